@@ -1,0 +1,81 @@
+#include "CodeLibrary.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+const char kCodeLibraryRoot[] = "./232Code";
+const char kTemplatePath[] = "./Config/template.ini";
+const char kModelExtension[] = ".ini";
+
+std::string BrandPath(const std::string& brand) {
+    return std::string(kCodeLibraryRoot) + "/" + brand;
+}
+
+std::string ModelPath(const std::string& brandPath, const std::string& model) {
+    return brandPath + "/" + model + kModelExtension;
+}
+
+bool IsHiddenName(const std::string& name) {
+    return !name.empty() && name[0] == '.';
+}
+
+std::string StripModelExtension(const std::string& fileName) {
+    const std::string ext = kModelExtension;
+    std::string out;
+    out.reserve(fileName.size());
+    std::size_t pos = 0;
+    while (pos < fileName.size()) {
+        if (fileName.compare(pos, ext.size(), ext) == 0) {
+            pos += ext.size();
+        } else {
+            out += fileName[pos++];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Walks the entries of a folder in the order the disk gives them. A folder that cannot be read gives
+// nothing, like a search that finds no entry.
+template <class Visit> void ForEachEntry(const std::string& folder, Visit visit) {
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder), ec);
+    if (ec) {
+        return;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            return;
+        }
+        const fs::directory_entry& entry = *it;
+        std::error_code typeEc;
+        // A link to a folder counts as a folder, as the directory search reports it.
+        const bool isDirectory = entry.is_directory(typeEc);
+        visit(entry.path().filename().string(), isDirectory);
+    }
+}
+
+} // namespace
+
+void ListBrandFolders(std::string root, std::vector<std::string>& names) {
+    names.clear();
+    ForEachEntry(root, [&](const std::string& name, bool isDirectory) {
+        if (!isDirectory || name == "." || name == ".." || IsHiddenName(name)) {
+            return;
+        }
+        names.push_back(name);
+    });
+}
+
+void ListModelFiles(std::string brandPath, std::vector<std::string>& names) {
+    names.clear();
+    ForEachEntry(brandPath, [&](const std::string& name, bool isDirectory) {
+        if (isDirectory) {
+            return;
+        }
+        names.push_back(StripModelExtension(name));
+    });
+}

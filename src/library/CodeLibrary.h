@@ -1,0 +1,30 @@
+// The code library on disk: one folder per brand under ./232Code, one model file per model.
+// Plain C++17: bytes in std::string, paths with '/' and names exactly as the file system gives them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The code library root and the template file, relative to the current working directory.
+extern const char kCodeLibraryRoot[];   // "./232Code"
+extern const char kTemplatePath[];      // "./Config/template.ini"
+extern const char kModelExtension[];    // ".ini"
+
+// "./232Code/" + brand. Names are used as given; callers that take names from a user check them first.
+std::string BrandPath(const std::string& brand);
+// brandPath + "/" + model + ".ini"
+std::string ModelPath(const std::string& brandPath, const std::string& model);
+
+// A name is hidden on Linux when it begins with a dot ("." and ".." included).
+bool IsHiddenName(const std::string& name);
+
+// Removes every occurrence of ".ini" (case-sensitive, left to right, no overlap) from a file name.
+std::string StripModelExtension(const std::string& fileName);
+
+// Empties names and fills it with the brand folders of root: directories that are not hidden.
+// Files lying in the root are ignored. A missing root gives an empty list. Order: as the disk gives it.
+void ListBrandFolders(std::string root, std::vector<std::string>& names);
+
+// Empties names and fills it with every entry of the brand folder that is not a directory (hidden files
+// included), each with every ".ini" removed from its name, even when that leaves it empty.
+void ListModelFiles(std::string brandPath, std::vector<std::string>& names);
