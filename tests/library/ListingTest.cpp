@@ -1,0 +1,98 @@
+#include "CodeLibrary.h"
+#include "ModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Listing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("qarvex-listing-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    void Touch(const fs::path& relative, const std::string& bytes = "") {
+        fs::create_directories((m_root / relative).parent_path());
+        std::ofstream(m_root / relative, std::ios::binary) << bytes;
+    }
+    static std::vector<std::string> Sorted(std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(Listing, BrandsAreVisibleFoldersOnly) {
+    fs::create_directories(m_root / "Epson");
+    fs::create_directories(m_root / "NEC" / "old");
+    fs::create_directories(m_root / ".git");
+    Touch("readme.txt");
+    Touch(".hidden-file");
+    std::vector<std::string> names{"stale"};
+    ListBrandFolders(m_root.string(), names);
+    EXPECT_EQ(Sorted(names), (std::vector<std::string>{"Epson", "NEC"}));
+}
+
+TEST_F(Listing, ModelsAreFilesWithEveryIniRemoved) {
+    for (const char* file : {"A.ini", "A.INI", "A.ini.bak", ".ini", "B.txt", ".hidden.ini", "x.inix.ini"}) {
+        Touch(fs::path("Brand") / file);
+    }
+    fs::create_directories(m_root / "Brand" / "sub.ini");
+    std::vector<std::string> names{"stale"};
+    ListModelFiles((m_root / "Brand").string(), names);
+    EXPECT_EQ(Sorted(names), Sorted({"A", "A.INI", "A.bak", "", "B.txt", ".hidden", "xx"}));
+}
+
+TEST_F(Listing, MissingFolderGivesAnEmptyList) {
+    std::vector<std::string> names{"stale"};
+    ListBrandFolders((m_root / "nothing").string(), names);
+    EXPECT_TRUE(names.empty());
+    names = {"stale"};
+    ListModelFiles((m_root / "nothing").string(), names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(Listing, FolderHoldingOnlySubFoldersHasNoModels) {
+    fs::create_directories(m_root / "Brand" / "a");
+    std::vector<std::string> names;
+    ListModelFiles((m_root / "Brand").string(), names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(Paths, UseForwardSlashesAndTheModelExtension) {
+    EXPECT_EQ(BrandPath("Epson"), "./232Code/Epson");
+    EXPECT_EQ(ModelPath(BrandPath("Epson"), "EB-X41"), "./232Code/Epson/EB-X41.ini");
+    EXPECT_EQ(StripModelExtension("a.ini.ini"), "a");
+}
+
+TEST_F(Listing, ReadFileBytesRefusesLargeFilesAndNamesThePath) {
+    Touch("big.ini", std::string(2048, 'x'));
+    try {
+        ReadFileBytes((m_root / "big.ini").string(), 1024);
+        FAIL() << "a file over the limit was read";
+    } catch (const CFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("big.ini"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes((m_root / "big.ini").string(), 2048).size(), 2048u);
+    EXPECT_THROW(ReadFileBytes((m_root / "missing.ini").string()), CFileError);
+}
+
+TEST_F(Listing, ReadFileBytesKeepsEveryByte) {
+    const std::string bytes("Open=\xD6\xD0\r\n\0tail", 14);
+    Touch("m.ini", bytes);
+    EXPECT_EQ(ReadFileBytes((m_root / "m.ini").string()), bytes);
+}
+
+} // namespace

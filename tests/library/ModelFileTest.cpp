@@ -1,0 +1,121 @@
+#include "ModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct LookupCase {
+    const char* name;
+    std::string text;
+    std::string key;
+    int result;
+    std::string value; // expected value; "<unchanged>" stays in the output on -1
+};
+
+class KeyValueLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(KeyValueLookup, FindsTheFirstOccurrenceUpToCr) {
+    const LookupCase& c = GetParam();
+    std::string value = "<unchanged>";
+    EXPECT_EQ(GetKeyValue(c.text, c.key, value), c.result);
+    EXPECT_EQ(value, c.value);
+}
+
+const LookupCase kLookupCases[] = {
+    {"plain", "BaudRate=9600\r\nParity=0\r\n", "Parity=", 0, "0"},
+    {"first_line", "BaudRate=9600\r\nParity=0\r\n", "BaudRate=", 0, "9600"},
+    {"inside_longer_word", "XOpen=11\r\nOpen=22\r\n", "Open=", 0, "11"},
+    {"key_twice_takes_first", "Open=AA\r\nOpen=BB\r\n", "Open=", 0, "AA"},
+    {"lf_only_runs_to_next_cr", "Open=AA\nClose=BB\nRgb=CC\r\n", "Open=", 0, "AA\nClose=BB\nRgb=CC"},
+    {"lf_only_runs_to_end", "Open=AA\nClose=BB\n", "Open=", 0, "AA\nClose=BB\n"},
+    {"last_line_without_line_end", "Parity=0\r\nDefine=02 03", "Define=", 0, "02 03"},
+    {"empty_value_is_found", "BaudRate=\r\nParity=0\r\n", "BaudRate=", 0, ""},
+    {"missing_key", "Parity=0\r\n", "BaudRate=", -1, "<unchanged>"},
+    {"case_sensitive", "baudrate=9600\r\n", "BaudRate=", -1, "<unchanged>"},
+    {"trailing_spaces_kept", "Open=02 50  \r\n", "Open=", 0, "02 50  "},
+    {"nul_cuts_the_text", "Parity=1\r\n\0Open=02\r\n"s, "Open=", -1, "<unchanged>"},
+    {"nul_ends_a_value", "Open=02\0 03\r\n"s, "Open=", 0, "02"},
+    // 0xB4 0x4F is one GBK character whose trail byte is the letter O: "Open=" must not match there.
+    {"gbk_trail_byte_is_not_a_match", "\xB4Open=11\r\nOpen=22\r\n", "Open=", 0, "22"},
+    {"gbk_character_before_key", "\xC9\xCF Open=33\r\n", "Open=", 0, "33"},
+    // A lead byte at the very end has no trail byte; the scan must not run past the text.
+    {"lead_byte_at_end", "Open=44\r\n\xB4", "Open=", 0, "44"},
+    {"gbk_value_kept_as_bytes", "Open=\xD6\xD0\xCE\xC4\r\n", "Open=", 0, "\xD6\xD0\xCE\xC4"},
+    {"empty_text", "", "Open=", -1, "<unchanged>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyValueLookup, ::testing::ValuesIn(kLookupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MultibyteSearch, WalksCharacterBoundariesFromTheStartOfTheText) {
+    // "\xB4O" is one character; searching from offset 1 must not start a match on its trail byte.
+    EXPECT_EQ(FindMultibyte("\xB4Open=", "Open=", 1), std::string::npos);
+    EXPECT_EQ(FindMultibyte("aOpen=", "Open=", 1), 1u);
+}
+
+const char kTemplate[] = "BaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+
+TEST(FillRule, WritesEveryValueWithCrLfLines) {
+    CModelValues v{"19200", "EVEN", "02 50 4F 4E 03", "02 50 4F 46 03", "AA", "bb cc"};
+    EXPECT_EQ(FillTemplate(kTemplate, v), "BaudRate=19200\r\nParity=2\r\nOpen=02 50 4F 4E 03\r\n"
+                                          "Close=02 50 4F 46 03\r\nRgb=AA\r\nDefine=bb cc\r\n");
+}
+
+TEST(FillRule, NothingChosenLeavesBaudEmptyAndParityZero) {
+    EXPECT_EQ(FillTemplate(kTemplate, CModelValues{}),
+              "BaudRate=\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n");
+}
+
+TEST(FillRule, ParityNamesAreComparedExactly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"NONE", "0"}, {"ODD", "1"}, {"EVEN", "2"}, {"odd", "0"}, {"MARK", "0"}, {"", "0"}};
+    for (const auto& [name, digit] : cases) {
+        EXPECT_EQ(ParityDigit(name), digit) << name;
+    }
+}
+
+TEST(FillRule, KeepsOtherLinesAndTurnsLfIntoCrLf) {
+    const std::string tpl = "; projector codes\nBaudRate=\nParity=\n\nOpen=\nClose=\nRgb=\nDefine=\nNote=x";
+    CModelValues v{"9600", "NONE", "01", "", "", ""};
+    EXPECT_EQ(FillTemplate(tpl, v),
+              "; projector codes\r\nBaudRate=9600\r\nParity=0\r\n\r\nOpen=01\r\nClose=\r\nRgb=\r\nDefine=\r\nNote=x");
+}
+
+TEST(FillRule, KeyTwiceGetsTheValueAtBothPlaces) {
+    CModelValues v{"9600", "ODD", "AA", "", "", ""};
+    EXPECT_EQ(FillTemplate("Open=\r\nOpen=\r\n", v), "Open=AA\r\nOpen=AA\r\n");
+}
+
+TEST(FillRule, TemplateValueStaysBehindTheNewOne) {
+    CModelValues v{"19200", "", "", "", "", ""};
+    EXPECT_EQ(FillTemplate("BaudRate=9600\r\n", v), "BaudRate=192009600\r\n");
+}
+
+TEST(FillRule, InsertedTextIsNotSearchedAgain) {
+    // The value itself holds the key; a replacement that searched its own output would never end.
+    CModelValues v{"", "", "Open=", "", "", ""};
+    EXPECT_EQ(FillTemplate("Open=\r\n", v), "Open=Open=\r\n");
+}
+
+TEST(FillRule, TextEndsAtNulOrCtrlZ) {
+    CModelValues v{"9600", "", "", "", "", ""};
+    EXPECT_EQ(FillTemplate("BaudRate=\r\n\0Parity=\r\n"s, v), "BaudRate=9600\r\n");
+    EXPECT_EQ(FillTemplate("BaudRate=\r\n\x1AParity=\r\n"s, v), "BaudRate=9600\r\n");
+}
+
+TEST(FillRule, MultibyteAwareReplacement) {
+    // The trail byte of 0xB4 0x52 is 'R'; "Rgb=" must only be replaced where it really stands.
+    CModelValues v{"", "", "", "", "11", ""};
+    EXPECT_EQ(FillTemplate("\xB4Rgb=\r\nRgb=\r\n", v), "\xB4Rgb=\r\nRgb=11\r\n");
+}
+
+TEST(TextMode, LoneCrSurvivesAndCrLfRoundTrips) {
+    EXPECT_EQ(TextModeDecode("a\r\nb\rc\n"), "a\nb\rc\n");
+    EXPECT_EQ(TextModeEncode("a\nb\rc\n"), "a\r\nb\rc\r\n");
+}
+
+} // namespace
