@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the main dialog under Xvfb: scripts/screenshot.sh OUT.png [qarvex options...]
+# Runs in a temporary copy of the sample library, so nothing of the user's library is touched.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-screenshot.png}")
+shift || true
+bin=${QARVEX_BIN:-$here/build/src/app/qarvex}
+work=$(mktemp -d)
+trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$here/examples/." "$work/"
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x960x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+(cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$bin" "$@" >/dev/null 2>&1) &
+app=$!
+sleep "${QARVEX_SCREENSHOT_DELAY:-2}"
+DISPLAY=$display xwd -root -silent | convert xwd:- -trim +repage "$out"
+echo "$out"

@@ -1,0 +1,156 @@
+// The main dialog: every control of the screen, the current model's code set and the serial control.
+// Handlers live beside the subsystem they belong to (code library, serial link, download, chrome).
+#pragma once
+
+#include "CMSComm.h"
+#include "Lists.h"
+#include "ReceivePath.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+// Control ids of the main dialog.
+enum : int {
+    IDC_MSCOMM = 1000,
+    IDC_WRITE_UNIT = 1007,
+    IDC_LINK_BAUD = 1014,
+    IDC_POWER_ON = 1016,
+    IDC_POWER_OFF = 1017,
+    IDC_VGA = 1018,
+    IDC_HDMI = 1021,
+    IDC_DELAY_MIN = 1035,
+    IDC_PARITY = 1036,
+    IDC_BAUD = 1037,
+    IDC_BRAND = 1042,
+    IDC_MODEL = 1043,
+    IDC_DELAY_SEC = 1057,
+    IDC_PORT = 1058,
+    IDC_PANEL = 1063,
+    IDC_ADD = 1064,
+    IDC_DELETE_BRAND = 1065,
+    IDC_DELETE_MODEL = 1067,
+    IDC_PROTOCOL_V1 = 1070,
+    IDC_PROTOCOL_V2 = 1071,
+    IDC_PORT_LAMP = 1072,
+    IDC_OPEN_PORT = 1073,
+};
+
+// The system-menu command of the About entry.
+constexpr unsigned kIdmAboutBox = 0x0010;
+
+// The brand path of the brand selected last: "./232Code/<brand>", empty until a brand is selected.
+extern std::string g_strBrandPath;
+
+
+class CQarvexDlg : public QDialog {
+    Q_OBJECT
+public:
+    // extraPorts: device paths given with --port, listed beside the system's ports.
+    explicit CQarvexDlg(QWidget* parent = nullptr, QStringList extraPorts = {});
+    ~CQarvexDlg() override;
+
+    // Data exchange: false takes the members into the controls, true the controls into the members.
+    void UpdateData(bool saveAndValidate);
+    // Fills the lists and shows the port closed; called once, when the dialog is created.
+    void OnInitDialog();
+
+    // A control by its id, or nullptr (the way the handlers reach the baud and parity lists).
+    QWidget* GetDlgItem(int id) const;
+
+    // ---- Code library ----
+    void OnSelchangeBrand();
+    void OnSelchangeModel();
+    int SelectParityEntry(int index);
+    void OnAddModel();
+    void OnDeleteBrand();
+    void OnDeleteModel();
+
+    // ---- Serial link ----
+    void OnOpenClosePort();
+    void OnLinkSelChange();
+    void OnProtocolV1();
+    void OnProtocolV2();
+    void OnCommEvent();
+    void OnLineFailed(const QString& description);
+    // Refills the port list (when it drops down), keeping the selected port if it is still there.
+    void RefreshPortList();
+
+    // ---- Download ----
+    void OnWriteUnit();
+    bool IsDownloading() const { return m_bDownloading; }
+
+    // ---- Chrome ----
+    // The window's picture background and icon.
+    void ApplyChrome();
+    void OnSysCommand(unsigned nID);
+    void OnTimer(int timerId);
+    // Where the icon goes in a minimised window's client area of the given size.
+    static QPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
+
+    // Members, named as the handlers use them.
+    CComboBox m_comboDelayMin;
+    CComboBox m_comboDelaySec;
+    CComboBox m_comboPort;
+    CListBox m_listBrand;
+    CListBox m_listModel;
+    CMSComm m_comm;
+    std::string m_strPowerOn;
+    std::string m_strHdmi;
+    std::string m_strVga;
+    std::string m_strPowerOff;
+    std::string m_strBaud;
+    std::string m_strParity;
+    QIcon m_hIcon;
+    std::string m_strOdd;
+    std::string m_strEven;
+    std::string m_strNone;
+    std::string m_strMark;
+    std::string m_strSpace;
+    int m_nProtocol = 1;
+    CComboBox m_comboLinkBaud;
+    QPushButton* m_btnPort = nullptr;
+    bool m_bPortOpen = false;
+    QLabel* m_staticPortLamp = nullptr;
+    QPixmap m_hBmpPortOpen;
+    QPixmap m_hBmpPortClosed;
+
+    // The status line under the panels: what a running download is doing.
+    QLabel* m_staticStatus = nullptr;
+    // The button that starts a download (and cancels a running one).
+    QPushButton* m_btnWriteUnit = nullptr;
+    bool m_bDownloading = false;
+    bool m_bCancelRequested = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    template <class F> void Route(F handler);
+
+    QStringList m_extraPorts;
+    std::unique_ptr<class CDialogUnits> m_units;
+    QLineEdit* m_editPowerOn = nullptr;
+    QLineEdit* m_editPowerOff = nullptr;
+    QLineEdit* m_editVga = nullptr;
+    QLineEdit* m_editHdmi = nullptr;
+    QRadioButton* m_radioV1 = nullptr;
+    QRadioButton* m_radioV2 = nullptr;
+};

@@ -1,0 +1,33 @@
+// Every message of the program goes through one small interface, so that tests can answer them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class MbButtons { Ok, YesNo };
+enum class MbIcon { None, Stop, Exclamation, Question, Information };
+
+// The buttons' results, as the program compares them.
+constexpr int kIdOk = 1;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+class CMessageBoxes {
+public:
+    virtual ~CMessageBoxes() = default;
+    // Shows text with caption, buttons and icon, owned by owner; returns when closed, with the button.
+    virtual int Show(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
+                     MbIcon icon) = 0;
+};
+
+// The boxes in use: the real ones unless a test has put its own in place (nullptr puts the real back).
+CMessageBoxes& MessageBoxes();
+void SetMessageBoxes(CMessageBoxes* boxes);
+
+// The executable's file name without directory and extension: the caption of every message box.
+QString ApplicationTitle();
+
+// A message box with the application title as caption.
+int QarvexMessageBox(QWidget* owner, const QString& text, MbButtons buttons = MbButtons::Ok,
+                     MbIcon icon = MbIcon::None);

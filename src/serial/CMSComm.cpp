@@ -1,0 +1,254 @@
+#include "CMSComm.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+struct CLineSettings {
+    qint32 rate = 9600;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+};
+
+CLineSettings ParseSettings(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) {
+        throw CCommError("串口参数无效：" + text.toStdString());
+    }
+    CLineSettings s;
+    bool ok = false;
+    s.rate = parts[0].trimmed().toInt(&ok);
+    if (!ok || s.rate <= 0) {
+        throw CCommError("串口波特率无效：" + parts[0].toStdString());
+    }
+    const QString parity = parts[1].trimmed().toLower();
+    if (parity == QLatin1String("n")) {
+        s.parity = QSerialPort::NoParity;
+    } else if (parity == QLatin1String("e")) {
+        s.parity = QSerialPort::EvenParity;
+    } else if (parity == QLatin1String("o")) {
+        s.parity = QSerialPort::OddParity;
+    } else if (parity == QLatin1String("m")) {
+        s.parity = QSerialPort::MarkParity;
+    } else if (parity == QLatin1String("s")) {
+        s.parity = QSerialPort::SpaceParity;
+    } else {
+        throw CCommError("串口校验方式无效：" + parts[1].toStdString());
+    }
+    switch (parts[2].trimmed().toInt()) {
+    case 5:
+        s.dataBits = QSerialPort::Data5;
+        break;
+    case 6:
+        s.dataBits = QSerialPort::Data6;
+        break;
+    case 7:
+        s.dataBits = QSerialPort::Data7;
+        break;
+    case 8:
+        s.dataBits = QSerialPort::Data8;
+        break;
+    default:
+        throw CCommError("串口数据位无效：" + parts[2].toStdString());
+    }
+    const QString stop = parts[3].trimmed();
+    if (stop == QLatin1String("1")) {
+        s.stopBits = QSerialPort::OneStop;
+    } else if (stop == QLatin1String("1.5")) {
+        s.stopBits = QSerialPort::OneAndHalfStop;
+    } else if (stop == QLatin1String("2")) {
+        s.stopBits = QSerialPort::TwoStop;
+    } else {
+        throw CCommError("串口停止位无效：" + parts[3].toStdString());
+    }
+    return s;
+}
+
+#ifdef Q_OS_UNIX
+// The group that owns the device, which the user must belong to (dialout on Debian).
+QString DeviceGroup(const QString& location) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(location).constData(), &st) != 0) {
+        return QString();
+    }
+    const struct group* g = ::getgrgid(st.st_gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+}
+#endif
+
+} // namespace
+
+QString PortSystemLocation(const QString& name) {
+    if (name.startsWith(QLatin1Char('/'))) {
+        return name;
+    }
+#ifdef Q_OS_WIN
+    return QStringLiteral("\\\\.\\") + name;
+#else
+    return QStringLiteral("/dev/") + name;
+#endif
+}
+
+CMSComm::CMSComm(QObject* parent) : QObject(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &CMSComm::OnReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &CMSComm::OnErrorOccurred);
+}
+
+CMSComm::~CMSComm() = default;
+
+void CMSComm::SetCommPort(short port) {
+    m_portName = QStringLiteral("COM%1").arg(port);
+}
+
+void CMSComm::SetPortName(const QString& name) {
+    m_portName = name;
+}
+
+void CMSComm::SetInBufferCount(short count) {
+    if (count == 0 && m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();
+    }
+}
+
+void CMSComm::SetOutBufferCount(short count) {
+    if (count == 0 && m_port.isOpen()) {
+        m_port.clear(QSerialPort::Output);
+    }
+}
+
+void CMSComm::SetSettings(const QString& settings) {
+    ParseSettings(settings);
+    m_settings = settings;
+    if (m_port.isOpen()) {
+        ApplySettings();
+    }
+}
+
+void CMSComm::ApplySettings() {
+    const CLineSettings s = ParseSettings(m_settings);
+    const bool ok = m_port.setBaudRate(s.rate) && m_port.setParity(s.parity) && m_port.setDataBits(s.dataBits) &&
+                    m_port.setStopBits(s.stopBits) && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
+        throw CCommError("无法设置串口 " + m_portName.toStdString() + " 的参数 " + m_settings.toStdString() + "：" +
+                         m_port.errorString().toStdString());
+    }
+}
+
+bool CMSComm::GetPortOpen() const {
+    return m_port.isOpen();
+}
+
+QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& systemText) const {
+    const QString location = PortSystemLocation(m_portName);
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("串口 %1 不存在（设备已拔出或名称有误）。").arg(m_portName);
+    case QSerialPort::PermissionError: {
+#ifdef Q_OS_UNIX
+        if (QFileInfo::exists(location) && !QFileInfo(location).isWritable()) {
+            const QString group = DeviceGroup(location);
+            return QStringLiteral("没有权限打开串口 %1。请把当前用户加入 %2 组（sudo adduser $USER %2），"
+                                  "然后注销并重新登录。")
+                .arg(m_portName, group.isEmpty() ? QStringLiteral("dialout") : group);
+        }
+#endif
+        return QStringLiteral("串口 %1 正被其他程序使用，请先关闭那个程序。（%2）").arg(m_portName, systemText);
+    }
+    case QSerialPort::OpenError:
+        return QStringLiteral("串口 %1 已经打开。").arg(m_portName);
+    default:
+        return QStringLiteral("无法打开串口 %1：%2").arg(m_portName, systemText);
+    }
+}
+
+void CMSComm::SetPortOpen(bool open) {
+    if (!open) {
+        if (m_port.isOpen()) {
+            m_port.close();
+        }
+        return;
+    }
+    if (m_port.isOpen()) {
+        throw CCommError("串口 " + m_portName.toStdString() + " 已经打开。");
+    }
+    if (m_portName.isEmpty()) {
+        throw CCommError("没有选择串口。");
+    }
+    const CLineSettings s = ParseSettings(m_settings);
+    m_port.setPortName(PortSystemLocation(m_portName));
+    m_port.setBaudRate(s.rate);
+    m_port.setParity(s.parity);
+    m_port.setDataBits(s.dataBits);
+    m_port.setStopBits(s.stopBits);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_failing = false;
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = m_port.error();
+        const QString text = DescribeOpenFailure(error, m_port.errorString());
+        m_port.clearError();
+        throw CCommError(text.toStdString());
+    }
+    m_port.setReadBufferSize(0);
+    try {
+        ApplySettings();
+    } catch (...) {
+        m_port.close();
+        throw;
+    }
+}
+
+void CMSComm::SetOutput(const QByteArray& bytes) {
+    if (!m_port.isOpen()) {
+        throw CCommError("串口没有打开，无法发送数据。");
+    }
+    if (m_port.write(bytes) != bytes.size()) {
+        throw CCommError("向串口 " + m_portName.toStdString() + " 发送数据失败：" +
+                         m_port.errorString().toStdString());
+    }
+    m_port.flush();
+}
+
+QByteArray CMSComm::GetInput() {
+    if (!m_port.isOpen()) {
+        return QByteArray();
+    }
+    if (m_inputLen > 0) {
+        return m_port.read(m_inputLen);
+    }
+    return m_port.readAll();
+}
+
+void CMSComm::OnReadyRead() {
+    if (m_rThreshold <= 0 || m_port.bytesAvailable() < m_rThreshold) {
+        return;
+    }
+    m_commEvent = kComEvReceive;
+    emit OnComm();
+}
+
+void CMSComm::OnErrorOccurred(QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::NoError || !m_port.isOpen()) {
+        return;
+    }
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError) {
+        return;
+    }
+    // QSerialPort repeats a failing read in a tight loop while the port stays open: close it at once and
+    // tell the user once.
+    if (m_failing) {
+        return;
+    }
+    m_failing = true;
+    const QString text = m_port.errorString();
+    m_port.close();
+    m_port.clearError();
+    emit LineFailed(QStringLiteral("串口 %1 的连接已断开（%2）。串口已关闭。").arg(m_portName, text));
+}

@@ -1,0 +1,92 @@
+// The serial control: the operations the program uses on its port, over QSerialPort. Bytes received are
+// announced by OnComm on the user-interface thread while events are dispatched there.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <stdexcept>
+
+// An access the port refused, with a description for the user.
+class CCommError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The events CommEvent reports.
+constexpr short kComEvReceive = 2;
+
+class CMSComm : public QObject {
+    Q_OBJECT
+public:
+    explicit CMSComm(QObject* parent = nullptr);
+    ~CMSComm() override;
+
+    // The port of the next open: a number n names "COM<n>" (the Windows way); a device name (ttyUSB0)
+    // or a path (/dev/pts/3, /dev/serial/by-id/...) names that device.
+    void SetCommPort(short port);
+    void SetPortName(const QString& name);
+    QString PortName() const { return m_portName; }
+
+    void SetInBufferSize(short size) { m_inBufferSize = size; }
+    void SetOutBufferSize(short size) { m_outBufferSize = size; }
+    short GetInBufferSize() const { return m_inBufferSize; }
+    short GetOutBufferSize() const { return m_outBufferSize; }
+    // 0 discards the bytes received and not yet read.
+    void SetInBufferCount(short count);
+    // 0 discards the bytes not yet sent.
+    void SetOutBufferCount(short count);
+    // 0: one read of Input takes every waiting byte; n: at most n bytes.
+    void SetInputLen(short length) { m_inputLen = length; }
+    // 1: a receive event whenever a byte waits; 0: no receive events.
+    void SetRThreshold(short threshold) { m_rThreshold = threshold; }
+    short GetRThreshold() const { return m_rThreshold; }
+    // "rate,parity,data,stop", for example "9600,n,8,1". Throws CCommError for a text it cannot use.
+    void SetSettings(const QString& settings);
+    QString GetSettings() const { return m_settings; }
+    // 1: binary; the only mode the program uses.
+    void SetInputMode(long mode) { m_inputMode = mode; }
+    long GetInputMode() const { return m_inputMode; }
+
+    bool GetPortOpen() const;
+    // true opens the port as set before, false closes it. Throws CCommError with the reason when the
+    // port cannot be opened (no such port, in use, permission denied).
+    void SetPortOpen(bool open);
+
+    // Queues exactly these bytes, in order. Throws CCommError when the port is not open.
+    void SetOutput(const QByteArray& bytes);
+    // Every waiting byte (at most InputLen when it is not 0); they leave the buffer.
+    QByteArray GetInput();
+    short GetCommEvent() const { return m_commEvent; }
+
+    // The port behind the control, for the settings seen on the line (tests) and nothing else.
+    const QSerialPort& Port() const { return m_port; }
+
+signals:
+    // Bytes were received (CommEvent 2).
+    void OnComm();
+    // The line failed under an open port (the adapter unplugged, the other end gone). The port is
+    // already closed; this comes once per failure.
+    void LineFailed(const QString& description);
+
+private:
+    void OnReadyRead();
+    void OnErrorOccurred(QSerialPort::SerialPortError error);
+    void ApplySettings();
+    QString DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& systemText) const;
+
+    QSerialPort m_port;
+    QString m_portName;
+    QString m_settings = QStringLiteral("9600,n,8,1");
+    short m_inBufferSize = 1024;
+    short m_outBufferSize = 512;
+    short m_inputLen = 0;
+    short m_rThreshold = 0;
+    long m_inputMode = 0;
+    short m_commEvent = 0;
+    bool m_failing = false;
+};
+
+// The system's device path of a port name ("ttyUSB0" -> "/dev/ttyUSB0"; paths stay as they are).
+QString PortSystemLocation(const QString& name);
