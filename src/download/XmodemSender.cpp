@@ -1,0 +1,202 @@
+#include "XmodemSender.h"
+
+#include "Wire.h"
+
+#include <algorithm>
+#include <cstddef>
+
+const char kMsgCompleted[] = "数据正确传输完成";
+const char kMsgNoAnswer[] = "终端无应答，取消传输";
+const char kMsgUnitCancelledAtStart[] = "远程设备取消传输";
+const char kMsgUnitCancelledInBlocks[] = "远程终端结束传输，错误退出";
+const char kMsgRetriesExceeded[] = "Exceeded retry count";
+const char kMsgUserCancelled[] = "用户取消传输";
+const char kMsgNoBlockReply[] = "接收端无应答，错误退出";
+
+const char* OutcomeMessage(CTransferOutcome outcome) {
+    switch (outcome) {
+    case CTransferOutcome::Completed:
+        return kMsgCompleted;
+    case CTransferOutcome::NoAnswer:
+        return kMsgNoAnswer;
+    case CTransferOutcome::UnitCancelledAtStart:
+        return kMsgUnitCancelledAtStart;
+    case CTransferOutcome::UnitCancelledInBlocks:
+        return kMsgUnitCancelledInBlocks;
+    case CTransferOutcome::RetriesExceeded:
+        return kMsgRetriesExceeded;
+    case CTransferOutcome::UserCancelled:
+        return kMsgUserCancelled;
+    }
+    return kMsgCompleted;
+}
+
+namespace {
+
+// One reply wait: the byte, or none when the time ran out.
+struct CReply {
+    bool m_bTimedOut;
+    std::uint8_t m_nByte;
+
+    bool Is(std::uint8_t byte) const { return !m_bTimedOut && m_nByte == byte; }
+};
+
+class CXmodemSender {
+public:
+    CXmodemSender(CSenderLine& line, const std::vector<std::uint8_t>& image) : m_line(line), m_image(image) {}
+
+    CTransferResult Run();
+
+private:
+    // m_bDone false: go on to the next phase; true: the transfer ended with m_outcome.
+    struct CStep {
+        bool m_bDone;
+        CTransferOutcome m_outcome;
+    };
+
+    CReply Wait(std::uint32_t timeoutMs);
+    void WriteByte(std::uint8_t byte) { m_line.Write(std::vector<std::uint8_t>{byte}); }
+    void WriteThreeCan();
+    std::vector<std::uint8_t> BuildBlock(std::uint8_t number, std::size_t position) const;
+
+    CStep SyncPhase();
+    CStep BlockPhase();
+    CTransferOutcome EndPhase();
+
+    CSenderLine& m_line;
+    const std::vector<std::uint8_t>& m_image;
+};
+
+CReply CXmodemSender::Wait(std::uint32_t timeoutMs) {
+    std::uint8_t timedOut = 0;
+    const std::uint8_t byte = m_line.WaitForReply(timeoutMs, timedOut);
+    return CReply{timedOut != 0, byte};
+}
+
+void CXmodemSender::WriteThreeCan() {
+    for (int i = 0; i < 3; ++i) {
+        WriteByte(kCan);
+    }
+}
+
+// The data field carries up to 128 image bytes from position; a shorter rest is followed by one SUB and
+// zeros, and a position at the very end gives SUB and 127 zeros.
+std::vector<std::uint8_t> CXmodemSender::BuildBlock(std::uint8_t number, std::size_t position) const {
+    std::vector<std::uint8_t> block(kBlockSize, 0);
+    block[0] = kSoh;
+    block[1] = number;
+    block[2] = static_cast<std::uint8_t>(0xFF - number);
+    const std::size_t count = std::min(m_image.size() - position, kBlockDataSize);
+    std::copy_n(m_image.begin() + static_cast<std::ptrdiff_t>(position), count, block.begin() + 3);
+    if (count < kBlockDataSize) {
+        block[3 + count] = kSub;
+    }
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < kBlockDataSize; ++i) {
+        sum = static_cast<std::uint8_t>(sum + block[3 + i]);
+    }
+    block[3 + kBlockDataSize] = sum;
+    return block;
+}
+
+CXmodemSender::CStep CXmodemSender::SyncPhase() {
+    for (int attempts = 0; attempts < kSyncAttempts; ++attempts) {
+        m_line.Progress(CTransferPhase::WaitingForUnit, attempts + 1, kSyncAttempts);
+        const CReply reply = Wait(kSyncWaitMs);
+        if (m_line.CancelRequested()) {
+            WriteThreeCan();
+            return {true, CTransferOutcome::UserCancelled};
+        }
+        if (reply.Is(kNak)) {
+            return {false, CTransferOutcome::Completed};
+        }
+        if (reply.Is(kCan)) {
+            // Only a second CAN cancels; whatever else follows is dropped with this attempt.
+            const CReply second = Wait(kSecondCanWaitMs);
+            if (m_line.CancelRequested()) {
+                WriteThreeCan();
+                return {true, CTransferOutcome::UserCancelled};
+            }
+            if (second.Is(kCan)) {
+                WriteByte(kAck);
+                return {true, CTransferOutcome::UnitCancelledAtStart};
+            }
+        }
+        // No reply, any other byte (the 'C' of the CRC variant too) or a lone CAN: a failed attempt.
+    }
+    WriteThreeCan();
+    return {true, CTransferOutcome::NoAnswer};
+}
+
+CXmodemSender::CStep CXmodemSender::BlockPhase() {
+    const int blockCount = static_cast<int>(m_image.size() / kBlockDataSize) + 1;
+    std::uint8_t number = 1;
+    std::size_t position = 0;
+    // One more block than full ones: the last carries the SUB, even when it has no image bytes left.
+    for (int index = 1; index <= blockCount; ++index) {
+        const std::vector<std::uint8_t> block = BuildBlock(number, position);
+        bool acknowledged = false;
+        for (int tries = 0; tries < kBlockSendings && !acknowledged; ++tries) {
+            m_line.Progress(CTransferPhase::SendingBlock, index, blockCount);
+            m_line.Write(block);
+            const CReply reply = Wait(kBlockReplyWaitMs);
+            if (m_line.CancelRequested()) {
+                WriteThreeCan();
+                return {true, CTransferOutcome::UserCancelled};
+            }
+            if (reply.m_bTimedOut) {
+                m_line.ShowMessage(kMsgNoBlockReply);
+            } else if (reply.m_nByte == kAck) {
+                acknowledged = true;
+            } else if (reply.m_nByte == kCan) {
+                const CReply second = Wait(kSecondCanWaitMs);
+                if (m_line.CancelRequested()) {
+                    WriteThreeCan();
+                    return {true, CTransferOutcome::UserCancelled};
+                }
+                if (second.Is(kCan)) {
+                    WriteByte(kAck);
+                    return {true, CTransferOutcome::UnitCancelledInBlocks};
+                }
+            }
+            // NAK, any other byte or a lone CAN: the same block goes again.
+        }
+        if (!acknowledged) {
+            WriteThreeCan();
+            return {true, CTransferOutcome::RetriesExceeded};
+        }
+        number = static_cast<std::uint8_t>(number + 1);
+        position += kBlockDataSize;
+    }
+    return {false, CTransferOutcome::Completed};
+}
+
+CTransferOutcome CXmodemSender::EndPhase() {
+    // Every block is acknowledged: the transfer is complete whether or not an EOT is.
+    for (int eots = 0; eots < kEotAttempts; ++eots) {
+        m_line.Progress(CTransferPhase::Ending, eots + 1, kEotAttempts);
+        WriteByte(kEot);
+        const CReply reply = Wait(kEotWaitMs);
+        if (reply.Is(kAck) || m_line.CancelRequested()) {
+            break;
+        }
+    }
+    return CTransferOutcome::Completed;
+}
+
+CTransferResult CXmodemSender::Run() {
+    CStep step = SyncPhase();
+    if (!step.m_bDone) {
+        step = BlockPhase();
+    }
+    const CTransferOutcome outcome = step.m_bDone ? step.m_outcome : EndPhase();
+    const std::string message = OutcomeMessage(outcome);
+    m_line.ShowMessage(message);
+    return CTransferResult{outcome, message};
+}
+
+} // namespace
+
+CTransferResult SendImage(CSenderLine& line, const std::vector<std::uint8_t>& image) {
+    return CXmodemSender(line, image).Run();
+}
