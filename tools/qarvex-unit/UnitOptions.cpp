@@ -1,0 +1,148 @@
+#include "UnitOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+int ParseCount(const std::string& name, const std::string& text, int minimum) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || value < minimum || value > INT_MAX) {
+        throw CUnitUsageError(name + " needs a whole number of at least " + std::to_string(minimum) +
+                              ", not '" + text + "'");
+    }
+    return int(value);
+}
+
+} // namespace
+
+CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
+    CUnitOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        const std::size_t equals = name.find('=');
+        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.erase(equals);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (!hasValue) {
+                if (i + 1 >= args.size()) {
+                    throw CUnitUsageError(name + " needs a value");
+                }
+                value = args[++i];
+            }
+            return value;
+        };
+        auto noValue = [&]() {
+            if (hasValue) {
+                throw CUnitUsageError(name + " takes no value");
+            }
+        };
+
+        if (name == "--help" || name == "-h") {
+            noValue();
+            options.m_bHelp = true;
+        } else if (name == "--link") {
+            options.m_strLink = takeValue();
+            if (options.m_strLink.empty()) {
+                throw CUnitUsageError("--link needs a path");
+            }
+        } else if (name == "--nak-interval-ms") {
+            options.m_nNakIntervalMs = ParseCount(name, takeValue(), 1);
+        } else if (name == "--byte-timeout-ms") {
+            options.m_nByteTimeoutMs = ParseCount(name, takeValue(), 1);
+        } else if (name == "--can-gap-ms") {
+            options.m_nCanGapMs = ParseCount(name, takeValue(), 0);
+        } else if (name == "--cancel-at-block") {
+            options.m_nCancelAtBlock = ParseCount(name, takeValue(), 1);
+        } else if (name == "--silent") {
+            noValue();
+            options.m_bSilent = true;
+        } else if (name == "--c-first") {
+            noValue();
+            options.m_bCFirst = true;
+        } else if (name == "--cancel-in-sync") {
+            noValue();
+            options.m_bCancelInSync = true;
+        } else if (name == "--nak-blocks") {
+            noValue();
+            options.m_bNakBlocks = true;
+        } else if (name == "--no-eot-ack") {
+            noValue();
+            options.m_bNoEotAck = true;
+        } else if (name == "--once") {
+            noValue();
+            options.m_bOnce = true;
+        } else {
+            throw CUnitUsageError("unknown option '" + args[i] + "' (see --help)");
+        }
+    }
+
+    // Refuse combinations where one answer option could never take effect: --silent and --cancel-in-sync
+    // end every download before any block, and --nak-blocks leaves no block acknowledged.
+    struct CFlag {
+        const char* m_szName;
+        bool m_bSet;
+    };
+    const CFlag silent{"--silent", options.m_bSilent};
+    const CFlag cancelInSync{"--cancel-in-sync", options.m_bCancelInSync};
+    const CFlag cFirst{"--c-first", options.m_bCFirst};
+    const CFlag nakBlocks{"--nak-blocks", options.m_bNakBlocks};
+    const CFlag cancelAtBlock{"--cancel-at-block", options.m_nCancelAtBlock != 0};
+    const CFlag noEotAck{"--no-eot-ack", options.m_bNoEotAck};
+    const std::pair<CFlag, CFlag> clashes[] = {
+        {silent, cancelInSync},    {silent, cFirst},
+        {silent, nakBlocks},       {silent, cancelAtBlock},
+        {silent, noEotAck},        {cancelInSync, cFirst},
+        {cancelInSync, nakBlocks}, {cancelInSync, cancelAtBlock},
+        {cancelInSync, noEotAck},  {nakBlocks, cancelAtBlock},
+        {nakBlocks, noEotAck},
+    };
+    for (const auto& clash : clashes) {
+        if (clash.first.m_bSet && clash.second.m_bSet) {
+            throw CUnitUsageError(std::string(clash.first.m_szName) + " and " + clash.second.m_szName +
+                                  " cannot be used together");
+        }
+    }
+    return options;
+}
+
+std::string UnitHelpText() {
+    return R"(Usage: qarvex-unit [options]
+
+Plays the projector all-in-one unit on a pseudo-terminal, so that Qarvex can download to it without
+hardware. Prints the device to open on the first line of standard output, then for every download it
+receives: the protocol version of the preparation frame, the configuration image decoded (baud, parity,
+delay as m:ss, the bytes of each command), and a last line "OK" or "ERROR: <what went wrong>". Lines
+starting with "  note:" tell of things that did not end the download (stray bytes, a bad block NAKed).
+It then waits for the next download, until interrupted (Ctrl-C) or terminated.
+
+Options:
+  --link PATH             also make a symbolic link PATH to the device; removed at exit
+  --once                  exit after one download: status 0 if it ended OK, 1 if not
+  --nak-interval-ms MS    time between NAKs while waiting for the first block (default 1000)
+  --byte-timeout-ms MS    longest silence allowed inside a frame or a block, between blocks or
+                          before a cancel is acknowledged; the download is then abandoned
+                          (default 10000)
+  --can-gap-ms MS         pause between the two CANs of a cancel (default 100; 0 sends them in one
+                          write)
+
+Error paths (--silent and --cancel-in-sync go with none of the others, --nak-blocks not with
+--cancel-at-block or --no-eot-ack):
+  --silent                never answer anything; the sender should give up with CAN
+  --cancel-in-sync        answer the start frame with CAN CAN instead of NAK
+  --c-first               send 'C' (a request for CRC mode) once before the NAKs
+  --cancel-at-block K     answer block K (1 is the first) with CAN CAN instead of ACK
+  --nak-blocks            answer every block with NAK, good or not
+  --no-eot-ack            do not answer EOT; the image is still decoded and reported
+  -h, --help              show this text
+)";
+}
