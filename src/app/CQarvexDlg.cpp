@@ -262,8 +262,9 @@ void CQarvexDlg::ConnectHandlers() {
         } catch (...) {
         }
     });
-    connect(&m_comm, &CMSComm::LineFailed, this,
-            [this](const QString& description) { Route([this, description] { OnLineFailed(description); }); });
+    connect(&m_comm, &CMSComm::LineFailed, this, [this](const QString& description) {
+        Route([this, description] { OnLineFailed(description); });
+    });
 }
 
 void CQarvexDlg::UpdateData(bool saveAndValidate) {
@@ -320,7 +321,8 @@ void CQarvexDlg::OnInitDialog() {
     if (auto* baud = static_cast<QComboBox*>(GetDlgItem(IDC_BAUD))) {
         CComboBox list;
         list.Attach(baud, false);
-        for (const char* rate : {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"}) {
+        for (const char* rate :
+             {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"}) {
             list.AddString(rate);
         }
         m_strBaud = "9600";

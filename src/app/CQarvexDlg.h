@@ -51,7 +51,6 @@ constexpr unsigned kIdmAboutBox = 0x0010;
 // The brand path of the brand selected last: "./232Code/<brand>", empty until a brand is selected.
 extern std::string g_strBrandPath;
 
-
 class CQarvexDlg : public QDialog {
     Q_OBJECT
 public:

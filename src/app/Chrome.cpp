@@ -8,8 +8,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-void CQarvexDlg::ApplyChrome() {
-}
+void CQarvexDlg::ApplyChrome() {}
 
 void CQarvexDlg::OnSysCommand(unsigned nID) {
     if ((nID & 0xFFF0) == kIdmAboutBox) {
@@ -18,8 +17,7 @@ void CQarvexDlg::OnSysCommand(unsigned nID) {
     }
 }
 
-void CQarvexDlg::OnTimer(int) {
-}
+void CQarvexDlg::OnTimer(int) {}
 
 QPoint CQarvexDlg::MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
     return QPoint((clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2);

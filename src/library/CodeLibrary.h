@@ -6,9 +6,9 @@
 #include <vector>
 
 // The code library root and the template file, relative to the current working directory.
-extern const char kCodeLibraryRoot[];   // "./232Code"
-extern const char kTemplatePath[];      // "./Config/template.ini"
-extern const char kModelExtension[];    // ".ini"
+extern const char kCodeLibraryRoot[]; // "./232Code"
+extern const char kTemplatePath[];    // "./Config/template.ini"
+extern const char kModelExtension[];  // ".ini"
 
 // "./232Code/" + brand. Names are used as given; callers that take names from a user check them first.
 std::string BrandPath(const std::string& brand);

@@ -18,7 +18,8 @@ std::size_t FindMultibyte(const std::string& text, const std::string& needle, st
     // Walk character by character from the start, so that the boundaries are those of the whole text.
     std::size_t pos = 0;
     while (pos < n) {
-        const std::size_t width = (IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < n) ? 2 : 1;
+        const std::size_t width =
+            (IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < n) ? 2 : 1;
         if (pos >= from && n - pos >= k && text.compare(pos, k, needle) == 0) {
             return pos;
         }
@@ -46,7 +47,8 @@ int ReplaceAllMultibyte(std::string& text, const std::string& key, const std::st
             ++count;
             continue;
         }
-        const std::size_t width = (IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < n) ? 2 : 1;
+        const std::size_t width =
+            (IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < n) ? 2 : 1;
         out.append(text, pos, width);
         pos += width;
     }

@@ -134,11 +134,12 @@ void CMSComm::SetSettings(const QString& settings) {
 
 void CMSComm::ApplySettings() {
     const CLineSettings s = ParseSettings(m_settings);
-    const bool ok = m_port.setBaudRate(s.rate) && m_port.setParity(s.parity) && m_port.setDataBits(s.dataBits) &&
-                    m_port.setStopBits(s.stopBits) && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    const bool ok = m_port.setBaudRate(s.rate) && m_port.setParity(s.parity) &&
+                    m_port.setDataBits(s.dataBits) && m_port.setStopBits(s.stopBits) &&
+                    m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
-        throw CCommError("无法设置串口 " + m_portName.toStdString() + " 的参数 " + m_settings.toStdString() + "：" +
-                         m_port.errorString().toStdString());
+        throw CCommError("无法设置串口 " + m_portName.toStdString() + " 的参数 " + m_settings.toStdString() +
+                         "：" + m_port.errorString().toStdString());
     }
 }
 
@@ -160,7 +161,8 @@ QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const Q
                 .arg(m_portName, group.isEmpty() ? QStringLiteral("dialout") : group);
         }
 #endif
-        return QStringLiteral("串口 %1 正被其他程序使用，请先关闭那个程序。（%2）").arg(m_portName, systemText);
+        return QStringLiteral("串口 %1 正被其他程序使用，请先关闭那个程序。（%2）")
+            .arg(m_portName, systemText);
     }
     case QSerialPort::OpenError:
         return QStringLiteral("串口 %1 已经打开。").arg(m_portName);
@@ -238,7 +240,8 @@ void CMSComm::OnErrorOccurred(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError || !m_port.isOpen()) {
         return;
     }
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError) {
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+        error != QSerialPort::WriteError) {
         return;
     }
     // QSerialPort repeats a failing read in a tight loop while the port stays open: close it at once and

@@ -71,8 +71,8 @@ TEST(FillRule, NothingChosenLeavesBaudEmptyAndParityZero) {
 }
 
 TEST(FillRule, ParityNamesAreComparedExactly) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"NONE", "0"}, {"ODD", "1"}, {"EVEN", "2"}, {"odd", "0"}, {"MARK", "0"}, {"", "0"}};
+    const std::pair<const char*, const char*> cases[] = {{"NONE", "0"}, {"ODD", "1"},  {"EVEN", "2"},
+                                                         {"odd", "0"},  {"MARK", "0"}, {"", "0"}};
     for (const auto& [name, digit] : cases) {
         EXPECT_EQ(ParityDigit(name), digit) << name;
     }
@@ -82,7 +82,8 @@ TEST(FillRule, KeepsOtherLinesAndTurnsLfIntoCrLf) {
     const std::string tpl = "; projector codes\nBaudRate=\nParity=\n\nOpen=\nClose=\nRgb=\nDefine=\nNote=x";
     CModelValues v{"9600", "NONE", "01", "", "", ""};
     EXPECT_EQ(FillTemplate(tpl, v),
-              "; projector codes\r\nBaudRate=9600\r\nParity=0\r\n\r\nOpen=01\r\nClose=\r\nRgb=\r\nDefine=\r\nNote=x");
+              "; projector "
+              "codes\r\nBaudRate=9600\r\nParity=0\r\n\r\nOpen=01\r\nClose=\r\nRgb=\r\nDefine=\r\nNote=x");
 }
 
 TEST(FillRule, KeyTwiceGetsTheValueAtBothPlaces) {

@@ -1,0 +1,2 @@
+// Creating and deleting model files and brand folders.
+#pragma once

@@ -1,0 +1,142 @@
+#include "CQarvexDlg.h"
+#include "DialogUnits.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) {
+        out << list->item(i)->text();
+    }
+    return out;
+}
+
+QStringList Entries(const QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) {
+        out << combo->itemText(i);
+    }
+    return out;
+}
+
+QStringList Numbers(int from, int to) {
+    QStringList out;
+    for (int i = from; i <= to; ++i) {
+        out << QString::number(i);
+    }
+    return out;
+}
+
+class DialogInit : public ::testing::Test {
+protected:
+    CTempWorkingFolder m_folder;
+    CScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(DialogInit, StartStateOfEveryList) {
+    for (const char* brand : {"nec", "Epson", "BenQ", "zeta", "Acer"}) {
+        m_folder.Write(std::string("232Code/") + brand + "/M.ini", "BaudRate=9600\r\n");
+    }
+    m_folder.Write("232Code/.hidden/M.ini", "");
+    m_folder.Write("232Code/loose.ini", "");
+    CPty pty;
+    CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
+
+    EXPECT_EQ(Entries(dlg.m_listBrand.Widget()), (QStringList{"Acer", "BenQ", "Epson", "nec", "zeta"}));
+    EXPECT_EQ(dlg.m_listBrand.GetCurSel(), -1);
+    EXPECT_EQ(dlg.m_listModel.GetCount(), 0);
+
+    EXPECT_EQ(Entries(dlg.m_comboDelayMin.Widget()), Numbers(0, 3));
+    EXPECT_EQ(dlg.m_comboDelayMin.GetCurSel(), 1);
+    EXPECT_EQ(Entries(dlg.m_comboDelaySec.Widget()), Numbers(0, 59));
+    EXPECT_EQ(dlg.m_comboDelaySec.GetCurSel(), 0);
+
+    auto* parity = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_PARITY));
+    EXPECT_EQ(Entries(parity), (QStringList{"NONE", "ODD", "EVEN", "MARK", "SPACE"}));
+    EXPECT_EQ(parity->currentIndex(), 0);
+    EXPECT_FALSE(parity->isEnabled());
+    auto* baud = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_BAUD));
+    EXPECT_EQ(Entries(baud),
+              (QStringList{"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(baud->currentIndex(), 3);
+    EXPECT_FALSE(baud->isEnabled());
+
+    EXPECT_EQ(dlg.m_strBaud, "9600");
+    EXPECT_EQ(dlg.m_strParity, "");
+    EXPECT_EQ(dlg.m_nProtocol, 1);
+    EXPECT_TRUE(static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_PROTOCOL_V2))->isChecked());
+    EXPECT_FALSE(static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_PROTOCOL_V1))->isChecked());
+
+    EXPECT_EQ(Entries(dlg.m_comboLinkBaud.Widget()), (QStringList{"115200", "9600"}));
+    EXPECT_EQ(dlg.m_comboLinkBaud.GetCurSel(), 1);
+    EXPECT_EQ(dlg.m_comboLinkBaud.Widget()->currentText(), "9600");
+
+    // The pseudo-terminal given with --port is listed; the first entry in text order is selected.
+    EXPECT_TRUE(Entries(dlg.m_comboPort.Widget()).contains(QString::fromStdString(pty.SlavePath())));
+    EXPECT_EQ(dlg.m_comboPort.GetCurSel(), 0);
+
+    EXPECT_EQ(dlg.m_btnPort->text(), "打开串口");
+    EXPECT_FALSE(dlg.m_bPortOpen);
+    EXPECT_EQ(dlg.m_staticPortLamp->pixmap().toImage(), dlg.m_hBmpPortClosed.toImage());
+    EXPECT_FALSE(dlg.m_hBmpPortClosed.isNull());
+    for (int id : {IDC_POWER_ON, IDC_POWER_OFF, IDC_VGA, IDC_HDMI}) {
+        auto* edit = static_cast<QLineEdit*>(dlg.GetDlgItem(id));
+        EXPECT_TRUE(edit->text().isEmpty()) << id;
+        EXPECT_TRUE(edit->isReadOnly()) << id;
+    }
+    EXPECT_EQ(dlg.windowTitle(), "Telvona_V2.1");
+    EXPECT_TRUE(m_boxes.shown.empty());
+}
+
+TEST_F(DialogInit, NoCodeLibraryGivesAnEmptyBrandListAndNoMessage) {
+    CQarvexDlg dlg;
+    EXPECT_EQ(dlg.m_listBrand.GetCount(), 0);
+    EXPECT_TRUE(m_boxes.shown.empty());
+}
+
+TEST_F(DialogInit, EveryControlOfTheTemplateIsThere) {
+    CQarvexDlg dlg;
+    for (int id : {1007, 1014, 1016, 1017, 1018, 1021, 1035, 1036, 1037, 1042, 1043,
+                   1057, 1058, 1063, 1064, 1065, 1067, 1070, 1071, 1072, 1073}) {
+        EXPECT_NE(dlg.GetDlgItem(id), nullptr) << id;
+    }
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(IDC_WRITE_UNIT))->text(), "写入一体机");
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD))->text(), "增加");
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(IDC_DELETE_BRAND))->text(), "删除");
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(IDC_DELETE_MODEL))->text(), "DEL");
+}
+
+TEST_F(DialogInit, LayoutFollowsTheDialogUnitsOfTheFont) {
+    CQarvexDlg dlg;
+    const CDialogUnits units(dlg.font());
+    EXPECT_EQ(dlg.size(), QSize(units.X(404), units.Y(417)));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_BRAND)->geometry(), units.Rect(19, 52, 110, 107));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_WRITE_UNIT)->geometry(), units.Rect(249, 297, 92, 21));
+    // A combo keeps its field height; its template height is that of the dropped-down list.
+    EXPECT_EQ(dlg.GetDlgItem(IDC_PORT)->geometry().topLeft(), units.Rect(62, 304, 65, 45).topLeft());
+}
+
+TEST_F(DialogInit, EscapeAndEnterOutsideAButtonEndTheDialog) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        CQarvexDlg dlg;
+        dlg.show();
+        dlg.m_listBrand.Widget()->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dlg, &press);
+        EXPECT_EQ(dlg.result(), key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_FALSE(dlg.isVisible()) << key;
+    }
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+// The main of the Qt tests: headless unless a display is asked for, a fixed locale for sort orders,
+// Qt's Chinese translations as the program loads them.
+#include "CQarvexApp.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    LoadChineseTranslations(app);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,179 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+CTempWorkingFolder::CTempWorkingFolder() {
+    static std::atomic<int> counter{0};
+    m_previous = fs::current_path();
+    m_path = fs::temp_directory_path() /
+             ("qarvex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(m_path);
+    fs::create_directories(m_path);
+    fs::current_path(m_path);
+}
+
+CTempWorkingFolder::~CTempWorkingFolder() {
+    std::error_code ec;
+    fs::current_path(m_previous, ec);
+    // Give back write access a test may have taken away, so the folder can go.
+    for (auto it = fs::recursive_directory_iterator(m_path, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    }
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_path, ec);
+}
+
+void CTempWorkingFolder::Write(const fs::path& relative, const std::string& bytes) const {
+    const fs::path full = m_path / relative;
+    fs::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string CTempWorkingFolder::Read(const fs::path& relative) const {
+    std::ifstream in(m_path / relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool CTempWorkingFolder::Exists(const fs::path& relative) const {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(m_path / relative, ec));
+}
+
+CPty::CPty(bool keepSlaveOpen) {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+        throw std::runtime_error("cannot create a pseudo-terminal");
+    }
+    m_slavePath = ::ptsname(m_master);
+    termios tio{};
+    ::tcgetattr(m_master, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_master, TCSANOW, &tio);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    // Open the slave once in raw mode, so that bytes pass unchanged even before the tool sets it up.
+    const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
+    if (slave >= 0) {
+        termios st{};
+        ::tcgetattr(slave, &st);
+        ::cfmakeraw(&st);
+        ::tcsetattr(slave, TCSANOW, &st);
+        if (keepSlaveOpen) {
+            m_slave = slave;
+        } else {
+            ::close(slave);
+        }
+    }
+}
+
+CPty::~CPty() {
+    if (m_slave >= 0) {
+        ::close(m_slave);
+    }
+    CloseMaster();
+}
+
+void CPty::CloseMaster() {
+    if (m_master >= 0) {
+        ::close(m_master);
+        m_master = -1;
+    }
+}
+
+void CPty::Write(const QByteArray& bytes) const {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            throw std::runtime_error("write to the pseudo-terminal failed");
+        } else {
+            pollfd p{m_master, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        }
+    }
+}
+
+QByteArray CPty::Read(int timeoutMs) const {
+    QByteArray out;
+    for (;;) {
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN)) {
+            return out;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0) {
+            return out;
+        }
+        out.append(buffer, static_cast<qsizetype>(n));
+        timeoutMs = 20;
+    }
+}
+
+QByteArray CPty::ReadAtLeast(int count, int timeoutMs) const {
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.size() < count && timer.elapsed() < timeoutMs) {
+        // Let the tool's side (in this same process) write what it queued.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        out += Read(5);
+    }
+    return out;
+}
+
+unsigned CPty::SlaveBaudRate() const {
+    termios tio{};
+    if (::tcgetattr(m_master, &tio) != 0) {
+        return 0;
+    }
+    switch (::cfgetospeed(&tio)) {
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
+    }
+}
+
+void PumpEvents(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}

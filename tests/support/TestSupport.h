@@ -1,0 +1,67 @@
+// Fixtures shared by the Qt tests.
+#pragma once
+
+#include <QByteArray>
+#include <filesystem>
+#include <string>
+
+// A fresh temporary folder that is the current working folder while the object lives.
+class CTempWorkingFolder {
+public:
+    CTempWorkingFolder();
+    ~CTempWorkingFolder();
+    CTempWorkingFolder(const CTempWorkingFolder&) = delete;
+    CTempWorkingFolder& operator=(const CTempWorkingFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // Writes a file (creating its folders) with exactly these bytes, relative to the folder.
+    void Write(const std::filesystem::path& relative, const std::string& bytes) const;
+    std::string Read(const std::filesystem::path& relative) const;
+    bool Exists(const std::filesystem::path& relative) const;
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_previous;
+};
+
+// A pseudo-terminal pair: the tool opens SlavePath() as its port, the test plays the other end on the
+// master. The master is in raw mode; the test keeps no slave open unless asked.
+class CPty {
+public:
+    explicit CPty(bool keepSlaveOpen = false);
+    ~CPty();
+    CPty(const CPty&) = delete;
+    CPty& operator=(const CPty&) = delete;
+
+    const std::string& SlavePath() const { return m_slavePath; }
+    int MasterFd() const { return m_master; }
+    void Write(const QByteArray& bytes) const;
+    // Reads what is there within timeoutMs of the first byte's absence (a safety net, not a measure).
+    QByteArray Read(int timeoutMs = 200) const;
+    // Reads until at least count bytes came or timeoutMs passed without a byte.
+    QByteArray ReadAtLeast(int count, int timeoutMs = 2000) const;
+    // The line speed the slave side is set to, as the tool left it.
+    unsigned SlaveBaudRate() const;
+    void CloseMaster();
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_slavePath;
+};
+
+// Lets Qt dispatch events for about ms milliseconds (for tests that wait on a real pseudo-terminal).
+void PumpEvents(int ms);
+// Pumps events until done() is true or timeoutMs passes; returns done().
+template <class F> bool PumpUntil(F done, int timeoutMs = 3000);
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+template <class F> bool PumpUntil(F done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+}
