@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -87,6 +88,11 @@ CUnitPty::~CUnitPty() {
     }
     close(m_nSlave);
     close(m_nMaster);
+}
+
+bool CUnitPty::InputTaken() const {
+    int waiting = 0;
+    return ioctl(m_nSlave, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
 void CUnitPty::MakeLink(const std::string& path) {
@@ -198,5 +204,11 @@ void CUnitPort::Pause(int timeMs) {
         if (poll(&stop, 1, int(left)) > 0) {
             throw CUnitStopped();
         }
+    }
+}
+
+void CUnitPort::DropUntilQuiet(int quietMs) {
+    std::uint8_t byte = 0;
+    while (ReadByte(quietMs, byte)) {
     }
 }

@@ -21,6 +21,8 @@ public:
     int MasterFd() const { return m_nMaster; }
     // The device the tool opens, for example /dev/pts/7.
     const std::string& SlavePath() const { return m_strSlavePath; }
+    // Whether the tool has read everything the unit wrote (the slave side has no input waiting).
+    bool InputTaken() const;
     // Makes a symbolic link at path to the device; an old symbolic link there is replaced, anything else
     // is left alone and refused. Throws std::runtime_error.
     void MakeLink(const std::string& path);
@@ -52,6 +54,8 @@ public:
     void Write(const std::vector<std::uint8_t>& bytes);
     // Lets timeMs pass; only a stop request cuts it short.
     void Pause(int timeMs);
+    // Reads and drops whatever comes until the line has been quiet for quietMs.
+    void DropUntilQuiet(int quietMs);
 
 private:
     // Waits up to timeoutMs for the descriptor to be ready for events; false on timeout.

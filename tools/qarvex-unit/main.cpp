@@ -42,6 +42,20 @@ int InstallStopSignals() {
     return fds[0];
 }
 
+// Before --once ends the line, the tool must get the unit's last answer: closing the master side drops
+// what the tool has not read yet. Without an answer to EOT the sender repeats it; those are let pass.
+void FinishLine(const CUnitPty& pty, CUnitPort& port, const CUnitOptions& options) {
+    if (options.m_bNoEotAck) {
+        port.DropUntilQuiet(options.m_nByteTimeoutMs);
+    }
+    // A write reaches the slave side a moment after it returns.
+    const int settleMs = 50;
+    port.Pause(settleMs);
+    for (int waitedMs = 0; !pty.InputTaken() && waitedMs < options.m_nByteTimeoutMs; waitedMs += settleMs) {
+        port.Pause(settleMs);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +89,7 @@ int main(int argc, char** argv) {
             for (;;) {
                 const bool ok = receiver.RunDownload();
                 if (options.m_bOnce) {
+                    FinishLine(pty, port, options);
                     return ok ? 0 : 1;
                 }
             }

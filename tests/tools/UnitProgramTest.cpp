@@ -1,0 +1,466 @@
+// The built qarvex-unit, driven by hand over its pseudo-terminal as the tool would drive the unit.
+#include "UnitProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using CArgs = std::vector<std::string>;
+
+const CBytes kPreparationV1 = {0xFA, 0x01, 0x0C, 0x0D};
+const CBytes kPreparationV2 = {0xFA, 0x07, 0x04, 0x03};
+const CBytes kStartFrame = {0xFA, 0x01, 0x00, 0x01};
+constexpr int kEot = 0x04;
+constexpr int kAck = 0x06;
+constexpr int kNak = 0x15;
+constexpr int kCan = 0x18;
+
+// The worked example image in its one block: 01 01 FE, the 39 bytes, SUB, 88 zeros, checksum 0x13.
+CBytes WorkedBlock() {
+    CBytes block = {0x01, 0x01, 0xFE, 0x44, 0x33, 0x22, 0x11, 0x80, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                    0x5A, 0x00, 0x00, 0x00, 0x27, 0x00, 0x00, 0x00, 0x22, 0x07, 0x02, 0x50, 0x4F, 0x4E, 0x03,
+                    0x23, 0x07, 0x02, 0x50, 0x4F, 0x46, 0x03, 0x25, 0x02, 0x26, 0x03, 0xAA, 0x1A};
+    block.resize(131, 0x00);
+    block.push_back(0x13);
+    return block;
+}
+
+const std::vector<std::string> kWorkedDecode = {
+    "  baud: 9600",
+    "  parity: 0 NONE",
+    "  delay: 1:30 (90 s)",
+    "  power on: 02 50 4F 4E 03",
+    "  power off: 02 50 4F 46 03",
+    "  VGA: (empty)",
+    "  HDMI: AA",
+    "  image: 39 bytes in 1 block",
+    "OK",
+};
+
+// The first NAK comes at once and no second one within any test, so every byte read after sending a
+// block is the answer to it.
+const CArgs kOneNak = {"--nak-interval-ms", "600000"};
+
+CArgs With(CArgs args, const CArgs& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+bool HasLineStarting(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+void SendFrames(CTestLine& line, const CBytes& preparation = kPreparationV1) {
+    line.Write(preparation);
+    line.Write(kStartFrame);
+}
+
+// Frames, NAK, the worked block, ACK, EOT, ACK: a download as it should go.
+void DownloadWorkedExample(CTestLine& line, const CBytes& preparation = kPreparationV1) {
+    SendFrames(line, preparation);
+    EXPECT_EQ(line.ReadByte(), kNak);
+    line.Write(WorkedBlock());
+    EXPECT_EQ(line.ReadByteSkippingNaks(), kAck);
+    line.Write({kEot});
+    EXPECT_EQ(line.ReadByte(), kAck);
+}
+
+class CTempDir {
+public:
+    CTempDir() {
+        std::string pattern = ::testing::TempDir() + "qarvex-unit-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            m_strPath = pattern;
+        }
+    }
+    ~CTempDir() {
+        if (!m_strPath.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_strPath, ignored);
+        }
+    }
+    std::string Path(const std::string& name) const { return m_strPath + "/" + name; }
+
+private:
+    std::string m_strPath;
+};
+
+std::string LinkTarget(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    return length < 0 ? std::string() : std::string(target, std::size_t(length));
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+TEST(UnitProgram, DecodesEachDownloadAndWaitsForTheNext) {
+    CUnitProcess unit(kOneNak);
+    ASSERT_EQ(unit.Device().rfind("/dev/", 0), 0u) << unit.Device();
+    const std::pair<CBytes, std::string> versions[] = {
+        {kPreparationV1, "  protocol: V1.0 (FA 01 0C 0D)"},
+        {kPreparationV2, "  protocol: V2.0 (FA 07 04 03)"},
+        {kPreparationV1, "  protocol: V1.0 (FA 01 0C 0D)"},
+    };
+    int number = 0;
+    for (const auto& [preparation, protocol] : versions) {
+        // The tool closes and reopens the port between downloads; the line must survive that.
+        CTestLine line(unit.Device());
+        ASSERT_TRUE(line.IsOpen());
+        DownloadWorkedExample(line, preparation);
+        std::vector<std::string> expected = {"download " + std::to_string(++number), protocol};
+        expected.insert(expected.end(), kWorkedDecode.begin(), kWorkedDecode.end());
+        EXPECT_EQ(unit.ReadReport(), expected);
+    }
+}
+
+TEST(UnitProgram, NaksOnceAnIntervalUntilABlockComes) {
+    CUnitProcess unit({"--nak-interval-ms", "5"});
+    CTestLine line(unit.Device());
+    SendFrames(line);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(line.ReadByte(), kNak);
+    }
+    line.Write(WorkedBlock());
+    EXPECT_EQ(line.ReadByteSkippingNaks(), kAck);
+    line.Write({kEot});
+    EXPECT_EQ(line.ReadByte(), kAck);
+    EXPECT_EQ(unit.ReadReport().back(), "OK");
+}
+
+TEST(UnitProgram, RefusesABadBlockAndTakesItsResend) {
+    struct CCase {
+        const char* m_szName;
+        std::function<void(CBytes&)> m_spoil;
+        const char* m_szNote;
+    };
+    const CCase cases[] = {
+        {"checksum", [](CBytes& b) { b[131] = 0x14; },
+         "  note: bad block (block 1 checksum 0x14, its data sums to 0x13)"},
+        {"data byte", [](CBytes& b) { b[20] ^= 0x01; },
+         "  note: bad block (block 1 checksum 0x13, its data sums to"},
+        {"complement", [](CBytes& b) { b[2] = 0xFF; },
+         "  note: bad block (block number 0x01 with complement 0xFF)"},
+    };
+    CUnitProcess unit(kOneNak);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_szName);
+        CTestLine line(unit.Device());
+        SendFrames(line);
+        EXPECT_EQ(line.ReadByte(), kNak);
+        CBytes bad = WorkedBlock();
+        c.m_spoil(bad);
+        line.Write(bad);
+        EXPECT_EQ(line.ReadByte(), kNak);
+        line.Write(WorkedBlock());
+        EXPECT_EQ(line.ReadByte(), kAck);
+        line.Write({kEot});
+        EXPECT_EQ(line.ReadByte(), kAck);
+        const std::vector<std::string> report = unit.ReadReport();
+        EXPECT_TRUE(HasLineStarting(report, c.m_szNote)) << JoinLines(report);
+        EXPECT_EQ(report.back(), "OK");
+    }
+}
+
+TEST(UnitProgram, AcknowledgesARepeatedBlockWithoutKeepingIt) {
+    CUnitProcess unit(kOneNak);
+    CTestLine line(unit.Device());
+    SendFrames(line);
+    EXPECT_EQ(line.ReadByte(), kNak);
+    for (int i = 0; i < 2; ++i) {
+        line.Write(WorkedBlock());
+        EXPECT_EQ(line.ReadByte(), kAck);
+    }
+    line.Write({kEot});
+    EXPECT_EQ(line.ReadByte(), kAck);
+    const std::vector<std::string> report = unit.ReadReport();
+    EXPECT_TRUE(HasLine(report, "  note: block 1 again, acknowledged again and not kept"))
+        << JoinLines(report);
+    EXPECT_TRUE(HasLine(report, "  image: 39 bytes in 1 block")) << JoinLines(report);
+    EXPECT_EQ(report.back(), "OK");
+}
+
+TEST(UnitProgram, CancelsWithTwoCansWhenTold) {
+    struct CCase {
+        CArgs m_args;
+        bool m_bBlockFirst;
+        const char* m_szLast;
+    };
+    const CCase cases[] = {
+        {{"--cancel-in-sync"},
+         false,
+         "CANCELLED: by the unit before the first block (--cancel-in-sync); the sender acknowledged with "
+         "ACK"},
+        {{"--cancel-at-block", "1"},
+         true,
+         "CANCELLED: by the unit at block 1 (--cancel-at-block); the sender acknowledged with ACK"},
+        {{"--cancel-at-block", "1", "--can-gap-ms", "0"},
+         true,
+         "CANCELLED: by the unit at block 1 (--cancel-at-block); the sender acknowledged with ACK"},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_szLast);
+        CUnitProcess unit(With(kOneNak, c.m_args));
+        CTestLine line(unit.Device());
+        SendFrames(line);
+        if (c.m_bBlockFirst) {
+            EXPECT_EQ(line.ReadByte(), kNak);
+            line.Write(WorkedBlock());
+        }
+        EXPECT_EQ(line.ReadByte(), kCan);
+        EXPECT_EQ(line.ReadByte(), kCan);
+        line.Write({kAck});
+        EXPECT_EQ(unit.ReadReport().back(), c.m_szLast);
+        EXPECT_FALSE(line.HasPendingByte());
+    }
+}
+
+TEST(UnitProgram, SendsCBeforeTheNaksWhenTold) {
+    CUnitProcess unit({"--c-first", "--nak-interval-ms", "5"});
+    CTestLine line(unit.Device());
+    SendFrames(line);
+    EXPECT_EQ(line.ReadByte(), 'C');
+    EXPECT_EQ(line.ReadByte(), kNak);
+    line.Write(WorkedBlock());
+    EXPECT_EQ(line.ReadByteSkippingNaks(), kAck);
+    line.Write({kEot});
+    EXPECT_EQ(line.ReadByte(), kAck);
+    EXPECT_EQ(unit.ReadReport().back(), "OK");
+}
+
+TEST(UnitProgram, NaksEveryBlockWhenTold) {
+    CUnitProcess unit(With(kOneNak, {"--nak-blocks"}));
+    CTestLine line(unit.Device());
+    SendFrames(line);
+    EXPECT_EQ(line.ReadByte(), kNak);
+    for (int sending = 0; sending < 3; ++sending) {
+        line.Write(WorkedBlock());
+        EXPECT_EQ(line.ReadByte(), kNak);
+    }
+    line.Write({kCan, kCan, kCan});
+    const std::vector<std::string> report = unit.ReadReport();
+    EXPECT_EQ(std::count(report.begin(), report.end(), "  note: block 1 answered NAK (--nak-blocks)"), 3)
+        << JoinLines(report);
+    EXPECT_EQ(report.back(), "CANCELLED: by the sender at block 1 (CAN)");
+}
+
+TEST(UnitProgram, LeavesEotUnansweredWhenTold) {
+    CUnitProcess unit(With(kOneNak, {"--no-eot-ack"}));
+    CTestLine line(unit.Device());
+    SendFrames(line);
+    EXPECT_EQ(line.ReadByte(), kNak);
+    line.Write(WorkedBlock());
+    EXPECT_EQ(line.ReadByte(), kAck);
+    line.Write({kEot});
+    const std::vector<std::string> report = unit.ReadReport();
+    EXPECT_TRUE(HasLine(report, "  note: EOT left unanswered (--no-eot-ack)")) << JoinLines(report);
+    EXPECT_TRUE(HasLine(report, "  HDMI: AA")) << JoinLines(report);
+    EXPECT_EQ(report.back(), "OK");
+    // Any answer to the EOT would have been written before the report.
+    EXPECT_FALSE(line.HasPendingByte());
+}
+
+TEST(UnitProgram, StaysSilentWhenTold) {
+    CUnitProcess unit({"--silent", "--nak-interval-ms", "1"});
+    CTestLine line(unit.Device());
+    for (int download = 0; download < 2; ++download) {
+        SendFrames(line);
+        // The sender gives up with three CANs; the second and third belong to the first.
+        line.Write({kCan, kCan, kCan});
+        const std::vector<std::string> report = unit.ReadReport();
+        EXPECT_TRUE(HasLine(report, "  note: not answering (--silent)")) << JoinLines(report);
+        EXPECT_FALSE(HasLineStarting(report, "  note: ignored")) << JoinLines(report);
+        EXPECT_EQ(report.back(), "CANCELLED: by the sender before the first block (CAN)");
+    }
+    EXPECT_FALSE(line.HasPendingByte());
+}
+
+// Each case spoils one download in its own way; a good download follows each, so the simulator must
+// have gone back to waiting.
+TEST(UnitProgram, SurvivesMalformedInput) {
+    struct CCase {
+        const char* m_szName;
+        std::function<void(CTestLine&, CUnitProcess&)> m_run;
+    };
+    const CCase cases[] = {
+        {"stray bytes and a false header before the frames",
+         [](CTestLine& line, CUnitProcess& unit) {
+             line.Write({0x00, 0xFF, 0xFA});
+             DownloadWorkedExample(line);
+             const std::vector<std::string> report = unit.ReadReport();
+             EXPECT_TRUE(HasLine(report, "  note: ignored 3 stray bytes: 00 FF FA")) << JoinLines(report);
+             EXPECT_EQ(report.back(), "OK");
+         }},
+        {"a frame nobody knows",
+         [](CTestLine& line, CUnitProcess& unit) {
+             line.Write({0xFA, 0x02, 0x03, 0x01});
+             DownloadWorkedExample(line);
+             const std::vector<std::string> report = unit.ReadReport();
+             EXPECT_TRUE(HasLine(report, "  note: unknown frame FA 02 03 01, ignored")) << JoinLines(report);
+             EXPECT_EQ(report.back(), "OK");
+         }},
+        {"a start frame without a preparation frame",
+         [](CTestLine& line, CUnitProcess& unit) {
+             line.Write(kStartFrame);
+             EXPECT_EQ(unit.ReadReport().back(),
+                       "ERROR: start frame FA 01 00 01 without a preparation frame before it; not answering");
+             EXPECT_FALSE(line.HasPendingByte());
+         }},
+        {"a block cut short",
+         [](CTestLine& line, CUnitProcess& unit) {
+             SendFrames(line);
+             EXPECT_EQ(line.ReadByte(), kNak);
+             const CBytes block = WorkedBlock();
+             line.Write(CBytes(block.begin(), block.begin() + 60));
+             EXPECT_EQ(unit.ReadReport().back(),
+                       "ERROR: block 1 cut short: 60 of 132 bytes, then nothing for 300 ms");
+         }},
+        {"a block out of sequence",
+         [](CTestLine& line, CUnitProcess& unit) {
+             SendFrames(line);
+             EXPECT_EQ(line.ReadByte(), kNak);
+             CBytes block = WorkedBlock();
+             block[1] = 0x02;
+             block[2] = 0xFD;
+             line.Write(block);
+             EXPECT_EQ(line.ReadByte(), kCan);
+             EXPECT_EQ(line.ReadByte(), kCan);
+             line.Write({kAck});
+             EXPECT_EQ(
+                 unit.ReadReport().back(),
+                 "ERROR: block 2 out of sequence, expected 1; cancelled, the sender acknowledged with ACK");
+         }},
+        {"no SUB after the image",
+         [](CTestLine& line, CUnitProcess& unit) {
+             SendFrames(line);
+             EXPECT_EQ(line.ReadByte(), kNak);
+             CBytes block = WorkedBlock();
+             block[42] = 0x00;
+             block[131] = 0xF9;
+             line.Write(block);
+             EXPECT_EQ(line.ReadByte(), kAck);
+             line.Write({kEot});
+             EXPECT_EQ(line.ReadByte(), kAck);
+             EXPECT_EQ(unit.ReadReport().back(),
+                       "ERROR: padding: byte 39 after the image is 00, expected SUB (1A)");
+         }},
+        {"an image that runs past its length",
+         [](CTestLine& line, CUnitProcess& unit) {
+             SendFrames(line);
+             EXPECT_EQ(line.ReadByte(), kNak);
+             CBytes block = WorkedBlock();
+             block[40] = 0x04; // HDMI record length 4 instead of 3
+             block[131] = 0x14;
+             line.Write(block);
+             EXPECT_EQ(line.ReadByte(), kAck);
+             line.Write({kEot});
+             EXPECT_EQ(line.ReadByte(), kAck);
+             const std::vector<std::string> report = unit.ReadReport();
+             EXPECT_TRUE(HasLine(report, "  power off: 02 50 4F 46 03")) << JoinLines(report);
+             EXPECT_EQ(report.back(),
+                       "ERROR: record 26 (HDMI) at offset 36 has length 4 and runs past the image "
+                       "end at offset 39");
+         }},
+        {"the sender starting over during the wait for a block",
+         [](CTestLine& line, CUnitProcess& unit) {
+             SendFrames(line);
+             EXPECT_EQ(line.ReadByte(), kNak);
+             DownloadWorkedExample(line, kPreparationV2);
+             EXPECT_EQ(unit.ReadReport().back(),
+                       "ERROR: a new frame began before the first block; starting over");
+             const std::vector<std::string> report = unit.ReadReport();
+             EXPECT_TRUE(HasLine(report, "  protocol: V2.0 (FA 07 04 03)")) << JoinLines(report);
+             EXPECT_EQ(report.back(), "OK");
+         }},
+    };
+    CUnitProcess unit(With(kOneNak, {"--byte-timeout-ms", "300"}));
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_szName);
+        CTestLine line(unit.Device());
+        c.m_run(line, unit);
+        DownloadWorkedExample(line);
+        EXPECT_EQ(unit.ReadReport().back(), "OK");
+    }
+}
+
+TEST(UnitProgram, OnceEndsAfterOneDownloadAndRemovesTheLink) {
+    CTempDir dir;
+    const std::string link = dir.Path("unit");
+    CUnitProcess unit(With(kOneNak, {"--once", "--link", link}));
+    EXPECT_EQ(LinkTarget(link), unit.Device());
+    {
+        CTestLine line(link);
+        ASSERT_TRUE(line.IsOpen());
+        DownloadWorkedExample(line);
+    }
+    EXPECT_EQ(unit.ReadReport().back(), "OK");
+    EXPECT_EQ(unit.WaitForExit(), 0);
+    EXPECT_FALSE(Exists(link));
+
+    CUnitProcess cancelled({"--once", "--cancel-in-sync", "--byte-timeout-ms", "1"});
+    CTestLine line(cancelled.Device());
+    SendFrames(line);
+    EXPECT_EQ(cancelled.ReadReport().back().rfind("CANCELLED: ", 0), 0u);
+    EXPECT_EQ(cancelled.WaitForExit(), 1);
+}
+
+TEST(UnitProgram, EndsCleanlyOnASignal) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        CTempDir dir;
+        const std::string link = dir.Path("unit");
+        CUnitProcess unit(With(kOneNak, {"--link", link}));
+        CTestLine line(unit.Device());
+        SendFrames(line);
+        EXPECT_EQ(line.ReadByte(), kNak); // the download is under way
+        EXPECT_EQ(unit.Terminate(signal), 0);
+        const std::vector<std::string> report = unit.ReadReport();
+        EXPECT_EQ(report.back(), "ERROR: interrupted");
+        EXPECT_FALSE(Exists(link));
+    }
+}
+
+TEST(UnitProgram, CommandLine) {
+    std::string help;
+    EXPECT_EQ(RunUnitToExit({"--help"}, help), 0);
+    for (const char* option :
+         {"--link", "--once", "--nak-interval-ms", "--byte-timeout-ms", "--can-gap-ms", "--silent",
+          "--cancel-in-sync", "--c-first", "--cancel-at-block", "--nak-blocks", "--no-eot-ack"}) {
+        EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
+    }
+
+    std::string output;
+    EXPECT_EQ(RunUnitToExit({"--bogus"}, output), 2);
+    EXPECT_EQ(output, "");
+
+    // A link path that holds a file is not overwritten.
+    CTempDir dir;
+    const std::string file = dir.Path("file");
+    std::FILE* handle = std::fopen(file.c_str(), "w");
+    ASSERT_NE(handle, nullptr);
+    std::fclose(handle);
+    output.clear();
+    EXPECT_EQ(RunUnitToExit({"--link", file}, output), 1);
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(Exists(file));
+    EXPECT_EQ(LinkTarget(file), "");
+}
+
+} // namespace
