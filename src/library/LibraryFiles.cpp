@@ -1,1 +1,543 @@
 #include "LibraryFiles.h"
+
+#include "CodeLibrary.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+// ---- What the user types ----
+
+namespace {
+
+const char* FieldText(NameField field) {
+    return field == NameField::Brand ? "品牌名称" : "型号名称";
+}
+
+bool IsControlByte(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+#ifndef _WIN32
+// A C1 control character (U+0080 to U+009F) in UTF-8, the encoding of names on Linux.
+bool IsUtf8C1Control(const std::string& name, std::size_t i) {
+    return static_cast<unsigned char>(name[i]) == 0xC2 && i + 1 < name.size() &&
+           static_cast<unsigned char>(name[i + 1]) >= 0x80 && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+}
+#endif
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+std::string CheckName(NameField field, const std::string& name) {
+    const std::string what = FieldText(field);
+    if (name.empty()) {
+        return what + "不能为空。";
+    }
+    if (name == "." || name == "..") {
+        return what + "不能是“" + name + "”。";
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (IsSeparator(c)) {
+            return what + "不能包含“" + std::string(1, c) + "”。";
+        }
+        if (IsControlByte(static_cast<unsigned char>(c))) {
+            return what + "不能包含控制字符（如制表符或换行符）。";
+        }
+#ifndef _WIN32
+        if (IsUtf8C1Control(name, i)) {
+            return what + "不能包含控制字符（如制表符或换行符）。";
+        }
+#endif
+    }
+#ifdef _WIN32
+    for (char c : name) {
+        if (std::strchr(":*?\"<>|", c) != nullptr) {
+            return what + "不能包含“" + std::string(1, c) +
+                   "”：文件名不能包含 \\ / : * ? \" < > | 这些字符。";
+        }
+    }
+    if (name.back() == ' ' || name.back() == '.') {
+        return what + "不能以空格或“.”结尾。";
+    }
+#endif
+    if (field == NameField::Brand && IsHiddenName(name)) {
+        return what + "不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。";
+    }
+    if (field == NameField::Model && name.find(kModelExtension) != std::string::npos) {
+        return what + "不能包含“" + std::string(kModelExtension) +
+               "”：型号列表会去掉它，以后就找不到这个文件了。";
+    }
+    return {};
+}
+
+bool IsSinglePathPart(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           std::none_of(name.begin(), name.end(), [](char c) { return IsSeparator(c); });
+}
+
+namespace {
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+std::string TrimSpaceBytes(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+const char kCodeHint[] = "\n代码应为以单空格分开的两位十六进制数，例如：02 50 57 52 03";
+
+} // namespace
+
+std::string CheckCodeText(const std::string& command, const std::string& text) {
+    const std::string code = TrimSpaceBytes(text);
+    if (code.empty()) {
+        return {};
+    }
+    std::size_t count = 0;
+    std::size_t start = 0;
+    std::string previous;
+    for (;;) {
+        const std::size_t space = code.find(' ', start);
+        const std::string piece =
+            code.substr(start, space == std::string::npos ? std::string::npos : space - start);
+        if (piece.empty()) {
+            // Trimmed text never begins with a space, so an empty piece follows another one.
+            return command + "代码中“" + previous + "”之后有多个空格：字节之间只能有一个空格。" + kCodeHint;
+        }
+        if (piece.size() != 2 || !IsHexDigit(piece[0]) || !IsHexDigit(piece[1])) {
+            return command + "代码中的“" + piece + "”不是两位十六进制数。" + kCodeHint;
+        }
+        ++count;
+        previous = piece;
+        if (space == std::string::npos) {
+            break;
+        }
+        start = space + 1;
+    }
+    if (count > kMaxCodeBytes) {
+        return command + "代码太长：有 " + std::to_string(count) + " 个字节，最多 " +
+               std::to_string(kMaxCodeBytes) + " 个。";
+    }
+    return {};
+}
+
+// ---- Loading ----
+
+int DecimalValue(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    return static_cast<int>(static_cast<std::int32_t>(value));
+}
+
+int BaudListPosition(int rate) {
+    static const int kRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
+    for (int i = 0; i < static_cast<int>(std::size(kRates)); ++i) {
+        if (kRates[i] == rate) {
+            return i;
+        }
+    }
+    return 3;
+}
+
+// ---- Writing a model file whole ----
+
+std::string FileErrorText(int err, const std::string& path) {
+    switch (err) {
+    case ENOENT:
+        return "没有找到 " + path + "。";
+    case EACCES:
+    case EPERM:
+        return "没有访问 " + path + " 的权限。";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return "磁盘空间不足，无法写入 " + path + "。";
+    case EFBIG:
+        return path + " 太大，无法写入。";
+    case EISDIR:
+        return path + " 是一个文件夹。";
+    case ENOTDIR:
+        return "路径 " + path + " 中有一部分不是文件夹。";
+    case ENAMETOOLONG:
+        return path + " 的名称太长。";
+    case EROFS:
+        return path + " 所在的磁盘是只读的。";
+    case EEXIST:
+        return path + " 已经存在。";
+    case ENOTEMPTY:
+        return "文件夹 " + path + " 不是空的。";
+    case EBUSY:
+        return path + " 正在被使用。";
+    case EIO:
+        return "读写 " + path + " 时发生输入/输出错误。";
+    default:
+        return "访问 " + path + " 时出错：" + std::strerror(err) + "。";
+    }
+}
+
+namespace {
+
+std::string FileErrorText(const std::error_code& ec, const std::string& path) {
+    const std::error_condition condition = ec.default_error_condition();
+    if (condition.category() == std::generic_category()) {
+        return ::FileErrorText(condition.value(), path);
+    }
+    return "访问 " + path + " 时出错：" + ec.message() + "。";
+}
+
+bool ExistsNoFollow(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// The folder part of a path ("." when there is none) and its last part.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+#ifdef _WIN32
+    const std::size_t backslash = path.find_last_of('\\');
+    if (backslash != std::string::npos && (slash == std::string::npos || backslash > slash)) {
+        slash = backslash;
+    }
+#endif
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+int SyncToDisk(std::FILE* file) {
+#ifdef _WIN32
+    return _commit(_fileno(file));
+#else
+    return ::fsync(::fileno(file));
+#endif
+}
+
+} // namespace
+
+CStagedFile::CStagedFile(std::string destination) : m_strDestination(std::move(destination)) {}
+
+CStagedFile::~CStagedFile() {
+    Discard();
+}
+
+void CStagedFile::Create() {
+    Discard();
+    const auto [folder, name] = SplitPath(m_strDestination);
+    // Hidden, beside the destination (a rename within one folder replaces the file in one step).
+    const std::string base = folder + "/." + name + ".saving";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        errno = 0;
+        m_file = std::fopen(candidate.c_str(), "w+bx");
+        if (m_file) {
+            m_strStaging = candidate;
+            return;
+        }
+        const int err = errno;
+        if (err != EEXIST) {
+            if (err == ENOENT) {
+                throw CFileError("没有找到文件夹 " + folder + "。", m_strDestination);
+            }
+            throw CFileError(FileErrorText(err, m_strDestination), m_strDestination);
+        }
+    }
+    throw CFileError(FileErrorText(EEXIST, base), m_strDestination);
+}
+
+void CStagedFile::ThrowWriteError(int err) {
+    Discard();
+    const std::string outcome =
+        ExistsNoFollow(m_strDestination) ? "原有的文件保持不变。" : "没有留下写了一半的文件。";
+    throw CFileError("写入文件：" + m_strDestination + " 失败：" + FileErrorText(err, m_strDestination) +
+                         "\n" + outcome,
+                     m_strDestination);
+}
+
+void CStagedFile::Write(const char* data, std::size_t size) {
+    if (!m_file) {
+        ThrowWriteError(EBADF);
+    }
+    errno = 0;
+    if (std::fwrite(data, 1, size, m_file) != size) {
+        ThrowWriteError(errno ? errno : EIO);
+    }
+}
+
+std::string CStagedFile::ReadAll() {
+    if (!m_file) {
+        ThrowWriteError(EBADF);
+    }
+    errno = 0;
+    if (std::fflush(m_file) != 0) {
+        ThrowWriteError(errno ? errno : EIO);
+    }
+    std::rewind(m_file);
+    std::string bytes;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, m_file)) > 0) {
+        bytes.append(buffer, got);
+    }
+    if (std::ferror(m_file)) {
+        throw CFileError("读取文件：" + m_strStaging + " 失败：" +
+                             FileErrorText(errno ? errno : EIO, m_strStaging),
+                         m_strStaging);
+    }
+    std::fseek(m_file, 0, SEEK_END);
+    return bytes;
+}
+
+void CStagedFile::Rewrite(const std::string& bytes) {
+    if (!m_file) {
+        ThrowWriteError(EBADF);
+    }
+    errno = 0;
+    m_file = std::freopen(m_strStaging.c_str(), "w+b", m_file);
+    if (!m_file) {
+        ThrowWriteError(errno ? errno : EIO);
+    }
+    Write(bytes.data(), bytes.size());
+}
+
+void CStagedFile::Commit() {
+    if (!m_file) {
+        ThrowWriteError(EBADF);
+    }
+    errno = 0;
+    if (std::fflush(m_file) != 0 || SyncToDisk(m_file) != 0) {
+        ThrowWriteError(errno ? errno : EIO);
+    }
+    std::FILE* file = m_file;
+    m_file = nullptr;
+    if (std::fclose(file) != 0) {
+        ThrowWriteError(errno ? errno : EIO);
+    }
+    std::error_code ec;
+    fs::rename(m_strStaging, m_strDestination, ec);
+    if (ec) {
+        Discard();
+        throw CFileError("保存文件：" + m_strDestination + " 失败：" + FileErrorText(ec, m_strDestination),
+                         m_strDestination);
+    }
+    m_strStaging.clear();
+}
+
+void CStagedFile::Discard() noexcept {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_strStaging.empty()) {
+        std::error_code ec;
+        fs::remove(m_strStaging, ec);
+        m_strStaging.clear();
+    }
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+} // namespace
+
+CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destination, std::string& description,
+                               std::size_t maxBytes) {
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
+    if (!in) {
+        description = FileErrorText(errno ? errno : EIO, source);
+        return CopyFailure::OpenSource;
+    }
+    std::error_code ec;
+    if (fs::is_directory(source, ec)) {
+        description = FileErrorText(EISDIR, source);
+        return CopyFailure::OpenSource;
+    }
+    try {
+        destination.Create();
+    } catch (const CFileError& e) {
+        description = e.what();
+        return CopyFailure::CreateDestination;
+    }
+    char buffer[4096];
+    std::size_t total = 0;
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get());
+        if (got == 0) {
+            if (std::ferror(in.get())) {
+                throw CFileError(
+                    "读取文件：" + source + " 失败：" + FileErrorText(errno ? errno : EIO, source), source);
+            }
+            break;
+        }
+        total += got;
+        if (total > maxBytes) {
+            throw CFileError("文件：" + source + " 太大（超过 " + std::to_string(maxBytes / 1024) +
+                                 " KB），不能用来做型号文件。",
+                             source);
+        }
+        destination.Write(buffer, got);
+    }
+    return CopyFailure::None;
+}
+
+void FillStagedFile(CStagedFile& file, const CModelValues& values) {
+    file.Rewrite(FillTemplate(file.ReadAll(), values));
+}
+
+// ---- Deleting ----
+
+namespace {
+
+void RealRemoveEntry(const fs::path& path, std::error_code& ec) {
+    fs::remove(path, ec);
+}
+
+RemoveEntryFunction g_removeEntry = &RealRemoveEntry;
+
+// Removes one entry and notes a failure. A folder that is not empty because something below it stayed is
+// not noted again: what stayed below it says enough.
+void RemoveNoting(const fs::path& path, std::vector<CDeleteFailure>& failures, bool somethingBelowStayed) {
+    std::error_code ec;
+    RemoveEntry(path, ec);
+    if (!ec) {
+        return;
+    }
+    const std::error_condition condition = ec.default_error_condition();
+    const bool notEmpty = condition == std::errc::directory_not_empty || condition == std::errc::file_exists;
+    if (notEmpty && somethingBelowStayed) {
+        return;
+    }
+    failures.push_back({path.string(), FileErrorText(ec, path.string())});
+}
+
+void DeleteContents(const fs::path& folder, std::vector<CDeleteFailure>& failures) {
+    // Take the entries first, then remove them: the folder is not changed while it is being read.
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        entries.push_back(it->path());
+    }
+    if (ec) {
+        failures.push_back({folder.string(), FileErrorText(ec, folder.string())});
+    }
+    for (const fs::path& entry : entries) {
+        std::error_code statusEc;
+        // symlink_status: a link is a link, whatever it points to.
+        const fs::file_status status = fs::symlink_status(entry, statusEc);
+        if (!statusEc && fs::is_directory(status)) {
+            const std::size_t before = failures.size();
+            DeleteContents(entry, failures);
+            RemoveNoting(entry, failures, failures.size() > before);
+        } else {
+            RemoveNoting(entry, failures, false);
+        }
+    }
+}
+
+} // namespace
+
+void SetRemoveEntry(RemoveEntryFunction remove) {
+    g_removeEntry = remove ? remove : &RealRemoveEntry;
+}
+
+void RemoveEntry(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    g_removeEntry(path, ec);
+}
+
+bool DeleteFolderTree(const std::string& folder, std::vector<CDeleteFailure>* failures) {
+    std::vector<CDeleteFailure> local;
+    std::vector<CDeleteFailure>& noted = failures ? *failures : local;
+    const fs::path root(folder);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(root, ec);
+    if (!fs::exists(status)) {
+        return false;
+    }
+    if (fs::is_symlink(status)) {
+        RemoveNoting(root, noted, false);
+        return !ExistsNoFollow(root);
+    }
+    if (!fs::is_directory(status)) {
+        noted.push_back({folder, folder + " 不是文件夹。"});
+        return false;
+    }
+    const std::size_t before = noted.size();
+    DeleteContents(root, noted);
+    RemoveNoting(root, noted, noted.size() > before);
+    return !ExistsNoFollow(root);
+}
+
+std::string DeleteModelFile(const std::string& brandPath, const std::string& model) {
+    const std::string path = ModelPath(brandPath, model);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    const bool found = fs::exists(status);
+    if (found) {
+        if (fs::is_directory(status)) {
+            return path + " 是一个文件夹，不是型号文件，没有删除。";
+        }
+        RemoveEntry(path, ec);
+        if (ec) {
+            return "文件 " + path + " 无法删除：" + FileErrorText(ec, path);
+        }
+        if (ExistsNoFollow(path)) {
+            return "文件 " + path + " 仍然存在。";
+        }
+    }
+    // What the next listing of the brand would show again.
+    std::vector<std::string> names;
+    ListModelFiles(brandPath, names);
+    if (std::find(names.begin(), names.end(), model) == names.end()) {
+        return {};
+    }
+    const std::string shownAs = "文件夹中显示为“" + model + "”的";
+    if (found) {
+        return "文件 " + path + " 已删除，但" + shownAs + "另一个文件还在。";
+    }
+    return "没有找到文件 " + path + "。" + shownAs + "文件不是“" + model + std::string(kModelExtension) +
+           "”，所以没有删除。";
+}

@@ -1,2 +1,126 @@
-// Creating and deleting model files and brand folders.
+// Creating and deleting model files and brand folders, and checking what a user types before it decides a
+// path or goes into a model file. Plain C++17: paths and names are bytes as the file system takes them;
+// every description is UTF-8 text fit for the user.
 #pragma once
+
+#include "ModelFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// ---- What the user types ----
+
+// Which name a check is about; the description names the field.
+enum class NameField { Brand, Model };
+
+// Checks a brand or model name before it becomes part of a path. Returns an empty string when the name
+// can be used, else why not. Refused: an empty name, "." and "..", '/' and '\', control characters, on
+// Windows the characters a file name cannot hold (and a trailing space or dot, which Windows drops); a
+// brand name that begins with a dot (its folder would be hidden and never listed) and a model name that
+// holds ".ini" (the list would show another name, which would not find the file).
+std::string CheckName(NameField field, const std::string& name);
+
+// A name that addresses exactly one entry of its folder: not empty, not "." or "..", no separator.
+bool IsSinglePathPart(const std::string& name);
+
+// The most bytes one command may have (its record in the configuration image holds 127 bytes).
+constexpr std::size_t kMaxCodeBytes = 125;
+
+// Checks one command's hex code text as typed: after dropping leading and trailing spaces, two-digit
+// hexadecimal byte values (either case) separated by single spaces, at most kMaxCodeBytes of them; an
+// empty text means no command. Returns an empty string when the code is good, else a description that
+// names the command (开机, 关机, VGA or HDMI, as passed) and the first bad piece.
+std::string CheckCodeText(const std::string& command, const std::string& text);
+
+// ---- Loading ----
+
+// The number a loaded value stands for: leading white space skipped, an optional sign, then decimal
+// digits up to the first other character (wrapping at 32 bits); 0 when there are no digits.
+int DecimalValue(const std::string& text);
+
+// The position of a baud rate in the main dialog's baud list (1200 … 115200, 14400 included); any other
+// rate gives the position of 9600.
+int BaudListPosition(int rate);
+
+// ---- Writing a model file whole ----
+
+// The file layer's description of a failed operation on path (errno value err), naming the path.
+std::string FileErrorText(int err, const std::string& path);
+
+// A new content for a file, written beside it and renamed over it at the end, so that the file appears
+// whole or not at all: a failure on the way leaves an existing file as it was and no half-written file.
+// Until Commit, nothing is visible at the destination; destroying an uncommitted one removes what was
+// written.
+class CStagedFile {
+public:
+    explicit CStagedFile(std::string destination);
+    ~CStagedFile();
+    CStagedFile(const CStagedFile&) = delete;
+    CStagedFile& operator=(const CStagedFile&) = delete;
+
+    const std::string& Destination() const { return m_strDestination; }
+    // The file being written, beside the destination; empty before Create.
+    const std::string& StagingPath() const { return m_strStaging; }
+
+    // Creates the staging file. Throws CFileError (description naming the destination) when it cannot.
+    void Create();
+    // Appends bytes. Throws CFileError when they cannot be written.
+    void Write(const char* data, std::size_t size);
+    // Everything written so far.
+    std::string ReadAll();
+    // Replaces everything written so far by bytes.
+    void Rewrite(const std::string& bytes);
+    // Flushes the staging file to the disk and renames it over the destination. Throws CFileError.
+    void Commit();
+    // Removes the staging file (nothing happens at the destination).
+    void Discard() noexcept;
+
+private:
+    [[noreturn]] void ThrowWriteError(int err);
+
+    std::string m_strDestination;
+    std::string m_strStaging;
+    std::FILE* m_file = nullptr;
+};
+
+// Which file a copy could not open.
+enum class CopyFailure { None, OpenSource, CreateDestination };
+
+// The copy of a whole file into a staged destination: opens the source, creates the staging file and
+// copies in blocks of 4096 bytes. Returns CopyFailure::None when all of the source was copied; when one of
+// the two files cannot be opened, which one, with description set to the file layer's description.
+// A read or write failing after both were open, and a source larger than maxBytes, throw CFileError.
+CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destination, std::string& description,
+                               std::size_t maxBytes = kMaxModelFileBytes);
+
+// The fill rule on a staged copy of the template: its bytes read back, filled and written again whole.
+void FillStagedFile(CStagedFile& file, const CModelValues& values);
+
+// ---- Deleting ----
+
+// Removes one entry: a file, a symbolic link (never what it points to) or an empty folder. Every removal
+// in the code library goes through the function set here; tests put their own in place to make one fail.
+using RemoveEntryFunction = void (*)(const std::filesystem::path& path, std::error_code& ec);
+void SetRemoveEntry(RemoveEntryFunction remove); // nullptr puts the real one back
+void RemoveEntry(const std::filesystem::path& path, std::error_code& ec);
+
+// An entry that a delete could not remove, with the reason.
+struct CDeleteFailure {
+    std::string path;
+    std::string description;
+};
+
+// Deletes every file and sub-folder below folder, deepest first, then the folder itself; returns true when
+// the folder itself was removed. Symbolic links are removed as links and never followed, so nothing
+// outside folder is touched; a folder that is itself a link is removed as a link. An entry that cannot be
+// removed stays (and the folders above it with it) and is added to failures when given.
+bool DeleteFolderTree(const std::string& folder, std::vector<CDeleteFailure>* failures = nullptr);
+
+// Deletes the model file of model in the brand folder (the model name plus ".ini"; a link is removed as a
+// link, a folder of that name is left alone). Returns an empty string when the brand folder lists the model
+// no more afterwards, else a description of what stayed (a file that could not be removed, or a listed
+// file whose name is not the model name plus ".ini").
+std::string DeleteModelFile(const std::string& brandPath, const std::string& model);

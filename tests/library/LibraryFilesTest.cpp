@@ -1,0 +1,417 @@
+#include "LibraryFiles.h"
+#include "CodeLibrary.h"
+#include "ModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// ---- Names ----
+
+struct NameCase {
+    const char* label;
+    NameField field;
+    std::string name;
+    const char* refusal; // a part of the message; nullptr when the name is fine
+};
+
+class NameCheck : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameCheck, RefusesWhatWouldNotStayInsideItsFolderOrInTheList) {
+    const NameCase& c = GetParam();
+    const std::string message = CheckName(c.field, c.name);
+    if (!c.refusal) {
+        EXPECT_EQ(message, "");
+        return;
+    }
+    EXPECT_TRUE(Contains(message, c.refusal)) << message;
+    EXPECT_TRUE(Contains(message, c.field == NameField::Brand ? "品牌名称" : "型号名称")) << message;
+}
+
+const NameCase kNameCases[] = {
+    {"plain_brand", NameField::Brand, "Epson", nullptr},
+    {"chinese_brand", NameField::Brand, "爱普生", nullptr},
+    {"spaces_and_dots_inside", NameField::Model, "EB X41.v2", nullptr},
+    {"hidden_model_is_listed", NameField::Model, ".spare", nullptr},
+    {"empty_brand", NameField::Brand, "", "不能为空"},
+    {"empty_model", NameField::Model, "", "不能为空"},
+    {"dot", NameField::Brand, ".", "“.”"},
+    {"dot_dot", NameField::Model, "..", "“..”"},
+    {"slash", NameField::Brand, "../Config", "“/”"},
+    {"backslash", NameField::Model, "a\\b", "“\\”"},
+    {"tab", NameField::Model, "a\tb", "控制字符"},
+    {"line_feed", NameField::Brand, "a\nb", "控制字符"},
+    {"delete_char", NameField::Brand, "a\x7F", "控制字符"},
+    {"hidden_brand", NameField::Brand, ".git", "不能以“.”开头"},
+    {"model_holding_ini", NameField::Model, "A.ini.bak", "“.ini”"},
+    {"model_ending_in_ini", NameField::Model, "A.ini", "“.ini”"},
+#ifdef _WIN32
+    {"windows_colon", NameField::Brand, "C:", "“:”"},
+    {"windows_trailing_dot", NameField::Model, "A.", "结尾"},
+#else
+    {"c1_control", NameField::Model, "a\xC2\x85", "控制字符"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameCheck, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---- Codes ----
+
+struct CodeCase {
+    const char* label;
+    std::string text;
+    const char* refusal; // a part of the message; nullptr when the code is fine
+};
+
+class CodeCheck : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(CodeCheck, AcceptsSingleSpacedHexBytesOnly) {
+    const CodeCase& c = GetParam();
+    const std::string message = CheckCodeText("关机", c.text);
+    if (!c.refusal) {
+        EXPECT_EQ(message, "");
+        return;
+    }
+    EXPECT_EQ(message.rfind("关机", 0), 0u) << message;
+    EXPECT_TRUE(Contains(message, c.refusal)) << message;
+}
+
+std::string Bytes(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += i ? " 0A" : "0A";
+    }
+    return out;
+}
+
+const CodeCase kCodeCases[] = {
+    {"empty_means_no_command", "", nullptr},
+    {"spaces_only", "   ", nullptr},
+    {"mixed_case", "02 50 4f 4E 03", nullptr},
+    {"outer_spaces_dropped", "  02 03 ", nullptr},
+    {"longest", Bytes(125), nullptr},
+    {"too_long", Bytes(126), "有 126 个字节，最多 125 个"},
+    {"not_hex", "02 0G 03", "“0G”"},
+    {"one_digit", "02 3 04", "“3”"},
+    {"three_digits", "025 03", "“025”"},
+    {"no_spaces", "0250", "“0250”"},
+    {"double_space", "02 50  03", "“50”之后有多个空格"},
+    {"tab_separator", "02\t03", "“02\t03”"},
+    {"full_width_digits", "０２", "“０２”"},
+    {"first_bad_piece_named", "02 XX YY", "“XX”"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CodeCheck, ::testing::ValuesIn(kCodeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CodeCheck, BadPieceIsNamedBeforeTheLength) {
+    EXPECT_TRUE(Contains(CheckCodeText("VGA", Bytes(130) + " ZZ"), "“ZZ”"));
+}
+
+// ---- Loaded values ----
+
+TEST(LoadedValues, DecimalValueAndBaudPosition) {
+    const std::pair<const char*, int> values[] = {
+        {"9600", 9600}, {"  19200x", 19200}, {"+7", 7}, {"-1", -1}, {"", 0}, {"abc", 0}, {"4294967297", 1}};
+    for (const auto& [text, value] : values) {
+        EXPECT_EQ(DecimalValue(text), value) << text;
+    }
+    const std::pair<int, int> positions[] = {{1200, 0}, {9600, 3}, {14400, 4}, {115200, 8},
+                                             {0, 3},    {9601, 3}, {-1, 3}};
+    for (const auto& [rate, position] : positions) {
+        EXPECT_EQ(BaudListPosition(rate), position) << rate;
+    }
+}
+
+// ---- Files ----
+
+class LibraryFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("qarvex-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override {
+        SetRemoveEntry(nullptr);
+        fs::remove_all(m_root);
+    }
+
+    std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        fs::create_directories((m_root / relative).parent_path());
+        std::ofstream(m_root / relative, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(m_root / relative, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool Exists(const std::string& relative) const {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(m_root / relative, ec));
+    }
+    // Every entry below folder, relative to it.
+    std::vector<std::string> Entries(const std::string& folder) const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(m_root / folder)) {
+            out.push_back(fs::relative(e.path(), m_root / folder).string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path m_root;
+};
+
+const char kTemplate[] = "; made by hand\r\nBaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+
+TEST_F(LibraryFiles, CopyAndFillAppearOnlyAtCommit) {
+    Write("template.ini", kTemplate);
+    Write("B/M.ini", "old");
+    CStagedFile staged(Path("B/M.ini"));
+    std::string description;
+    ASSERT_EQ(CopyIntoStagedFile(Path("template.ini"), staged, description), CopyFailure::None);
+    FillStagedFile(staged, CModelValues{"9600", "ODD", "02 03", "", "", "AA"});
+    EXPECT_EQ(Read("B/M.ini"), "old");
+    staged.Commit();
+    EXPECT_EQ(Read("B/M.ini"),
+              "; made by hand\r\nBaudRate=9600\r\nParity=1\r\nOpen=02 03\r\nClose=\r\nRgb=\r\nDefine=AA\r\n");
+    EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
+}
+
+TEST_F(LibraryFiles, CopyTakesEveryByteAcrossBlocks) {
+    std::string big;
+    for (int i = 0; i < 10000; ++i) {
+        big += static_cast<char>(i % 251);
+    }
+    Write("src.bin", big);
+    {
+        CStagedFile staged(Path("dst.bin"));
+        std::string description;
+        ASSERT_EQ(CopyIntoStagedFile(Path("src.bin"), staged, description), CopyFailure::None);
+        EXPECT_EQ(staged.ReadAll(), big);
+        staged.Commit();
+    }
+    EXPECT_EQ(Read("dst.bin"), big);
+}
+
+TEST_F(LibraryFiles, UncommittedStagingLeavesNothingBehind) {
+    Write("B/M.ini", "old");
+    {
+        CStagedFile staged(Path("B/M.ini"));
+        staged.Create();
+        staged.Write("new", 3);
+        EXPECT_TRUE(fs::exists(staged.StagingPath()));
+    }
+    EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
+    EXPECT_EQ(Read("B/M.ini"), "old");
+}
+
+TEST_F(LibraryFiles, LeftoverStagingFileDoesNotBlockANewOne) {
+    Write("B/.M.ini.saving", "left from a crash");
+    CStagedFile staged(Path("B/M.ini"));
+    staged.Create();
+    staged.Write("x", 1);
+    staged.Commit();
+    EXPECT_EQ(Read("B/M.ini"), "x");
+    EXPECT_EQ(Read("B/.M.ini.saving"), "left from a crash");
+}
+
+TEST_F(LibraryFiles, CopyReportsWhichFileDidNotOpen) {
+    Write("template.ini", kTemplate);
+    std::string description;
+    {
+        CStagedFile staged(Path("B/M.ini"));
+        EXPECT_EQ(CopyIntoStagedFile(Path("missing.ini"), staged, description), CopyFailure::OpenSource);
+        EXPECT_TRUE(Contains(description, Path("missing.ini"))) << description;
+        EXPECT_TRUE(Contains(description, "没有找到")) << description;
+    }
+    {
+        CStagedFile staged(Path("NoFolder/M.ini"));
+        EXPECT_EQ(CopyIntoStagedFile(Path("template.ini"), staged, description),
+                  CopyFailure::CreateDestination);
+        EXPECT_TRUE(Contains(description, Path("NoFolder"))) << description;
+    }
+    EXPECT_FALSE(Exists("NoFolder"));
+    EXPECT_EQ(Entries(""), (std::vector<std::string>{"template.ini"}));
+}
+
+TEST_F(LibraryFiles, TemplateOverTheLimitIsRefusedWithoutLeavingAFile) {
+    Write("template.ini", std::string(5000, 'x'));
+    Write("B/M.ini", "old");
+    {
+        CStagedFile staged(Path("B/M.ini"));
+        std::string description;
+        try {
+            CopyIntoStagedFile(Path("template.ini"), staged, description, 4096);
+            FAIL() << "a source over the limit was copied";
+        } catch (const CFileError& e) {
+            EXPECT_TRUE(Contains(e.what(), "太大")) << e.what();
+        }
+    }
+    EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
+    EXPECT_EQ(Read("B/M.ini"), "old");
+}
+
+#ifndef _WIN32
+// Files of this process may grow to limit bytes; a write beyond fails as on a full disk (EFBIG).
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit next = m_previous;
+        next.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &next);
+    }
+    ~CFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+TEST_F(LibraryFiles, WriteFailingMidwayKeepsTheOldFileAndLeavesNoHalfFile) {
+    Write("template.ini", kTemplate);
+    Write("B/M.ini", "old");
+    try {
+        CStagedFile staged(Path("B/M.ini"));
+        std::string description;
+        const CFileSizeLimit limit(sizeof kTemplate + 4);
+        ASSERT_EQ(CopyIntoStagedFile(Path("template.ini"), staged, description), CopyFailure::None);
+        FillStagedFile(staged, CModelValues{"115200", "EVEN", "02 03 04 05", "02 03 04 05", "", ""});
+        staged.Commit();
+        FAIL() << "the write did not fail";
+    } catch (const CFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("写入文件：" + Path("B/M.ini"), 0), 0u) << e.what();
+        EXPECT_TRUE(Contains(e.what(), "原有的文件保持不变")) << e.what();
+    }
+    EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
+    EXPECT_EQ(Read("B/M.ini"), "old");
+}
+#endif
+
+// ---- Deleting ----
+
+// A removal that fails for one file name (root ignores permissions, so a seam stands in for them).
+void RemoveAllButLocked(const fs::path& path, std::error_code& ec) {
+    if (path.filename() == "locked.ini") {
+        ec = std::make_error_code(std::errc::permission_denied);
+        return;
+    }
+    fs::remove(path, ec);
+}
+
+TEST_F(LibraryFiles, FolderTreeGoesWholeWithoutFollowingLinks) {
+    Write("outside/keep.ini", "keep");
+    Write("lib/Brand/A.ini", "a");
+    Write("lib/Brand/.hidden", "h");
+    Write("lib/Brand/sub/deeper/.x/B.ini", "b");
+    fs::create_directory_symlink(m_root / "outside", m_root / "lib/Brand/link-to-folder");
+    fs::create_symlink(m_root / "outside/keep.ini", m_root / "lib/Brand/sub/link-to-file.ini");
+    fs::create_symlink(m_root / "nowhere", m_root / "lib/Brand/dangling");
+    std::vector<CDeleteFailure> failures;
+    EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand"), &failures));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_FALSE(Exists("lib/Brand"));
+    EXPECT_TRUE(Exists("lib"));
+    EXPECT_EQ(Read("outside/keep.ini"), "keep");
+}
+
+TEST_F(LibraryFiles, BrandFolderThatIsALinkIsRemovedAsALink) {
+    Write("outside/keep.ini", "keep");
+    fs::create_directories(m_root / "lib");
+    fs::create_directory_symlink(m_root / "outside", m_root / "lib/Brand");
+    EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand")));
+    EXPECT_FALSE(Exists("lib/Brand"));
+    EXPECT_EQ(Read("outside/keep.ini"), "keep");
+}
+
+TEST_F(LibraryFiles, FileThatCannotBeRemovedStaysWithTheFoldersAboveIt) {
+    Write("lib/Brand/A.ini", "a");
+    Write("lib/Brand/sub/locked.ini", "l");
+    Write("lib/Brand/sub/C.ini", "c");
+    Write("lib/Brand/other/D.ini", "d");
+    SetRemoveEntry(&RemoveAllButLocked);
+    std::vector<CDeleteFailure> failures;
+    EXPECT_FALSE(DeleteFolderTree(Path("lib/Brand"), &failures));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, Path("lib/Brand/sub/locked.ini"));
+    EXPECT_TRUE(Contains(failures[0].description, "权限")) << failures[0].description;
+    EXPECT_EQ(Entries("lib/Brand"), (std::vector<std::string>{"sub", "sub/locked.ini"}));
+}
+
+TEST_F(LibraryFiles, LongNamesAreNoProblem) {
+    const std::string longName(120, 'n');
+    const std::string deep = "lib/Brand/" + longName + "/" + longName + "/" + longName + ".ini";
+    Write(deep, "x");
+    ASSERT_GT(Path(deep).size(), 400u);
+    EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand")));
+    EXPECT_FALSE(Exists("lib/Brand"));
+}
+
+TEST_F(LibraryFiles, MissingFolderIsNotRemovedAndNotAFailure) {
+    std::vector<CDeleteFailure> failures;
+    EXPECT_FALSE(DeleteFolderTree(Path("lib/None"), &failures));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
+    Write("outside/keep.ini", "keep");
+    Write("B/A.ini", "a");
+    Write("B/A.INI", "upper");
+    Write("B/Twice.ini", "1");
+    Write("B/Twice.ini.ini", "2");
+    Write("B/Folder.ini/x", "");
+    Write("B/Folder", "a file listed as Folder");
+    Write("B/locked.ini", "l");
+    fs::create_symlink(m_root / "outside/keep.ini", m_root / "B/Link.ini");
+    SetRemoveEntry(&RemoveAllButLocked);
+
+    EXPECT_EQ(DeleteModelFile(Path("B"), "A"), "");
+    EXPECT_FALSE(Exists("B/A.ini"));
+    EXPECT_EQ(DeleteModelFile(Path("B"), "Link"), "");
+    EXPECT_FALSE(Exists("B/Link.ini"));
+    EXPECT_EQ(Read("outside/keep.ini"), "keep");
+
+    const std::string upper = DeleteModelFile(Path("B"), "A.INI");
+    EXPECT_TRUE(Contains(upper, "没有找到文件 " + Path("B/A.INI.ini"))) << upper;
+    EXPECT_EQ(Read("B/A.INI"), "upper");
+
+    const std::string twice = DeleteModelFile(Path("B"), "Twice");
+    EXPECT_TRUE(Contains(twice, "已删除")) << twice;
+    EXPECT_FALSE(Exists("B/Twice.ini"));
+
+    EXPECT_TRUE(Contains(DeleteModelFile(Path("B"), "Folder"), "是一个文件夹"));
+    EXPECT_TRUE(Exists("B/Folder.ini/x"));
+
+    const std::string locked = DeleteModelFile(Path("B"), "locked");
+    EXPECT_TRUE(Contains(locked, Path("B/locked.ini") + " 无法删除")) << locked;
+    EXPECT_TRUE(Exists("B/locked.ini"));
+}
+
+} // namespace
