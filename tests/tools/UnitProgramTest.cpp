@@ -56,6 +56,11 @@ CArgs With(CArgs args, const CArgs& more) {
     return args;
 }
 
+// The last line of a report; empty when none came.
+std::string LastLine(const std::vector<std::string>& report) {
+    return report.empty() ? std::string() : report.back();
+}
+
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
@@ -142,7 +147,7 @@ TEST(UnitProgram, NaksOnceAnIntervalUntilABlockComes) {
     EXPECT_EQ(line.ReadByteSkippingNaks(), kAck);
     line.Write({kEot});
     EXPECT_EQ(line.ReadByte(), kAck);
-    EXPECT_EQ(unit.ReadReport().back(), "OK");
+    EXPECT_EQ(LastLine(unit.ReadReport()), "OK");
 }
 
 TEST(UnitProgram, RefusesABadBlockAndTakesItsResend) {
@@ -175,7 +180,7 @@ TEST(UnitProgram, RefusesABadBlockAndTakesItsResend) {
         EXPECT_EQ(line.ReadByte(), kAck);
         const std::vector<std::string> report = unit.ReadReport();
         EXPECT_TRUE(HasLineStarting(report, c.m_szNote)) << JoinLines(report);
-        EXPECT_EQ(report.back(), "OK");
+        EXPECT_EQ(LastLine(report), "OK");
     }
 }
 
@@ -194,7 +199,7 @@ TEST(UnitProgram, AcknowledgesARepeatedBlockWithoutKeepingIt) {
     EXPECT_TRUE(HasLine(report, "  note: block 1 again, acknowledged again and not kept"))
         << JoinLines(report);
     EXPECT_TRUE(HasLine(report, "  image: 39 bytes in 1 block")) << JoinLines(report);
-    EXPECT_EQ(report.back(), "OK");
+    EXPECT_EQ(LastLine(report), "OK");
 }
 
 TEST(UnitProgram, CancelsWithTwoCansWhenTold) {
@@ -227,7 +232,7 @@ TEST(UnitProgram, CancelsWithTwoCansWhenTold) {
         EXPECT_EQ(line.ReadByte(), kCan);
         EXPECT_EQ(line.ReadByte(), kCan);
         line.Write({kAck});
-        EXPECT_EQ(unit.ReadReport().back(), c.m_szLast);
+        EXPECT_EQ(LastLine(unit.ReadReport()), c.m_szLast);
         EXPECT_FALSE(line.HasPendingByte());
     }
 }
@@ -242,7 +247,7 @@ TEST(UnitProgram, SendsCBeforeTheNaksWhenTold) {
     EXPECT_EQ(line.ReadByteSkippingNaks(), kAck);
     line.Write({kEot});
     EXPECT_EQ(line.ReadByte(), kAck);
-    EXPECT_EQ(unit.ReadReport().back(), "OK");
+    EXPECT_EQ(LastLine(unit.ReadReport()), "OK");
 }
 
 TEST(UnitProgram, NaksEveryBlockWhenTold) {
@@ -258,7 +263,7 @@ TEST(UnitProgram, NaksEveryBlockWhenTold) {
     const std::vector<std::string> report = unit.ReadReport();
     EXPECT_EQ(std::count(report.begin(), report.end(), "  note: block 1 answered NAK (--nak-blocks)"), 3)
         << JoinLines(report);
-    EXPECT_EQ(report.back(), "CANCELLED: by the sender at block 1 (CAN)");
+    EXPECT_EQ(LastLine(report), "CANCELLED: by the sender at block 1 (CAN)");
 }
 
 TEST(UnitProgram, LeavesEotUnansweredWhenTold) {
@@ -272,7 +277,7 @@ TEST(UnitProgram, LeavesEotUnansweredWhenTold) {
     const std::vector<std::string> report = unit.ReadReport();
     EXPECT_TRUE(HasLine(report, "  note: EOT left unanswered (--no-eot-ack)")) << JoinLines(report);
     EXPECT_TRUE(HasLine(report, "  HDMI: AA")) << JoinLines(report);
-    EXPECT_EQ(report.back(), "OK");
+    EXPECT_EQ(LastLine(report), "OK");
     // Any answer to the EOT would have been written before the report.
     EXPECT_FALSE(line.HasPendingByte());
 }
@@ -287,7 +292,7 @@ TEST(UnitProgram, StaysSilentWhenTold) {
         const std::vector<std::string> report = unit.ReadReport();
         EXPECT_TRUE(HasLine(report, "  note: not answering (--silent)")) << JoinLines(report);
         EXPECT_FALSE(HasLineStarting(report, "  note: ignored")) << JoinLines(report);
-        EXPECT_EQ(report.back(), "CANCELLED: by the sender before the first block (CAN)");
+        EXPECT_EQ(LastLine(report), "CANCELLED: by the sender before the first block (CAN)");
     }
     EXPECT_FALSE(line.HasPendingByte());
 }
@@ -306,7 +311,7 @@ TEST(UnitProgram, SurvivesMalformedInput) {
              DownloadWorkedExample(line);
              const std::vector<std::string> report = unit.ReadReport();
              EXPECT_TRUE(HasLine(report, "  note: ignored 3 stray bytes: 00 FF FA")) << JoinLines(report);
-             EXPECT_EQ(report.back(), "OK");
+             EXPECT_EQ(LastLine(report), "OK");
          }},
         {"a frame nobody knows",
          [](CTestLine& line, CUnitProcess& unit) {
@@ -314,12 +319,12 @@ TEST(UnitProgram, SurvivesMalformedInput) {
              DownloadWorkedExample(line);
              const std::vector<std::string> report = unit.ReadReport();
              EXPECT_TRUE(HasLine(report, "  note: unknown frame FA 02 03 01, ignored")) << JoinLines(report);
-             EXPECT_EQ(report.back(), "OK");
+             EXPECT_EQ(LastLine(report), "OK");
          }},
         {"a start frame without a preparation frame",
          [](CTestLine& line, CUnitProcess& unit) {
              line.Write(kStartFrame);
-             EXPECT_EQ(unit.ReadReport().back(),
+             EXPECT_EQ(LastLine(unit.ReadReport()),
                        "ERROR: start frame FA 01 00 01 without a preparation frame before it; not answering");
              EXPECT_FALSE(line.HasPendingByte());
          }},
@@ -329,7 +334,7 @@ TEST(UnitProgram, SurvivesMalformedInput) {
              EXPECT_EQ(line.ReadByte(), kNak);
              const CBytes block = WorkedBlock();
              line.Write(CBytes(block.begin(), block.begin() + 60));
-             EXPECT_EQ(unit.ReadReport().back(),
+             EXPECT_EQ(LastLine(unit.ReadReport()),
                        "ERROR: block 1 cut short: 60 of 132 bytes, then nothing for 300 ms");
          }},
         {"a block out of sequence",
@@ -344,7 +349,7 @@ TEST(UnitProgram, SurvivesMalformedInput) {
              EXPECT_EQ(line.ReadByte(), kCan);
              line.Write({kAck});
              EXPECT_EQ(
-                 unit.ReadReport().back(),
+                 LastLine(unit.ReadReport()),
                  "ERROR: block 2 out of sequence, expected 1; cancelled, the sender acknowledged with ACK");
          }},
         {"no SUB after the image",
@@ -358,7 +363,7 @@ TEST(UnitProgram, SurvivesMalformedInput) {
              EXPECT_EQ(line.ReadByte(), kAck);
              line.Write({kEot});
              EXPECT_EQ(line.ReadByte(), kAck);
-             EXPECT_EQ(unit.ReadReport().back(),
+             EXPECT_EQ(LastLine(unit.ReadReport()),
                        "ERROR: padding: byte 39 after the image is 00, expected SUB (1A)");
          }},
         {"an image that runs past its length",
@@ -374,7 +379,7 @@ TEST(UnitProgram, SurvivesMalformedInput) {
              EXPECT_EQ(line.ReadByte(), kAck);
              const std::vector<std::string> report = unit.ReadReport();
              EXPECT_TRUE(HasLine(report, "  power off: 02 50 4F 46 03")) << JoinLines(report);
-             EXPECT_EQ(report.back(),
+             EXPECT_EQ(LastLine(report),
                        "ERROR: record 26 (HDMI) at offset 36 has length 4 and runs past the image "
                        "end at offset 39");
          }},
@@ -383,11 +388,11 @@ TEST(UnitProgram, SurvivesMalformedInput) {
              SendFrames(line);
              EXPECT_EQ(line.ReadByte(), kNak);
              DownloadWorkedExample(line, kPreparationV2);
-             EXPECT_EQ(unit.ReadReport().back(),
+             EXPECT_EQ(LastLine(unit.ReadReport()),
                        "ERROR: a new frame began before the first block; starting over");
              const std::vector<std::string> report = unit.ReadReport();
              EXPECT_TRUE(HasLine(report, "  protocol: V2.0 (FA 07 04 03)")) << JoinLines(report);
-             EXPECT_EQ(report.back(), "OK");
+             EXPECT_EQ(LastLine(report), "OK");
          }},
     };
     CUnitProcess unit(With(kOneNak, {"--byte-timeout-ms", "300"}));
@@ -396,7 +401,7 @@ TEST(UnitProgram, SurvivesMalformedInput) {
         CTestLine line(unit.Device());
         c.m_run(line, unit);
         DownloadWorkedExample(line);
-        EXPECT_EQ(unit.ReadReport().back(), "OK");
+        EXPECT_EQ(LastLine(unit.ReadReport()), "OK");
     }
 }
 
@@ -410,14 +415,14 @@ TEST(UnitProgram, OnceEndsAfterOneDownloadAndRemovesTheLink) {
         ASSERT_TRUE(line.IsOpen());
         DownloadWorkedExample(line);
     }
-    EXPECT_EQ(unit.ReadReport().back(), "OK");
+    EXPECT_EQ(LastLine(unit.ReadReport()), "OK");
     EXPECT_EQ(unit.WaitForExit(), 0);
     EXPECT_FALSE(Exists(link));
 
     CUnitProcess cancelled({"--once", "--cancel-in-sync", "--byte-timeout-ms", "1"});
     CTestLine line(cancelled.Device());
     SendFrames(line);
-    EXPECT_EQ(cancelled.ReadReport().back().rfind("CANCELLED: ", 0), 0u);
+    EXPECT_EQ(LastLine(cancelled.ReadReport()).rfind("CANCELLED: ", 0), 0u);
     EXPECT_EQ(cancelled.WaitForExit(), 1);
 }
 
@@ -432,7 +437,7 @@ TEST(UnitProgram, EndsCleanlyOnASignal) {
         EXPECT_EQ(line.ReadByte(), kNak); // the download is under way
         EXPECT_EQ(unit.Terminate(signal), 0);
         const std::vector<std::string> report = unit.ReadReport();
-        EXPECT_EQ(report.back(), "ERROR: interrupted");
+        EXPECT_EQ(LastLine(report), "ERROR: interrupted");
         EXPECT_FALSE(Exists(link));
     }
 }

@@ -119,15 +119,31 @@ std::string UnitHelpText() {
     return R"(Usage: qarvex-unit [options]
 
 Plays the projector all-in-one unit on a pseudo-terminal, so that Qarvex can download to it without
-hardware. Prints the device to open on the first line of standard output, then for every download it
-receives: the protocol version of the preparation frame, the configuration image decoded (baud, parity,
-delay as m:ss, the bytes of each command), and a last line "OK" or "ERROR: <what went wrong>". Lines
-starting with "  note:" tell of things that did not end the download (stray bytes, a bad block NAKed).
-It then waits for the next download, until interrupted (Ctrl-C) or terminated.
+hardware. Prints the device to open on the first line of standard output, then a report for every
+download it receives:
+
+  download 1
+    protocol: V1.0 (FA 01 0C 0D)
+    baud: 9600
+    parity: 0 NONE
+    delay: 1:30 (90 s)
+    power on: 02 50 4F 4E 03
+    power off: 02 50 4F 46 03
+    VGA: (empty)
+    HDMI: AA
+    image: 39 bytes in 1 block
+  OK
+
+The last line of a report is "OK" (the image came whole and is good), "CANCELLED: <by whom, when>"
+(either side cancelled; no image) or "ERROR: <what went wrong>". Lines starting with "  note:" tell of
+things that did not end the download (stray bytes, a bad block answered NAK). The unit then waits for
+the next download, until interrupted (Ctrl-C) or terminated. A download whose first block has not come
+70 s after the start frame is given up (the sender itself gives up after 64 s).
 
 Options:
   --link PATH             also make a symbolic link PATH to the device; removed at exit
-  --once                  exit after one download: status 0 if it ended OK, 1 if not
+  --once                  exit after one download, once the tool has read the last answer:
+                          status 0 if it ended OK, 1 if not
   --nak-interval-ms MS    time between NAKs while waiting for the first block (default 1000)
   --byte-timeout-ms MS    longest silence allowed inside a frame or a block, between blocks or
                           before a cancel is acknowledged; the download is then abandoned
