@@ -1,0 +1,245 @@
+// The hex code reader and the configuration image on arbitrary code texts.
+//
+// Input: power on, power off, VGA, HDMI, baud text, parity text, delay text, separated by 0x1F (missing
+// parts are empty). The delay text's first piece also places a lone record in a small buffer, and its
+// length chooses the protocol version of a whole download over a line that accepts everything.
+#include "FuzzSupport.h"
+
+#include "ConfigImage.h"
+#include "Download.h"
+#include "Wire.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::uint8_t kTags[] = {kTagPowerOn, kTagPowerOff, kTagVga, kTagHdmi};
+const char* const kCommands[] = {"开机", "关机", "VGA", "HDMI"};
+constexpr std::size_t kMaxImageBytes = kImageHeaderSize + 4 * kMaxRecordBytes; // 528
+
+std::vector<const std::string*> CodesOf(const CCodeTexts& codes) {
+    return {&codes.m_strPowerOn, &codes.m_strPowerOff, &codes.m_strVga, &codes.m_strHdmi};
+}
+
+// The pieces between single spaces; none for an empty text.
+std::vector<std::string> Pieces(const std::string& text) {
+    std::vector<std::string> pieces;
+    if (text.empty()) {
+        return pieces;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = text.find(' ', start);
+        pieces.push_back(text.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        if (space == std::string::npos) {
+            return pieces;
+        }
+        start = space + 1;
+    }
+}
+
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The byte a piece becomes: its last two digits, 0x00 when empty, 0xFF when any byte is not a digit.
+std::uint8_t ExpectedByte(const std::string& piece) {
+    int value = 0;
+    for (const char c : piece) {
+        const int digit = DigitValue(c);
+        if (digit < 0) {
+            return 0xFF;
+        }
+        value = (value * 16 + digit) & 0xFF;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+void CheckPieces(const std::string& text) {
+    const std::vector<std::string> pieces = Pieces(text);
+    FUZZ_CHECK(CodeByteCount(text) == pieces.size());
+    for (const std::string& piece : pieces) {
+        const std::int32_t value = HexTokenValue(piece);
+        const bool malformed =
+            std::any_of(piece.begin(), piece.end(), [](char c) { return DigitValue(c) < 0; });
+        if (malformed) {
+            FUZZ_CHECK(value == -1);
+        } else {
+            FUZZ_CHECK(static_cast<std::uint8_t>(value & 0xFF) == ExpectedByte(piece));
+        }
+    }
+}
+
+// The first code, in record order, that does not fit its record; -1 when all fit.
+int FirstTooLong(const CCodeTexts& codes) {
+    const std::vector<const std::string*> texts = CodesOf(codes);
+    for (int i = 0; i < 4; ++i) {
+        if (Pieces(*texts[i]).size() > kMaxCodeBytes) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CheckTooLong(const CCodeTooLongError& error, const CCodeTexts& codes, int expected) {
+    FUZZ_CHECK(expected >= 0);
+    FUZZ_CHECK(error.Command() == kCommands[expected]);
+    FUZZ_CHECK(error.ByteCount() == Pieces(*CodesOf(codes)[expected]).size());
+}
+
+std::uint32_t ReadUint32(const std::vector<std::uint8_t>& image, std::size_t at) {
+    return image[at] | image[at + 1] << 8 | image[at + 2] << 16 |
+           static_cast<std::uint32_t>(image[at + 3]) << 24;
+}
+
+void CheckImage(const std::vector<std::uint8_t>& image, std::uint32_t baud, std::uint32_t parity,
+                std::uint32_t delay, const CCodeTexts& codes) {
+    FUZZ_CHECK(image.size() >= kImageHeaderSize + 4 * 2 && image.size() <= kMaxImageBytes);
+    FUZZ_CHECK(ReadUint32(image, 0) == kImageMarker);
+    FUZZ_CHECK(ReadUint32(image, 4) == baud);
+    FUZZ_CHECK(ReadUint32(image, 8) == parity);
+    FUZZ_CHECK(ReadUint32(image, 12) == delay);
+    FUZZ_CHECK(ReadUint32(image, 16) == image.size());
+
+    std::size_t position = kImageHeaderSize;
+    const std::vector<const std::string*> texts = CodesOf(codes);
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<std::string> pieces = Pieces(*texts[i]);
+        FUZZ_CHECK(image.size() - position >= 2);
+        FUZZ_CHECK(image[position] == kTags[i]);
+        const std::size_t length = image[position + 1];
+        FUZZ_CHECK(length == 2 + pieces.size() && length <= kMaxRecordBytes);
+        FUZZ_CHECK(image.size() - position >= length);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            FUZZ_CHECK(image[position + 2 + k] == ExpectedByte(pieces[k]));
+        }
+        position += length;
+    }
+    FUZZ_CHECK(position == image.size());
+}
+
+// A lone record in a buffer of exactly its size (so ASan sees any byte past it), at any position.
+void CheckRecordPlacement(const std::string& text, std::uint32_t where) {
+    const std::size_t size = where % 200;
+    const std::size_t position = (where >> 8) % (size + 3);
+    const std::uint8_t filler = 0xA5;
+    std::vector<std::uint8_t> buffer(size, filler);
+    const std::size_t length = 2 + Pieces(text).size();
+    const bool fits = length <= kMaxRecordBytes && position <= size && size - position >= length;
+    try {
+        const std::int8_t written = ParseCodeRecord(kTagHdmi, text, buffer, position);
+        FUZZ_CHECK(fits);
+        FUZZ_CHECK(static_cast<std::size_t>(written) == length);
+        for (std::size_t i = 0; i < size; ++i) {
+            FUZZ_CHECK((i >= position && i < position + length) || buffer[i] == filler);
+        }
+        FUZZ_CHECK(buffer[position] == kTagHdmi && buffer[position + 1] == length);
+    } catch (const std::length_error&) {
+        FUZZ_CHECK(!fits);
+        FUZZ_CHECK(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == filler; }));
+    }
+}
+
+// A unit that starts at once and acknowledges everything.
+class CAcceptingLine : public CSenderLine {
+public:
+    void Write(const std::vector<std::uint8_t>& bytes) override { m_writes.push_back(bytes); }
+    std::uint8_t WaitForReply(std::uint32_t, std::uint8_t& timedOut) override {
+        timedOut = 0;
+        return m_bStarted ? kAck : (m_bStarted = true, kNak);
+    }
+    void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
+    void Pause(std::uint32_t ms) override { m_pauses.push_back({m_writes.size(), ms}); }
+
+    std::vector<std::vector<std::uint8_t>> m_writes;
+    std::vector<std::string> m_messages;
+    std::vector<std::pair<std::size_t, std::uint32_t>> m_pauses; // writes before the pause, its length
+
+private:
+    bool m_bStarted = false;
+};
+
+// The whole download: nothing is sent for a code that does not fit, otherwise the frames, the pause and
+// exactly the image of the trimmed codes in the blocks.
+void CheckDownload(const CCodeTexts& codes, const CDownloadSettings& settings) {
+    const CCodeTexts trimmed = TrimCodes(codes);
+    const int tooLong = FirstTooLong(trimmed);
+    CAcceptingLine line;
+    try {
+        const CDownloadResult result = RunDownload(line, settings, [&codes] { return codes; });
+        FUZZ_CHECK(tooLong < 0);
+        FUZZ_CHECK(result.m_transfer.m_outcome == CTransferOutcome::Completed);
+        FUZZ_CHECK(line.m_messages.size() == 1 && line.m_messages[0] == kMsgCompleted);
+    } catch (const CCodeTooLongError& error) {
+        CheckTooLong(error, trimmed, tooLong);
+        FUZZ_CHECK(line.m_writes.empty());
+        return;
+    }
+    FUZZ_CHECK(line.m_writes.size() >= 4);
+    FUZZ_CHECK(line.m_writes[0] == PrepareFrame(settings.m_nProtocol));
+    FUZZ_CHECK(line.m_writes[1] == std::vector<std::uint8_t>(kFrameStart.begin(), kFrameStart.end()));
+    FUZZ_CHECK(line.m_pauses.size() == 1 && line.m_pauses[0].first == 1 &&
+               line.m_pauses[0].second >= kPreparePauseMs);
+
+    const std::vector<std::uint8_t> image = BuildConfigImage(
+        static_cast<std::uint32_t>(FirstPieceValue(settings.m_strBaud)),
+        static_cast<std::uint32_t>(FirstPieceValue(settings.m_strParity)), settings.m_nDelaySeconds, trimmed);
+    std::vector<std::uint8_t> sent;
+    for (std::size_t i = 2; i + 1 < line.m_writes.size(); ++i) {
+        const std::vector<std::uint8_t>& block = line.m_writes[i];
+        FUZZ_CHECK(block.size() == kBlockSize);
+        sent.insert(sent.end(), block.begin() + 3, block.begin() + 3 + kBlockDataSize);
+    }
+    FUZZ_CHECK(line.m_writes.back() == std::vector<std::uint8_t>{kEot});
+    FUZZ_CHECK(sent.size() == (image.size() / kBlockDataSize + 1) * kBlockDataSize);
+    FUZZ_CHECK(std::equal(image.begin(), image.end(), sent.begin()));
+    FUZZ_CHECK(sent[image.size()] == kSub);
+    FUZZ_CHECK(std::all_of(sent.begin() + static_cast<std::ptrdiff_t>(image.size()) + 1, sent.end(),
+                           [](std::uint8_t b) { return b == 0; }));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::string> parts = SplitParts(data, size, 7);
+    const CCodeTexts codes{parts[0], parts[1], parts[2], parts[3]};
+    const std::uint32_t baud = static_cast<std::uint32_t>(FirstPieceValue(parts[4]));
+    const std::uint32_t parity = static_cast<std::uint32_t>(FirstPieceValue(parts[5]));
+    const std::uint32_t delay = static_cast<std::uint32_t>(FirstPieceValue(parts[6]));
+
+    for (const std::string* text : CodesOf(codes)) {
+        CheckPieces(*text);
+        const std::string trimmed = TrimSpaces(*text);
+        FUZZ_CHECK(trimmed.empty() || (trimmed.front() != ' ' && trimmed.back() != ' '));
+        FUZZ_CHECK(text->find(trimmed) != std::string::npos);
+    }
+
+    const int tooLong = FirstTooLong(codes);
+    try {
+        CheckCodeLengths(codes);
+        FUZZ_CHECK(tooLong < 0);
+    } catch (const CCodeTooLongError& error) {
+        CheckTooLong(error, codes, tooLong);
+    }
+    try {
+        CheckImage(BuildConfigImage(baud, parity, delay, codes), baud, parity, delay, codes);
+        FUZZ_CHECK(tooLong < 0);
+    } catch (const CCodeTooLongError& error) {
+        CheckTooLong(error, codes, tooLong);
+    }
+
+    CheckRecordPlacement(codes.m_strPowerOn, delay);
+
+    const CDownloadSettings settings{static_cast<int>(parts[6].size() % 3), parts[4], parts[5], delay};
+    CheckDownload(codes, settings);
+    return 0;
+}
