@@ -1,3 +1,335 @@
 #include "BAND_ADD.h"
 
-BAND_ADD::BAND_ADD(QWidget* parent) : QDialog(parent) {}
+#include "CodeLibrary.h"
+#include "DialogUnits.h"
+#include "HandlerGuard.h"
+#include "LibraryFiles.h"
+#include "MessageBoxes.h"
+#include "Text.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { PushButton, Edit, GroupBox, ComboList, Static };
+
+// Dialog template 135, in template order (which is the tab order): id, kind, text, x, y, cx, cy in dialog
+// units. Ids of -1 are labels and frames.
+struct CControlTemplate {
+    int id;
+    Kind kind;
+    const char* text;
+    int x, y, cx, cy;
+};
+
+const CControlTemplate kTemplate135[] = {
+    {IDC_ADD_BAUD, Kind::ComboList, "", 44, 59, 43, 83},
+    {-1, Kind::Static, "波特率", 11, 62, 25, 8},
+    {-1, Kind::Static, "检验", 121, 62, 17, 8},
+    {-1, Kind::GroupBox, "参数", 7, 49, 207, 36},
+    {IDC_ADD_OPEN, Kind::Edit, "", 13, 104, 193, 14},
+    {-1, Kind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 36},
+    {IDC_ADD_CLOSE, Kind::Edit, "", 13, 148, 193, 14},
+    {-1, Kind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 135, 207, 36},
+    {IDC_ADD_VGA, Kind::Edit, "", 13, 190, 193, 14},
+    {-1, Kind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 177, 207, 36},
+    {IDC_ADD_HDMI, Kind::Edit, "", 13, 232, 193, 14},
+    {-1, Kind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 217, 207, 35},
+    {IDC_ADD_CANCEL, Kind::PushButton, "取消", 146, 258, 44, 19},
+    {IDC_ADD_CONFIRM, Kind::PushButton, "确定", 31, 258, 44, 19},
+    {IDC_ADD_BRAND, Kind::Edit, "", 19, 22, 40, 14},
+    {-1, Kind::GroupBox, "品牌", 7, 10, 62, 35},
+    {IDC_ADD_MODEL, Kind::Edit, "", 94, 22, 40, 14},
+    {-1, Kind::GroupBox, "型号", 87, 10, 62, 35},
+    {IDC_ADD_PARITY, Kind::ComboList, "", 143, 61, 43, 39},
+};
+
+constexpr int kDialogWidth = 221;
+constexpr int kDialogHeight = 288;
+
+BAND_ADD::CModalRunner& Runner() {
+    static BAND_ADD::CModalRunner runner;
+    return runner;
+}
+
+// The four codes, in the order they are checked, with the name of the command each one is.
+struct CCodeField {
+    int id;
+    const char* command;
+    std::string BAND_ADD::*member;
+};
+
+const CCodeField kCodeFields[] = {
+    {IDC_ADD_OPEN, "开机", &BAND_ADD::m_strOpenCode},
+    {IDC_ADD_CLOSE, "关机", &BAND_ADD::m_strCloseCode},
+    {IDC_ADD_VGA, "VGA", &BAND_ADD::m_strVgaCode},
+    {IDC_ADD_HDMI, "HDMI", &BAND_ADD::m_strHdmiCode},
+};
+
+// The list's text from a member: the first entry that begins with it (either case); none when empty.
+void SelectByPrefix(CComboBox& list, const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    const QString prefix = FromNameBytes(text);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.Widget()->itemText(i).startsWith(prefix, Qt::CaseInsensitive)) {
+            list.SetCurSel(i);
+            return;
+        }
+    }
+}
+
+std::string SelectedText(const CComboBox& list) {
+    const int sel = list.GetCurSel();
+    return sel >= 0 ? list.GetLBText(sel) : std::string();
+}
+
+} // namespace
+
+BAND_ADD::BAND_ADD(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("ADD"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(DialogFont(10));
+    CreateControls();
+    OnInitDialog();
+}
+
+BAND_ADD::~BAND_ADD() = default;
+
+void BAND_ADD::SetModalRunner(CModalRunner runner) {
+    Runner() = std::move(runner);
+}
+
+int BAND_ADD::DoModal() {
+    if (Runner()) {
+        return Runner()(*this);
+    }
+    return exec();
+}
+
+void BAND_ADD::CreateControls() {
+    const CDialogUnits units(font());
+    setFixedSize(units.X(kDialogWidth), units.Y(kDialogHeight));
+    std::vector<QGroupBox*> frames;
+    for (const CControlTemplate& t : kTemplate135) {
+        const QString text = QString::fromUtf8(t.text);
+        QRect rect = units.Rect(t.x, t.y, t.cx, t.cy);
+        QWidget* w = nullptr;
+        switch (t.kind) {
+        case Kind::PushButton: {
+            auto* b = new QPushButton(text, this);
+            b->setAutoDefault(false);
+            b->setDefault(false);
+            w = b;
+            break;
+        }
+        case Kind::Edit:
+            w = new QLineEdit(this);
+            break;
+        case Kind::GroupBox: {
+            auto* g = new QGroupBox(text, this);
+            g->setAttribute(Qt::WA_TransparentForMouseEvents);
+            g->setFocusPolicy(Qt::NoFocus);
+            frames.push_back(g);
+            w = g;
+            break;
+        }
+        case Kind::ComboList: {
+            auto* c = new QComboBox(this);
+            // The template's height includes the dropped-down list; the field keeps its own height.
+            const int field = c->sizeHint().height();
+            const int itemHeight = qMax(1, c->fontMetrics().height() + 2);
+            c->setMaxVisibleItems(qMax(2, (rect.height() - field) / itemHeight));
+            rect.setHeight(field);
+            w = c;
+            break;
+        }
+        case Kind::Static: {
+            auto* s = new QLabel(text, this);
+            s->setTextFormat(Qt::PlainText);
+            s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            w = s;
+            break;
+        }
+        }
+        w->setGeometry(rect);
+        if (t.id >= 0) {
+            w->setObjectName(QStringLiteral("IDC_%1").arg(t.id));
+            m_items.insert(t.id, w);
+        }
+    }
+    // Frames lie under the controls they surround.
+    for (QGroupBox* frame : frames) {
+        frame->lower();
+    }
+    m_comboParity.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_PARITY)), false);
+    m_comboBaudRate.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_BAUD)), false);
+
+    connect(static_cast<QPushButton*>(m_items.value(IDC_ADD_CANCEL)), &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { OnDiscard(); }); });
+    connect(static_cast<QPushButton*>(m_items.value(IDC_ADD_CONFIRM)), &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { OnConfirm(); }); });
+}
+
+QLineEdit* BAND_ADD::Edit(int id) const {
+    return static_cast<QLineEdit*>(m_items.value(id));
+}
+
+void BAND_ADD::UpdateData(bool saveAndValidate) {
+    const std::pair<int, std::string*> names[] = {{IDC_ADD_BRAND, &m_strBrand}, {IDC_ADD_MODEL, &m_strModel}};
+    for (const auto& [id, member] : names) {
+        if (saveAndValidate) {
+            *member = ToNameBytes(Edit(id)->text());
+        } else {
+            Edit(id)->setText(FromNameBytes(*member));
+        }
+    }
+    for (const CCodeField& field : kCodeFields) {
+        std::string& member = this->*field.member;
+        if (saveAndValidate) {
+            member = ToFileBytes(Edit(field.id)->text());
+        } else {
+            Edit(field.id)->setText(FromFileBytes(member));
+        }
+    }
+    if (saveAndValidate) {
+        m_strBaudRate = SelectedText(m_comboBaudRate);
+        m_strParityName = SelectedText(m_comboParity);
+    } else {
+        SelectByPrefix(m_comboBaudRate, m_strBaudRate);
+        SelectByPrefix(m_comboParity, m_strParityName);
+    }
+}
+
+void BAND_ADD::OnInitDialog() {
+    UpdateData(false);
+    for (const char* rate : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}) {
+        m_comboBaudRate.AddString(rate);
+    }
+    for (const char* parity : {"NONE", "ODD", "EVEN"}) {
+        m_comboParity.AddString(parity);
+    }
+    m_comboBaudRate.SetCurSel(-1);
+    m_comboParity.SetCurSel(-1);
+}
+
+void BAND_ADD::Refuse(int id, const std::string& message) {
+    QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
+    QLineEdit* edit = Edit(id);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void BAND_ADD::OnConfirm() {
+    UpdateData(true);
+
+    // Names decide paths and codes go to the unit: both are checked before anything is created.
+    if (const std::string refusal = CheckName(NameField::Brand, m_strBrand); !refusal.empty()) {
+        Refuse(IDC_ADD_BRAND, refusal);
+        return;
+    }
+    if (const std::string refusal = CheckName(NameField::Model, m_strModel); !refusal.empty()) {
+        Refuse(IDC_ADD_MODEL, refusal);
+        return;
+    }
+    for (const CCodeField& field : kCodeFields) {
+        const QByteArray typed = Edit(field.id)->text().toUtf8();
+        const std::string refusal = CheckCodeText(field.command, typed.toStdString());
+        if (!refusal.empty()) {
+            Refuse(field.id, refusal);
+            return;
+        }
+    }
+
+    const std::string brandPath = BrandPath(m_strBrand);
+    const std::string modelPath = ModelPath(brandPath, m_strModel);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(modelPath, ec))) {
+        const QString question = QStringLiteral("品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
+                                     .arg(FromNameBytes(m_strBrand), FromNameBytes(m_strModel));
+        if (QarvexMessageBox(this, question, MbButtons::YesNo, MbIcon::Question) != kIdYes) {
+            return;
+        }
+    }
+
+    // A brand folder made for this model goes again when the model is not made.
+    const bool createdBrand = fs::create_directory(brandPath, ec);
+    bool made = false;
+    struct CUndoBrand {
+        const std::string& path;
+        const bool& created;
+        const bool& made;
+        ~CUndoBrand() {
+            if (created && !made) {
+                std::error_code removeEc;
+                fs::remove(path, removeEc);
+            }
+        }
+    } undoBrand{brandPath, createdBrand, made};
+
+    CStagedFile staged(modelPath);
+    if (!CopyWholeFile(kTemplatePath, staged)) {
+        return;
+    }
+    FillStagedFile(staged, CModelValues{m_strBaudRate, m_strParityName, m_strOpenCode, m_strCloseCode,
+                                        m_strVgaCode, m_strHdmiCode});
+    staged.Commit();
+    made = true;
+
+    UpdateData(false);
+    QDialog::done(0);
+}
+
+void BAND_ADD::OnDiscard() {
+    QDialog::done(0);
+}
+
+void BAND_ADD::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        // Enter on a push button presses it; anywhere else it ends the dialog as OK does, creating nothing.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            if (button->isEnabled()) {
+                button->click();
+            }
+            return;
+        }
+        UpdateData(true);
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int CopyWholeFile(std::string source, CStagedFile& destination) {
+    std::string description;
+    QString message;
+    switch (CopyIntoStagedFile(source, destination, description)) {
+    case CopyFailure::None:
+        return 1;
+    case CopyFailure::OpenSource:
+        message = QStringLiteral("打开文件：") + FromNameBytes(source);
+        break;
+    case CopyFailure::CreateDestination:
+        message = QStringLiteral("创建文件：") + FromNameBytes(destination.Destination());
+        break;
+    }
+    message += QStringLiteral("失败。\n错误信息为：\n") + FromUtf8(description);
+    QarvexMessageBox(QApplication::activeWindow(), message, MbButtons::Ok, MbIcon::Exclamation);
+    return 0;
+}

@@ -1,10 +1,79 @@
-// The Add dialog "ADD": brand, model, baud rate, parity and the four codes of a new model.
+// The Add dialog "ADD": brand, model, baud rate, parity and the four codes of a new model. 确定 creates the
+// brand folder when needed and the model file from the template by the fill rule.
+//
+// Laid out from its template (135) in dialog units. The template asks for the "System" font at 10 points,
+// which Linux does not have; the dialog uses the main dialog's Chinese font at 10 points instead, in which
+// every label fits its frame.
 #pragma once
 
+#include "Lists.h"
+
 #include <QDialog>
+#include <QHash>
+#include <functional>
+#include <string>
+
+class CStagedFile;
+class QLineEdit;
+
+// Control ids of the Add dialog.
+enum : int {
+    IDC_ADD_PARITY = 1036,
+    IDC_ADD_CANCEL = 1040,
+    IDC_ADD_CONFIRM = 1041,
+    IDC_ADD_BAUD = 1057,
+    IDC_ADD_OPEN = 1061,
+    IDC_ADD_CLOSE = 1062,
+    IDC_ADD_VGA = 1063,
+    IDC_ADD_HDMI = 1064,
+    IDC_ADD_BRAND = 1065,
+    IDC_ADD_MODEL = 1066,
+};
 
 class BAND_ADD : public QDialog {
     Q_OBJECT
 public:
     explicit BAND_ADD(QWidget* parent = nullptr);
+    ~BAND_ADD() override;
+
+    // Runs the dialog modally and returns its result, the way the runner in place runs it.
+    int DoModal();
+    // How DoModal runs a dialog: exec() unless a test has put its own in place (an empty one puts exec()
+    // back).
+    using CModalRunner = std::function<int(BAND_ADD&)>;
+    static void SetModalRunner(CModalRunner runner);
+
+    // Data exchange: true takes the controls into the members, false the members into the controls.
+    void UpdateData(bool saveAndValidate);
+    void OnInitDialog();
+    void OnConfirm();
+    void OnDiscard();
+
+    QWidget* GetDlgItem(int id) const { return m_items.value(id, nullptr); }
+
+    CComboBox m_comboParity;
+    CComboBox m_comboBaudRate;
+    std::string m_strBrand;
+    std::string m_strModel;
+    std::string m_strOpenCode;
+    std::string m_strBaudRate;
+    std::string m_strParityName;
+    std::string m_strCloseCode;
+    std::string m_strHdmiCode;
+    std::string m_strVgaCode;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    QLineEdit* Edit(int id) const;
+    // Shows why a field cannot be used and puts the cursor in it; the dialog stays open.
+    void Refuse(int id, const std::string& message);
+
+    QHash<int, QWidget*> m_items;
 };
+
+// Copies the whole source into the staged destination. Returns 1 when it was copied, 0 when one of the two
+// files did not open, after telling the user so (owned by the window active then, the Add dialog).
+int CopyWholeFile(std::string source, CStagedFile& destination);

@@ -1,16 +1,178 @@
 // The code library in the main dialog: browsing brands, loading a model, adding and deleting.
+#include "BAND_ADD.h"
 #include "CQarvexDlg.h"
+#include "CodeLibrary.h"
+#include "LibraryFiles.h"
+#include "MessageBoxes.h"
+#include "ModelFile.h"
+#include "Text.h"
 
-void CQarvexDlg::OnSelchangeBrand() {}
+#include <QComboBox>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
 
-void CQarvexDlg::OnSelchangeModel() {}
+namespace fs = std::filesystem;
+
+namespace {
+
+// Selects a position of one of the two disabled serial lists (none when out of range), without a change
+// notification; nothing when the list is not there.
+void SelectListEntry(const CQarvexDlg& dlg, int id, int index) {
+    auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(id));
+    if (!combo) {
+        return;
+    }
+    CComboBox list;
+    list.Attach(combo, false);
+    list.SetCurSel(index);
+}
+
+// A name from the file system, as UTF-8 text for a message.
+std::string ShownName(const std::string& bytes) {
+    return FromNameBytes(bytes).toStdString();
+}
+
+bool ExistsNoFollow(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+const char kDeleteQuestion[] = "Are you sure you want to delete：";
+const char kDeleteCaption[] = "DELETE";
+
+bool ConfirmDelete(QWidget* owner, const std::string& name) {
+    return MessageBoxes().Show(owner, QString::fromUtf8(kDeleteQuestion) + FromNameBytes(name),
+                               QString::fromUtf8(kDeleteCaption), MbButtons::YesNo, MbIcon::None) == kIdYes;
+}
+
+// What stayed of a brand folder, for the message that says it was not deleted.
+std::string DescribeStayed(const std::string& brandPath, const std::vector<CDeleteFailure>& failures) {
+    if (failures.empty()) {
+        return "文件夹 " + brandPath + " 仍然存在。";
+    }
+    constexpr std::size_t kShown = 8;
+    std::string text = "以下内容无法删除：";
+    for (std::size_t i = 0; i < failures.size() && i < kShown; ++i) {
+        text += "\n" + failures[i].description;
+    }
+    if (failures.size() > kShown) {
+        text += "\n……共 " + std::to_string(failures.size()) + " 项。";
+    }
+    return text;
+}
+
+} // namespace
+
+void CQarvexDlg::OnSelchangeBrand() {
+    const std::string brand = m_listBrand.GetText(m_listBrand.GetCurSel());
+    g_strBrandPath = BrandPath(brand);
+    m_listModel.ResetContent();
+    std::vector<std::string> names;
+    ListModelFiles(g_strBrandPath, names);
+    for (const std::string& name : names) {
+        m_listModel.AddString(name);
+    }
+}
+
+void CQarvexDlg::OnSelchangeModel() {
+    const std::string model = m_listModel.GetText(m_listModel.GetCurSel());
+    // Read first: a file that cannot be read ends the handler before anything changes.
+    const std::string text = ReadFileBytes(ModelPath(g_strBrandPath, model));
+
+    if (GetKeyValue(text, kKeyBaudRate, m_strBaud) != 0) {
+        // A missing key empties the field; the list keeps what it showed.
+        m_strBaud.clear();
+    } else {
+        SelectListEntry(*this, IDC_BAUD, BaudListPosition(DecimalValue(m_strBaud)));
+    }
+    if (GetKeyValue(text, kKeyParity, m_strParity) != 0) {
+        m_strParity.clear();
+    } else {
+        SelectParityEntry(DecimalValue(m_strParity));
+    }
+    const std::pair<const char*, std::string*> codes[] = {
+        {kKeyOpen, &m_strPowerOn},
+        {kKeyClose, &m_strPowerOff},
+        {kKeyRgb, &m_strVga},
+        {kKeyDefine, &m_strHdmi},
+    };
+    for (const auto& [key, member] : codes) {
+        if (GetKeyValue(text, key, *member) != 0) {
+            member->clear();
+        }
+    }
+    UpdateData(false);
+}
 
 int CQarvexDlg::SelectParityEntry(int index) {
+    // The position is the parity code; one outside the list leaves it without a selection.
+    SelectListEntry(*this, IDC_PARITY, index);
     return index;
 }
 
-void CQarvexDlg::OnAddModel() {}
+void CQarvexDlg::OnAddModel() {
+    {
+        BAND_ADD dlg;
+        dlg.DoModal();
+    }
+    // Rebuilt after every run, whatever the dialog did; the model list and the brand path stay.
+    m_listBrand.ResetContent();
+    UpdateData(false);
+    std::vector<std::string> names;
+    ListBrandFolders(kCodeLibraryRoot, names);
+    for (const std::string& name : names) {
+        m_listBrand.AddString(name);
+    }
+}
 
-void CQarvexDlg::OnDeleteBrand() {}
+void CQarvexDlg::OnDeleteBrand() {
+    const int sel = m_listBrand.GetCurSel();
+    if (sel < 0) {
+        return;
+    }
+    const std::string brand = m_listBrand.GetText(sel);
+    if (brand.empty()) {
+        return;
+    }
+    if (!IsSinglePathPart(brand)) {
+        throw std::runtime_error("“" + ShownName(brand) + "”不是品牌文件夹的名称，没有删除。");
+    }
+    if (!ConfirmDelete(this, brand)) {
+        return;
+    }
+    const std::string brandPath = BrandPath(brand);
+    std::vector<CDeleteFailure> failures;
+    DeleteFolderTree(brandPath, &failures);
+    if (ExistsNoFollow(brandPath)) {
+        // Not deleted: the entry stays, and the user learns what stayed.
+        throw std::runtime_error("品牌“" + ShownName(brand) + "”没有删除。" +
+                                 DescribeStayed(brandPath, failures));
+    }
+    m_listBrand.DeleteString(m_listBrand.GetCurSel());
+}
 
-void CQarvexDlg::OnDeleteModel() {}
+void CQarvexDlg::OnDeleteModel() {
+    const int brandSel = m_listBrand.GetCurSel();
+    const int modelSel = m_listModel.GetCurSel();
+    if (brandSel < 0 || modelSel < 0) {
+        return;
+    }
+    const std::string brand = m_listBrand.GetText(brandSel);
+    const std::string model = m_listModel.GetText(modelSel);
+    if (model.empty()) {
+        return;
+    }
+    if (!IsSinglePathPart(brand) || !IsSinglePathPart(model + kModelExtension)) {
+        throw std::runtime_error("“" + ShownName(model) + "”不是型号文件的名称，没有删除。");
+    }
+    if (!ConfirmDelete(this, model)) {
+        return;
+    }
+    // The model path comes from the brand list's selection, not from the brand selected last.
+    const std::string stayed = DeleteModelFile(BrandPath(brand), model);
+    if (!stayed.empty()) {
+        throw std::runtime_error("型号“" + ShownName(model) + "”没有删除：" + stayed);
+    }
+    m_listModel.DeleteString(m_listModel.GetCurSel());
+}
