@@ -1,0 +1,59 @@
+// What the code library's dialog tests share: a code library in a temporary working folder, scripted
+// message boxes, and clicks on list entries that reach the handlers the way a user's clicks do.
+#pragma once
+
+#include "CQarvexDlg.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Readable failures: texts as text, not as lists of characters.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline QStringList Entries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) {
+        out << list->item(i)->text();
+    }
+    return out;
+}
+
+// Selects the entry with this text as a click does: the selection change goes through the handler guard.
+inline void Click(CListBox& list, const QString& text) {
+    const QStringList entries = Entries(list.Widget());
+    const int row = static_cast<int>(entries.indexOf(text));
+    ASSERT_GE(row, 0) << text.toStdString() << " is not listed";
+    list.Widget()->setCurrentRow(row);
+}
+
+inline QString EditText(const CQarvexDlg& dlg, int id) {
+    return static_cast<QLineEdit*>(dlg.GetDlgItem(id))->text();
+}
+
+inline int ListPosition(const CQarvexDlg& dlg, int id) {
+    return static_cast<QComboBox*>(dlg.GetDlgItem(id))->currentIndex();
+}
+
+// The template every new model file is made from: keys with empty values and lines of its own.
+inline const std::string kTemplateBytes = "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=\r\nParity=\r\nOpen=\r\n"
+                                          "Close=\r\nRgb=\r\nDefine=\r\nNote=kept\r\n";
+
+class LibraryDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_strBrandPath.clear(); }
+    void TearDown() override { g_strBrandPath.clear(); }
+
+    void WriteModel(const std::string& brand, const std::string& fileName, const std::string& bytes) const {
+        m_folder.Write("232Code/" + brand + "/" + fileName, bytes);
+    }
+
+    CTempWorkingFolder m_folder;
+    CScriptedMessageBoxes m_boxes;
+};
