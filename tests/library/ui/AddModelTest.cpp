@@ -1,0 +1,417 @@
+// The Add dialog and 增加 in the main dialog.
+#include "BAND_ADD.h"
+#include "DialogUnits.h"
+#include "LibraryDialogFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the user types and picks; an empty rate or parity picks nothing.
+struct CTyped {
+    QString brand;
+    QString model;
+    QString baud;
+    QString parity;
+    QString open;
+    QString close;
+    QString vga;
+    QString hdmi;
+};
+
+QLineEdit* EditOf(const BAND_ADD& dlg, int id) {
+    return static_cast<QLineEdit*>(dlg.GetDlgItem(id));
+}
+
+QComboBox* ComboOf(const BAND_ADD& dlg, int id) {
+    return static_cast<QComboBox*>(dlg.GetDlgItem(id));
+}
+
+void Type(BAND_ADD& dlg, const CTyped& t) {
+    const std::pair<int, const QString*> edits[] = {
+        {IDC_ADD_BRAND, &t.brand}, {IDC_ADD_MODEL, &t.model}, {IDC_ADD_OPEN, &t.open},
+        {IDC_ADD_CLOSE, &t.close}, {IDC_ADD_VGA, &t.vga},     {IDC_ADD_HDMI, &t.hdmi},
+    };
+    for (const auto& [id, text] : edits) {
+        EditOf(dlg, id)->setText(*text);
+    }
+    for (const auto& [id, text] : {std::pair{IDC_ADD_BAUD, t.baud}, std::pair{IDC_ADD_PARITY, t.parity}}) {
+        QComboBox* combo = ComboOf(dlg, id);
+        combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text));
+    }
+}
+
+void Confirm(BAND_ADD& dlg) {
+    static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
+}
+
+// Every entry below the working folder, so that "nothing was created" can be checked.
+QStringList Tree() {
+    QStringList out;
+    for (const auto& e : fs::recursive_directory_iterator(".")) {
+        out << QString::fromStdString(e.path().string());
+    }
+    out.sort();
+    return out;
+}
+
+// Puts a way of running the Add dialog in place while it lives.
+class CModalRunnerScope {
+public:
+    explicit CModalRunnerScope(BAND_ADD::CModalRunner runner) { BAND_ADD::SetModalRunner(std::move(runner)); }
+    ~CModalRunnerScope() { BAND_ADD::SetModalRunner(nullptr); }
+};
+
+const CTyped kGood{"Epson", "EB-X41", "9600", "EVEN", "02 50 57 52 03", "02 50 57 52 04", "aa", ""};
+
+class AddModel : public LibraryDialogTest {
+protected:
+    void SetUp() override {
+        LibraryDialogTest::SetUp();
+        m_folder.Write("Config/template.ini", kTemplateBytes);
+        fs::create_directories("232Code");
+    }
+};
+
+TEST_F(AddModel, DialogFollowsItsTemplate) {
+    BAND_ADD dlg;
+    EXPECT_EQ(dlg.windowTitle(), "ADD");
+    const CDialogUnits units(dlg.font());
+    EXPECT_EQ(dlg.size(), QSize(units.X(221), units.Y(288)));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_BRAND)->geometry(), units.Rect(19, 22, 40, 14));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI)->geometry(), units.Rect(13, 232, 193, 14));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_CONFIRM)->geometry(), units.Rect(31, 258, 44, 19));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_PARITY)->geometry().topLeft(), units.Rect(143, 61, 43, 39).topLeft());
+
+    QStringList frames;
+    for (const QGroupBox* g : dlg.findChildren<QGroupBox*>()) {
+        frames << g->title();
+    }
+    frames.sort();
+    EXPECT_EQ(frames, (QStringList{"HDMI（十六进制，以单空格分开）", "VGA（十六进制，以单空格分开）",
+                                   "关闭（十六进制，以单空格分开）", "参数", "品牌", "型号",
+                                   "打开（十六进制，以单空格分开）"}));
+    QStringList labels;
+    for (const QLabel* l : dlg.findChildren<QLabel*>()) {
+        labels << l->text();
+    }
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"检验", "波特率"}));
+
+    for (int id : {IDC_ADD_CONFIRM, IDC_ADD_CANCEL}) {
+        auto* button = static_cast<QPushButton*>(dlg.GetDlgItem(id));
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << id;
+    }
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->text(), "确定");
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CANCEL))->text(), "取消");
+
+    QStringList rates;
+    for (int i = 0; i < ComboOf(dlg, IDC_ADD_BAUD)->count(); ++i) {
+        rates << ComboOf(dlg, IDC_ADD_BAUD)->itemText(i);
+    }
+    EXPECT_EQ(rates, (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->count(), 3);
+    EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->itemText(2), "EVEN");
+    EXPECT_EQ(ComboOf(dlg, IDC_ADD_BAUD)->currentIndex(), -1);
+    EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->currentIndex(), -1);
+    EXPECT_FALSE(ComboOf(dlg, IDC_ADD_BAUD)->isEditable());
+
+    // Tab order is template order.
+    QList<int> order;
+    QWidget* w = &dlg;
+    do {
+        w = w->nextInFocusChain();
+        if ((w->focusPolicy() & Qt::TabFocus) && w->objectName().startsWith("IDC_")) {
+            order << w->objectName().mid(4).toInt();
+        }
+    } while (w != &dlg);
+    EXPECT_EQ(order, (QList<int>{1057, 1061, 1062, 1063, 1064, 1040, 1041, 1065, 1066, 1036}));
+}
+
+struct FillCase {
+    const char* label;
+    CTyped typed;
+    std::string file;
+};
+
+class AddedFile : public AddModel, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(AddedFile, IsTheTemplateFilledByteForByte) {
+    const FillCase& c = GetParam();
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, c.typed);
+    Confirm(dlg);
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(
+        m_folder.Read("232Code/" + c.typed.brand.toStdString() + "/" + c.typed.model.toStdString() + ".ini"),
+        c.file);
+}
+
+const FillCase kFillCases[] = {
+    {"every_value", kGood,
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=9600\r\nParity=2\r\nOpen=02 50 57 52 03\r\nClose=02 50 57 52 "
+     "04\r\n"
+     "Rgb=aa\r\nDefine=\r\nNote=kept\r\n"},
+    {"nothing_chosen",
+     {"NEC", "P1", "", "", "", "", "", ""},
+     "; "
+     "\xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\nNote="
+     "kept\r\n"},
+    {"codes_stored_as_typed",
+     {"NEC", "P2", "115200", "ODD", "  02 0d ", "", "", "FF"},
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=115200\r\nParity=1\r\nOpen=  02 0d \r\nClose=\r\nRgb=\r\n"
+     "Define=FF\r\nNote=kept\r\n"},
+    {"chinese_names",
+     {"爱普生", "投影机 1", "1200", "NONE", "", "", "", ""},
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=1200\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n"
+     "Note=kept\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddedFile, ::testing::ValuesIn(kFillCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(AddModel, ExistingBrandFolderIsReused) {
+    m_folder.Write("232Code/Epson/Other.ini", "other");
+    BAND_ADD dlg;
+    Type(dlg, kGood);
+    Confirm(dlg);
+    EXPECT_EQ(m_folder.Read("232Code/Epson/Other.ini"), "other");
+    EXPECT_TRUE(m_folder.Exists("232Code/Epson/EB-X41.ini"));
+    EXPECT_TRUE(m_boxes.shown.empty());
+}
+
+struct RefusalCase {
+    const char* label;
+    CTyped typed;
+    int field;            // the edit that gets the cursor
+    const char* fragment; // a part of the message
+};
+
+class Refused : public AddModel, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refused, CreatesNothingAndKeepsTheDialogOpenWithWhatWasTyped) {
+    const RefusalCase& c = GetParam();
+    m_folder.Write("232Code/Epson/Other.ini", "other");
+    const QStringList before = Tree();
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, c.typed);
+    Confirm(dlg);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(QString::fromUtf8(c.fragment)))
+        << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Exclamation);
+    EXPECT_EQ(Tree(), before);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(c.field));
+    EXPECT_EQ(EditOf(dlg, IDC_ADD_BRAND)->text(), c.typed.brand);
+    EXPECT_EQ(EditOf(dlg, IDC_ADD_MODEL)->text(), c.typed.model);
+    EXPECT_EQ(EditOf(dlg, IDC_ADD_OPEN)->text(), c.typed.open);
+}
+
+CTyped With(CTyped t, QString CTyped::*field, const QString& value) {
+    t.*field = value;
+    return t;
+}
+
+const RefusalCase kRefusalCases[] = {
+    {"empty_brand", With(kGood, &CTyped::brand, ""), IDC_ADD_BRAND, "品牌名称不能为空"},
+    {"empty_model", With(kGood, &CTyped::model, ""), IDC_ADD_MODEL, "型号名称不能为空"},
+    {"brand_dot_dot", With(kGood, &CTyped::brand, ".."), IDC_ADD_BRAND, "品牌名称不能是“..”"},
+    {"model_dot", With(kGood, &CTyped::model, "."), IDC_ADD_MODEL, "型号名称不能是“.”"},
+    {"brand_leaving_the_library", With(kGood, &CTyped::brand, "../Config"), IDC_ADD_BRAND,
+     "品牌名称不能包含“/”"},
+    {"nested_brand", With(kGood, &CTyped::brand, "Epson/Old"), IDC_ADD_BRAND, "品牌名称不能包含“/”"},
+    {"model_backslash", With(kGood, &CTyped::model, "a\\b"), IDC_ADD_MODEL, "型号名称不能包含“\\”"},
+    {"model_tab", With(kGood, &CTyped::model, "a\tb"), IDC_ADD_MODEL, "型号名称不能包含控制字符"},
+    {"hidden_brand", With(kGood, &CTyped::brand, ".x"), IDC_ADD_BRAND, "品牌名称不能以“.”开头"},
+    {"model_with_ini", With(kGood, &CTyped::model, "A.ini"), IDC_ADD_MODEL, "型号名称不能包含“.ini”"},
+    {"power_on_not_hex", With(kGood, &CTyped::open, "02 0G"), IDC_ADD_OPEN, "开机代码中的“0G”"},
+    {"power_off_double_space", With(kGood, &CTyped::close, "02  03"), IDC_ADD_CLOSE,
+     "关机代码中“02”之后有多个空格"},
+    {"vga_one_digit", With(kGood, &CTyped::vga, "2"), IDC_ADD_VGA, "VGA代码中的“2”"},
+    {"hdmi_chinese", With(kGood, &CTyped::hdmi, "零二"), IDC_ADD_HDMI, "HDMI代码中的“零二”"},
+    {"hdmi_too_long", With(kGood, &CTyped::hdmi, QString("0A ").repeated(126).trimmed()), IDC_ADD_HDMI,
+     "HDMI代码太长：有 126 个字节"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refused, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(AddModel, ExistingModelIsReplacedOnlyAfterYes) {
+    m_folder.Write("232Code/Epson/EB-X41.ini", "old");
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, kGood);
+
+    m_boxes.answers = {kIdNo};
+    Confirm(dlg);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNo);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("EB-X41") && m_boxes.shown[0].text.contains("Epson"));
+    EXPECT_EQ(m_folder.Read("232Code/Epson/EB-X41.ini"), "old");
+    EXPECT_TRUE(dlg.isVisible());
+
+    m_boxes.answers = {kIdYes};
+    Confirm(dlg);
+    EXPECT_EQ(m_boxes.shown.size(), 2u);
+    EXPECT_NE(m_folder.Read("232Code/Epson/EB-X41.ini").find("Open=02 50 57 52 03\r\n"), std::string::npos);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+struct CopyFailureCase {
+    const char* label;
+    const char* removed; // what is taken away before 确定
+    const char* message;
+};
+
+class CopyFails : public AddModel, public ::testing::WithParamInterface<CopyFailureCase> {};
+
+TEST_P(CopyFails, SaysWhichFileAndWritesNothing) {
+    const CopyFailureCase& c = GetParam();
+    fs::remove_all(c.removed);
+    const QStringList before = Tree();
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, kGood);
+    Confirm(dlg);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Exclamation);
+    EXPECT_EQ(Tree(), before);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+const CopyFailureCase kCopyFailureCases[] = {
+    {"template_missing", "Config/template.ini",
+     "打开文件：./Config/template.ini失败。\n错误信息为：\n没有找到 ./Config/template.ini。"},
+    {"library_root_missing", "232Code",
+     "创建文件：./232Code/Epson/EB-X41.ini失败。\n错误信息为：\n没有找到文件夹 ./232Code/Epson。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyFails, ::testing::ValuesIn(kCopyFailureCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+#ifndef _WIN32
+TEST_F(AddModel, WriteFailingMidwayLeavesTheOldFileAsItWas) {
+    m_folder.Write("232Code/Epson/EB-X41.ini", "old");
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, kGood);
+    {
+        // Files may grow no further than the template: filling it fails as on a full disk.
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = kTemplateBytes.size() + 4;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        Confirm(dlg);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+    }
+    ASSERT_EQ(m_boxes.shown.size(), 2u); // the overwrite question, then the error
+    EXPECT_EQ(m_boxes.shown[1].icon, MbIcon::Stop);
+    EXPECT_TRUE(m_boxes.shown[1].text.startsWith("写入文件：./232Code/Epson/EB-X41.ini"))
+        << m_boxes.shown[1].text.toStdString();
+    EXPECT_EQ(m_folder.Read("232Code/Epson/EB-X41.ini"), "old");
+    EXPECT_EQ(Tree(), (QStringList{"./232Code", "./232Code/Epson", "./232Code/Epson/EB-X41.ini", "./Config",
+                                   "./Config/template.ini"}));
+    EXPECT_TRUE(dlg.isVisible());
+}
+#endif
+
+TEST_F(AddModel, EnterOutsideAButtonAndEscapeCreateNothing) {
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        BAND_ADD dlg;
+        dlg.show();
+        Type(dlg, kGood);
+        QLineEdit* brand = EditOf(dlg, IDC_ADD_BRAND);
+        brand->setFocus();
+        QTest::keyClick(brand, static_cast<Qt::Key>(key));
+        EXPECT_FALSE(dlg.isVisible()) << key;
+        EXPECT_EQ(dlg.result(), key == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_FALSE(m_folder.Exists("232Code/Epson")) << key;
+    }
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, kGood);
+    QTest::keyClick(EditOf(dlg, IDC_ADD_BRAND), Qt::Key_Return);
+    EXPECT_EQ(dlg.m_strBrand, "Epson");
+    EXPECT_EQ(dlg.m_strBaudRate, "9600");
+}
+
+TEST_F(AddModel, EnterOnConfirmAddsAndCancelEndsWithoutAdding) {
+    {
+        BAND_ADD dlg;
+        dlg.show();
+        Type(dlg, kGood);
+        auto* cancel = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CANCEL));
+        cancel->click();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_FALSE(m_folder.Exists("232Code/Epson"));
+    }
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, kGood);
+    auto* confirm = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM));
+    confirm->setFocus();
+    QTest::keyClick(confirm, Qt::Key_Return);
+    EXPECT_TRUE(m_folder.Exists("232Code/Epson/EB-X41.ini"));
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(AddModel, BrandListIsRebuiltWhileTheModelListKeepsThePreviousBrand) {
+    m_folder.Write("232Code/Epson/EB-1.ini", "Open=01\r\n");
+    m_folder.Write("232Code/NEC/P1.ini", "");
+    CQarvexDlg main;
+    Click(main.m_listBrand, "Epson");
+    int runs = 0;
+    const CModalRunnerScope runner([&runs](BAND_ADD& dlg) {
+        ++runs;
+        Type(dlg, runs == 1 ? kGood : CTyped{"BenQ", "MX", "", "", "", "", "", ""});
+        Confirm(dlg);
+        return dlg.result();
+    });
+    auto* add = static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD));
+    add->click();
+    add->click();
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(Entries(main.m_listBrand.Widget()), (QStringList{"BenQ", "Epson", "NEC"}));
+    EXPECT_EQ(main.m_listBrand.GetCurSel(), -1);
+    // The model just added to Epson shows only when Epson is selected again.
+    EXPECT_EQ(Entries(main.m_listModel.Widget()), (QStringList{"EB-1"}));
+    EXPECT_EQ(g_strBrandPath, "./232Code/Epson");
+    Click(main.m_listModel, "EB-1");
+    EXPECT_EQ(main.m_strPowerOn, "01");
+    Click(main.m_listBrand, "Epson");
+    EXPECT_EQ(Entries(main.m_listModel.Widget()), (QStringList{"EB-1", "EB-X41"}));
+}
+
+TEST_F(AddModel, BrandListIsRebuiltAfterACancelledDialogToo) {
+    CQarvexDlg main;
+    EXPECT_EQ(main.m_listBrand.GetCount(), 0);
+    fs::create_directories("232Code/Made elsewhere");
+    const CModalRunnerScope runner([](BAND_ADD& dlg) {
+        dlg.reject();
+        return dlg.result();
+    });
+    static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD))->click();
+    EXPECT_EQ(Entries(main.m_listBrand.Widget()), (QStringList{"Made elsewhere"}));
+}
+
+} // namespace
