@@ -1,0 +1,134 @@
+// 写入一体机 from the dialog, the way a user does it: brand, model, delay, port, open, write. The other end
+// is the unit simulator, or lrzsz's rx, an XMODEM receiver that nobody here wrote.
+#include "CQarvexDlg.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestSupport.h"
+#include "UnitProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kWorkedExampleModel[] =
+    "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=02 50 4F 46 03\r\n"
+    "Rgb=\r\nDefine=AA\r\n";
+
+// The 39-byte configuration image of that model with 1 minute 30 seconds chosen.
+const QByteArray kWorkedExampleImage =
+    QByteArray::fromHex("44 33 22 11 80 25 00 00 00 00 00 00 5A 00 00 00 27 00 00 00 "
+                        "22 07 02 50 4F 4E 03 23 07 02 50 4F 46 03 25 02 26 03 AA");
+
+class DownloadEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { m_folder.Write("232Code/Demo/Worked.ini", kWorkedExampleModel); }
+
+    // Selects brand, model and delay as a user does, picks the port and opens it.
+    void PrepareDialog(CQarvexDlg& dlg, const QString& port) {
+        dlg.show();
+        dlg.m_listBrand.Widget()->setCurrentRow(0);
+        ASSERT_EQ(dlg.m_listModel.GetCount(), 1);
+        dlg.m_listModel.Widget()->setCurrentRow(0);
+        ASSERT_EQ(dlg.m_strPowerOn, "02 50 4F 4E 03");
+        dlg.m_comboDelaySec.SetCurSel(30);
+        const int index = dlg.m_comboPort.FindStringExact(port);
+        ASSERT_GE(index, 0) << port.toStdString();
+        dlg.m_comboPort.SetCurSel(index);
+        dlg.m_btnPort->click();
+        ASSERT_TRUE(dlg.m_bPortOpen);
+        m_boxes.shown.clear();
+    }
+
+    CTempWorkingFolder m_folder;
+    CScriptedMessageBoxes m_boxes;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) {
+        all += line + "\n";
+    }
+    return all;
+}
+
+TEST_F(DownloadEndToEnd, TheSimulatorDecodesTheSameCodeSet) {
+    CUnitProcess unit({"--nak-interval-ms", "50"});
+    const QString port = QString::fromStdString(unit.Device());
+    CQarvexDlg dlg(nullptr, {port});
+    PrepareDialog(dlg, port);
+
+    dlg.m_btnWriteUnit->click();
+
+    ASSERT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
+    EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::None);
+    EXPECT_TRUE(dlg.m_bPortOpen) << "the port stays open";
+    EXPECT_FALSE(dlg.IsDownloading());
+    EXPECT_TRUE(dlg.m_btnPort->isEnabled());
+    EXPECT_EQ(dlg.m_btnWriteUnit->text(), "写入一体机");
+
+    const std::string report = Joined(unit.ReadReport());
+    for (const char* expected : {"V2.0", "9600", "1:30", "02 50 4F 4E 03", "02 50 4F 46 03", "AA", "OK"}) {
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+    }
+}
+
+TEST_F(DownloadEndToEnd, TheUnitCancellingIsReportedAndTheDialogStaysUsable) {
+    CUnitProcess unit({"--nak-interval-ms", "50", "--cancel-in-sync"});
+    const QString port = QString::fromStdString(unit.Device());
+    CQarvexDlg dlg(nullptr, {port});
+    PrepareDialog(dlg, port);
+
+    dlg.m_btnWriteUnit->click();
+
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"远程设备取消传输"});
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
+    EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
+}
+
+TEST_F(DownloadEndToEnd, LrzszRxReceivesExactlyTheImage) {
+    const QString socat = QStandardPaths::findExecutable("socat");
+    const QString rx = QStandardPaths::findExecutable("rx");
+    if (socat.isEmpty() || rx.isEmpty()) {
+        GTEST_SKIP() << "socat or lrzsz's rx is not installed";
+    }
+    QTemporaryDir dir;
+    const QString toolSide = dir.filePath("tool");
+    const QString unitSide = dir.filePath("unit");
+    QProcess pair;
+    pair.start(socat, {"pty,raw,echo=0,link=" + toolSide, "pty,raw,echo=0,link=" + unitSide});
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(toolSide) && QFile::exists(unitSide); }, 5000));
+
+    // rx plays the unit once the two command frames are through: it answers with NAK (checksum mode) and
+    // writes what it receives to a file.
+    const QString received = dir.filePath("received.bin");
+    QProcess receiver;
+    receiver.setStandardInputFile(unitSide);
+    receiver.setStandardOutputFile(unitSide, QIODevice::Append);
+    receiver.start("sh", {"-c", "head -c 8 >/dev/null && exec \"$0\" -b \"$1\"", rx, received});
+    ASSERT_TRUE(receiver.waitForStarted());
+
+    CQarvexDlg dlg(nullptr, {toolSide});
+    PrepareDialog(dlg, toolSide);
+    dlg.m_btnWriteUnit->click();
+
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
+    ASSERT_TRUE(PumpUntil([&] { return receiver.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(receiver.exitCode(), 0) << receiver.readAllStandardError().toStdString();
+    QFile file(received);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith(kWorkedExampleImage)) << bytes.toHex(' ').toStdString();
+    // The rest of the block is the padding: one SUB, then zeros.
+    EXPECT_EQ(bytes.size(), 128);
+    EXPECT_EQ(bytes.mid(39), QByteArray(1, '\x1A') + QByteArray(88, '\0'));
+    pair.kill();
+    pair.waitForFinished();
+}
+
+} // namespace
