@@ -1,12 +1,43 @@
 #include "ReceivePath.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <climits>
 
 QByteArray g_rxArray;
 std::uint8_t g_rxFirstByte = 0;
 std::uint8_t g_replyByte = 0;
 int g_replyReady = 0;
+
+namespace {
+
+class CQtWaitEnvironment : public CWaitEnvironment {
+public:
+    std::uint32_t TickCount() override {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    }
+
+    void ProcessEvents(std::uint32_t maxWaitMs) override {
+        if (maxWaitMs == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        // The timer wakes the event loop at the deadline if nothing else does first.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        deadline.start(static_cast<int>(maxWaitMs > INT_MAX ? INT_MAX : maxWaitMs));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+};
+
+CQtWaitEnvironment g_qtWaitEnvironment;
+CWaitEnvironment* g_waitEnvironment = &g_qtWaitEnvironment;
+
+} // namespace
 
 void StoreReceiveChunk(const QByteArray& chunk) {
     g_rxArray = chunk;
@@ -17,12 +48,24 @@ void StoreReceiveChunk(const QByteArray& chunk) {
     g_replyReady = 1;
 }
 
+CWaitEnvironment& WaitEnvironment() {
+    return *g_waitEnvironment;
+}
+
+void SetWaitEnvironment(CWaitEnvironment* environment) {
+    g_waitEnvironment = environment ? environment : &g_qtWaitEnvironment;
+}
+
 std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) {
+    CWaitEnvironment& environment = WaitEnvironment();
     timedOut = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (static_cast<std::uint64_t>(timer.elapsed()) < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    const std::uint32_t start = environment.TickCount();
+    // The unsigned difference stays right when the tick count wraps during the wait.
+    for (std::uint32_t elapsed = 0; elapsed < timeoutMs;
+         elapsed = static_cast<std::uint32_t>(environment.TickCount() - start)) {
+        // With a byte pending, only what is already waiting is handled (it may bring a later chunk);
+        // otherwise the wait sleeps until an event comes or the time is up.
+        environment.ProcessEvents(g_replyReady == 1 ? 0 : timeoutMs - elapsed);
         if (g_replyReady == 1) {
             g_replyReady = 0;
             const std::uint8_t byte = g_replyByte;
@@ -32,4 +75,13 @@ std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) {
     }
     timedOut = 1;
     return 0;
+}
+
+void PumpEventsFor(std::uint32_t ms) {
+    CWaitEnvironment& environment = WaitEnvironment();
+    const std::uint32_t start = environment.TickCount();
+    for (std::uint32_t elapsed = 0; elapsed < ms;
+         elapsed = static_cast<std::uint32_t>(environment.TickCount() - start)) {
+        environment.ProcessEvents(ms - elapsed);
+    }
 }

@@ -1,0 +1,313 @@
+// The pending reply byte and the waits on it, on a fake clock and a scripted event source; and one run of
+// the real wait that shows it sleeps.
+#include "ReceivePath.h"
+#include "CMSComm.h"
+#include "TestSupport.h"
+
+#include <chrono>
+#include <ctime>
+#include <deque>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// Something that happens while a wait lets events be handled: atMs after the wait began, optionally
+// bringing a receive chunk (without one it is any other event, a repaint or a click).
+struct CScriptedEvent {
+    std::uint32_t atMs;
+    std::optional<QByteArray> chunk;
+};
+
+// A clock that moves only while events are being waited for, and events that come at scripted times.
+class CFakeWaitEnvironment : public CWaitEnvironment {
+public:
+    explicit CFakeWaitEnvironment(std::uint32_t startTick, std::vector<CScriptedEvent> events = {})
+        : m_start(startTick), m_tick(startTick), m_events(events.begin(), events.end()) {}
+
+    std::uint32_t TickCount() override { return m_tick; }
+
+    void ProcessEvents(std::uint32_t maxWaitMs) override {
+        m_calls.push_back(maxWaitMs);
+        const std::uint32_t now = m_tick - m_start;
+        if (!m_events.empty() && m_events.front().atMs <= now + std::uint64_t{maxWaitMs}) {
+            const CScriptedEvent event = m_events.front();
+            m_events.pop_front();
+            if (event.atMs > now) {
+                m_tick = m_start + event.atMs;
+            }
+            if (event.chunk) {
+                StoreReceiveChunk(*event.chunk);
+            }
+            return;
+        }
+        // Nothing came: a sleeping wait has slept its time. A look without sleeping takes no time, unless a
+        // wait keeps looking: then each look costs a millisecond, so that it still ends (and fails).
+        m_tick += maxWaitMs != 0 ? maxWaitMs : (m_calls.size() > kLooksBeforeTimeMoves ? 1 : 0);
+    }
+
+    std::uint32_t Elapsed() const { return m_tick - m_start; }
+    const std::vector<std::uint32_t>& Calls() const { return m_calls; }
+
+private:
+    static constexpr std::size_t kLooksBeforeTimeMoves = 1000;
+    std::uint32_t m_start;
+    std::uint32_t m_tick;
+    std::deque<CScriptedEvent> m_events;
+    std::vector<std::uint32_t> m_calls;
+};
+
+void ResetReceivePath() {
+    g_rxArray.clear();
+    g_rxFirstByte = 0;
+    g_replyByte = 0;
+    g_replyReady = 0;
+}
+
+class ReceivePath : public ::testing::Test {
+protected:
+    void SetUp() override { ResetReceivePath(); }
+    void TearDown() override {
+        SetWaitEnvironment(nullptr);
+        ResetReceivePath();
+    }
+};
+
+constexpr std::uint32_t kBeforeWrap = 0xFFFFFFFFu - 999u; // the tick count wraps 1000 ms later
+
+struct CWaitCase {
+    const char* name;
+    std::vector<QByteArray> before; // chunks received before the wait begins
+    std::vector<CScriptedEvent> during;
+    std::uint32_t timeoutMs;
+    std::uint32_t startTick;
+    int byte;
+    int timedOut;
+    std::uint32_t elapsedMs; // on the fake clock when the wait returns
+    int pendingAfter;        // g_replyReady afterwards
+};
+
+void PrintTo(const CWaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const QByteArray kZero(1, '\0');
+
+const CWaitCase kWaitCases[] = {
+    {"BurstInOneChunkGivesItsFirstByte", {QByteArray::fromHex("1506")}, {}, 2000, 5000, 0x15, 0, 0, 0},
+    {"LaterChunkReplacesAnUntakenByte",
+     {QByteArray::fromHex("15"), QByteArray::fromHex("0607")},
+     {},
+     2000,
+     5000,
+     0x06,
+     0,
+     0,
+     0},
+    {"ZeroByteIsAReply", {kZero}, {}, 2000, 5000, 0x00, 0, 0, 0},
+    {"NoReplyTimesOutAfterTheWholeLimit", {}, {}, 2000, 5000, 0x00, 1, 2000, 0},
+    {"EmptyChunkBeforeAnyByteOffersZero", {QByteArray()}, {}, 2000, 5000, 0x00, 0, 0, 0},
+    {"EmptyChunkOffersThePreviousFirstByte",
+     {QByteArray::fromHex("4142"), QByteArray()},
+     {},
+     2000,
+     5000,
+     0x41,
+     0,
+     0,
+     0},
+    {"ByteDuringTheWaitEndsItThen",
+     {},
+     {{500, std::nullopt}, {800, QByteArray::fromHex("06")}},
+     2000,
+     5000,
+     0x06,
+     0,
+     800,
+     0},
+    {"ZeroByteDuringTheWait", {}, {{300, kZero}}, 2000, 5000, 0x00, 0, 300, 0},
+    {"ByteHandledAtTheDeadlineIsTaken",
+     {},
+     {{2000, QByteArray::fromHex("06")}},
+     2000,
+     5000,
+     0x06,
+     0,
+     2000,
+     0},
+    {"OtherEventsChangeNothing",
+     {},
+     {{100, std::nullopt}, {900, std::nullopt}},
+     2000,
+     5000,
+     0x00,
+     1,
+     2000,
+     0},
+    {"ChunkAlreadyWaitingReplacesThePendingByte",
+     {QByteArray::fromHex("06")},
+     {{0, QByteArray::fromHex("15")}},
+     2000,
+     5000,
+     0x15,
+     0,
+     0,
+     0},
+    {"LimitZeroTimesOutAtOnceAndKeepsTheByte", {QByteArray::fromHex("15")}, {}, 0, 5000, 0x00, 1, 0, 1},
+    {"WaitAcrossTheTickWrapLastsItsWholeTime", {}, {}, 2000, kBeforeWrap, 0x00, 1, 2000, 0},
+    {"ByteAfterTheTickWrapIsTaken",
+     {},
+     {{1500, QByteArray::fromHex("06")}},
+     2000,
+     kBeforeWrap,
+     0x06,
+     0,
+     1500,
+     0},
+};
+
+class WaitForReplyCases : public ReceivePath, public ::testing::WithParamInterface<CWaitCase> {};
+
+TEST_P(WaitForReplyCases, ReturnsTheRightByteOrTimesOut) {
+    const CWaitCase& c = GetParam();
+    for (const QByteArray& chunk : c.before) {
+        StoreReceiveChunk(chunk);
+    }
+    const std::uint8_t pendingBefore = g_replyByte;
+    CFakeWaitEnvironment environment(c.startTick, c.during);
+    SetWaitEnvironment(&environment);
+
+    std::uint8_t timedOut = 0xAA;
+    const std::uint8_t byte = WaitForReply(c.timeoutMs, timedOut);
+
+    EXPECT_EQ(byte, c.byte);
+    EXPECT_EQ(timedOut, c.timedOut);
+    EXPECT_EQ(environment.Elapsed(), c.elapsedMs);
+    EXPECT_EQ(g_replyReady, c.pendingAfter);
+    // A taken byte is cleared; one left pending stays as it was.
+    EXPECT_EQ(g_replyByte, c.pendingAfter ? pendingBefore : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaitForReplyCases, ::testing::ValuesIn(kWaitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReceivePath, OnlyTheFirstByteOfAChunkIsEverOffered) {
+    CFakeWaitEnvironment environment(0);
+    SetWaitEnvironment(&environment);
+    StoreReceiveChunk(QByteArray::fromHex("1506"));
+    EXPECT_EQ(g_rxArray, QByteArray::fromHex("1506"));
+    std::uint8_t timedOut = 0;
+    EXPECT_EQ(WaitForReply(2000, timedOut), 0x15);
+    EXPECT_EQ(timedOut, 0);
+    EXPECT_EQ(WaitForReply(1000, timedOut), 0x00);
+    EXPECT_EQ(timedOut, 1) << "the 0x06 of the burst was offered";
+}
+
+TEST_F(ReceivePath, EmptyChunkOffersTheLastFirstByteAgainAfterItWasTaken) {
+    CFakeWaitEnvironment environment(0);
+    SetWaitEnvironment(&environment);
+    StoreReceiveChunk(QByteArray::fromHex("4142"));
+    std::uint8_t timedOut = 0;
+    EXPECT_EQ(WaitForReply(2000, timedOut), 0x41);
+    StoreReceiveChunk(QByteArray());
+    EXPECT_TRUE(g_rxArray.isEmpty());
+    EXPECT_EQ(WaitForReply(2000, timedOut), 0x41);
+    EXPECT_EQ(timedOut, 0);
+}
+
+TEST_F(ReceivePath, ByteKeptByALimitOfZeroIsTheNextWaitsReply) {
+    CFakeWaitEnvironment environment(0);
+    SetWaitEnvironment(&environment);
+    StoreReceiveChunk(QByteArray::fromHex("15"));
+    std::uint8_t timedOut = 0;
+    WaitForReply(0, timedOut);
+    EXPECT_EQ(timedOut, 1);
+    EXPECT_TRUE(environment.Calls().empty()) << "a limit of 0 handled events";
+    EXPECT_EQ(WaitForReply(1000, timedOut), 0x15);
+    EXPECT_EQ(timedOut, 0);
+}
+
+// The wait sleeps: each round asks the event source to wait for the rest of the time, never to poll.
+TEST_F(ReceivePath, WaitAsksToSleepForTheRestOfItsTime) {
+    struct {
+        const char* name;
+        std::uint32_t startTick;
+        std::vector<CScriptedEvent> during;
+        std::vector<std::uint32_t> calls;
+    } const cases[] = {
+        {"unanswered", 5000, {}, {2000}},
+        {"unanswered across the wrap", kBeforeWrap, {}, {2000}},
+        {"other event, then a byte",
+         5000,
+         {{500, std::nullopt}, {1200, QByteArray::fromHex("06")}},
+         {2000, 1500}},
+    };
+    for (const auto& c : cases) {
+        ResetReceivePath();
+        CFakeWaitEnvironment environment(c.startTick, c.during);
+        SetWaitEnvironment(&environment);
+        std::uint8_t timedOut = 0;
+        WaitForReply(2000, timedOut);
+        EXPECT_EQ(environment.Calls(), c.calls) << c.name;
+    }
+}
+
+TEST_F(ReceivePath, PumpLetsTheWholeTimePassAndLeavesABytePending) {
+    struct {
+        const char* name;
+        std::uint32_t ms;
+        std::uint32_t startTick;
+        std::vector<CScriptedEvent> during;
+        std::vector<std::uint32_t> calls;
+        int pendingAfter;
+        int pendingByte;
+    } const cases[] = {
+        {"quiet", 1000, 5000, {}, {1000}, 0, 0},
+        {"across the wrap", 1000, kBeforeWrap + 500, {}, {1000}, 0, 0},
+        {"other event", 1000, 5000, {{300, std::nullopt}}, {1000, 700}, 0, 0},
+        {"byte arrives", 1000, 5000, {{400, QByteArray::fromHex("15")}}, {1000, 600}, 1, 0x15},
+        {"no time", 0, 5000, {}, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ResetReceivePath();
+        CFakeWaitEnvironment environment(c.startTick, c.during);
+        SetWaitEnvironment(&environment);
+        PumpEventsFor(c.ms);
+        EXPECT_EQ(environment.Elapsed(), c.ms) << c.name;
+        EXPECT_EQ(environment.Calls(), c.calls) << c.name;
+        EXPECT_EQ(g_replyReady, c.pendingAfter) << c.name;
+        EXPECT_EQ(g_replyByte, c.pendingByte) << c.name;
+    }
+}
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The real wait, with a port open and nothing coming: the process sleeps instead of keeping a core busy.
+TEST_F(ReceivePath, RealWaitSleepsWhileNoReplyComes) {
+    CPty pty;
+    CMSComm comm;
+    comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+    comm.SetInputMode(1);
+    comm.SetRThreshold(1);
+    comm.SetPortOpen(true);
+    QObject::connect(&comm, &CMSComm::OnComm, [&comm] { StoreReceiveChunk(comm.GetInput()); });
+
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::uint8_t timedOut = 0;
+    WaitForReply(2000, timedOut);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+
+    EXPECT_EQ(timedOut, 1);
+    EXPECT_GE(wall, 1.99);
+    EXPECT_LT(cpu, wall / 4) << "cpu " << cpu << " s in " << wall << " s";
+}
+
+} // namespace
