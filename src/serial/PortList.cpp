@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <cctype>
+#include <cstdint>
 
 QStringList EnumeratePorts(const QStringList& extraPaths) {
     QStringList ports;
@@ -28,4 +30,28 @@ QStringList EnumeratePorts(const QStringList& extraPaths) {
         }
     }
     return ports;
+}
+
+short PortNumberFromEntry(const std::string& text) {
+    std::size_t i = text.find_first_not_of("COM");
+    if (i == std::string::npos) {
+        return 0;
+    }
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Read as an int that wraps, then kept to its low 16 bits, as a 16-bit property takes it.
+    unsigned value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10u + static_cast<unsigned>(text[i] - '0');
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    return static_cast<short>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }

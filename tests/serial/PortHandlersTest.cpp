@@ -1,0 +1,343 @@
+// Opening and closing the port from the main dialog, headless, against pseudo-terminals; the port list;
+// the receive event; the port number of an entry.
+#include "CQarvexDlg.h"
+#include "MessageBoxes.h"
+#include "PortList.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString PathOf(const CPty& pty) {
+    return QString::fromStdString(pty.SlavePath());
+}
+
+class PortDialog : public ::testing::Test {
+protected:
+    void SetUp() override { ResetReceivePath(); }
+    void TearDown() override { ResetReceivePath(); }
+
+    static void ResetReceivePath() {
+        g_rxArray.clear();
+        g_rxFirstByte = 0;
+        g_replyByte = 0;
+        g_replyReady = 0;
+    }
+
+    // The dialog with both pseudo-terminals listed and m_pty selected.
+    std::unique_ptr<CQarvexDlg> MakeDialog() {
+        auto dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{PathOf(m_pty), PathOf(m_other)});
+        Select(*dlg, m_pty);
+        return dlg;
+    }
+
+    static void Select(CQarvexDlg& dlg, const CPty& pty) {
+        const int index = dlg.m_comboPort.FindStringExact(PathOf(pty));
+        ASSERT_GE(index, 0);
+        dlg.m_comboPort.SetCurSel(index);
+    }
+
+    // A choice made by the user, which raises the change notification.
+    static void Choose(CComboBox& combo, int index) { combo.Widget()->setCurrentIndex(index); }
+    static void Click(CQarvexDlg& dlg, int id) { static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->click(); }
+    static bool Checked(CQarvexDlg& dlg, int id) {
+        return static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->isChecked();
+    }
+
+    // Lamp, button text, flag and port agree on open or closed.
+    static void ExpectShown(CQarvexDlg& dlg, bool open, const char* where) {
+        EXPECT_EQ(dlg.m_bPortOpen, open) << where;
+        EXPECT_EQ(dlg.m_comm.GetPortOpen(), open) << where;
+        EXPECT_EQ(dlg.m_btnPort->text(), open ? "关闭串口" : "打开串口") << where;
+        EXPECT_EQ(dlg.m_staticPortLamp->pixmap().toImage(),
+                  (open ? dlg.m_hBmpPortOpen : dlg.m_hBmpPortClosed).toImage())
+            << where;
+    }
+
+    QString SuccessText(const CPty& pty, const char* rate) const {
+        return QStringLiteral("Successfully open the serial port %1:bard:%2").arg(PathOf(pty), rate);
+    }
+
+    CTempWorkingFolder m_folder;
+    CScriptedMessageBoxes m_boxes;
+    CPty m_pty;
+    CPty m_other;
+};
+
+TEST_F(PortDialog, OpensAtTheChosenRateAndClosesAgain) {
+    struct {
+        const char* name;
+        std::function<void(CQarvexDlg&)> choose;
+        const char* rate;
+        int protocol;
+    } const cases[] = {
+        {"as started", [](CQarvexDlg&) {}, "9600", 1},
+        {"V1.0", [](CQarvexDlg& dlg) { Click(dlg, IDC_PROTOCOL_V1); }, "115200", 0},
+        {"V1.0 then V2.0",
+         [](CQarvexDlg& dlg) {
+             Click(dlg, IDC_PROTOCOL_V1);
+             Click(dlg, IDC_PROTOCOL_V2);
+         },
+         "9600", 1},
+        {"V1.0 then 9600 by hand",
+         [](CQarvexDlg& dlg) {
+             Click(dlg, IDC_PROTOCOL_V1);
+             Choose(dlg.m_comboLinkBaud, 1);
+         },
+         "9600", 0},
+    };
+    for (const auto& c : cases) {
+        m_boxes.shown.clear();
+        auto dlg = MakeDialog();
+        c.choose(*dlg);
+        dlg->m_btnPort->click();
+
+        ExpectShown(*dlg, true, c.name);
+        EXPECT_EQ(m_pty.SlaveBaudRate(), QString(c.rate).toUInt()) << c.name;
+        EXPECT_EQ(dlg->m_comm.GetSettings(), QString(c.rate) + ",n,8,1") << c.name;
+        EXPECT_EQ(dlg->m_comm.Port().parity(), QSerialPort::NoParity) << c.name;
+        EXPECT_EQ(dlg->m_comm.Port().dataBits(), QSerialPort::Data8) << c.name;
+        EXPECT_EQ(dlg->m_comm.Port().stopBits(), QSerialPort::OneStop) << c.name;
+        EXPECT_EQ(dlg->m_comm.GetInBufferSize(), 512) << c.name;
+        EXPECT_EQ(dlg->m_comm.GetOutBufferSize(), 1024) << c.name;
+        EXPECT_EQ(dlg->m_comm.GetInputMode(), 1) << c.name;
+        EXPECT_EQ(dlg->m_comm.GetRThreshold(), 1) << c.name;
+        EXPECT_EQ(dlg->m_nProtocol, c.protocol) << c.name;
+        EXPECT_EQ(Checked(*dlg, IDC_PROTOCOL_V1), c.protocol == 0)
+            << c.name << ": the radios stay as they are";
+        ASSERT_EQ(m_boxes.shown.size(), 1u) << c.name;
+        EXPECT_EQ(m_boxes.shown[0].text, SuccessText(m_pty, c.rate)) << c.name;
+        EXPECT_EQ(m_boxes.shown[0].caption, ApplicationTitle()) << c.name;
+        EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::None) << c.name;
+        EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::Ok) << c.name;
+
+        dlg->m_btnPort->click();
+        ExpectShown(*dlg, false, c.name);
+        EXPECT_EQ(m_boxes.shown.size(), 1u) << c.name << ": closing says nothing";
+    }
+}
+
+TEST_F(PortDialog, ChoosingAnotherPortOrRateClosesAnOpenPortOnly) {
+    struct {
+        const char* name;
+        bool open;
+        bool portCombo;
+    } const cases[] = {
+        {"port while open", true, true},
+        {"rate while open", true, false},
+        {"port while closed", false, true},
+        {"rate while closed", false, false},
+    };
+    for (const auto& c : cases) {
+        m_boxes.shown.clear();
+        auto dlg = MakeDialog();
+        if (c.open) {
+            dlg->m_btnPort->click();
+            ASSERT_TRUE(dlg->m_comm.GetPortOpen()) << c.name;
+        }
+        const size_t boxes = m_boxes.shown.size();
+        if (c.portCombo) {
+            Choose(dlg->m_comboPort, dlg->m_comboPort.FindStringExact(PathOf(m_other)));
+        } else {
+            Choose(dlg->m_comboLinkBaud, 0);
+        }
+        ExpectShown(*dlg, false, c.name);
+        EXPECT_EQ(m_boxes.shown.size(), boxes) << c.name;
+    }
+}
+
+TEST_F(PortDialog, RadiosWhileOpenOnlyChangeTheRateOfTheNextOpen) {
+    auto dlg = MakeDialog();
+    dlg->m_btnPort->click();
+    ASSERT_TRUE(dlg->m_bPortOpen);
+
+    Click(*dlg, IDC_PROTOCOL_V1);
+    ExpectShown(*dlg, true, "after V1.0");
+    EXPECT_EQ(m_pty.SlaveBaudRate(), 9600u);
+    EXPECT_EQ(dlg->m_comboLinkBaud.GetCurSel(), 0);
+    EXPECT_EQ(dlg->m_comboLinkBaud.GetWindowText(), "115200");
+    EXPECT_EQ(dlg->m_nProtocol, 0);
+
+    Click(*dlg, IDC_PROTOCOL_V2);
+    ExpectShown(*dlg, true, "after V2.0");
+    EXPECT_EQ(dlg->m_comboLinkBaud.GetWindowText(), "9600");
+    EXPECT_EQ(dlg->m_nProtocol, 1);
+
+    Click(*dlg, IDC_PROTOCOL_V1);
+    dlg->m_btnPort->click();
+    dlg->m_btnPort->click();
+    ExpectShown(*dlg, true, "reopened");
+    EXPECT_EQ(m_pty.SlaveBaudRate(), 115200u);
+    EXPECT_EQ(m_boxes.shown.back().text, SuccessText(m_pty, "115200"));
+}
+
+TEST_F(PortDialog, NoPortChosenIsReportedAndChangesNothing) {
+    for (const bool open : {false, true}) {
+        m_boxes.shown.clear();
+        auto dlg = MakeDialog();
+        if (open) {
+            dlg->m_btnPort->click();
+        }
+        dlg->m_comboPort.SetCurSel(-1);
+        dlg->m_comboPort.Widget()->setEditText(QString());
+        dlg->m_btnPort->click();
+
+        ExpectShown(*dlg, open, open ? "open" : "closed");
+        ASSERT_FALSE(m_boxes.shown.empty());
+        EXPECT_EQ(m_boxes.shown.back().icon, MbIcon::Stop);
+        EXPECT_TRUE(m_boxes.shown.back().text.contains("没有选择串口"))
+            << m_boxes.shown.back().text.toStdString();
+    }
+}
+
+TEST_F(PortDialog, RefusedOpenLeavesTheToolClosedAndTheNextPressTriesAgain) {
+    auto dlg = MakeDialog();
+    CMSComm holder;
+    holder.SetPortName(PathOf(m_pty));
+    holder.SetPortOpen(true);
+
+    dlg->m_btnPort->click();
+    ExpectShown(*dlg, false, "busy");
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("使用")) << m_boxes.shown[0].text.toStdString();
+
+    holder.SetPortOpen(false);
+    dlg->m_btnPort->click();
+    ExpectShown(*dlg, true, "freed");
+    ASSERT_EQ(m_boxes.shown.size(), 2u);
+    EXPECT_EQ(m_boxes.shown[1].text, SuccessText(m_pty, "9600"));
+}
+
+TEST_F(PortDialog, TypedTextThatNamesNoEntryIsADevicePath) {
+    CPty unlisted;
+    auto dlg = MakeDialog();
+    dlg->m_comboPort.Widget()->setEditText(PathOf(unlisted));
+    dlg->m_btnPort->click();
+    ExpectShown(*dlg, true, "typed path");
+    EXPECT_EQ(dlg->m_comm.PortName(), PathOf(unlisted));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].text, SuccessText(unlisted, "9600"));
+    dlg->m_btnPort->click();
+    ExpectShown(*dlg, false, "closed again");
+
+    // A path that names nothing: said so, each press tries again.
+    dlg->m_comboPort.Widget()->setEditText("/dev/qarvex-no-such-port");
+    for (int press = 1; press <= 2; ++press) {
+        dlg->m_btnPort->click();
+        ExpectShown(*dlg, false, "missing device");
+        ASSERT_EQ(m_boxes.shown.size(), 1u + press);
+        EXPECT_EQ(m_boxes.shown.back().icon, MbIcon::Stop);
+        EXPECT_TRUE(m_boxes.shown.back().text.contains("不存在")) << m_boxes.shown.back().text.toStdString();
+    }
+}
+
+TEST_F(PortDialog, DroppingTheListDownRebuildsItAndKeepsTheChoice) {
+    auto dlg = MakeDialog();
+    QComboBox* combo = dlg->m_comboPort.Widget();
+    const auto dropDown = [combo] {
+        combo->showPopup();
+        combo->hidePopup();
+    };
+
+    // An open port stays open and chosen; an entry the system no longer lists goes.
+    dlg->m_comboPort.AddString("ttyQarvexGone");
+    dlg->m_btnPort->click();
+    dropDown();
+    ExpectShown(*dlg, true, "open port");
+    EXPECT_EQ(combo->currentText(), PathOf(m_pty));
+    EXPECT_EQ(dlg->m_comboPort.FindStringExact("ttyQarvexGone"), -1);
+    EXPECT_GE(dlg->m_comboPort.FindStringExact(PathOf(m_other)), 0);
+    dlg->m_btnPort->click();
+
+    // A chosen entry that went away: the first entry is chosen, as at start-up.
+    dlg->m_comboPort.SetCurSel(dlg->m_comboPort.AddString("ttyQarvexGone"));
+    dropDown();
+    EXPECT_EQ(dlg->m_comboPort.GetCurSel(), 0);
+
+    // Typed text stays as typed.
+    combo->setEditText("/dev/ttyQarvexTyped");
+    dropDown();
+    EXPECT_EQ(combo->currentText(), "/dev/ttyQarvexTyped");
+    EXPECT_EQ(dlg->m_comboPort.GetCurSel(), -1);
+    EXPECT_EQ(m_boxes.shown.size(), 1u);
+}
+
+TEST_F(PortDialog, LineFailureIsToldOnceAndShowsThePortClosed) {
+    for (const bool downloading : {false, true}) {
+        const char* where = downloading ? "during a download" : "idle";
+        m_boxes.shown.clear();
+        CPty pty;
+        CQarvexDlg dlg(nullptr, {PathOf(pty)});
+        Select(dlg, pty);
+        dlg.m_btnPort->click();
+        ASSERT_TRUE(dlg.m_bPortOpen) << where;
+        dlg.m_bDownloading = downloading;
+
+        pty.CloseMaster();
+        PumpUntil([&] { return !dlg.m_comm.GetPortOpen() && !dlg.m_bPortOpen; });
+        PumpEvents(100);
+        ExpectShown(dlg, false, where);
+        if (downloading) {
+            // The download tells it when it next uses the line.
+            EXPECT_EQ(m_boxes.shown.size(), 1u) << where;
+            EXPECT_TRUE(dlg.m_strLineFailure.contains("断开")) << dlg.m_strLineFailure.toStdString();
+        } else {
+            ASSERT_EQ(m_boxes.shown.size(), 2u) << where;
+            EXPECT_EQ(m_boxes.shown[1].icon, MbIcon::Stop);
+            EXPECT_TRUE(m_boxes.shown[1].text.contains("断开")) << m_boxes.shown[1].text.toStdString();
+        }
+        dlg.m_bDownloading = false;
+    }
+}
+
+TEST_F(PortDialog, ReceivedBytesBecomeThePendingReply) {
+    auto dlg = MakeDialog();
+    // Bytes that come while the success message is open are kept for the next wait.
+    m_boxes.onShow = [this](const CShownMessage&) {
+        m_pty.Write(QByteArray::fromHex("06"));
+        PumpUntil([] { return g_replyReady == 1; });
+    };
+    dlg->m_btnPort->click();
+    m_boxes.onShow = nullptr;
+    std::uint8_t timedOut = 1;
+    EXPECT_EQ(WaitForReply(2000, timedOut), 0x06);
+    EXPECT_EQ(timedOut, 0);
+
+    m_pty.Write(QByteArray::fromHex("1506"));
+    EXPECT_EQ(WaitForReply(2000, timedOut), 0x15);
+    EXPECT_EQ(timedOut, 0);
+}
+
+TEST_F(PortDialog, EventsOtherThanAReceiveChangeNothing) {
+    auto dlg = MakeDialog();
+    g_rxArray = "kept";
+    ASSERT_NE(dlg->m_comm.GetCommEvent(), kComEvReceive);
+    dlg->OnCommEvent();
+    EXPECT_EQ(g_rxArray, "kept");
+    EXPECT_EQ(g_replyReady, 0);
+}
+
+TEST(PortNumber, FromTheEntryTheWindowsWay) {
+    struct {
+        const char* entry;
+        short number;
+    } const cases[] = {
+        {"COM12", 12}, {"COM3", 3},  {"COM0", 0},   {"COMCOM7", 7},  {"MOC5", 5},          {"COM 4", 4},
+        {"COM-2", -2}, {"COM+9", 9}, {"COM8x1", 8}, {"COM", 0},      {"COMx", 0},          {"ttyUSB0", 0},
+        {"com5", 0},   {"", 0},      {"CO M5", 0},  {"COM65536", 0}, {"COM32768", -32768},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PortNumberFromEntry(c.entry), c.number) << c.entry;
+    }
+}
+
+} // namespace
