@@ -1,23 +1,57 @@
 #include "CAboutDlg.h"
 
+#include "Chrome.h"
 #include "DialogUnits.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
+namespace {
+std::function<int(CAboutDlg&)>& ModalRun() {
+    static std::function<int(CAboutDlg&)> run;
+    return run;
+}
+} // namespace
+
+// Dialog template 100, in dialog units: 235 x 55; the icon at 11,17, the text at 40,10 (119 x 8), the
+// default button 确定 at 178,7 (50 x 14).
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("about Telvona"));
+    setWindowIcon(ApplicationIcon());
     setFont(DialogFont(9));
     const CDialogUnits units(font());
     setFixedSize(units.X(235), units.Y(55));
+
+    // An icon control takes the size of the system's large icons, whatever its template size.
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(QStringLiteral(":/res/icon-32.png")).pixmap(32, 32));
-    icon->setGeometry(QRect(units.Rect(11, 17, 20, 20).topLeft(), QSize(32, 32)));
+    const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    icon->setPixmap(ApplicationIcon().pixmap(iconSize, iconSize));
+    icon->setGeometry(QRect(units.Rect(11, 17, 20, 20).topLeft(), QSize(iconSize, iconSize)));
+
     auto* text = new QLabel(QStringLiteral("Telvona Ver1.1"), this);
     text->setTextFormat(Qt::PlainText);
     text->setGeometry(units.Rect(40, 10, 119, 8));
+
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("IDOK"));
     ok->setGeometry(units.Rect(178, 7, 50, 14));
     ok->setDefault(true);
+    ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int CAboutDlg::DoModal() {
+    if (ModalRun()) {
+        return ModalRun()(*this);
+    }
+    return exec();
+}
+
+void CAboutDlg::SetModalRun(std::function<int(CAboutDlg&)> run) {
+    ModalRun() = std::move(run);
+}
+
+QString VersionText() {
+    return QStringLiteral("%1 %2").arg(QLatin1String(kInternalName), QLatin1String(kFileVersion));
 }

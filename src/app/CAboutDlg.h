@@ -2,9 +2,24 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
+
+    // Shows the box modally and returns its result; a test may have put its own showing in place.
+    int DoModal();
+
+    // Replaces how DoModal shows a box (tests count and inspect showings without a modal loop); an empty
+    // function puts the modal run back.
+    static void SetModalRun(std::function<int(CAboutDlg&)> run);
 };
+
+// The version block: file and product version, internal name.
+constexpr char kFileVersion[] = QARVEX_VERSION;
+constexpr char kInternalName[] = "Qarvex";
+// "Qarvex 1.0.0.1": what --version prints.
+QString VersionText();

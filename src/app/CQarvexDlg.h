@@ -89,9 +89,16 @@ public:
     bool IsDownloading() const { return m_bDownloading; }
 
     // ---- Chrome ----
-    // The window's picture background and icon.
+    // The window's picture background, its brushes for the controls and the F1 key of the About box.
     void ApplyChrome();
+    // System commands: 16 to 31 show the About box.
     void OnSysCommand(unsigned nID);
+    // The background brush of a control that asks with colour type nCtlColor (Chrome.h).
+    QBrush OnCtlColor(QWidget* pWnd, unsigned nCtlColor);
+    void OnPaint();
+    QIcon OnQueryDragIcon() const;
+    // Ends the program with exit status 0.
+    void OnClose();
     void OnTimer(int timerId);
     // Where the icon goes in a minimised window's client area of the given size.
     static QPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
@@ -136,6 +143,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 public slots:
     void accept() override;

@@ -1,38 +1,197 @@
-// The window itself: the About entry, the picture background, closing.
+// The window itself: the About entry, the picture background, the icon, painting while minimised,
+// closing.
+#include "Chrome.h"
+
 #include "CAboutDlg.h"
 #include "CQarvexDlg.h"
 #include "HandlerGuard.h"
 #include "ProcessExit.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleFactory>
 
-void CQarvexDlg::ApplyChrome() {}
+QBrush g_brushBackground;
+
+namespace {
+
+// The text of the About entry.
+const char kIdsAboutBox[] = "关于 Qarvex(&A)...";
+
+// The picture brush as a control at offset in the dialog paints with it: shifted so that its tiles
+// continue the dialog's own, instead of starting again at the control's corner.
+QBrush AlignedToDialog(const QBrush& brush, QPoint offset) {
+    QBrush aligned(brush);
+    aligned.setTransform(QTransform::fromTranslate(-offset.x(), -offset.y()));
+    return aligned;
+}
+
+// Sets role in every colour group.
+void SetRoleBrush(QPalette& palette, QPalette::ColorRole role, const QBrush& brush) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(group, role, brush);
+    }
+}
+
+// Sets role in every colour group to what the application's palette has there for this kind of widget.
+void SetRoleToDefault(QPalette& palette, const QWidget* control, QPalette::ColorRole role) {
+    const QPalette defaults = QApplication::palette(control);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(group, role, defaults.brush(group, role));
+    }
+}
+
+} // namespace
+
+unsigned CtlColorType(const QWidget* control) {
+    if (control->isWindow()) {
+        return CTLCOLOR_DLG;
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+        return edit->isReadOnly() || !edit->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        return combo->isEditable() ? CTLCOLOR_EDIT : CTLCOLOR_LISTBOX;
+    }
+    if (qobject_cast<const QAbstractItemView*>(control)) {
+        return CTLCOLOR_LISTBOX;
+    }
+    if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control) ||
+        qobject_cast<const QGroupBox*>(control) || qobject_cast<const QLabel*>(control)) {
+        return CTLCOLOR_STATIC;
+    }
+    if (qobject_cast<const QScrollBar*>(control)) {
+        return CTLCOLOR_SCROLLBAR;
+    }
+    // Push buttons, and any other control that paints itself.
+    return CTLCOLOR_BTN;
+}
+
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 128}) {
+        icon.addFile(QStringLiteral(":/res/icon-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+void UseDialogStyle() {
+    QApplication::setStyle(QString::fromLatin1(kDialogStyle));
+}
+
+void CQarvexDlg::ApplyChrome() {
+    const QPixmap picture(QStringLiteral(":/res/background.png"));
+    const QColor windowColour = QApplication::palette(this).color(QPalette::Window);
+    // The brush keeps the window colour as its colour: styles derive frame and shadow colours from it.
+    g_brushBackground = picture.isNull() ? QBrush(windowColour) : QBrush(windowColour, picture);
+
+    // Every control gets the brush its colour type is answered with. The dialog fills itself with it;
+    // labels, group boxes, radio buttons and the lamp do not fill their background, so the dialog's
+    // picture shows through them; the read-only edits fill their field with the picture, lined up with
+    // the dialog's. Every other control is held to its default colours, so that nothing it fills with the
+    // window colour (frames, scroll bars, the fields of lists) takes up the picture from the dialog.
+    QPalette own = palette();
+    SetRoleBrush(own, QPalette::Window, OnCtlColor(this, CtlColorType(this)));
+    setPalette(own);
+    setAutoFillBackground(true);
+    for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow()) {
+            continue;
+        }
+        const QBrush brush = OnCtlColor(control, CtlColorType(control));
+        QPalette colours = control->palette();
+        if (brush.style() == Qt::TexturePattern) {
+            // Controls do not move in this dialog, so their offset holds for its lifetime.
+            const QBrush aligned = AlignedToDialog(brush, control->pos());
+            SetRoleBrush(colours, QPalette::Window, aligned);
+            SetRoleBrush(colours, control->backgroundRole(), aligned);
+        } else {
+            SetRoleToDefault(colours, control, QPalette::Window);
+            SetRoleBrush(colours, control->backgroundRole(), brush);
+        }
+        control->setPalette(colours);
+    }
+
+    // Window managers keep the system menu to themselves; the About entry is also on F1.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this,
+            [this] { RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); }); });
+}
+
+QBrush CQarvexDlg::OnCtlColor(QWidget* pWnd, unsigned nCtlColor) {
+    // The default: the control's own background from the application's palette.
+    const QBrush result = QApplication::palette(pWnd).brush(pWnd->backgroundRole());
+    if (nCtlColor == CTLCOLOR_DLG || nCtlColor == CTLCOLOR_STATIC) {
+        return g_brushBackground;
+    }
+    return result;
+}
 
 void CQarvexDlg::OnSysCommand(unsigned nID) {
     if ((nID & 0xFFF0) == kIdmAboutBox) {
         CAboutDlg about(this);
-        about.exec();
+        about.DoModal();
     }
+    // Every other system command belongs to the window manager.
 }
 
 void CQarvexDlg::OnTimer(int) {}
 
+QIcon CQarvexDlg::OnQueryDragIcon() const {
+    return m_hIcon;
+}
+
 QPoint CQarvexDlg::MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
+    // Integer division rounds toward zero, also for a client area smaller than the icon.
     return QPoint((clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2);
+}
+
+void CQarvexDlg::OnPaint() {
+    if (!isMinimized()) {
+        // The background is filled from the palette before painting; the controls paint themselves.
+        return;
+    }
+    // Where a platform paints a minimised window: the icon, centred on the background.
+    QPainter dc(this);
+    dc.fillRect(rect(), palette().brush(QPalette::Window));
+    const int cx = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    const int cy = cx;
+    const QPoint at = MinimisedIconPosition(width(), height(), cx, cy);
+    m_hIcon.paint(&dc, QRect(at, QSize(cx, cy)));
+}
+
+void CQarvexDlg::OnClose() {
+    // Ends the program at once, also in the middle of a download and with the port open.
+    ExitProcess(0);
+}
+
+void CQarvexDlg::paintEvent(QPaintEvent*) {
+    RunGuarded(this, [this] { OnPaint(); });
 }
 
 void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* about = menu.addAction(QStringLiteral("关于 Qarvex(&A)..."));
+    QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
     if (menu.exec(event->globalPos()) == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });
     }
 }
 
 void CQarvexDlg::closeEvent(QCloseEvent* event) {
-    // Closing the window ends the program at once, also in the middle of a download.
-    event->accept();
-    ExitProcess(0);
+    QDialog::closeEvent(event);
+    RunGuarded(this, [this] { OnClose(); });
 }

@@ -1,0 +1,39 @@
+// What every window of the program shares: the icon, the widget style and the picture background of the
+// main dialog.
+#pragma once
+
+#include <QBrush>
+#include <QIcon>
+
+class QWidget;
+
+// The picture behind the main dialog and its static controls; set when the dialog is initialised and kept
+// until the process ends.
+extern QBrush g_brushBackground;
+
+// The colour types a control asks for its background with, as Windows names them.
+enum : unsigned {
+    CTLCOLOR_MSGBOX = 0,
+    CTLCOLOR_EDIT = 1,
+    CTLCOLOR_LISTBOX = 2,
+    CTLCOLOR_BTN = 3,
+    CTLCOLOR_DLG = 4,
+    CTLCOLOR_SCROLLBAR = 5,
+    CTLCOLOR_STATIC = 6,
+};
+
+// The colour type a control of a dialog asks with: the dialog itself asks as a dialog; labels, pictures,
+// group boxes, radio buttons, check boxes and edits that are read-only or disabled as statics; editable
+// edits and combo fields as edits; list boxes and drop-down lists as list boxes; push buttons as buttons.
+unsigned CtlColorType(const QWidget* control);
+
+// The application icon, with its 16, 32, 48 and 128 pixel images: the window icon of every dialog.
+QIcon ApplicationIcon();
+
+// The widget style of the program's windows. Qt's "Windows" style draws a group box's title on its frame
+// line, as the dialog templates are laid out for (the frames start at the title's middle, the controls
+// sit just under it); Fusion puts the title above the frame and squeezes the first row of controls
+// against it. Its flat, light panels also suit the picture background better than Fusion's gradients.
+constexpr char kDialogStyle[] = "Windows";
+// Makes kDialogStyle the style of the whole application; call it before the first window is created.
+void UseDialogStyle();
