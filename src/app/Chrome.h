@@ -32,8 +32,9 @@ QIcon ApplicationIcon();
 
 // The widget style of the program's windows. Qt's "Windows" style draws a group box's title on its frame
 // line, as the dialog templates are laid out for (the frames start at the title's middle, the controls
-// sit just under it); Fusion puts the title above the frame and squeezes the first row of controls
-// against it. Its flat, light panels also suit the picture background better than Fusion's gradients.
+// sit just under it), and leaves a group box's inside clear, so the picture shows through unchanged.
+// Fusion puts the title above the frame and squeezes the first row of controls against it, lays a grey
+// film over every group box's inside and outlines the read-only edits dark against the picture.
 constexpr char kDialogStyle[] = "Windows";
 // Makes kDialogStyle the style of the whole application; call it before the first window is created.
 void UseDialogStyle();
