@@ -4,8 +4,6 @@
 #include "ReceivePath.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 void CPortSenderLine::Write(const std::vector<std::uint8_t>& bytes) {
     m_comm.SetOutput(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
@@ -16,11 +14,7 @@ std::uint8_t CPortSenderLine::WaitForReply(std::uint32_t timeoutMs, std::uint8_t
 }
 
 void CPortSenderLine::Pause(std::uint32_t ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (static_cast<std::uint64_t>(timer.elapsed()) < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
+    PumpEventsFor(ms);
 }
 
 void CPortSenderLine::ShowMessage(const std::string& text) {

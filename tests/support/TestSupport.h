@@ -65,3 +65,10 @@ template <class F> bool PumpUntil(F done, int timeoutMs) {
     }
     return done();
 }
+
+#include <QString>
+#include <ostream>
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

@@ -108,9 +108,11 @@ TEST_F(DownloadEndToEnd, LrzszRxReceivesExactlyTheImage) {
     // writes what it receives to a file.
     const QString received = dir.filePath("received.bin");
     QProcess receiver;
+    // rx refuses an absolute file name when it runs as root, so it writes into its working folder.
+    receiver.setWorkingDirectory(dir.path());
     receiver.setStandardInputFile(unitSide);
     receiver.setStandardOutputFile(unitSide, QIODevice::Append);
-    receiver.start("sh", {"-c", "head -c 8 >/dev/null && exec \"$0\" -b \"$1\"", rx, received});
+    receiver.start("sh", {"-c", "head -c 8 >/dev/null && exec \"$0\" -b received.bin", rx});
     ASSERT_TRUE(receiver.waitForStarted());
 
     CQarvexDlg dlg(nullptr, {toolSide});
