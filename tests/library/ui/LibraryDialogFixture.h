@@ -12,11 +12,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-// Readable failures: texts as text, not as lists of characters.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 inline QStringList Entries(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) {
