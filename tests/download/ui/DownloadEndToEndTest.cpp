@@ -7,11 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +93,103 @@ TEST_F(DownloadEndToEnd, TheUnitCancellingIsReportedAndTheDialogStaysUsable) {
     EXPECT_EQ(m_boxes.Texts(), QStringList{"远程设备取消传输"});
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
     EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
+}
+
+TEST_F(DownloadEndToEnd, WhileItRunsNothingCanReenterItAndTheButtonCancelsIt) {
+    CUnitProcess unit({"--silent"});
+    const QString port = QString::fromStdString(unit.Device());
+    CQarvexDlg dlg(nullptr, {port});
+    PrepareDialog(dlg, port);
+
+    QStringList lockedDuringDownload;
+    QString status;
+    bool stillVisibleAfterKeys = false;
+    // Once the unit has been waited for a while, look at the dialog and press the button again.
+    QTimer::singleShot(1300, &dlg, [&] {
+        for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2, IDC_BRAND,
+                       IDC_MODEL, IDC_ADD, IDC_DELETE_BRAND, IDC_DELETE_MODEL}) {
+            if (!dlg.GetDlgItem(id)->isEnabled()) {
+                lockedDuringDownload << QString::number(id);
+            }
+        }
+        status = dlg.m_staticStatus->text();
+        for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+            dlg.m_listBrand.Widget()->setFocus();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&dlg, &press);
+        }
+        stillVisibleAfterKeys = dlg.isVisible();
+        EXPECT_EQ(dlg.m_btnWriteUnit->text(), "取消写入");
+        dlg.m_btnWriteUnit->click();
+    });
+    dlg.m_btnWriteUnit->click();
+
+    EXPECT_EQ(lockedDuringDownload.size(), 10) << lockedDuringDownload.join(' ').toStdString();
+    EXPECT_TRUE(status.contains("等待一体机应答")) << status.toStdString();
+    EXPECT_TRUE(stillVisibleAfterKeys) << "Enter and Escape do not end the dialog during a download";
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"用户取消传输"});
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
+    EXPECT_EQ(dlg.m_btnWriteUnit->text(), "写入一体机");
+    EXPECT_TRUE(dlg.m_staticStatus->text().isEmpty());
+}
+
+TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
+    CPty pty(true);
+    const QString port = QString::fromStdString(pty.SlavePath());
+    CQarvexDlg dlg(nullptr, {port});
+    PrepareDialog(dlg, port);
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"code over 125 bytes",
+         [&] {
+             dlg.m_strHdmi = "AA";
+             for (int i = 1; i < 126; ++i) {
+                 dlg.m_strHdmi += " AA";
+             }
+         },
+         "HDMI"},
+        {"delay text that names no entry",
+         [&] {
+             dlg.m_comboDelayMin.SetCurSel(-1);
+             dlg.m_comboDelayMin.Widget()->setEditText("7");
+         },
+         "7"},
+    };
+    for (const Case& c : cases) {
+        dlg.m_strHdmi = "AA";
+        dlg.m_comboDelayMin.SetCurSel(1);
+        c.spoil();
+        m_boxes.shown.clear();
+        dlg.m_btnWriteUnit->click();
+        ASSERT_EQ(m_boxes.shown.size(), 1u) << c.what;
+        EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop) << c.what;
+        EXPECT_TRUE(m_boxes.shown[0].text.contains(c.message))
+            << c.what << ": " << m_boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(pty.Read(50).isEmpty()) << c.what << ": nothing may be sent";
+        EXPECT_FALSE(dlg.IsDownloading());
+    }
+}
+
+TEST_F(DownloadEndToEnd, DelayTypedAsAnEntryIsUsed) {
+    CUnitProcess unit({"--nak-interval-ms", "50"});
+    const QString port = QString::fromStdString(unit.Device());
+    CQarvexDlg dlg(nullptr, {port});
+    PrepareDialog(dlg, port);
+    dlg.m_comboDelayMin.SetCurSel(-1);
+    dlg.m_comboDelayMin.Widget()->setEditText("3");
+    dlg.m_comboDelaySec.SetCurSel(-1);
+    dlg.m_comboDelaySec.Widget()->setEditText("59");
+
+    dlg.m_btnWriteUnit->click();
+
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
+    const std::string report = Joined(unit.ReadReport());
+    EXPECT_NE(report.find("3:59"), std::string::npos) << report;
 }
 
 TEST_F(DownloadEndToEnd, LrzszRxReceivesExactlyTheImage) {
