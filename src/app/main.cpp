@@ -1,23 +1,24 @@
 #include "CQarvexApp.h"
+#include "Chrome.h"
+#include "CommandLine.h"
 
+#include <QCoreApplication>
 #include <QStringList>
-#include <cstdio>
-#include <cstring>
+#include <iostream>
 
 int main(int argc, char** argv) {
-    QStringList extraPorts;
+    QStringList args;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
-            extraPorts << QString::fromLocal8Bit(argv[++i]);
-        } else if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("qarvex %s\n", QARVEX_VERSION);
-            return 0;
-        } else {
-            std::fprintf(stderr, "qarvex: unknown option %s\n", argv[i]);
-            return 2;
-        }
+        args << QString::fromLocal8Bit(argv[i]);
     }
-    CQarvexApp app(argc, argv);
-    app.InitInstance(extraPorts);
-    return 0;
+    QStringList extraPorts;
+    if (WantsDialog(args, extraPorts)) {
+        CQarvexApp app(argc, argv);
+        UseDialogStyle();
+        app.InitInstance(extraPorts);
+        return 0;
+    }
+    // A command runs without a window, so it needs no display.
+    QCoreApplication app(argc, argv);
+    return RunCommandLine(args, std::cout, std::cerr);
 }

@@ -1,0 +1,52 @@
+// The command line of qarvex: with a command (list, image, write) the program runs without a window, in
+// the code library of the current working folder; without one it opens the main dialog.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+
+// Exit statuses of the commands.
+constexpr int kExitDone = 0;           // the command did its work; for write: "数据正确传输完成"
+constexpr int kExitTransferFailed = 1; // write: the transfer ended with any other outcome
+constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
+
+enum class CCommand { Help, Version, List, Image, Write };
+
+// One command line, read and checked, with the dialog's start state filled in for what was not given.
+struct CCommandRequest {
+    CCommand m_command = CCommand::Help;
+    QString m_strBrand;                             // list: optional; image, write: required
+    QString m_strModel;                             // image, write
+    QString m_strPort;                              // write: the device to open
+    int m_nProtocol = 1;                            // 0 = V1.0, 1 = V2.0 (the dialog starts at V2.0)
+    QString m_strLinkBaud = QStringLiteral("9600"); // "9600" or "115200"; V1.0 alone selects 115200
+    std::uint32_t m_nDelaySeconds = 60;             // the unit's delayed shut-down, 1:00 unless given
+};
+
+// A command line that cannot be used; what() says why, in one line (UTF-8).
+class CUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when the arguments after the program name ask for the dialog: none at all, or only "--port PATH"
+// options, whose paths go to ports (the dialog adds them to its port list).
+bool WantsDialog(const QStringList& args, QStringList& ports);
+
+// Reads the arguments after the program name. Options take "--name value" or "--name=value". Throws
+// CUsageError for an unknown command or option, a missing or repeated one, a bad value, or a brand or
+// model that is a path rather than a name.
+CCommandRequest ParseCommandLine(const QStringList& args);
+
+// "M:SS" with M 0 to 3 and SS 00 to 59, as seconds. Throws CUsageError for anything else.
+std::uint32_t ParseDelay(const QString& text);
+
+// Runs the command of the arguments after the program name and returns its exit status. Results go to
+// out; errors (one line each) and the progress of a download go to err. write needs a QCoreApplication.
+int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err);
+
+// What --help prints.
+QString CommandLineHelp();
