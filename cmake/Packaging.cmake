@@ -1,0 +1,25 @@
+# The Debian package: `cpack -G DEB` in the build folder (or `cmake --build <build> --target package`)
+# makes qarvex_<version>_<arch>.deb from the install rules. dpkg-shlibdeps finds the libraries the
+# programs link; what they load at run time is named by hand: the platform plugins of Qt (the dialog),
+# a font with Chinese characters, and Qt's Chinese translations (确定, 是, 否 on the standard buttons).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qarvex)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Qarvex)
+set(CPACK_PACKAGE_CONTACT "Qarvex maintainers <maintainers@qarvex.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepares a projector all-in-one unit over RS-232")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Qarvex keeps a library of projector serial command sets (power on, power off, VGA, HDMI, baud rate and \
+parity) and writes the chosen set, with the delayed shut-down time, to a projector all-in-one unit over \
+RS-232 using XMODEM. Chinese user interface; also a command line (qarvex list, image, write) and a unit \
+simulator (qarvex-unit) for trying it without hardware.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n")
+
+include(CPack)
