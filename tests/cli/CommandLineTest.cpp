@@ -1,0 +1,237 @@
+// The commands run in-process: list in the dialog's order, image byte for byte, and everything that is
+// refused before a port is touched, each with one line on stderr.
+#include "CommandLine.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The worked example of the configuration image: 39 bytes with a delay of 1:30.
+const char kWorkedModel[] = "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=02 50 4F 46 03\r\n"
+                            "Rgb=\r\nDefine=AA\r\n";
+const char kWorkedImage[] = "44 33 22 11 80 25 00 00 00 00 00 00 5A 00 00 00 27 00 00 00 "
+                            "22 07 02 50 4F 4E 03 23 07 02 50 4F 46 03 25 02 26 03 AA\n";
+
+struct CRun {
+    int m_nExit;
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+CRun RunArgs(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& arg : args) {
+        list << QString::fromStdString(arg);
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exit = RunCommandLine(list, out, err);
+    return CRun{exit, out.str(), err.str()};
+}
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i ? " " : "") + piece;
+    }
+    return text;
+}
+
+// A small library: the worked example, brands whose names sort differently by bytes and by the dialog's
+// collation, a brand folder named in GBK (a library copied from Windows), hidden and stray entries.
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder.Write("232Code/Panasonic/PT-LB.ini", kWorkedModel);
+        m_folder.Write("232Code/beta/b.ini", "BaudRate=19200\r\n");
+        m_folder.Write("232Code/beta/A.ini", "Parity=2\r\n");
+        m_folder.Write("232Code/beta/C.INI", "BaudRate=9600\r\n");
+        m_folder.Write("232Code/beta/x.ini.bak", "");
+        m_folder.Write("232Code/beta/sub/inner.ini", "");
+        m_folder.Write("232Code/Alpha/Lone.ini",
+                       "XOpen= 01 \r\nOpen=02\r\nBaudRate=4800 baud\r\nParity=1\r\n");
+        m_folder.Write("232Code/\xD6\xD0/M.ini",
+                       "BaudRate=1200\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n");
+        m_folder.Write("232Code/.hidden/H.ini", kWorkedModel);
+        m_folder.Write("232Code/notes.txt", "not a brand");
+        m_folder.Write("232Code/Long/Open126.ini",
+                       "Open=" + Repeat("01", 126) + "\r\nDefine=" + Repeat("02", 126) + "\r\n");
+        m_folder.Write("232Code/Long/Hdmi125.ini", "Define=" + Repeat("02", 125) + "\r\n");
+    }
+
+    CTempWorkingFolder m_folder;
+};
+
+TEST_F(CommandLineTest, ListsBrandsAndModelsInTheDialogsOrder) {
+    struct CCase {
+        std::vector<std::string> m_args;
+        std::string m_strOut;
+    };
+    const CCase cases[] = {
+        // Case-insensitive, not by bytes (which would put every capital first); hidden folders and files
+        // in the root are no brands; a GBK name is shown decoded.
+        {{"list"}, "Alpha\nbeta\nLong\nPanasonic\n中\n"},
+        // Every file that is not a folder, with every ".ini" taken out, case-sensitively.
+        {{"list", "beta"}, "A\nb\nC.INI\nx.bak\n"},
+        // The brand typed in UTF-8 finds the folder named in GBK.
+        {{"list", "中"}, "M\n"},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunArgs(c.m_args);
+        EXPECT_EQ(run.m_nExit, kExitDone) << c.m_args.back();
+        EXPECT_EQ(run.m_strOut, c.m_strOut) << c.m_args.back();
+        EXPECT_EQ(run.m_strErr, "") << c.m_args.back();
+    }
+}
+
+TEST_F(CommandLineTest, ImageIsWhatTheDownloadWouldSend) {
+    struct CCase {
+        std::vector<std::string> m_args;
+        std::string m_strOut;
+    };
+    const CCase cases[] = {
+        {{"image", "--brand", "Panasonic", "--model", "PT-LB", "--delay", "1:30"}, kWorkedImage},
+        // The dialog's start delay is 1:00 (0x3C).
+        {{"image", "--brand=Panasonic", "--model=PT-LB"},
+         "44 33 22 11 80 25 00 00 00 00 00 00 3C 00 00 00 27 00 00 00 "
+         "22 07 02 50 4F 4E 03 23 07 02 50 4F 46 03 25 02 26 03 AA\n"},
+        // Read as the dialog loads a model: the first occurrence of a key, missing keys empty, the codes
+        // trimmed of spaces, only the first piece of the baud text; the longest delay is 3:59 = 239 s.
+        {{"image", "--brand", "Alpha", "--model", "Lone", "--delay", "3:59"},
+         "44 33 22 11 C0 12 00 00 01 00 00 00 EF 00 00 00 1D 00 00 00 22 03 01 23 02 25 02 26 02\n"},
+        {{"image", "--brand", "中", "--model", "M", "--delay", "0:00"},
+         "44 33 22 11 B0 04 00 00 00 00 00 00 00 00 00 00 1C 00 00 00 22 02 23 02 25 02 26 02\n"},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunArgs(c.m_args);
+        EXPECT_EQ(run.m_nExit, kExitDone) << c.m_args[2];
+        EXPECT_EQ(run.m_strOut, c.m_strOut) << c.m_args[2];
+        EXPECT_EQ(run.m_strErr, "") << c.m_args[2];
+    }
+    // 125 bytes is the longest code that fits its record.
+    const CRun longest = RunArgs({"image", "--brand", "Long", "--model", "Hdmi125"});
+    EXPECT_EQ(longest.m_nExit, kExitDone) << longest.m_strErr;
+    EXPECT_EQ(longest.m_strOut.size(), std::size_t(3 * (20 + 2 * 3 + 127)));
+}
+
+TEST_F(CommandLineTest, RefusesBeforeTheTransferWithOneLine) {
+    const std::string write[] = {"write", "--brand", "Panasonic", "--model", "PT-LB"};
+    struct CCase {
+        std::vector<std::string> m_args;
+        std::string m_strReason; // a part of the line on stderr
+    };
+    const CCase cases[] = {
+        {{"frob"}, "未知命令 “frob”"},
+        {{"--frob"}, "未知选项 “--frob”"},
+        {{"--port", "/dev/ttyS0", "list"}, "--port 后面应是设备路径"},
+        {{"list", "Nobody"}, "没有品牌 “Nobody”"},
+        {{"list", ".hidden"}, "没有品牌 “.hidden”"},
+        {{"list", "beta", "A"}, "只接受一个品牌"},
+        {{"list", "--brand", "beta"}, "list 没有选项"},
+        {{"image", "--brand", "Panasonic", "--model", "Nobody"}, "品牌 “Panasonic” 中没有型号 “Nobody”"},
+        // Listed, but the dialog cannot load it either: there is no C.INI.ini.
+        {{"image", "--brand", "beta", "--model", "C.INI"}, "没有型号 “C.INI”"},
+        {{"image", "--brand", "../232Code/Panasonic", "--model", "PT-LB"}, "不能是路径"},
+        {{"image", "--brand", "Panasonic", "--model", ".."}, "不能是路径"},
+        {{"image", "--brand", ".", "--model", "PT-LB"}, "不能是路径"},
+        {{"image", "--brand=", "--model", "PT-LB"}, "品牌名称是空的"},
+        {{"image", "--model", "PT-LB"}, "image 需要选项 --brand"},
+        {{"image", "--brand", "Panasonic", "--brand", "Panasonic", "--model", "PT-LB"}, "--brand 给了两次"},
+        {{"image", "--brand", "Panasonic", "--model"}, "--model 缺少值"},
+        {{"image", "--brand", "Panasonic", "--model", "PT-LB", "--port", "/dev/ttyS0"},
+         "image 没有选项 “--port”"},
+        {{"image", "--brand", "Panasonic", "--model", "PT-LB", "--delay", "4:00"}, "“4:00” 无效"},
+        {{"image", "--brand", "Panasonic", "--model", "PT-LB", "--delay", "1:60"}, "“1:60” 无效"},
+        {{"image", "--brand", "Panasonic", "--model", "PT-LB", "--delay", "1:5"}, "“1:5” 无效"},
+        {{"image", "--brand", "Panasonic", "--model", "PT-LB", "--delay", "-0:30"}, "“-0:30” 无效"},
+        // The first code that does not fit is named (开机 before HDMI), for image as for write.
+        {{"image", "--brand", "Long", "--model", "Open126"}, "开机"},
+        {{"write", "--brand", "Panasonic", "--model", "PT-LB"}, "write 需要选项 --port"},
+        {{write[0], write[1], write[2], write[3], write[4], "--port", "/dev/ttyS0", "--protocol", "3.0"},
+         "协议版本 “3.0” 无效"},
+        {{write[0], write[1], write[2], write[3], write[4], "--port", "/dev/ttyS0", "--link-baud", "19200"},
+         "连接速率 “19200” 无效"},
+        {{write[0], write[1], write[2], write[3], write[4], "--port", "/nonexistent/ttyQ"},
+         "串口 /nonexistent/ttyQ 不存在"},
+        // A code the download refuses is refused before the port is opened.
+        {{"write", "--brand", "Long", "--model", "Open126", "--port", "/nonexistent/ttyQ"}, "开机"},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunArgs(c.m_args);
+        const std::string name = c.m_args.size() > 1 ? c.m_args[0] + " " + c.m_args[1] : c.m_args[0];
+        EXPECT_EQ(run.m_nExit, kExitRefused) << name << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, "") << name;
+        EXPECT_NE(run.m_strErr.find(c.m_strReason), std::string::npos) << name << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strErr.rfind("qarvex: ", 0), 0u) << name << ": " << run.m_strErr;
+        EXPECT_EQ(std::count(run.m_strErr.begin(), run.m_strErr.end(), '\n'), 1)
+            << name << ": " << run.m_strErr;
+    }
+    const CRun tooLong =
+        RunArgs({"write", "--brand", "Long", "--model", "Open126", "--port", "/nonexistent/ttyQ"});
+    EXPECT_EQ(tooLong.m_strErr.find("ttyQ"), std::string::npos) << tooLong.m_strErr;
+}
+
+TEST(CommandLine, WithoutACodeLibraryEveryLibraryCommandSaysSo) {
+    CTempWorkingFolder folder;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list"}, {"image", "--brand", "Panasonic", "--model", "PT-LB"}}) {
+        const CRun run = RunArgs(args);
+        EXPECT_EQ(run.m_nExit, kExitRefused) << args[0];
+        EXPECT_NE(run.m_strErr.find("没有代码库 232Code"), std::string::npos) << run.m_strErr;
+    }
+}
+
+TEST(CommandLine, WriteStartsFromTheDialogsStartState) {
+    const QStringList base = {"write", "--brand", "B", "--model", "M", "--port", "/dev/ttyS0"};
+    struct CCase {
+        QStringList m_extra;
+        int m_nProtocol;
+        const char* m_link;
+        std::uint32_t m_nDelay;
+    };
+    const CCase cases[] = {
+        {{}, 1, "9600", 60},
+        // Choosing V1.0 selects the link rate 115200, unless a rate is given.
+        {{"--protocol", "1.0"}, 0, "115200", 60},
+        {{"--protocol", "1.0", "--link-baud", "9600"}, 0, "9600", 60},
+        {{"--protocol=2.0", "--link-baud=115200", "--delay=0:05"}, 1, "115200", 5},
+    };
+    for (const CCase& c : cases) {
+        const CCommandRequest request = ParseCommandLine(base + c.m_extra);
+        const std::string name = c.m_extra.join(' ').toStdString();
+        EXPECT_EQ(request.m_command, CCommand::Write) << name;
+        EXPECT_EQ(request.m_nProtocol, c.m_nProtocol) << name;
+        EXPECT_EQ(request.m_strLinkBaud, QString::fromLatin1(c.m_link)) << name;
+        EXPECT_EQ(request.m_nDelaySeconds, c.m_nDelay) << name;
+        EXPECT_EQ(request.m_strPort, QStringLiteral("/dev/ttyS0")) << name;
+    }
+}
+
+TEST(CommandLine, OnlyPortOptionsOpenTheDialog) {
+    struct CCase {
+        QStringList m_args;
+        bool m_bDialog;
+        QStringList m_ports;
+    };
+    const CCase cases[] = {
+        {{}, true, {}},
+        {{"--port", "/dev/pts/7", "--port=/tmp/unit"}, true, {"/dev/pts/7", "/tmp/unit"}},
+        {{"--port"}, false, {}},
+        {{"--port", "/dev/pts/7", "list"}, false, {}},
+        {{"list"}, false, {}},
+        {{"--help"}, false, {}},
+    };
+    for (const CCase& c : cases) {
+        QStringList ports;
+        EXPECT_EQ(WantsDialog(c.m_args, ports), c.m_bDialog) << c.m_args.join(' ').toStdString();
+        EXPECT_EQ(ports, c.m_ports) << c.m_args.join(' ').toStdString();
+    }
+}
+
+} // namespace

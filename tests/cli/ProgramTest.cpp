@@ -1,0 +1,170 @@
+// The built program on its command line, with no display: refusals, and write against qarvex-unit on a
+// pseudo-terminal (each download takes the real 1000 ms pause, so there are few of them).
+#include "TestSupport.h"
+#include "UnitProcess.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kWorkedModel[] = "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=02 50 4F 46 03\r\n"
+                            "Rgb=\r\nDefine=AA\r\n";
+
+// Every wait is a safety net against a hung program, never a measurement.
+constexpr int kProgramTimeoutMs = 30000;
+
+// No display of any kind: a command must not need one.
+QProcessEnvironment HeadlessEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    return env;
+}
+
+void StartQarvex(QProcess& qarvex, const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& arg : args) {
+        list << QString::fromStdString(arg);
+    }
+    qarvex.setProcessEnvironment(HeadlessEnvironment());
+    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
+}
+
+struct CRun {
+    int m_nExit = -1;
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+CRun Finish(QProcess& qarvex) {
+    CRun run;
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
+    run.m_nExit = qarvex.exitCode();
+    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
+    run.m_strErr += qarvex.readAllStandardError().toStdString();
+    return run;
+}
+
+CRun RunQarvex(const std::vector<std::string>& args) {
+    QProcess qarvex;
+    StartQarvex(qarvex, args);
+    return Finish(qarvex);
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_folder.Write("232Code/Panasonic/PT-LB.ini", kWorkedModel); }
+
+    std::vector<std::string> Write(const std::string& device, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"write", "--brand", "Panasonic", "--model",
+                                         "PT-LB", "--port",  device};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    CTempWorkingFolder m_folder;
+};
+
+TEST_F(ProgramTest, RunsCommandsWithoutADisplay) {
+    const CRun list = RunQarvex({"list"});
+    EXPECT_EQ(list.m_nExit, 0) << list.m_strErr;
+    EXPECT_EQ(list.m_strOut, "Panasonic\n");
+
+    const CRun help = RunQarvex({"--help"});
+    EXPECT_EQ(help.m_nExit, 0);
+    EXPECT_NE(help.m_strOut.find("qarvex write --brand"), std::string::npos) << help.m_strOut;
+}
+
+TEST_F(ProgramTest, RefusalsExitWithTwo) {
+    struct CCase {
+        std::vector<std::string> m_args;
+        std::string m_strReason;
+    };
+    const CCase cases[] = {
+        {{"write", "--brand", "Panasonic", "--model", "PT-LX", "--port", "/dev/null"}, "没有型号 “PT-LX”"},
+        {Write("/nonexistent/ttyQ"), "串口 /nonexistent/ttyQ 不存在"},
+        // Not a serial line at all.
+        {Write("/dev/null"), "无法打开串口 /dev/null"},
+        {{"write", "--model", "PT-LB"}, "需要选项 --brand"},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunQarvex(c.m_args);
+        EXPECT_EQ(run.m_nExit, 2) << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, "");
+        EXPECT_NE(run.m_strErr.find(c.m_strReason), std::string::npos) << run.m_strErr;
+    }
+}
+
+TEST_F(ProgramTest, WriteCompletesAndTheUnitDecodesTheCodeSet) {
+    CUnitProcess unit({"--nak-interval-ms", "20"});
+    const CRun run = RunQarvex(Write(unit.Device(), {"--protocol", "1.0", "--delay", "1:30"}));
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    EXPECT_EQ(run.m_strOut, "数据正确传输完成\n");
+    // Progress: the port, the pause, the phases with their counts.
+    for (const char* part : {"速率 115200", "等待 1000 毫秒", "等待一体机应答：第 1 次，共 32 次",
+                             "发送数据块：第 1 块，共 1 块", "结束传输：第 1 次，共 10 次"}) {
+        EXPECT_NE(run.m_strErr.find(part), std::string::npos) << part << " in\n" << run.m_strErr;
+    }
+
+    const std::vector<std::string> report = unit.ReadReport();
+    for (const char* line :
+         {"  protocol: V1.0 (FA 01 0C 0D)", "  baud: 9600", "  parity: 0 NONE", "  delay: 1:30 (90 s)",
+          "  power on: 02 50 4F 4E 03", "  power off: 02 50 4F 46 03", "  VGA: (empty)", "  HDMI: AA",
+          "  image: 39 bytes in 1 block", "OK"}) {
+        EXPECT_TRUE(Contains(report, line)) << line << " in\n" << JoinLines(report);
+    }
+}
+
+TEST_F(ProgramTest, OtherOutcomesExitWithOne) {
+    struct CCase {
+        const char* m_unitOption;
+        std::string m_strOutcome;
+    };
+    const CCase cases[] = {
+        {"--cancel-in-sync", "远程设备取消传输\n"},
+        {"--nak-blocks", "Exceeded retry count\n"},
+    };
+    for (const CCase& c : cases) {
+        CUnitProcess unit({c.m_unitOption, "--nak-interval-ms", "20"});
+        const CRun run = RunQarvex(Write(unit.Device()));
+        EXPECT_EQ(run.m_nExit, 1) << c.m_unitOption << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, c.m_strOutcome) << c.m_unitOption;
+        EXPECT_EQ(unit.ReadReport().back().rfind("CANCELLED: ", 0), 0u) << c.m_unitOption;
+    }
+}
+
+TEST_F(ProgramTest, CtrlCCancelsTheTransfer) {
+    CUnitProcess unit({"--silent"});
+    QProcess qarvex;
+    StartQarvex(qarvex, Write(unit.Device()));
+    qarvex.setReadChannel(QProcess::StandardError);
+    // Interrupt once the sender waits for the unit, as a user who gives up would.
+    std::string err;
+    while (err.find("等待一体机应答") == std::string::npos && qarvex.state() == QProcess::Running) {
+        qarvex.waitForReadyRead(kProgramTimeoutMs);
+        err += qarvex.readAllStandardError().toStdString();
+    }
+    ASSERT_NE(err.find("等待一体机应答"), std::string::npos) << err;
+    ::kill(static_cast<pid_t>(qarvex.processId()), SIGINT);
+
+    const CRun run = Finish(qarvex);
+    EXPECT_EQ(run.m_nExit, 1) << err << run.m_strErr;
+    EXPECT_EQ(run.m_strOut, "用户取消传输\n");
+    EXPECT_EQ(unit.ReadReport().back(), "CANCELLED: by the sender before the first block (CAN)");
+}
+
+} // namespace
