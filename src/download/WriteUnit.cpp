@@ -26,16 +26,6 @@ public:
         m_onMessage = [this](const QString& text) { QarvexMessageBox(&m_dlg, text); };
     }
 
-    void Write(const std::vector<std::uint8_t>& bytes) override {
-        if (!m_dlg.m_strLineFailure.isEmpty() && !m_comm.GetPortOpen()) {
-            // The line went away under the download; say that once, instead of a write error.
-            const QString failure = m_dlg.m_strLineFailure;
-            m_dlg.m_strLineFailure.clear();
-            throw std::runtime_error(failure.toStdString());
-        }
-        CPortSenderLine::Write(bytes);
-    }
-
     void Pause(std::uint32_t ms) override {
         m_dlg.m_staticStatus->setText(QStringLiteral("已发送准备命令，等待 %1 毫秒…").arg(ms));
         CPortSenderLine::Pause(ms);
@@ -71,7 +61,6 @@ public:
     explicit CDownloadScope(CQarvexDlg& dlg) : m_dlg(dlg) {
         m_dlg.m_bDownloading = true;
         m_dlg.m_bCancelRequested = false;
-        m_dlg.m_strLineFailure.clear();
         for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2, IDC_BRAND, IDC_MODEL,
                        IDC_ADD, IDC_DELETE_BRAND, IDC_DELETE_MODEL}) {
             if (QWidget* w = m_dlg.GetDlgItem(id); w && w->isEnabled()) {
