@@ -1,0 +1,199 @@
+// A bad line under a download from the dialog: the unit vanishing in the middle of a block, noise in
+// place of replies, a flood of bytes, a unit that answers too early. Each ends with one clear message, no
+// hang beyond the limits, the port closed where the line is gone, and a dialog that works afterwards.
+#include "CQarvexDlg.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestSupport.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const char kModel[] =
+    "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=02 50 4F 46 03\r\nRgb=\r\nDefine=AA\r\n";
+
+// The unit's end of a pseudo-terminal, played from the test's event loop: every byte the tool sends is
+// collected, and the test's reaction runs while the tool waits.
+class CScriptedUnit {
+public:
+    explicit CScriptedUnit(CPty& pty) : m_pty(pty), m_reader(pty.MasterFd(), QSocketNotifier::Read) {
+        QObject::connect(&m_reader, &QSocketNotifier::activated, [this] {
+            char buffer[4096];
+            const ssize_t n = ::read(m_pty.MasterFd(), buffer, sizeof buffer);
+            if (n <= 0) {
+                return;
+            }
+            m_received.append(buffer, static_cast<qsizetype>(n));
+            if (m_onReceived) {
+                m_onReceived(*this);
+            }
+        });
+    }
+
+    // What the tool sent so far.
+    const QByteArray& Received() const { return m_received; }
+    void Send(const QByteArray& bytes) { m_pty.Write(bytes); }
+    // The unit goes away: the master side is closed.
+    void Vanish() {
+        m_reader.setEnabled(false);
+        m_pty.CloseMaster();
+    }
+
+    std::function<void(CScriptedUnit&)> m_onReceived;
+
+private:
+    CPty& m_pty;
+    QSocketNotifier m_reader;
+    QByteArray m_received;
+};
+
+class LineFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder.Write("232Code/Demo/Worked.ini", kModel);
+        m_port = QString::fromStdString(m_pty.SlavePath());
+        m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{m_port});
+        m_dlg->show();
+        m_dlg->m_listBrand.Widget()->setCurrentRow(0);
+        m_dlg->m_listModel.Widget()->setCurrentRow(0);
+        m_dlg->m_comboPort.SetCurSel(m_dlg->m_comboPort.FindStringExact(m_port));
+        m_dlg->m_btnPort->click();
+        ASSERT_TRUE(m_dlg->m_bPortOpen);
+        m_boxes.shown.clear();
+    }
+
+    // The dialog is as usable as before: nothing locked, the write button itself again.
+    void ExpectDialogUsable() {
+        EXPECT_FALSE(m_dlg->IsDownloading());
+        for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_BRAND, IDC_MODEL, IDC_ADD, IDC_WRITE_UNIT}) {
+            EXPECT_TRUE(m_dlg->GetDlgItem(id)->isEnabled()) << id;
+        }
+        EXPECT_EQ(m_dlg->m_btnWriteUnit->text(), "写入一体机");
+    }
+
+    CTempWorkingFolder m_folder;
+    CScriptedMessageBoxes m_boxes;
+    CPty m_pty;
+    QString m_port;
+    std::unique_ptr<CQarvexDlg> m_dlg;
+};
+
+TEST_F(LineFault, UnitVanishingInTheMiddleOfABlockClosesThePortWithOneMessage) {
+    CScriptedUnit unit(m_pty);
+    unit.m_onReceived = [](CScriptedUnit& u) {
+        if (u.Received().size() == 8) {
+            u.Send(QByteArray(1, '\x15')); // NAK: send the data
+        } else if (u.Received().size() > 8) {
+            u.Vanish(); // gone while the block is on its way
+        }
+    };
+    m_dlg->m_btnWriteUnit->click();
+
+    ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("断开")) << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop);
+    EXPECT_FALSE(m_dlg->m_bPortOpen);
+    EXPECT_FALSE(m_dlg->m_comm.GetPortOpen());
+    EXPECT_EQ(m_dlg->m_btnPort->text(), "打开串口");
+    ExpectDialogUsable();
+}
+
+TEST_F(LineFault, NoiseInPlaceOfRepliesEndsInTheUsualOutcomes) {
+    struct Case {
+        const char* what;
+        std::function<void(CScriptedUnit&)> unit;
+        const char* outcome;
+    };
+    CScriptedUnit* current = nullptr;
+    QTimer noise;
+    noise.setInterval(5);
+    QObject::connect(&noise, &QTimer::timeout, [&] { current->Send(QByteArray::fromHex("55AA5A7F")); });
+    const Case cases[] = {
+        {"noise instead of the start signal",
+         [&](CScriptedUnit& u) {
+             if (u.Received().size() == 8) {
+                 noise.start(); // noise on the line from now on, in place of NAK
+             }
+         },
+         "终端无应答，取消传输"},
+        {"noise instead of the block's ACK",
+         [](CScriptedUnit& u) {
+             if (u.Received().size() == 8) {
+                 u.Send(QByteArray(1, '\x15'));
+             } else if (u.Received().size() > 8) {
+                 u.Send(QByteArray::fromHex("3C00FF")); // not ACK, not CAN: the block goes again
+             }
+         },
+         "Exceeded retry count"},
+    };
+    for (const Case& c : cases) {
+        CScriptedUnit unit(m_pty);
+        current = &unit;
+        unit.m_onReceived = c.unit;
+        m_boxes.shown.clear();
+        m_dlg->m_btnWriteUnit->click();
+        noise.stop();
+        EXPECT_EQ(m_boxes.Texts(), QStringList{c.outcome}) << c.what;
+        EXPECT_TRUE(m_dlg->m_bPortOpen) << c.what;
+        ExpectDialogUsable();
+        m_pty.Read(50);
+    }
+}
+
+TEST_F(LineFault, AFloodOfBytesWhileTheToolWaits) {
+    // Megabytes of noise while the tool waits for the start signal: every wait sees noise, the sync
+    // phase runs out of attempts at once instead of after 64 s, and nothing piles up.
+    const QByteArray chunk(64 * 1024, 'U');
+    qint64 sent = 0;
+    QSocketNotifier writer(m_pty.MasterFd(), QSocketNotifier::Write);
+    writer.setEnabled(false);
+    QObject::connect(&writer, &QSocketNotifier::activated, [&] {
+        const ssize_t n = ::write(m_pty.MasterFd(), chunk.constData(), static_cast<size_t>(chunk.size()));
+        if (n > 0) {
+            sent += n;
+        }
+        if (sent >= 8 * 1024 * 1024) {
+            writer.setEnabled(false);
+        }
+    });
+    CScriptedUnit unit(m_pty);
+    unit.m_onReceived = [&](CScriptedUnit& u) {
+        if (u.Received().size() >= 8) {
+            writer.setEnabled(true);
+        }
+    };
+    m_dlg->m_btnWriteUnit->click();
+
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"终端无应答，取消传输"});
+    EXPECT_TRUE(PumpUntil([&] { return unit.Received().endsWith(QByteArray(3, '\x18')); }))
+        << "three CAN end the transfer";
+    EXPECT_GT(sent, 0);
+    ExpectDialogUsable();
+}
+
+TEST_F(LineFault, AUnitAnsweringBeforeTheStartFrameStartsTheTransfer) {
+    // The NAK comes right after the preparation frame, during the pause; it waits for the first sync wait.
+    CScriptedUnit unit(m_pty);
+    unit.m_onReceived = [](CScriptedUnit& u) {
+        const qsizetype n = u.Received().size();
+        if (n == 4) {
+            u.Send(QByteArray(1, '\x15'));
+        } else if (n == 8 + 132 || n == 8 + 132 + 1) {
+            u.Send(QByteArray(1, '\x06')); // ACK the block, then the EOT
+        }
+    };
+    m_dlg->m_btnWriteUnit->click();
+
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
+    EXPECT_EQ(unit.Received().mid(4, 4), QByteArray::fromHex("FA010001"));
+    EXPECT_EQ(unit.Received().size(), 8 + 132 + 1);
+    ExpectDialogUsable();
+}
+
+} // namespace
