@@ -295,7 +295,8 @@ bool IsOutcomeMessage(const std::string& text) {
 }
 
 // The line of a download from the command line: progress and passing messages go to err, the outcome
-// is printed by the caller; Ctrl-C cancels; a line that fails under the download ends it at once.
+// is printed by the caller, and Ctrl-C cancels. A line that goes away ends the download with its reason
+// (CPortSenderLine).
 class CConsoleSenderLine : public CPortSenderLine {
 public:
     CConsoleSenderLine(CMSComm& comm, std::ostream& err) : CPortSenderLine(comm), m_err(err) {
@@ -304,13 +305,6 @@ public:
                 m_err << Utf8(text) << std::endl;
             }
         };
-    }
-
-    void Write(const std::vector<std::uint8_t>& bytes) override {
-        if (!m_strLineFailure.isEmpty() && !m_comm.GetPortOpen()) {
-            throw std::runtime_error(Utf8(m_strLineFailure));
-        }
-        CPortSenderLine::Write(bytes);
     }
 
     void Pause(std::uint32_t ms) override {
@@ -334,20 +328,10 @@ public:
         m_err << Utf8(text.arg(count).arg(total)) << std::endl;
     }
 
-    bool CancelRequested() override { return g_bInterrupted != 0 || !m_strLineFailure.isEmpty(); }
-
-    void OnLineFailed(const QString& description) {
-        m_strLineFailure = description;
-        m_err << kProgram << ": " << Utf8(description) << std::endl;
-    }
-    // True when text is the line failure that was reported when it happened.
-    bool IsReportedFailure(const char* text) const {
-        return !m_strLineFailure.isEmpty() && Utf8(m_strLineFailure) == text;
-    }
+    bool CancelRequested() override { return g_bInterrupted != 0; }
 
 private:
     std::ostream& m_err;
-    QString m_strLineFailure;
 };
 
 // Opens the port exactly as the dialog's 打开串口 does.
@@ -384,8 +368,6 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
             StoreReceiveChunk(comm.GetInput());
         }
     });
-    QObject::connect(&comm, &CMSComm::LineFailed, &comm,
-                     [&line](const QString& description) { line.OnLineFailed(description); });
     try {
         OpenPort(comm, request);
     } catch (const CCommError& error) {
@@ -408,9 +390,7 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
         Refuse(FromUtf8(error.what()));
     } catch (const std::exception& error) {
         // The line failed during the download; nothing more was sent.
-        if (!line.IsReportedFailure(error.what())) {
-            err << kProgram << ": " << error.what() << std::endl;
-        }
+        err << kProgram << ": " << error.what() << std::endl;
         return kExitTransferFailed;
     }
     DrainOutput(comm);

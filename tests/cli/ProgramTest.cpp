@@ -147,24 +147,45 @@ TEST_F(ProgramTest, OtherOutcomesExitWithOne) {
     }
 }
 
-TEST_F(ProgramTest, CtrlCCancelsTheTransfer) {
-    CUnitProcess unit({"--silent"});
-    QProcess qarvex;
-    StartQarvex(qarvex, Write(unit.Device()));
-    qarvex.setReadChannel(QProcess::StandardError);
-    // Interrupt once the sender waits for the unit, as a user who gives up would.
-    std::string err;
-    while (err.find("等待一体机应答") == std::string::npos && qarvex.state() == QProcess::Running) {
-        qarvex.waitForReadyRead(kProgramTimeoutMs);
-        err += qarvex.readAllStandardError().toStdString();
-    }
-    ASSERT_NE(err.find("等待一体机应答"), std::string::npos) << err;
-    ::kill(static_cast<pid_t>(qarvex.processId()), SIGINT);
+// Two ways a transfer stops while the sender waits for a unit that does not answer: the user presses
+// Ctrl-C (three CAN, the cancel's outcome), or the line goes away (its reason, no outcome).
+TEST_F(ProgramTest, AWaitingTransferEndsOnCtrlCOrWhenTheLineGoes) {
+    struct CCase {
+        const char* m_name;
+        bool m_bInterrupt; // Ctrl-C to qarvex; otherwise the unit ends
+        std::string m_strOut;
+        std::string m_strErr;
+    };
+    const CCase cases[] = {
+        {"Ctrl-C", true, "用户取消传输\n", "正在取消"},
+        {"line gone", false, "", "的连接已断开"},
+    };
+    for (const CCase& c : cases) {
+        CUnitProcess unit({"--silent"});
+        QProcess qarvex;
+        StartQarvex(qarvex, Write(unit.Device()));
+        qarvex.setReadChannel(QProcess::StandardError);
+        std::string err;
+        while (err.find("等待一体机应答") == std::string::npos && qarvex.state() == QProcess::Running) {
+            qarvex.waitForReadyRead(kProgramTimeoutMs);
+            err += qarvex.readAllStandardError().toStdString();
+        }
+        ASSERT_NE(err.find("等待一体机应答"), std::string::npos) << c.m_name << ": " << err;
+        if (c.m_bInterrupt) {
+            ::kill(static_cast<pid_t>(qarvex.processId()), SIGINT);
+        } else {
+            unit.Terminate();
+        }
 
-    const CRun run = Finish(qarvex);
-    EXPECT_EQ(run.m_nExit, 1) << err << run.m_strErr;
-    EXPECT_EQ(run.m_strOut, "用户取消传输\n");
-    EXPECT_EQ(unit.ReadReport().back(), "CANCELLED: by the sender before the first block (CAN)");
+        const CRun run = Finish(qarvex);
+        EXPECT_EQ(run.m_nExit, 1) << c.m_name << ": " << err << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, c.m_strOut) << c.m_name;
+        EXPECT_NE((err + run.m_strErr).find(c.m_strErr), std::string::npos)
+            << c.m_name << ": " << run.m_strErr;
+        if (c.m_bInterrupt) {
+            EXPECT_EQ(unit.ReadReport().back(), "CANCELLED: by the sender before the first block (CAN)");
+        }
+    }
 }
 
 } // namespace
