@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-screenshot.png}")
 shift || true
-bin=${QARVEX_BIN:-$here/build/src/app/qarvex}
+bin=$(realpath "${QARVEX_BIN:-$here/build/src/app/qarvex}")
 work=$(mktemp -d)
 trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$here/examples/." "$work/"
@@ -16,5 +16,11 @@ sleep 1
 (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$bin" "$@" >/dev/null 2>&1) &
 app=$!
 sleep "${QARVEX_SCREENSHOT_DELAY:-2}"
-DISPLAY=$display xwd -root -silent | convert xwd:- -trim +repage "$out"
+# The main dialog's own window, found by its caption.
+id=$(DISPLAY=$display xwininfo -root -tree | awk '/"Telvona_V2.1"/ {print $1; exit}')
+if [ -z "$id" ]; then
+    echo "the dialog did not appear" >&2
+    exit 1
+fi
+DISPLAY=$display xwd -id "$id" -silent | convert xwd:- "$out"
 echo "$out"
