@@ -1,0 +1,289 @@
+// The dialog with code libraries of different sizes, in one run, so that the figures are ratios:
+// start-up to the dialog shown, selecting a brand, selecting a model, and the brand list rebuilt after an
+// add. Then the listing alone (the directory and the sorted list), to show how it grows.
+//
+// bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--locale zh_CN]
+//   --locale  the locale whose collation sorts the lists (the program takes the user's; its users are
+//             Chinese, and a collation of a real language costs more than the C locale's)
+#include "BAND_ADD.h"
+#include "BenchSupport.h"
+#include "CQarvexApp.h"
+#include "CQarvexDlg.h"
+#include "Chrome.h"
+#include "CodeLibrary.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The base of the selections: a library that fills the brand list, about twice the rows it shows.
+constexpr int kSmallLibrary = 20;
+
+struct CLibrary {
+    int brands = 0;
+    std::unique_ptr<CScratchFolder> folder;
+};
+
+// The samples of one library size.
+struct CSamples {
+    std::vector<double> startup;     // construct + show + events until exposed
+    std::vector<double> construct;   // the constructor alone (it lists the brands)
+    std::vector<double> selectBrand; // brand row selected, handler run, events processed
+    std::vector<double> selectModel; // model row selected, handler run, events processed
+    std::vector<double> addRebuild;  // after the Add dialog has been confirmed: the brand list rebuilt
+    std::vector<double> addTotal;    // the whole 增加: the Add dialog, the file, the rebuilt list
+    std::vector<double> listFolders; // ListBrandFolders alone
+    std::vector<double> fillList;    // the sorted brand list filled with those names alone
+};
+
+void ProcessEventsUntilExposed(QWidget& w) {
+    while (!w.windowHandle() || !w.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QCoreApplication::processEvents();
+}
+
+// Selects a row the way a click does (one selection change, the handler runs) and lets the events of
+// the change be handled. Returns the milliseconds it took.
+double SelectRow(CListBox& list, int row) {
+    list.SetCurSel(-1);
+    const double start = WallMs();
+    list.Widget()->setCurrentRow(row);
+    QCoreApplication::processEvents();
+    return WallMs() - start;
+}
+
+void Type(BAND_ADD& add, int id, const QString& text) {
+    static_cast<QLineEdit*>(add.GetDlgItem(id))->setText(text);
+}
+
+// 增加 with the Add dialog filled and confirmed: a new model in brand. Adds the two times to samples.
+void AddModel(CQarvexDlg& dlg, const std::string& brand, const std::string& model, CSamples& samples) {
+    double confirmed = 0;
+    BAND_ADD::SetModalRunner([&](BAND_ADD& add) {
+        Type(add, IDC_ADD_BRAND, QString::fromStdString(brand));
+        Type(add, IDC_ADD_MODEL, QString::fromStdString(model));
+        Type(add, IDC_ADD_OPEN, QStringLiteral("02 50 4F 4E 03"));
+        Type(add, IDC_ADD_CLOSE, QStringLiteral("02 50 4F 46 03"));
+        Type(add, IDC_ADD_VGA, QString());
+        Type(add, IDC_ADD_HDMI, QStringLiteral("AA"));
+        auto* baud = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_BAUD));
+        baud->setCurrentIndex(baud->findText(QStringLiteral("9600")));
+        auto* parity = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_PARITY));
+        parity->setCurrentIndex(parity->findText(QStringLiteral("NONE")));
+        static_cast<QPushButton*>(add.GetDlgItem(IDC_ADD_CONFIRM))->click();
+        confirmed = WallMs();
+        return add.result();
+    });
+    const double start = WallMs();
+    static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD))->click();
+    QCoreApplication::processEvents();
+    const double end = WallMs();
+    BAND_ADD::SetModalRunner(nullptr);
+    samples.addTotal.push_back(end - start);
+    samples.addRebuild.push_back(end - confirmed);
+}
+
+// One round with one library: start-up, one add (undone after, so that the library stays as generated),
+// three brand and three model selections, then the listing alone.
+void MeasureRound(const CLibrary& library, int models, int round, CSamples& samples,
+                  CBenchMessageBoxes& boxes) {
+    library.folder->Enter();
+    const double start = WallMs();
+    auto dlg = std::make_unique<CQarvexDlg>(nullptr);
+    const double constructed = WallMs();
+    dlg->show();
+    ProcessEventsUntilExposed(*dlg);
+    samples.startup.push_back(WallMs() - start);
+    samples.construct.push_back(constructed - start);
+    if (dlg->m_listBrand.GetCount() != library.brands) {
+        std::fprintf(stderr, "the dialog lists %d brands of %d\n", dlg->m_listBrand.GetCount(),
+                     library.brands);
+        std::exit(1);
+    }
+
+    // Into a brand in the middle of the list, or a new one in an empty library.
+    const std::string brand = library.brands > 0 ? GeneratedBrandName(library.brands / 2) : "Added";
+    const std::string model = "Added-" + std::to_string(round);
+    AddModel(*dlg, brand, model, samples);
+    const fs::path brandFolder = library.folder->Path() / "232Code" / brand;
+    if (!fs::exists(brandFolder / (model + ".ini")) || !boxes.texts.isEmpty()) {
+        std::fprintf(stderr, "the add did not make its model file: %s\n",
+                     qPrintable(boxes.texts.join(" / ")));
+        std::exit(1);
+    }
+    if (library.brands > 0) {
+        fs::remove(brandFolder / (model + ".ini"));
+    } else {
+        fs::remove_all(brandFolder);
+    }
+    if (library.brands > 0) {
+        const int n = library.brands;
+        for (int row : {0, n / 2, n - 1}) {
+            samples.selectBrand.push_back(SelectRow(dlg->m_listBrand, row));
+            if (dlg->m_listModel.GetCount() != models) {
+                std::fprintf(stderr, "brand row %d lists %d models\n", row, dlg->m_listModel.GetCount());
+                std::exit(1);
+            }
+        }
+        for (int row : {0, models / 2, models - 1}) {
+            samples.selectModel.push_back(SelectRow(dlg->m_listModel, row));
+        }
+    }
+
+    dlg.reset();
+
+    // The listing alone: the directory, then a sorted list filled with its names.
+    std::vector<std::string> names;
+    const double listStart = WallMs();
+    ListBrandFolders(kCodeLibraryRoot, names);
+    const double listed = WallMs();
+    QListWidget widget;
+    CListBox list;
+    list.Attach(&widget, true);
+    for (const std::string& name : names) {
+        list.AddString(name);
+    }
+    const double filled = WallMs();
+    samples.listFolders.push_back(listed - listStart);
+    samples.fillList.push_back(filled - listed);
+}
+
+std::vector<int> ParseSizes(const std::string& text) {
+    std::vector<int> sizes;
+    std::stringstream in(text);
+    std::string piece;
+    while (std::getline(in, piece, ',')) {
+        sizes.push_back(std::atoi(piece.c_str()));
+    }
+    return sizes;
+}
+
+// "12.34 (×1.05)" style cells.
+std::string Cell(const std::vector<double>& samples, double base) {
+    if (samples.empty()) {
+        return "-";
+    }
+    const double median = StatsOf(samples).median;
+    std::string text = Fixed(median, 2);
+    if (base > 0) {
+        text += " (x" + Fixed(median / base, 2) + ")";
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (HasFlag(args, "--help") || HasFlag(args, "-h")) {
+        std::printf(
+            "Usage: bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--locale zh_CN]\n");
+        return 0;
+    }
+    std::vector<int> largeSizes = ParseSizes(OptionValue(args, "--brands", "500,1000,2000"));
+    const int models = std::max(1, std::atoi(OptionValue(args, "--models", "10").c_str()));
+    const int reps = std::max(1, std::atoi(OptionValue(args, "--reps", "5").c_str()));
+    const QString locale = QString::fromStdString(OptionValue(args, "--locale", "zh_CN"));
+
+    UseHeadlessPlatform();
+    CQarvexApp app(argc, argv);
+    UseDialogStyle();
+    LoadChineseTranslations(app);
+    QLocale::setDefault(QLocale(locale));
+    CBenchMessageBoxes boxes;
+
+    // The empty library is the base of start-up and the add. An empty library has nothing to select, so
+    // the base of the selections is a small library that just fills the brand list (the repaint of a
+    // selection in a full list costs more than in a list of one entry, whatever the library's size).
+    std::vector<int> sizes = {0, kSmallLibrary};
+    sizes.insert(sizes.end(), largeSizes.begin(), largeSizes.end());
+    std::vector<CLibrary> libraries;
+    std::printf("Lists sorted by the collation of %s\n", qPrintable(QLocale().name()));
+    std::printf("Generating libraries (%d models per brand) ...", models);
+    std::fflush(stdout);
+    const double genStart = WallMs();
+    for (int brands : sizes) {
+        CLibrary library;
+        library.brands = brands;
+        library.folder = std::make_unique<CScratchFolder>("library-" + std::to_string(brands));
+        GenerateLibrary(*library.folder, brands, models);
+        libraries.push_back(std::move(library));
+    }
+    std::printf(" %.0f ms\n", WallMs() - genStart);
+
+    // One dialog first, so that what Qt does once per process (fonts, style, pictures) counts for no size.
+    {
+        libraries.front().folder->Enter();
+        CQarvexDlg warmUp(nullptr);
+        warmUp.show();
+        ProcessEventsUntilExposed(warmUp);
+    }
+
+    // Rounds go through every size in turn, so that drift of the machine spreads over all of them.
+    std::map<int, CSamples> samples;
+    for (int round = 0; round < reps; ++round) {
+        for (const CLibrary& library : libraries) {
+            MeasureRound(library, models, round, samples[library.brands], boxes);
+        }
+    }
+
+    const double baseStartup = StatsOf(samples[0].startup).median;
+    const double baseAdd = StatsOf(samples[0].addRebuild).median;
+    const double baseBrand = StatsOf(samples[kSmallLibrary].selectBrand).median;
+    const double baseModel = StatsOf(samples[kSmallLibrary].selectModel).median;
+    std::printf(
+        "\nMedians in ms of %d rounds (x = ratio to the empty library; for the selections to %d brands)\n",
+        reps, kSmallLibrary);
+    std::printf("%8s  %-18s  %-10s  %-18s  %-18s  %-18s  %-10s\n", "brands", "start-up", "construct",
+                "select brand", "select model", "list after add", "whole add");
+    for (int brands : sizes) {
+        const CSamples& s = samples[brands];
+        std::printf("%8d  %-18s  %-10s  %-18s  %-18s  %-18s  %-10s\n", brands,
+                    Cell(s.startup, baseStartup).c_str(), Cell(s.construct, 0).c_str(),
+                    Cell(s.selectBrand, baseBrand).c_str(), Cell(s.selectModel, baseModel).c_str(),
+                    Cell(s.addRebuild, baseAdd).c_str(), Cell(s.addTotal, 0).c_str());
+    }
+
+    std::printf("\nGrowth with the number of brands (cost above the empty library, per brand)\n");
+    std::printf("%8s  %-22s  %-22s  %-20s  %-20s\n", "brands", "start-up us/brand", "list after add us/brand",
+                "ListBrandFolders ms", "sorted fill ms");
+    for (int brands : largeSizes) {
+        const CSamples& s = samples[brands];
+        const double startupPer = (StatsOf(s.startup).median - baseStartup) * 1000.0 / brands;
+        const double addPer = (StatsOf(s.addRebuild).median - baseAdd) * 1000.0 / brands;
+        std::printf("%8d  %-22s  %-22s  %-20s  %-20s\n", brands, Fixed(startupPer, 2).c_str(),
+                    Fixed(addPer, 2).c_str(), Fixed(StatsOf(s.listFolders).median, 2).c_str(),
+                    Fixed(StatsOf(s.fillList).median, 2).c_str());
+    }
+
+    const int largest = largeSizes.empty() ? 0 : largeSizes.back();
+    if (largest > 0) {
+        const double startupRatio = StatsOf(samples[largest].startup).median / baseStartup;
+        const double modelRatio = StatsOf(samples[largest].selectModel).median / baseModel;
+        std::printf("\nStart-up with %d brands: x%.2f of the empty library (goal: at most x1.20) %s\n",
+                    largest, startupRatio, startupRatio <= 1.2 ? "MET" : "NOT MET");
+        std::printf("Loading a model with %d brands: x%.2f of %d brands (goal: independent of the size)\n",
+                    largest, modelRatio, kSmallLibrary);
+        if (largeSizes.size() >= 2) {
+            const int smallest = largeSizes.front();
+            const double perSmall = (StatsOf(samples[smallest].startup).median - baseStartup) / smallest;
+            const double perLarge = (StatsOf(samples[largest].startup).median - baseStartup) / largest;
+            std::printf("Listing cost per brand, %d brands against %d: x%.2f (linear: about x1)\n", largest,
+                        smallest, perLarge / perSmall);
+        }
+    }
+    return 0;
+}
