@@ -1,15 +1,18 @@
 #include "CQarvexApp.h"
 
+#include "CAboutDlg.h"
 #include "CQarvexDlg.h"
+#include "Chrome.h"
 #include "HandlerGuard.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
 
 CQarvexApp::CQarvexApp(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Qarvex"));
+    setApplicationName(QString::fromLatin1(kInternalName));
     setApplicationVersion(QStringLiteral(QARVEX_VERSION));
-    setOrganizationName(QStringLiteral("Qarvex"));
+    setOrganizationName(QString::fromLatin1(kInternalName));
+    UseDialogStyle();
 }
 
 CQarvexApp::~CQarvexApp() = default;

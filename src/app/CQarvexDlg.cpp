@@ -1,5 +1,6 @@
 #include "CQarvexDlg.h"
 
+#include "Chrome.h"
 #include "CodeLibrary.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
@@ -91,10 +92,7 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     m_strBaud.clear();
     m_strParity.clear();
     m_nProtocol = 1;
-    m_hIcon = QIcon();
-    for (int size : {16, 32, 48, 128}) {
-        m_hIcon.addFile(QStringLiteral(":/res/icon-%1.png").arg(size), QSize(size, size));
-    }
+    m_hIcon = ApplicationIcon();
     m_strOdd = "ODD";
     m_strEven = "EVEN";
     m_strMark = "MARK";

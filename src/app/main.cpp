@@ -1,5 +1,4 @@
 #include "CQarvexApp.h"
-#include "Chrome.h"
 #include "CommandLine.h"
 
 #include <QCoreApplication>
@@ -14,7 +13,6 @@ int main(int argc, char** argv) {
     QStringList extraPorts;
     if (WantsDialog(args, extraPorts)) {
         CQarvexApp app(argc, argv);
-        UseDialogStyle();
         app.InitInstance(extraPorts);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "BAND_ADD.h"
 
+#include "Chrome.h"
 #include "CodeLibrary.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
@@ -99,6 +100,7 @@ std::string SelectedText(const CComboBox& list) {
 
 BAND_ADD::BAND_ADD(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ADD"));
+    setWindowIcon(ApplicationIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont(10));
     CreateControls();
