@@ -2,14 +2,12 @@
 
 #include "Chrome.h"
 #include "CodeLibrary.h"
+#include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
 #include "PortList.h"
 #include "Text.h"
 
-#include <QGroupBox>
-#include <QHash>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,65 +19,51 @@ std::string g_strBrandPath;
 
 namespace {
 
-enum class Kind { PushButton, Edit, GroupBox, Combo, ComboList, ListBox, Static, Radio, Picture };
+// The status line of a running download, below the two panels.
+constexpr int IDC_STATUS = 1080;
 
-// Dialog template 102, in template order (which is the tab order): id, kind, text, x, y, cx, cy in
-// dialog units. Ids of -1 are labels and frames that no handler addresses.
-struct CControlTemplate {
-    int id;
-    Kind kind;
-    const char* text;
-    int x, y, cx, cy;
-};
-
+// Dialog template 102, in template order (which is the tab order).
 const CControlTemplate kTemplate102[] = {
-    {IDC_WRITE_UNIT, Kind::PushButton, "写入一体机", 249, 297, 92, 21},
-    {IDC_POWER_ON, Kind::Edit, "", 218, 78, 160, 12},
-    {IDC_POWER_OFF, Kind::Edit, "", 218, 120, 160, 12},
-    {IDC_VGA, Kind::Edit, "", 218, 162, 160, 12},
-    {IDC_HDMI, Kind::Edit, "", 218, 204, 160, 12},
-    {IDC_PANEL, Kind::GroupBox, "参数", 208, 6, 183, 375},
-    {IDC_DELAY_MIN, Kind::Combo, "", 222, 247, 46, 58},
-    {-1, Kind::Static, "分", 281, 250, 8, 8},
-    {IDC_BRAND, Kind::ListBox, "", 19, 52, 110, 107},
-    {IDC_MODEL, Kind::ListBox, "", 19, 185, 109, 107},
-    {-1, Kind::Static, "品牌", 21, 40, 17, 8},
-    {-1, Kind::Static, "型号", 21, 173, 17, 8},
-    {-1, Kind::GroupBox, "投影机", 12, 6, 182, 376},
-    {-1, Kind::Static, "波特率", 218, 35, 28, 11},
-    {-1, Kind::Static, "奇偶", 307, 35, 17, 8},
-    {IDC_DELAY_SEC, Kind::Combo, "", 306, 247, 48, 61},
-    {-1, Kind::Static, "秒", 363, 250, 16, 8},
-    {IDC_PORT, Kind::Combo, "", 62, 304, 65, 45},
-    {-1, Kind::Static, "Serial ID ", 20, 306, 40, 11},
-    {IDC_PARITY, Kind::ComboList, "", 307, 49, 54, 69},
-    {IDC_BAUD, Kind::ComboList, "", 218, 49, 54, 69},
-    {IDC_ADD, Kind::PushButton, "增加", 76, 23, 51, 23},
-    {IDC_DELETE_BRAND, Kind::PushButton, "删除", 134, 97, 51, 23},
-    {IDC_DELETE_MODEL, Kind::PushButton, "DEL", 134, 230, 51, 23},
-    {-1, Kind::GroupBox, "投影机延迟关机时间", 213, 231, 171, 43},
-    {-1, Kind::GroupBox, "开机", 213, 67, 172, 30},
-    {-1, Kind::GroupBox, "关机", 213, 107, 171, 33},
-    {-1, Kind::GroupBox, "VGA", 213, 151, 172, 30},
-    {-1, Kind::GroupBox, "HDMI", 213, 193, 172, 30},
-    {IDC_LINK_BAUD, Kind::Combo, "", 60, 326, 65, 47},
-    {-1, Kind::Static, "baud", 23, 330, 17, 8},
-    {IDC_PROTOCOL_V1, Kind::Radio, "V1.0", 140, 305, 32, 10},
-    {IDC_PROTOCOL_V2, Kind::Radio, "V2.0", 139, 329, 32, 10},
-    {IDC_OPEN_PORT, Kind::PushButton, "打开串口", 105, 351, 50, 14},
-    {IDC_PORT_LAMP, Kind::Picture, "", 52, 354, 21, 21},
+    {IDC_WRITE_UNIT, CtlKind::PushButton, "写入一体机", 249, 297, 92, 21},
+    {IDC_POWER_ON, CtlKind::ReadOnlyEdit, "", 218, 78, 160, 12},
+    {IDC_POWER_OFF, CtlKind::ReadOnlyEdit, "", 218, 120, 160, 12},
+    {IDC_VGA, CtlKind::ReadOnlyEdit, "", 218, 162, 160, 12},
+    {IDC_HDMI, CtlKind::ReadOnlyEdit, "", 218, 204, 160, 12},
+    {IDC_PANEL, CtlKind::GroupBox, "参数", 208, 6, 183, 375},
+    {IDC_DELAY_MIN, CtlKind::Combo, "", 222, 247, 46, 58},
+    {-1, CtlKind::Static, "分", 281, 250, 8, 8},
+    {IDC_BRAND, CtlKind::ListBox, "", 19, 52, 110, 107},
+    {IDC_MODEL, CtlKind::ListBox, "", 19, 185, 109, 107},
+    {-1, CtlKind::Static, "品牌", 21, 40, 17, 8},
+    {-1, CtlKind::Static, "型号", 21, 173, 17, 8},
+    {-1, CtlKind::GroupBox, "投影机", 12, 6, 182, 376},
+    {-1, CtlKind::Static, "波特率", 218, 35, 28, 11},
+    {-1, CtlKind::Static, "奇偶", 307, 35, 17, 8},
+    {IDC_DELAY_SEC, CtlKind::Combo, "", 306, 247, 48, 61},
+    {-1, CtlKind::Static, "秒", 363, 250, 16, 8},
+    {IDC_PORT, CtlKind::PortCombo, "", 62, 304, 65, 45},
+    {-1, CtlKind::Static, "Serial ID ", 20, 306, 40, 11},
+    {IDC_PARITY, CtlKind::ComboList, "", 307, 49, 54, 69},
+    {IDC_BAUD, CtlKind::ComboList, "", 218, 49, 54, 69},
+    {IDC_ADD, CtlKind::PushButton, "增加", 76, 23, 51, 23},
+    {IDC_DELETE_BRAND, CtlKind::PushButton, "删除", 134, 97, 51, 23},
+    {IDC_DELETE_MODEL, CtlKind::PushButton, "DEL", 134, 230, 51, 23},
+    {-1, CtlKind::GroupBox, "投影机延迟关机时间", 213, 231, 171, 43},
+    {-1, CtlKind::GroupBox, "开机", 213, 67, 172, 30},
+    {-1, CtlKind::GroupBox, "关机", 213, 107, 171, 33},
+    {-1, CtlKind::GroupBox, "VGA", 213, 151, 172, 30},
+    {-1, CtlKind::GroupBox, "HDMI", 213, 193, 172, 30},
+    {IDC_LINK_BAUD, CtlKind::Combo, "", 60, 326, 65, 47},
+    {-1, CtlKind::Static, "baud", 23, 330, 17, 8},
+    {IDC_PROTOCOL_V1, CtlKind::Radio, "V1.0", 140, 305, 32, 10},
+    {IDC_PROTOCOL_V2, CtlKind::Radio, "V2.0", 139, 329, 32, 10},
+    {IDC_OPEN_PORT, CtlKind::PushButton, "打开串口", 105, 351, 50, 14},
+    {IDC_PORT_LAMP, CtlKind::Picture, "", 52, 354, 21, 21},
+    {IDC_STATUS, CtlKind::Static, "", 14, 389, 376, 10},
 };
 
 constexpr int kDialogWidth = 404;
 constexpr int kDialogHeight = 417;
-// The status line of a running download, below the two panels.
-constexpr int IDC_STATUS = 1080;
-const CControlTemplate kStatusLine = {IDC_STATUS, Kind::Static, "", 14, 389, 376, 10};
-
-QHash<const CQarvexDlg*, QHash<int, QWidget*>>& ItemTables() {
-    static QHash<const CQarvexDlg*, QHash<int, QWidget*>> tables;
-    return tables;
-}
 
 } // namespace
 
@@ -109,101 +93,18 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     OnInitDialog();
 }
 
-CQarvexDlg::~CQarvexDlg() {
-    ItemTables().remove(this);
-}
+CQarvexDlg::~CQarvexDlg() = default;
 
 QWidget* CQarvexDlg::GetDlgItem(int id) const {
-    return ItemTables().value(this).value(id, nullptr);
+    return m_items.value(id, nullptr);
 }
 
 void CQarvexDlg::CreateControls() {
-    QHash<int, QWidget*>& items = ItemTables()[this];
-    std::vector<QGroupBox*> frames;
-    const auto create = [&](const CControlTemplate& t) {
-        const QString text = QString::fromUtf8(t.text);
-        QRect rect = m_units->Rect(t.x, t.y, t.cx, t.cy);
-        QWidget* w = nullptr;
-        switch (t.kind) {
-        case Kind::PushButton: {
-            auto* b = new QPushButton(text, this);
-            b->setAutoDefault(false);
-            b->setDefault(false);
-            w = b;
-            break;
-        }
-        case Kind::Edit: {
-            auto* e = new QLineEdit(this);
-            e->setReadOnly(true);
-            w = e;
-            break;
-        }
-        case Kind::GroupBox: {
-            auto* g = new QGroupBox(text, this);
-            g->setAttribute(Qt::WA_TransparentForMouseEvents);
-            g->setFocusPolicy(Qt::NoFocus);
-            frames.push_back(g);
-            w = g;
-            break;
-        }
-        case Kind::Combo:
-        case Kind::ComboList: {
-            QComboBox* c = t.id == IDC_PORT ? new CDropDownComboBox(this) : new QComboBox(this);
-            if (t.kind == Kind::Combo) {
-                c->setEditable(true);
-                c->setInsertPolicy(QComboBox::NoInsert);
-                c->setCompleter(nullptr);
-            } else {
-                c->setEnabled(false);
-            }
-            // The template's height includes the dropped-down list; the field keeps its own height.
-            const int field = c->sizeHint().height();
-            const int itemHeight = qMax(1, c->fontMetrics().height() + 2);
-            c->setMaxVisibleItems(qMax(2, (rect.height() - field) / itemHeight));
-            rect.setHeight(field);
-            w = c;
-            break;
-        }
-        case Kind::ListBox: {
-            auto* l = new QListWidget(this);
-            l->setSelectionMode(QAbstractItemView::SingleSelection);
-            l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            l->setUniformItemSizes(true);
-            w = l;
-            break;
-        }
-        case Kind::Static: {
-            auto* s = new QLabel(text, this);
-            s->setTextFormat(Qt::PlainText);
-            s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            w = s;
-            break;
-        }
-        case Kind::Radio:
-            w = new QRadioButton(text, this);
-            break;
-        case Kind::Picture: {
-            auto* p = new QLabel(this);
-            // A bitmap picture takes the size of its bitmap.
-            rect.setSize(QSize(32, 32));
-            w = p;
-            break;
-        }
-        }
-        w->setGeometry(rect);
-        if (t.id >= 0) {
-            w->setObjectName(QStringLiteral("IDC_%1").arg(t.id));
-            items.insert(t.id, w);
-        }
-    };
-    for (const CControlTemplate& t : kTemplate102) {
-        create(t);
-    }
-    create(kStatusLine);
-    // Frames lie under the controls they surround.
-    for (QGroupBox* frame : frames) {
-        frame->lower();
-    }
+    m_items = CreateTemplateControls(*this, *m_units, kTemplate102);
+    const QHash<int, QWidget*>& items = m_items;
+    // The projector's baud rate and parity are only shown: the lists are never enabled.
+    items.value(IDC_PARITY)->setEnabled(false);
+    items.value(IDC_BAUD)->setEnabled(false);
 
     m_btnWriteUnit = static_cast<QPushButton*>(items.value(IDC_WRITE_UNIT));
     m_editPowerOn = static_cast<QLineEdit*>(items.value(IDC_POWER_ON));
@@ -345,23 +246,9 @@ void CQarvexDlg::OnInitDialog() {
 }
 
 void CQarvexDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
+    if (!HandleDialogKeys(*this, event, [this] { accept(); })) {
+        QDialog::keyPressEvent(event);
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
-        // Enter on a push button presses it; anywhere else it ends the dialog as OK does.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            if (button->isEnabled()) {
-                button->click();
-            }
-            return;
-        }
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CQarvexDlg::accept() {

@@ -7,6 +7,7 @@
 #include "ReceivePath.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>
@@ -156,6 +157,7 @@ private:
 
     QStringList m_extraPorts;
     std::unique_ptr<class CDialogUnits> m_units;
+    QHash<int, QWidget*> m_items;
     QLineEdit* m_editPowerOn = nullptr;
     QLineEdit* m_editPowerOff = nullptr;
     QLineEdit* m_editVga = nullptr;

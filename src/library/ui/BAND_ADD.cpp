@@ -2,6 +2,7 @@
 
 #include "Chrome.h"
 #include "CodeLibrary.h"
+#include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
 #include "LibraryFiles.h"
@@ -10,49 +11,37 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Kind { PushButton, Edit, GroupBox, ComboList, Static };
-
-// Dialog template 135, in template order (which is the tab order): id, kind, text, x, y, cx, cy in dialog
-// units. Ids of -1 are labels and frames.
-struct CControlTemplate {
-    int id;
-    Kind kind;
-    const char* text;
-    int x, y, cx, cy;
-};
+// Dialog template 135, in template order (which is the tab order).
 
 const CControlTemplate kTemplate135[] = {
-    {IDC_ADD_BAUD, Kind::ComboList, "", 44, 59, 43, 83},
-    {-1, Kind::Static, "波特率", 11, 62, 25, 8},
-    {-1, Kind::Static, "检验", 121, 62, 17, 8},
-    {-1, Kind::GroupBox, "参数", 7, 49, 207, 36},
-    {IDC_ADD_OPEN, Kind::Edit, "", 13, 104, 193, 14},
-    {-1, Kind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 36},
-    {IDC_ADD_CLOSE, Kind::Edit, "", 13, 148, 193, 14},
-    {-1, Kind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 135, 207, 36},
-    {IDC_ADD_VGA, Kind::Edit, "", 13, 190, 193, 14},
-    {-1, Kind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 177, 207, 36},
-    {IDC_ADD_HDMI, Kind::Edit, "", 13, 232, 193, 14},
-    {-1, Kind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 217, 207, 35},
-    {IDC_ADD_CANCEL, Kind::PushButton, "取消", 146, 258, 44, 19},
-    {IDC_ADD_CONFIRM, Kind::PushButton, "确定", 31, 258, 44, 19},
-    {IDC_ADD_BRAND, Kind::Edit, "", 19, 22, 40, 14},
-    {-1, Kind::GroupBox, "品牌", 7, 10, 62, 35},
-    {IDC_ADD_MODEL, Kind::Edit, "", 94, 22, 40, 14},
-    {-1, Kind::GroupBox, "型号", 87, 10, 62, 35},
-    {IDC_ADD_PARITY, Kind::ComboList, "", 143, 61, 43, 39},
+    {IDC_ADD_BAUD, CtlKind::ComboList, "", 44, 59, 43, 83},
+    {-1, CtlKind::Static, "波特率", 11, 62, 25, 8},
+    {-1, CtlKind::Static, "检验", 121, 62, 17, 8},
+    {-1, CtlKind::GroupBox, "参数", 7, 49, 207, 36},
+    {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
+    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 36},
+    {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 148, 193, 14},
+    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 135, 207, 36},
+    {IDC_ADD_VGA, CtlKind::Edit, "", 13, 190, 193, 14},
+    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 177, 207, 36},
+    {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 232, 193, 14},
+    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 217, 207, 35},
+    {IDC_ADD_CANCEL, CtlKind::PushButton, "取消", 146, 258, 44, 19},
+    {IDC_ADD_CONFIRM, CtlKind::PushButton, "确定", 31, 258, 44, 19},
+    {IDC_ADD_BRAND, CtlKind::Edit, "", 19, 22, 40, 14},
+    {-1, CtlKind::GroupBox, "品牌", 7, 10, 62, 35},
+    {IDC_ADD_MODEL, CtlKind::Edit, "", 94, 22, 40, 14},
+    {-1, CtlKind::GroupBox, "型号", 87, 10, 62, 35},
+    {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
 };
 
 constexpr int kDialogWidth = 221;
@@ -123,58 +112,7 @@ int BAND_ADD::DoModal() {
 void BAND_ADD::CreateControls() {
     const CDialogUnits units(font());
     setFixedSize(units.X(kDialogWidth), units.Y(kDialogHeight));
-    std::vector<QGroupBox*> frames;
-    for (const CControlTemplate& t : kTemplate135) {
-        const QString text = QString::fromUtf8(t.text);
-        QRect rect = units.Rect(t.x, t.y, t.cx, t.cy);
-        QWidget* w = nullptr;
-        switch (t.kind) {
-        case Kind::PushButton: {
-            auto* b = new QPushButton(text, this);
-            b->setAutoDefault(false);
-            b->setDefault(false);
-            w = b;
-            break;
-        }
-        case Kind::Edit:
-            w = new QLineEdit(this);
-            break;
-        case Kind::GroupBox: {
-            auto* g = new QGroupBox(text, this);
-            g->setAttribute(Qt::WA_TransparentForMouseEvents);
-            g->setFocusPolicy(Qt::NoFocus);
-            frames.push_back(g);
-            w = g;
-            break;
-        }
-        case Kind::ComboList: {
-            auto* c = new QComboBox(this);
-            // The template's height includes the dropped-down list; the field keeps its own height.
-            const int field = c->sizeHint().height();
-            const int itemHeight = qMax(1, c->fontMetrics().height() + 2);
-            c->setMaxVisibleItems(qMax(2, (rect.height() - field) / itemHeight));
-            rect.setHeight(field);
-            w = c;
-            break;
-        }
-        case Kind::Static: {
-            auto* s = new QLabel(text, this);
-            s->setTextFormat(Qt::PlainText);
-            s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            w = s;
-            break;
-        }
-        }
-        w->setGeometry(rect);
-        if (t.id >= 0) {
-            w->setObjectName(QStringLiteral("IDC_%1").arg(t.id));
-            m_items.insert(t.id, w);
-        }
-    }
-    // Frames lie under the controls they surround.
-    for (QGroupBox* frame : frames) {
-        frame->lower();
-    }
+    m_items = CreateTemplateControls(*this, units, kTemplate135);
     m_comboParity.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_PARITY)), false);
     m_comboBaudRate.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_BAUD)), false);
 
@@ -298,24 +236,14 @@ void BAND_ADD::OnDiscard() {
 }
 
 void BAND_ADD::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
-        // Enter on a push button presses it; anywhere else it ends the dialog as OK does, creating nothing.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            if (button->isEnabled()) {
-                button->click();
-            }
-            return;
-        }
+    // Enter outside a push button ends the dialog as OK does, creating nothing.
+    const bool handled = HandleDialogKeys(*this, event, [this] {
         UpdateData(true);
         accept();
-        return;
+    });
+    if (!handled) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 int CopyWholeFile(std::string source, CStagedFile& destination) {

@@ -1,0 +1,118 @@
+#include "DialogTemplate.h"
+
+#include "DialogUnits.h"
+#include "Lists.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <vector>
+
+namespace {
+
+QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) {
+    const QString text = QString::fromUtf8(t.text);
+    switch (t.kind) {
+    case CtlKind::PushButton: {
+        auto* b = new QPushButton(text, &dialog);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
+    }
+    case CtlKind::Edit:
+    case CtlKind::ReadOnlyEdit: {
+        auto* e = new QLineEdit(&dialog);
+        e->setReadOnly(t.kind == CtlKind::ReadOnlyEdit);
+        return e;
+    }
+    case CtlKind::GroupBox: {
+        auto* g = new QGroupBox(text, &dialog);
+        g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        g->setFocusPolicy(Qt::NoFocus);
+        return g;
+    }
+    case CtlKind::Combo:
+    case CtlKind::PortCombo:
+    case CtlKind::ComboList: {
+        QComboBox* c = t.kind == CtlKind::PortCombo ? new CDropDownComboBox(&dialog) : new QComboBox(&dialog);
+        if (t.kind != CtlKind::ComboList) {
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            c->setCompleter(nullptr);
+        }
+        const int field = c->sizeHint().height();
+        const int itemHeight = qMax(1, c->fontMetrics().height() + 2);
+        c->setMaxVisibleItems(qMax(2, (rect.height() - field) / itemHeight));
+        rect.setHeight(field);
+        return c;
+    }
+    case CtlKind::ListBox: {
+        auto* l = new QListWidget(&dialog);
+        l->setSelectionMode(QAbstractItemView::SingleSelection);
+        l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        l->setUniformItemSizes(true);
+        return l;
+    }
+    case CtlKind::Static: {
+        auto* s = new QLabel(text, &dialog);
+        s->setTextFormat(Qt::PlainText);
+        s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return s;
+    }
+    case CtlKind::Radio:
+        return new QRadioButton(text, &dialog);
+    case CtlKind::Picture:
+        rect.setSize(QSize(32, 32));
+        return new QLabel(&dialog);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits& units,
+                                            const CControlTemplate* begin, const CControlTemplate* end) {
+    QHash<int, QWidget*> items;
+    std::vector<QWidget*> frames;
+    for (const CControlTemplate* t = begin; t != end; ++t) {
+        QRect rect = units.Rect(t->x, t->y, t->cx, t->cy);
+        QWidget* w = CreateControl(dialog, *t, rect);
+        w->setGeometry(rect);
+        if (t->kind == CtlKind::GroupBox) {
+            frames.push_back(w);
+        }
+        if (t->id >= 0) {
+            w->setObjectName(QStringLiteral("IDC_%1").arg(t->id));
+            items.insert(t->id, w);
+        }
+    }
+    // Frames lie under the controls they surround.
+    for (QWidget* frame : frames) {
+        frame->lower();
+    }
+    return items;
+}
+
+bool HandleDialogKeys(QDialog& dialog, QKeyEvent* event, const std::function<void()>& onEnter) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        dialog.reject();
+        return true;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        if (auto* button = qobject_cast<QPushButton*>(dialog.focusWidget())) {
+            if (button->isEnabled()) {
+                button->click();
+            }
+            return true;
+        }
+        onEnter();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,48 @@
+// Dialogs made from their templates: each control created in template order (which is the tab order),
+// laid out in dialog units; and the keys every dialog answers the same way.
+#pragma once
+
+#include <QHash>
+#include <functional>
+
+class CDialogUnits;
+class QDialog;
+class QKeyEvent;
+class QWidget;
+
+enum class CtlKind {
+    PushButton,   // never a default button
+    Edit,         // with a border and horizontal scrolling
+    ReadOnlyEdit, // as Edit, read-only
+    GroupBox,     // a frame with a title, under the controls it surrounds
+    Combo,        // drop-down with an editable field
+    PortCombo,    // as Combo, and says when its list is about to drop down
+    ComboList,    // drop-down list, not editable
+    ListBox,      // single selection, vertical scroll bar
+    Static,       // a label, text as it stands
+    Radio,        // an automatic radio button
+    Picture,      // a bitmap; the control takes the bitmap's size (32 x 32)
+};
+
+// One control of a template: id (-1 for labels and frames no handler addresses), kind, text, and x, y,
+// cx, cy in dialog units.
+struct CControlTemplate {
+    int id;
+    CtlKind kind;
+    const char* text;
+    int x, y, cx, cy;
+};
+
+// Creates the controls on dialog; returns them by id. A combo's template height includes its dropped-down
+// list; the field keeps its own height.
+QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits& units,
+                                            const CControlTemplate* begin, const CControlTemplate* end);
+template <std::size_t N>
+QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits& units,
+                                            const CControlTemplate (&controls)[N]) {
+    return CreateTemplateControls(dialog, units, controls, controls + N);
+}
+
+// Enter and Escape as a dialog answers them: Escape cancels; Enter on a push button presses it, anywhere
+// else it ends the dialog as OK does (onEnter). Returns whether the key was one of them.
+bool HandleDialogKeys(QDialog& dialog, QKeyEvent* event, const std::function<void()>& onEnter);
