@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -186,6 +187,35 @@ TEST_F(ProgramTest, AWaitingTransferEndsOnCtrlCOrWhenTheLineGoes) {
             EXPECT_EQ(unit.ReadReport().back(), "CANCELLED: by the sender before the first block (CAN)");
         }
     }
+}
+
+// Megabytes of line noise from the moment the preparation frame is through: the pause takes them in,
+// every wait for the start signal sees noise, and the transfer gives up at once with its outcome.
+TEST_F(ProgramTest, AFloodOfNoiseEndsInTheNoAnswerOutcome) {
+    CPty pty(true);
+    QProcess qarvex;
+    StartQarvex(qarvex, Write(pty.SlavePath()));
+    QByteArray fromTool;
+    while (fromTool.size() < 4 && qarvex.state() == QProcess::Running) {
+        fromTool += pty.Read(100);
+    }
+    ASSERT_EQ(fromTool.left(4), QByteArray::fromHex("FA070403"));
+    const QByteArray noise(64 * 1024, 'U');
+    qint64 flooded = 0;
+    while (qarvex.state() == QProcess::Running) {
+        const ssize_t n = ::write(pty.MasterFd(), noise.constData(), static_cast<size_t>(noise.size()));
+        if (n > 0) {
+            flooded += n;
+        }
+        fromTool += pty.Read(0);
+        qarvex.waitForFinished(1);
+    }
+    fromTool += pty.Read(50);
+    EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(qarvex.exitCode(), 1) << qarvex.readAllStandardError().toStdString();
+    EXPECT_EQ(qarvex.readAllStandardOutput().toStdString(), "终端无应答，取消传输\n");
+    EXPECT_TRUE(fromTool.endsWith(QByteArray(3, '\x18'))) << fromTool.toHex(' ').toStdString();
+    EXPECT_GT(flooded, 1024 * 1024) << "the noise must really be a flood";
 }
 
 } // namespace
