@@ -2,9 +2,11 @@
 // start-up to the dialog shown, selecting a brand, selecting a model, and the brand list rebuilt after an
 // add. Then the listing alone (the directory and the sorted list), to show how it grows.
 //
-// bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--locale zh_CN]
-//   --locale  the locale whose collation sorts the lists (the program takes the user's; its users are
-//             Chinese, and a collation of a real language costs more than the C locale's)
+// bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--cold-reps 5] [--locale zh_CN]
+//   --reps       rounds in this process (one dialog made first, so that what Qt does once is left out)
+//   --cold-reps  start-ups of a fresh process per library, what a user waits for
+//   --locale     the locale whose collation sorts the lists (the program takes the user's; its users are
+//                Chinese, and a collation of a real language costs more than the C locale's)
 #include "BAND_ADD.h"
 #include "BenchSupport.h"
 #include "CQarvexApp.h"
@@ -23,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +49,8 @@ struct CSamples {
     std::vector<double> addTotal;    // the whole 增加: the Add dialog, the file, the rebuilt list
     std::vector<double> listFolders; // ListBrandFolders alone
     std::vector<double> fillList;    // the sorted brand list filled with those names alone
+    std::vector<double> coldMain;    // a fresh process: from main to the dialog shown
+    std::vector<double> coldProcess; // a fresh process: from its start (fork) to its end, just after
 };
 
 void ProcessEventsUntilExposed(QWidget& w) {
@@ -161,6 +166,37 @@ void MeasureRound(const CLibrary& library, int models, int round, CSamples& samp
     samples.fillList.push_back(filled - listed);
 }
 
+// The child of a cold start-up: a fresh process that starts the way the program does, prints the
+// milliseconds from main to its dialog shown ("shown-ms 12.3") and ends at once.
+[[noreturn]] void StartupChild(int argc, char** argv, const QString& locale) {
+    const double start = WallMs();
+    UseHeadlessPlatform();
+    CQarvexApp app(argc, argv);
+    UseDialogStyle();
+    LoadChineseTranslations(app);
+    QLocale::setDefault(QLocale(locale));
+    CQarvexDlg dlg(nullptr);
+    dlg.show();
+    ProcessEventsUntilExposed(dlg);
+    std::printf("shown-ms %.3f\n", WallMs() - start);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+void MeasureColdStartup(const CLibrary& library, const QString& locale, CSamples& samples) {
+    const double start = WallMs();
+    const CChildResult child =
+        RunChild(SelfPath(), {"--startup-child", "--locale", locale.toStdString()}, library.folder->Path());
+    const double end = WallMs();
+    if (child.exitStatus != 0) {
+        std::fprintf(stderr, "the start-up child failed: %s\n", child.output.c_str());
+        std::exit(1);
+    }
+    samples.coldProcess.push_back(end - start);
+    const std::size_t at = child.output.find("shown-ms ");
+    samples.coldMain.push_back(at == std::string::npos ? 0 : std::atof(child.output.c_str() + at + 9));
+}
+
 std::vector<int> ParseSizes(const std::string& text) {
     std::vector<int> sizes;
     std::stringstream in(text);
@@ -189,14 +225,18 @@ std::string Cell(const std::vector<double>& samples, double base) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (HasFlag(args, "--help") || HasFlag(args, "-h")) {
-        std::printf(
-            "Usage: bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--locale zh_CN]\n");
+        std::printf("Usage: bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--cold-reps 5] "
+                    "[--locale zh_CN]\n");
         return 0;
     }
     std::vector<int> largeSizes = ParseSizes(OptionValue(args, "--brands", "500,1000,2000"));
     const int models = std::max(1, std::atoi(OptionValue(args, "--models", "10").c_str()));
     const int reps = std::max(1, std::atoi(OptionValue(args, "--reps", "5").c_str()));
+    const int coldReps = std::max(0, std::atoi(OptionValue(args, "--cold-reps", "5").c_str()));
     const QString locale = QString::fromStdString(OptionValue(args, "--locale", "zh_CN"));
+    if (HasFlag(args, "--startup-child")) {
+        StartupChild(argc, argv, locale);
+    }
 
     UseHeadlessPlatform();
     CQarvexApp app(argc, argv);
@@ -239,6 +279,11 @@ int main(int argc, char** argv) {
             MeasureRound(library, models, round, samples[library.brands], boxes);
         }
     }
+    for (int round = 0; round < coldReps; ++round) {
+        for (const CLibrary& library : libraries) {
+            MeasureColdStartup(library, locale, samples[library.brands]);
+        }
+    }
 
     const double baseStartup = StatsOf(samples[0].startup).median;
     const double baseAdd = StatsOf(samples[0].addRebuild).median;
@@ -255,6 +300,19 @@ int main(int argc, char** argv) {
                     Cell(s.startup, baseStartup).c_str(), Cell(s.construct, 0).c_str(),
                     Cell(s.selectBrand, baseBrand).c_str(), Cell(s.selectModel, baseModel).c_str(),
                     Cell(s.addRebuild, baseAdd).c_str(), Cell(s.addTotal, 0).c_str());
+    }
+
+    if (coldReps > 0) {
+        const double baseMain = StatsOf(samples[0].coldMain).median;
+        const double baseProcess = StatsOf(samples[0].coldProcess).median;
+        std::printf("\nStart-up of a fresh process, medians in ms of %d (x = ratio to the empty library)\n",
+                    coldReps);
+        std::printf("%8s  %-26s  %-26s\n", "brands", "main to dialog shown", "process start to end");
+        for (int brands : sizes) {
+            const CSamples& s = samples[brands];
+            std::printf("%8d  %-26s  %-26s\n", brands, Cell(s.coldMain, baseMain).c_str(),
+                        Cell(s.coldProcess, baseProcess).c_str());
+        }
     }
 
     std::printf("\nGrowth with the number of brands (cost above the empty library, per brand)\n");
