@@ -337,15 +337,7 @@ private:
 // Opens the port exactly as the dialog's 打开串口 does.
 void OpenPort(CMSComm& comm, const CCommandRequest& request) {
     comm.SetPortName(request.m_strPort);
-    comm.SetInBufferSize(512);
-    comm.SetOutBufferSize(1024);
-    comm.SetInputMode(1);
-    comm.SetSettings(request.m_strLinkBaud + QStringLiteral(",n,8,1"));
-    comm.SetRThreshold(1);
-    comm.SetInputLen(0);
-    comm.SetInBufferCount(0);
-    comm.SetOutBufferCount(0);
-    comm.SetPortOpen(true);
+    OpenLinkPort(comm, request.m_strLinkBaud);
 }
 
 // The last bytes (the answer to the unit's cancel, the CANs of a cancel) leave before the program ends.

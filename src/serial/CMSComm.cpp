@@ -96,6 +96,18 @@ QString PortSystemLocation(const QString& name) {
 #endif
 }
 
+void OpenLinkPort(CMSComm& comm, const QString& rateText) {
+    comm.SetInBufferSize(512);
+    comm.SetOutBufferSize(1024);
+    comm.SetInputMode(1);
+    comm.SetSettings(rateText + QStringLiteral(",n,8,1"));
+    comm.SetRThreshold(1);
+    comm.SetInputLen(0);
+    comm.SetInBufferCount(0);
+    comm.SetOutBufferCount(0);
+    comm.SetPortOpen(true);
+}
+
 CMSComm::CMSComm(QObject* parent) : QObject(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &CMSComm::OnReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &CMSComm::OnErrorOccurred);

@@ -88,5 +88,10 @@ private:
     bool m_failing = false;
 };
 
+// Opens the port chosen before (SetCommPort or SetPortName) the way the unit is spoken to: buffers of 512
+// and 1024 bytes, binary input, rate text + ",n,8,1", a receive event for every byte, reads that take every
+// waiting byte, both buffers emptied. Throws CCommError when the port cannot be opened.
+void OpenLinkPort(CMSComm& comm, const QString& rateText);
+
 // The system's device path of a port name ("ttyUSB0" -> "/dev/ttyUSB0"; paths stay as they are).
 QString PortSystemLocation(const QString& name);

@@ -66,16 +66,8 @@ void CQarvexDlg::OnOpenClosePort() {
         ShowPortState(*this, true);
         return;
     }
-    m_comm.SetInBufferSize(512);
-    m_comm.SetOutBufferSize(1024);
-    m_comm.SetInputMode(1);
     const QString rate = FromNameBytes(m_comboLinkBaud.GetLBText(m_comboLinkBaud.GetCurSel()));
-    m_comm.SetSettings(rate + QStringLiteral(",n,8,1"));
-    m_comm.SetRThreshold(1);
-    m_comm.SetInputLen(0);
-    m_comm.SetInBufferCount(0);
-    m_comm.SetOutBufferCount(0);
-    m_comm.SetPortOpen(true);
+    OpenLinkPort(m_comm, rate);
     // Only an open port counts as open: after a refused open the next press tries again.
     m_bPortOpen = true;
     ShowPortState(*this, true);
