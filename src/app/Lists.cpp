@@ -12,11 +12,34 @@ namespace {
 
 constexpr int kBytesRole = Qt::UserRole + 1;
 
-QCollator MakeCollator() {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
+// The order of sorted lists: case-insensitive, by the user's locale. Made once per locale, not per entry.
+const QCollator& ListCollator() {
+    static QCollator collator;
+    static QString localeName;
+    const QLocale locale;
+    if (localeName.isEmpty() || locale.name() != localeName) {
+        collator = QCollator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(false);
+        localeName = locale.name();
+    }
     return collator;
+}
+
+// Binary search for the first of count entries (textAt(i) gives entry i) that sorts after text.
+template <class TextAt> int SortedPosition(int count, TextAt textAt, const QString& text) {
+    const QCollator& collator = ListCollator();
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (collator.compare(textAt(mid), text) <= 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
 }
 
 QByteArray ToByteArray(const std::string& bytes) {
@@ -33,19 +56,8 @@ QByteArray ToByteArray(const std::string& bytes) {
 } // namespace
 
 int SortedInsertPosition(const QStringList& texts, const QString& text) {
-    const QCollator collator = MakeCollator();
-    // Binary search for the first entry that sorts after text.
-    int low = 0;
-    int high = static_cast<int>(texts.size());
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (collator.compare(texts[mid], text) <= 0) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    return low;
+    return SortedPosition(
+        static_cast<int>(texts.size()), [&](int i) -> const QString& { return texts[i]; }, text);
 }
 
 // ---- CListBox ----
@@ -57,15 +69,10 @@ void CListBox::Attach(QListWidget* widget, bool sorted) {
 
 int CListBox::AddString(const std::string& bytes) {
     const QString text = FromNameBytes(bytes);
-    int index = m_widget->count();
-    if (m_sorted) {
-        QStringList texts;
-        texts.reserve(m_widget->count());
-        for (int i = 0; i < m_widget->count(); ++i) {
-            texts << m_widget->item(i)->text();
-        }
-        index = SortedInsertPosition(texts, text);
-    }
+    const int index = m_sorted
+                          ? SortedPosition(
+                                m_widget->count(), [this](int i) { return m_widget->item(i)->text(); }, text)
+                          : m_widget->count();
     return InsertString(index, bytes);
 }
 
@@ -144,15 +151,9 @@ void CComboBox::Attach(QComboBox* widget, bool sorted) {
 
 int CComboBox::AddString(const std::string& bytes) {
     const QString text = FromNameBytes(bytes);
-    int index = m_widget->count();
-    if (m_sorted) {
-        QStringList texts;
-        texts.reserve(m_widget->count());
-        for (int i = 0; i < m_widget->count(); ++i) {
-            texts << m_widget->itemText(i);
-        }
-        index = SortedInsertPosition(texts, text);
-    }
+    const int index = m_sorted ? SortedPosition(
+                                     m_widget->count(), [this](int i) { return m_widget->itemText(i); }, text)
+                               : m_widget->count();
     return InsertString(index, bytes);
 }
 
