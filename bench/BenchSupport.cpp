@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -189,44 +190,77 @@ bool WaitReadable(int fd, int timeoutMs) {
     return ready > 0;
 }
 
-// Forks and runs program; the child's standard output (and standard error when both) goes to a pipe
-// whose reading end is returned in out.
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts program with its standard output and standard error on a pipe whose reading end is returned in
+// out. A measured child is started with posix_spawn: it shares this process's memory until it runs the
+// program (vfork). A forked child starts with a copy of this process's page tables, and the kernel counts
+// that copy in the child's ru_maxrss, so its figure would include the benchmark's own size. A child that
+// is not measured is forked, so that it can be told to end when the benchmark does, however that ends.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const fs::path& folder,
-            const std::vector<std::string>& environment, bool withStderr, int& out) {
+            const std::vector<std::string>& environment, bool measured, int& out) {
     int fds[2];
     if (pipe(fds) != 0) {
         return -1;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-#ifdef __linux__
-        // A benchmark that dies must not leave a child behind.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-#endif
-        dup2(fds[1], STDOUT_FILENO);
-        if (withStderr) {
-            dup2(fds[1], STDERR_FILENO);
-        }
-        close(fds[0]);
-        close(fds[1]);
-        if (!folder.empty() && chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        for (const std::string& entry : environment) {
-            putenv(strdup(entry.c_str()));
-        }
-        std::vector<std::string> copies;
-        copies.push_back(program);
-        copies.insert(copies.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : copies) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
+    std::vector<std::string> argTexts = {program};
+    argTexts.insert(argTexts.end(), args.begin(), args.end());
+    // This environment, with the extra entries in place of the ones of the same name.
+    std::vector<std::string> envTexts = environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(environment.begin(), environment.end(),
+                         [&](const std::string& extra) { return extra.rfind(name, 0) == 0; })) {
+            envTexts.push_back(entry);
+        }
+    }
+    std::vector<char*> argv = Pointers(argTexts);
+    std::vector<char*> envp = Pointers(envTexts);
+    pid_t pid = -1;
+    if (measured) {
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+            pid = -1;
+        }
+    } else {
+        pid = fork();
+        if (pid == 0) {
+#ifdef __linux__
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+            dup2(fds[1], STDOUT_FILENO);
+            dup2(fds[1], STDERR_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            if (!folder.empty() && chdir(folder.c_str()) != 0) {
+                _exit(126);
+            }
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return -1;
+    }
     out = fds[0];
     return pid;
 }
@@ -238,6 +272,7 @@ CUnitChild::CUnitChild(const std::string& program, const std::vector<std::string
     if (m_nPid < 0) {
         return;
     }
+    // The first line is the device; whatever else it prints goes unread.
     std::string line;
     while (line.find('\n') == std::string::npos && WaitReadable(m_nOut, 10000)) {
         char c = 0;

@@ -315,32 +315,51 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\nGrowth with the number of brands (cost above the empty library, per brand)\n");
-    std::printf("%8s  %-22s  %-22s  %-20s  %-20s\n", "brands", "start-up us/brand", "list after add us/brand",
-                "ListBrandFolders ms", "sorted fill ms");
-    for (int brands : largeSizes) {
-        const CSamples& s = samples[brands];
-        const double startupPer = (StatsOf(s.startup).median - baseStartup) * 1000.0 / brands;
-        const double addPer = (StatsOf(s.addRebuild).median - baseAdd) * 1000.0 / brands;
-        std::printf("%8d  %-22s  %-22s  %-20s  %-20s\n", brands, Fixed(startupPer, 2).c_str(),
-                    Fixed(addPer, 2).c_str(), Fixed(StatsOf(s.listFolders).median, 2).c_str(),
-                    Fixed(StatsOf(s.fillList).median, 2).c_str());
+    // Each size against the one before it: microseconds per brand added. A linear cost keeps the same
+    // figure from row to row; a quadratic one doubles it when the size doubles.
+    std::printf(
+        "\nGrowth: cost per brand added since the size above (us/brand; linear when the rows agree)\n");
+    std::printf("%8s  %-12s  %-16s  %-18s  %-16s\n", "brands", "start-up", "list after add",
+                "ListBrandFolders", "sorted fill");
+    std::vector<double> startupSlopes;
+    for (std::size_t i = 2; i < sizes.size(); ++i) {
+        const CSamples& s = samples[sizes[i]];
+        const CSamples& before = samples[sizes[i - 1]];
+        const double added = sizes[i] - sizes[i - 1];
+        const auto slope = [&](const std::vector<double> CSamples::*field) {
+            return (StatsOf(s.*field).median - StatsOf(before.*field).median) * 1000.0 / added;
+        };
+        startupSlopes.push_back(slope(&CSamples::startup));
+        std::printf("%8d  %-12s  %-16s  %-18s  %-16s\n", sizes[i], Fixed(startupSlopes.back(), 2).c_str(),
+                    Fixed(slope(&CSamples::addRebuild), 2).c_str(),
+                    Fixed(slope(&CSamples::listFolders), 2).c_str(),
+                    Fixed(slope(&CSamples::fillList), 2).c_str());
     }
 
     const int largest = largeSizes.empty() ? 0 : largeSizes.back();
     if (largest > 0) {
-        const double startupRatio = StatsOf(samples[largest].startup).median / baseStartup;
+        // The medians' ratio decides; the minimums' (what is left when nothing else ran) is shown beside it.
+        const CStats large = StatsOf(samples[largest].startup);
+        const CStats empty = StatsOf(samples[0].startup);
+        const double startupRatio = large.median / empty.median;
+        std::printf("\nStart-up with %d brands: x%.2f of the empty library, minimums x%.2f (goal: at most "
+                    "x1.20) %s\n",
+                    largest, startupRatio, large.min / empty.min, startupRatio <= 1.2 ? "MET" : "NOT MET");
+        if (coldReps > 0) {
+            const CStats coldLarge = StatsOf(samples[largest].coldMain);
+            const CStats coldEmpty = StatsOf(samples[0].coldMain);
+            const double coldRatio = coldLarge.median / coldEmpty.median;
+            std::printf("Start-up of a fresh process with %d brands: x%.2f, minimums x%.2f %s\n", largest,
+                        coldRatio, coldLarge.min / coldEmpty.min, coldRatio <= 1.2 ? "MET" : "NOT MET");
+        }
         const double modelRatio = StatsOf(samples[largest].selectModel).median / baseModel;
-        std::printf("\nStart-up with %d brands: x%.2f of the empty library (goal: at most x1.20) %s\n",
-                    largest, startupRatio, startupRatio <= 1.2 ? "MET" : "NOT MET");
         std::printf("Loading a model with %d brands: x%.2f of %d brands (goal: independent of the size)\n",
                     largest, modelRatio, kSmallLibrary);
-        if (largeSizes.size() >= 2) {
-            const int smallest = largeSizes.front();
-            const double perSmall = (StatsOf(samples[smallest].startup).median - baseStartup) / smallest;
-            const double perLarge = (StatsOf(samples[largest].startup).median - baseStartup) / largest;
-            std::printf("Listing cost per brand, %d brands against %d: x%.2f (linear: about x1)\n", largest,
-                        smallest, perLarge / perSmall);
+        if (startupSlopes.size() >= 2) {
+            std::printf("Start-up cost per brand, last step against the first: x%.2f (linear: about x1; "
+                        "quadratic: about x%d)\n",
+                        startupSlopes.back() / startupSlopes.front(),
+                        (largest + largeSizes[largeSizes.size() - 2]) / (largeSizes.front() + kSmallLibrary));
         }
     }
     return 0;
