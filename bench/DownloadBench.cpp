@@ -173,8 +173,8 @@ int BenchSyncCpu(const std::string& unitProgram, int syncSeconds) {
     const double wall = endWall - syncWall0;
     const double cpu = endCpu - syncCpu0;
     const double percent = 100.0 * cpu / wall;
-    std::printf("  pause and start frame: %.0f ms wall, %.2f ms CPU (%.3f %% of one core)\n", pauseWall,
-                pauseCpu, 100.0 * pauseCpu / pauseWall);
+    std::printf("  button, 1000 ms pause and start frame: %.0f ms wall, %.2f ms CPU (%.3f %% of one core)\n",
+                pauseWall, pauseCpu, 100.0 * pauseCpu / pauseWall);
     std::printf(
         "  sync phase: %.0f ms wall, %.2f ms CPU (getrusage: %.2f ms), %ld sleeps (%.1f per second)\n", wall,
         cpu, endUsage.cpuMs - syncUsage0.cpuMs, endUsage.sleeps - syncUsage0.sleeps,

@@ -2,7 +2,7 @@
 // start-up to the dialog shown, selecting a brand, selecting a model, and the brand list rebuilt after an
 // add. Then the listing alone (the directory and the sorted list), to show how it grows.
 //
-// bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--cold-reps 5] [--locale zh_CN]
+// bench_library [--brands 500,1000,2000] [--models 10] [--reps 11] [--cold-reps 9] [--locale zh_CN]
 //   --reps       rounds in this process (one dialog made first, so that what Qt does once is left out)
 //   --cold-reps  start-ups of a fresh process per library, what a user waits for
 //   --locale     the locale whose collation sorts the lists (the program takes the user's; its users are
@@ -102,7 +102,7 @@ void AddModel(CQarvexDlg& dlg, const std::string& brand, const std::string& mode
 }
 
 // One round with one library: start-up, one add (undone after, so that the library stays as generated),
-// three brand and three model selections, then the listing alone.
+// five brand selections and every model of the last brand, then the listing alone.
 void MeasureRound(const CLibrary& library, int models, int round, CSamples& samples,
                   CBenchMessageBoxes& boxes) {
     library.folder->Enter();
@@ -136,14 +136,14 @@ void MeasureRound(const CLibrary& library, int models, int round, CSamples& samp
     }
     if (library.brands > 0) {
         const int n = library.brands;
-        for (int row : {0, n / 2, n - 1}) {
+        for (int row : {0, n / 4, n / 2, 3 * n / 4, n - 1}) {
             samples.selectBrand.push_back(SelectRow(dlg->m_listBrand, row));
             if (dlg->m_listModel.GetCount() != models) {
                 std::fprintf(stderr, "brand row %d lists %d models\n", row, dlg->m_listModel.GetCount());
                 std::exit(1);
             }
         }
-        for (int row : {0, models / 2, models - 1}) {
+        for (int row = 0; row < models; ++row) {
             samples.selectModel.push_back(SelectRow(dlg->m_listModel, row));
         }
     }
@@ -225,14 +225,14 @@ std::string Cell(const std::vector<double>& samples, double base) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (HasFlag(args, "--help") || HasFlag(args, "-h")) {
-        std::printf("Usage: bench_library [--brands 500,1000,2000] [--models 10] [--reps 5] [--cold-reps 5] "
+        std::printf("Usage: bench_library [--brands 500,1000,2000] [--models 10] [--reps 11] [--cold-reps 9] "
                     "[--locale zh_CN]\n");
         return 0;
     }
     std::vector<int> largeSizes = ParseSizes(OptionValue(args, "--brands", "500,1000,2000"));
     const int models = std::max(1, std::atoi(OptionValue(args, "--models", "10").c_str()));
-    const int reps = std::max(1, std::atoi(OptionValue(args, "--reps", "5").c_str()));
-    const int coldReps = std::max(0, std::atoi(OptionValue(args, "--cold-reps", "5").c_str()));
+    const int reps = std::max(1, std::atoi(OptionValue(args, "--reps", "11").c_str()));
+    const int coldReps = std::max(0, std::atoi(OptionValue(args, "--cold-reps", "9").c_str()));
     const QString locale = QString::fromStdString(OptionValue(args, "--locale", "zh_CN"));
     if (HasFlag(args, "--startup-child")) {
         StartupChild(argc, argv, locale);
