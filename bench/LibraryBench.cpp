@@ -31,8 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The base of the selections: a library that fills the brand list, about twice the rows it shows.
-constexpr int kSmallLibrary = 20;
+// The base of the selections: a small library, whose list is several times as long as it shows. (In a
+// list not much longer than the rows it shows, a selection scrolls by less than a page and repaints
+// part of the list; further apart, every selection repaints the whole list, whatever the size.)
+constexpr int kSmallLibrary = 100;
 
 struct CLibrary {
     int brands = 0;
@@ -245,9 +247,8 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(locale));
     CBenchMessageBoxes boxes;
 
-    // The empty library is the base of start-up and the add. An empty library has nothing to select, so
-    // the base of the selections is a small library that just fills the brand list (the repaint of a
-    // selection in a full list costs more than in a list of one entry, whatever the library's size).
+    // The empty library is the base of start-up and the add; an empty library has nothing to select, so
+    // the selections are compared to the small one.
     std::vector<int> sizes = {0, kSmallLibrary};
     sizes.insert(sizes.end(), largeSizes.begin(), largeSizes.end());
     std::vector<CLibrary> libraries;
