@@ -4,9 +4,15 @@
 #include "ScriptedMessageBoxes.h"
 #include "Text.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -98,6 +104,53 @@ TEST(HandlerGuardTest, AnEscapingErrorIsShownWithTheStopIcon) {
     EXPECT_EQ(boxes.shown[0].icon, MbIcon::Stop);
     EXPECT_EQ(boxes.shown[0].caption, ApplicationTitle());
     EXPECT_EQ(ApplicationTitle(), "test_app");
+}
+
+} // namespace
+
+namespace {
+
+// The real message boxes, whatever the user's locale: standard buttons in Chinese, the caption given,
+// and the button pressed as the result.
+TEST(RealMessageBoxes, ShowChineseButtonsAndReturnThePressedOne) {
+    struct Case {
+        MbButtons buttons;
+        QStringList texts;
+        int press; // index of the button to press
+        int result;
+    };
+    const Case cases[] = {
+        {MbButtons::Ok, {"确定"}, 0, kIdOk},
+        {MbButtons::YesNo, {"是", "否"}, 0, kIdYes},
+        {MbButtons::YesNo, {"是", "否"}, 1, kIdNo},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            QList<QAbstractButton*> buttons;
+            for (QAbstractButton* b : box->buttons()) {
+                // Mnemonics such as 是(&Y) are shown without the ampersand part.
+                shown << b->text().remove(QRegularExpression("\\(&.\\)")).remove('&');
+                buttons << b;
+            }
+            std::sort(buttons.begin(), buttons.end(), [&](QAbstractButton* a, QAbstractButton* b) {
+                return box->buttonRole(a) == QMessageBox::YesRole &&
+                       box->buttonRole(b) != QMessageBox::YesRole;
+            });
+            buttons.value(c.press)->click();
+        });
+        const int result = MessageBoxes().Show(nullptr, "text", "Qarvex", c.buttons, MbIcon::Question);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(caption, "Qarvex");
+        std::sort(shown.begin(), shown.end());
+        QStringList expected = c.texts;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 } // namespace
