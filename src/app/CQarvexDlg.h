@@ -137,8 +137,6 @@ public:
     QPushButton* m_btnWriteUnit = nullptr;
     bool m_bDownloading = false;
     bool m_bCancelRequested = false;
-    // Why the line went away during a download, for the download to report once.
-    QString m_strLineFailure;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

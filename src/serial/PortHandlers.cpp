@@ -110,8 +110,7 @@ void CQarvexDlg::OnLineFailed(const QString& description) {
     m_bPortOpen = false;
     ShowPortState(*this, false);
     if (m_bDownloading) {
-        // The download reports it once, when it next uses the line.
-        m_strLineFailure = description;
+        // The download's own line has the reason too and ends with it, so it is told once.
         return;
     }
     throw CCommError(description.toStdString());

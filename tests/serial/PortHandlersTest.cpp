@@ -287,9 +287,8 @@ TEST_F(PortDialog, LineFailureIsToldOnceAndShowsThePortClosed) {
         PumpEvents(100);
         ExpectShown(dlg, false, where);
         if (downloading) {
-            // The download tells it when it next uses the line.
+            // No box of its own: the download ends with the reason (see the line-fault tests).
             EXPECT_EQ(m_boxes.shown.size(), 1u) << where;
-            EXPECT_TRUE(dlg.m_strLineFailure.contains("断开")) << dlg.m_strLineFailure.toStdString();
         } else {
             ASSERT_EQ(m_boxes.shown.size(), 2u) << where;
             EXPECT_EQ(m_boxes.shown[1].icon, MbIcon::Stop);
