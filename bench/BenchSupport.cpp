@@ -1,5 +1,11 @@
 #include "BenchSupport.h"
 
+#include "BAND_ADD.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -360,4 +366,24 @@ void UseHeadlessPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+}
+
+int ConfirmWorkedExampleAdd(BAND_ADD& add, const QString& brand, const QString& model) {
+    const std::pair<int, QString> edits[] = {
+        {IDC_ADD_BRAND, brand},
+        {IDC_ADD_MODEL, model},
+        {IDC_ADD_OPEN, QStringLiteral("02 50 4F 4E 03")},
+        {IDC_ADD_CLOSE, QStringLiteral("02 50 4F 46 03")},
+        {IDC_ADD_VGA, QString()},
+        {IDC_ADD_HDMI, QStringLiteral("AA")},
+    };
+    for (const auto& [id, text] : edits) {
+        static_cast<QLineEdit*>(add.GetDlgItem(id))->setText(text);
+    }
+    auto* baud = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_BAUD));
+    baud->setCurrentIndex(baud->findText(QStringLiteral("9600")));
+    auto* parity = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_PARITY));
+    parity->setCurrentIndex(parity->findText(QStringLiteral("NONE")));
+    static_cast<QPushButton*>(add.GetDlgItem(IDC_ADD_CONFIRM))->click();
+    return add.result();
 }

@@ -72,27 +72,14 @@ double SelectRow(CListBox& list, int row) {
     return WallMs() - start;
 }
 
-void Type(BAND_ADD& add, int id, const QString& text) {
-    static_cast<QLineEdit*>(add.GetDlgItem(id))->setText(text);
-}
-
 // 增加 with the Add dialog filled and confirmed: a new model in brand. Adds the two times to samples.
 void AddModel(CQarvexDlg& dlg, const std::string& brand, const std::string& model, CSamples& samples) {
     double confirmed = 0;
     BAND_ADD::SetModalRunner([&](BAND_ADD& add) {
-        Type(add, IDC_ADD_BRAND, QString::fromStdString(brand));
-        Type(add, IDC_ADD_MODEL, QString::fromStdString(model));
-        Type(add, IDC_ADD_OPEN, QStringLiteral("02 50 4F 4E 03"));
-        Type(add, IDC_ADD_CLOSE, QStringLiteral("02 50 4F 46 03"));
-        Type(add, IDC_ADD_VGA, QString());
-        Type(add, IDC_ADD_HDMI, QStringLiteral("AA"));
-        auto* baud = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_BAUD));
-        baud->setCurrentIndex(baud->findText(QStringLiteral("9600")));
-        auto* parity = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_PARITY));
-        parity->setCurrentIndex(parity->findText(QStringLiteral("NONE")));
-        static_cast<QPushButton*>(add.GetDlgItem(IDC_ADD_CONFIRM))->click();
+        const int result =
+            ConfirmWorkedExampleAdd(add, QString::fromStdString(brand), QString::fromStdString(model));
         confirmed = WallMs();
-        return add.result();
+        return result;
     });
     const double start = WallMs();
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD))->click();

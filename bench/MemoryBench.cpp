@@ -31,10 +31,6 @@ double Mb(long kb) {
     return double(kb) / 1024.0;
 }
 
-void Type(BAND_ADD& add, int id, const QString& text) {
-    static_cast<QLineEdit*>(add.GetDlgItem(id))->setText(text);
-}
-
 // The child that shows the dialog in the current folder, selects the brand in the middle and its first
 // model, adds a model, and prints its peak ("peak-kb 12345").
 [[noreturn]] void DialogChild(int argc, char** argv) {
@@ -57,17 +53,7 @@ void Type(BAND_ADD& add, int id, const QString& text) {
         QCoreApplication::processEvents();
     }
     BAND_ADD::SetModalRunner([](BAND_ADD& add) {
-        Type(add, IDC_ADD_BRAND, QStringLiteral("Added"));
-        Type(add, IDC_ADD_MODEL, QStringLiteral("Added-1"));
-        Type(add, IDC_ADD_OPEN, QStringLiteral("02 50 4F 4E 03"));
-        Type(add, IDC_ADD_CLOSE, QStringLiteral("02 50 4F 46 03"));
-        Type(add, IDC_ADD_HDMI, QStringLiteral("AA"));
-        auto* baud = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_BAUD));
-        baud->setCurrentIndex(baud->findText(QStringLiteral("9600")));
-        auto* parity = static_cast<QComboBox*>(add.GetDlgItem(IDC_ADD_PARITY));
-        parity->setCurrentIndex(parity->findText(QStringLiteral("NONE")));
-        static_cast<QPushButton*>(add.GetDlgItem(IDC_ADD_CONFIRM))->click();
-        return add.result();
+        return ConfirmWorkedExampleAdd(add, QStringLiteral("Added"), QStringLiteral("Added-1"));
     });
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD))->click();
     QCoreApplication::processEvents();
