@@ -2,7 +2,7 @@
 //
 // Input: model text, key, baud rate, parity name, power on, power off, VGA, HDMI, separated by 0x1F
 // (missing parts are empty). The model text is looked up with the six keys and with the input's key, its
-// occurrences are replaced, and it is filled as a template with the values.
+// lines that begin with a key are filled with a marker, and it is filled as a template with the values.
 #include "FuzzSupport.h"
 
 #include "ModelFile.h"
@@ -13,100 +13,85 @@ namespace {
 
 const char* const kKeys[] = {kKeyBaudRate, kKeyParity, kKeyOpen, kKeyClose, kKeyRgb, kKeyDefine};
 
-// Searching every occurrence walks the text once per occurrence; a few are enough to check the walk.
-constexpr std::size_t kOccurrencesChecked = 16;
-
-// For each byte, whether a character starts there: a GBK lead byte takes the next byte along with it.
-std::vector<bool> CharacterStarts(const std::string& text) {
-    std::vector<bool> starts(text.size(), false);
-    for (std::size_t i = 0; i < text.size();
-         i += IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1) {
-        starts[i] = true;
-    }
-    return starts;
+std::string UpToNul(const std::string& text) {
+    return text.substr(0, text.find('\0'));
 }
 
-// The occurrences of key that begin a character, in order, overlapping ones included.
-std::vector<std::size_t> Occurrences(const std::string& text, const std::string& key) {
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The lines of a text, the simple way: split at every CR and LF, after a UTF-8 byte-order mark. Each is
+// given with where its text begins behind its blanks.
+std::vector<std::pair<std::size_t, std::size_t>> LineTexts(const std::string& text) {
+    std::vector<std::pair<std::size_t, std::size_t>> lines; // (text start, line end)
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (;;) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+            ++end;
+        }
+        std::size_t p = start;
+        while (p < end && IsBlankByte(text[p])) {
+            ++p;
+        }
+        lines.emplace_back(p, end);
+        if (end == text.size()) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+// Where the lines that begin with key have the key.
+std::vector<std::size_t> KeyLines(const std::string& text, const std::string& key) {
     std::vector<std::size_t> found;
     if (key.empty()) {
         return found;
     }
-    const std::vector<bool> starts = CharacterStarts(text);
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-        if (starts[at]) {
-            found.push_back(at);
+    for (const auto& line : LineTexts(text)) {
+        const std::size_t p = line.first;
+        if (text.compare(p, key.size(), key) == 0) {
+            found.push_back(p);
         }
     }
     return found;
 }
 
-std::string UpToNul(const std::string& text) {
-    return text.substr(0, text.find('\0'));
-}
-
 void CheckLookup(const std::string& text, const std::string& key) {
     const std::string body = UpToNul(text);
-    const std::vector<std::size_t> occurrences = Occurrences(body, key);
+    const std::vector<std::size_t> places = KeyLines(body, key);
 
     // A value that the lookup cannot produce, to see that a missing key leaves the output alone.
     const std::string untouched(1, kPartSeparator);
     std::string value = untouched;
     const int result = GetKeyValue(text, key, value);
-    if (key.empty()) {
-        FUZZ_CHECK(result == 0);
-        return;
-    }
-    if (occurrences.empty()) {
+    FUZZ_CHECK(FindKeyLine(body, key) == (places.empty() ? std::string::npos : places.front()));
+    if (places.empty()) {
         FUZZ_CHECK(result == -1);
         FUZZ_CHECK(value == untouched);
         return;
     }
     FUZZ_CHECK(result == 0);
-    // The value stands right behind the first occurrence and runs to the next CR or the end of the text,
-    // so it holds neither a CR nor anything behind the first NUL.
-    const std::size_t start = occurrences.front() + key.size();
-    FUZZ_CHECK(value.size() <= body.size() - start);
-    FUZZ_CHECK(body.compare(start, value.size(), value) == 0);
-    FUZZ_CHECK(value.find('\r') == std::string::npos);
-    const std::size_t end = start + value.size();
-    FUZZ_CHECK(end == body.size() || body[end] == '\r');
-
-    // Searching on from behind each occurrence finds the next one and never one inside a character.
-    std::size_t from = 0;
-    const std::size_t checked = std::min(occurrences.size(), kOccurrencesChecked);
-    for (std::size_t i = 0; i < checked; ++i) {
-        FUZZ_CHECK(FindMultibyte(body, key, from) == occurrences[i]);
-        from = occurrences[i] + 1;
-    }
-    if (checked == occurrences.size()) {
-        FUZZ_CHECK(FindMultibyte(body, key, from) == std::string::npos);
-    }
-    FUZZ_CHECK(FindMultibyte(body, key, body.size() + 1) == std::string::npos);
+    // The value is the rest of the first line that begins with the key, without its outer blanks: it holds
+    // no line end, begins and ends with no blank, and stands in that line.
+    const std::size_t start = places.front() + key.size();
+    const std::size_t end = body.find_first_of("\r\n", start);
+    const std::string rest = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    FUZZ_CHECK(value.find_first_of("\r\n") == std::string::npos);
+    FUZZ_CHECK(value.empty() || (!IsBlankByte(value.front()) && !IsBlankByte(value.back())));
+    FUZZ_CHECK(rest.find(value) != std::string::npos);
+    FUZZ_CHECK(TrimBlanks(rest) == value);
 }
 
-bool IsAscii(const std::string& text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Replacing the key by itself and a marker shows where each replacement went.
-void CheckReplace(const std::string& text, const std::string& key) {
-    if (key.empty()) {
-        std::string same = text;
-        FUZZ_CHECK(ReplaceAllMultibyte(same, key, "x") == 0);
-        FUZZ_CHECK(same == text);
-        return;
-    }
+// Filling a key with a marker shows where each value went: right behind the key of each line that begins
+// with it, and nowhere else.
+void CheckFillKey(const std::string& text, const std::string& key) {
     std::string marked = text;
-    const int count = ReplaceAllMultibyte(marked, key, key + kPartSeparator);
+    const int count = FillKey(marked, key, std::string(1, kPartSeparator));
 
     std::string unmarked;
-    std::vector<std::size_t> places; // where each replaced occurrence began, in the original text
+    std::vector<std::size_t> places; // where each filled key began, in the original text
     for (const char c : marked) {
         if (c == kPartSeparator) {
             places.push_back(unmarked.size() - key.size());
@@ -116,22 +101,8 @@ void CheckReplace(const std::string& text, const std::string& key) {
     }
     FUZZ_CHECK(unmarked == text);
     FUZZ_CHECK(places.size() == static_cast<std::size_t>(count));
-
-    const std::size_t first = FindMultibyte(text, key);
-    FUZZ_CHECK((count == 0) == (first == std::string::npos));
-    if (count > 0) {
-        FUZZ_CHECK(places.front() == first);
-    }
-    // With an ASCII key every match ends on a character boundary, so the replacements are exactly the
-    // occurrences taken left to right without overlap.
-    if (IsAscii(key)) {
-        std::vector<std::size_t> expected;
-        for (const std::size_t at : Occurrences(text, key)) {
-            if (expected.empty() || at >= expected.back() + key.size()) {
-                expected.push_back(at);
-            }
-        }
-        FUZZ_CHECK(places == expected);
+    if (text.find(kPartSeparator) == std::string::npos) {
+        FUZZ_CHECK(places == KeyLines(text, key));
     }
 }
 
@@ -186,12 +157,15 @@ void CheckFill(const std::string& templateBytes, const CModelValues& values) {
     for (std::size_t k = 0; k < 6; ++k) {
         const std::string key = kKeys[k];
         const std::string& value = written[k] ? *written[k] : parity;
-        if (FindMultibyte(text, key) == std::string::npos) {
+        if (FindKeyLine(text, key) == std::string::npos) {
             continue;
         }
         std::string loaded;
         FUZZ_CHECK(GetKeyValue(result, key, loaded) == 0);
-        FUZZ_CHECK(loaded.compare(0, value.size(), value) == 0);
+        const std::string trimmed = TrimBlanks(value);
+        if (!value.empty() && !IsBlankByte(value.front())) {
+            FUZZ_CHECK(loaded.compare(0, trimmed.size(), trimmed) == 0);
+        }
     }
 }
 
@@ -204,10 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const char* fixed : kKeys) {
         CheckLookup(text, fixed);
-        CheckReplace(text, fixed);
+        CheckFillKey(text, fixed);
     }
     CheckLookup(text, key);
-    CheckReplace(text, key);
+    CheckFillKey(text, key);
 
     const CModelValues values{parts[2], parts[3], parts[4], parts[5], parts[6], parts[7]};
     CheckFill(text, values);

@@ -12,61 +12,107 @@ const char kKeyClose[] = "Close=";
 const char kKeyRgb[] = "Rgb=";
 const char kKeyDefine[] = "Define=";
 
-std::size_t FindMultibyte(const std::string& text, const std::string& needle, std::size_t from) {
-    const std::size_t n = text.size();
-    const std::size_t k = needle.size();
-    // Walk character by character from the start, so that the boundaries are those of the whole text.
-    std::size_t pos = 0;
-    while (pos < n) {
-        const std::size_t width =
-            (IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < n) ? 2 : 1;
-        if (pos >= from && n - pos >= k && text.compare(pos, k, needle) == 0) {
-            return pos;
-        }
-        pos += width;
-    }
-    if (k == 0 && from <= n) {
-        return from;
-    }
-    return std::string::npos;
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-int ReplaceAllMultibyte(std::string& text, const std::string& key, const std::string& replacement) {
-    if (key.empty()) {
-        return 0;
-    }
-    std::string out;
-    out.reserve(text.size() + replacement.size());
-    const std::size_t n = text.size();
-    std::size_t pos = 0;
-    int count = 0;
-    while (pos < n) {
-        if (n - pos >= key.size() && text.compare(pos, key.size(), key) == 0) {
-            out += replacement;
-            pos += key.size();
-            ++count;
-            continue;
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Where the text proper begins: behind a UTF-8 byte-order mark, which editors on Windows like to put first.
+std::size_t TextStart(const std::string& text) {
+    return text.compare(0, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0 ? kUtf8Bom.size() : 0;
+}
+
+// Calls visit(lineStart, keyStart) for every line, keyStart being where the line's text begins behind its
+// blanks; stops when visit returns true. A line ends at CR or LF; neither can be the trail byte of a GBK
+// character, so every line begins on a character boundary.
+template <class Visit> void ForEachLine(const std::string& text, Visit visit) {
+    std::size_t pos = TextStart(text);
+    for (;;) {
+        std::size_t p = pos;
+        while (p < text.size() && IsBlank(text[p])) {
+            ++p;
         }
-        const std::size_t width =
-            (IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < n) ? 2 : 1;
-        out.append(text, pos, width);
-        pos += width;
+        if (visit(pos, p)) {
+            return;
+        }
+        const std::size_t end = text.find_first_of("\r\n", p);
+        if (end == std::string::npos) {
+            return;
+        }
+        pos = end + 1;
     }
-    text.swap(out);
-    return count;
+}
+
+} // namespace
+
+std::size_t FindKeyLine(const std::string& text, const std::string& key) {
+    std::size_t found = std::string::npos;
+    if (key.empty()) {
+        return found;
+    }
+    ForEachLine(text, [&](std::size_t, std::size_t p) {
+        if (text.compare(p, key.size(), key) == 0) {
+            found = p;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+std::string TrimBlanks(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsBlank(text[first])) {
+        ++first;
+    }
+    while (last > first && IsBlank(text[last - 1])) {
+        --last;
+    }
+    return text.substr(first, last - first);
 }
 
 int GetKeyValue(const std::string& text, const std::string& key, std::string& value) {
-    const std::size_t nul = text.find('\0');
-    const std::string body = nul == std::string::npos ? text : text.substr(0, nul);
-    const std::size_t at = FindMultibyte(body, key);
+    const std::string body = text.substr(0, text.find('\0'));
+    const std::size_t at = FindKeyLine(body, key);
     if (at == std::string::npos) {
         return -1;
     }
     const std::size_t start = at + key.size();
-    const std::size_t cr = body.find('\r', start);
-    value = body.substr(start, cr == std::string::npos ? std::string::npos : cr - start);
+    std::size_t end = start;
+    while (end < body.size() && !IsLineEnd(body[end])) {
+        ++end;
+    }
+    value = TrimBlanks(body.substr(start, end - start));
     return 0;
+}
+
+int FillKey(std::string& text, const std::string& key, const std::string& value) {
+    if (key.empty()) {
+        return 0;
+    }
+    std::string out;
+    out.reserve(text.size() + value.size());
+    std::size_t copied = 0;
+    int count = 0;
+    ForEachLine(text, [&](std::size_t, std::size_t p) {
+        if (text.compare(p, key.size(), key) == 0) {
+            const std::size_t behindKey = p + key.size();
+            out.append(text, copied, behindKey - copied);
+            out += value;
+            copied = behindKey;
+            ++count;
+        }
+        return false;
+    });
+    out.append(text, copied, std::string::npos);
+    text.swap(out);
+    return count;
 }
 
 std::string TextModeDecode(const std::string& bytes) {
@@ -109,9 +155,7 @@ std::string ParityDigit(const std::string& parityName) {
 
 std::string FillTemplate(const std::string& templateBytes, const CModelValues& values) {
     std::string text = TextModeDecode(templateBytes);
-    const auto fill = [&text](const char* key, const std::string& value) {
-        ReplaceAllMultibyte(text, key, std::string(key) + value);
-    };
+    const auto fill = [&text](const char* key, const std::string& value) { FillKey(text, key, value); };
     fill(kKeyBaudRate, values.baudRate);
     fill(kKeyParity, ParityDigit(values.parityName));
     const std::pair<const char*, const std::string*> codes[] = {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // The six keys, each with its '=' sign, matched case-sensitively.
 extern const char kKeyBaudRate[]; // "BaudRate="
@@ -27,24 +28,25 @@ private:
     std::string m_path;
 };
 
-// True when the byte starts a double-byte GBK character (0x81 to 0xFE).
-inline bool IsGbkLeadByte(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
+// The UTF-8 byte-order mark; a model file or template that begins with it is read from behind it.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// First occurrence of needle in text at or after from, found byte for byte but only at character
-// boundaries: a match never begins on the trail byte of a double-byte character (GBK trail bytes can be
-// ASCII letters). Returns std::string::npos when there is none.
-std::size_t FindMultibyte(const std::string& text, const std::string& needle, std::size_t from = 0);
+// Where key stands at the start of a line of text (blanks, that is spaces and tabs, may come before it),
+// or std::string::npos. Lines end at CR or LF, so CR LF and LF files read alike; the first line begins
+// behind a UTF-8 byte-order mark. A key inside a line ("XOpen=", "; was: Open=") is not the key.
+std::size_t FindKeyLine(const std::string& text, const std::string& key);
 
-// Replaces every occurrence of key, left to right, without overlap and multibyte-aware; the inserted text
-// is not searched again. Returns the number of replacements.
-int ReplaceAllMultibyte(std::string& text, const std::string& key, const std::string& replacement);
+// The text without leading and trailing blanks (spaces and tabs).
+std::string TrimBlanks(const std::string& text);
 
-// The value lookup. text is taken up to its first NUL. Returns 0 and sets value to the bytes between the
-// first occurrence of key and the next CR (or the end of the text); returns -1 and leaves value as it was
-// when key does not occur.
+// The value lookup. text is taken up to its first NUL. Returns 0 and sets value to the bytes behind the
+// first key at the start of a line up to the line's end (CR, LF or the end of the text), trimmed of
+// blanks; returns -1 and leaves value as it was when no line begins with key.
 int GetKeyValue(const std::string& text, const std::string& key, std::string& value);
+
+// Puts value right behind key on every line that begins with key (as FindKeyLine finds it). Returns the
+// number of lines filled.
+int FillKey(std::string& text, const std::string& key, const std::string& value);
 
 // Text-mode reading of a file's bytes: the text ends at the first NUL or Ctrl-Z, and each CR LF becomes LF.
 std::string TextModeDecode(const std::string& bytes);
@@ -64,8 +66,8 @@ struct CModelValues {
 // "0" for NONE, "1" for ODD, "2" for EVEN, "0" for anything else (no choice included); exact comparison.
 std::string ParityDigit(const std::string& parityName);
 
-// The fill rule: template bytes in, model file bytes out. The template is read in text mode, each key is
-// replaced by the key and its value (BaudRate= and Parity= always, the four codes only when not empty),
+// The fill rule: template bytes in, model file bytes out. The template is read in text mode, each key at
+// the start of a line receives its value (BaudRate= and Parity= always, the four codes only when not empty),
 // and the text is written back in text mode, so every line of the result ends in CR LF.
 std::string FillTemplate(const std::string& templateBytes, const CModelValues& values);
 

@@ -18,7 +18,7 @@ struct LookupCase {
 
 class KeyValueLookup : public ::testing::TestWithParam<LookupCase> {};
 
-TEST_P(KeyValueLookup, FindsTheFirstOccurrenceUpToCr) {
+TEST_P(KeyValueLookup, FindsTheFirstKeyAtALineStartUpToTheLineEnd) {
     const LookupCase& c = GetParam();
     std::string value = "<unchanged>";
     EXPECT_EQ(GetKeyValue(c.text, c.key, value), c.result);
@@ -28,21 +28,36 @@ TEST_P(KeyValueLookup, FindsTheFirstOccurrenceUpToCr) {
 const LookupCase kLookupCases[] = {
     {"plain", "BaudRate=9600\r\nParity=0\r\n", "Parity=", 0, "0"},
     {"first_line", "BaudRate=9600\r\nParity=0\r\n", "BaudRate=", 0, "9600"},
-    {"inside_longer_word", "XOpen=11\r\nOpen=22\r\n", "Open=", 0, "11"},
     {"key_twice_takes_first", "Open=AA\r\nOpen=BB\r\n", "Open=", 0, "AA"},
-    {"lf_only_runs_to_next_cr", "Open=AA\nClose=BB\nRgb=CC\r\n", "Open=", 0, "AA\nClose=BB\nRgb=CC"},
-    {"lf_only_runs_to_end", "Open=AA\nClose=BB\n", "Open=", 0, "AA\nClose=BB\n"},
+    // A key counts only at the start of a line: inside a longer word or behind a comment it is text.
+    {"inside_longer_word", "XOpen=11\r\nOpen=22\r\n", "Open=", 0, "22"},
+    {"behind_a_comment", "; was: Open=FF\r\nOpen=22\r\n", "Open=", 0, "22"},
+    {"only_inside_a_word", "XOpen=11\r\n", "Open=", -1, "<unchanged>"},
+    {"blanks_before_the_key", "  \tOpen=33\r\n", "Open=", 0, "33"},
+    // LF files read as CR LF files do; so do files whose lines end in CR alone.
+    {"lf_lines", "Open=AA\nClose=BB\nRgb=CC\r\n", "Close=", 0, "BB"},
+    {"lf_value_ends_at_lf", "Open=AA\nClose=BB\n", "Open=", 0, "AA"},
+    {"cr_lines", "Open=AA\rClose=BB\r", "Close=", 0, "BB"},
     {"last_line_without_line_end", "Parity=0\r\nDefine=02 03", "Define=", 0, "02 03"},
+    // A UTF-8 byte-order mark before the first key is no part of the line.
+    {"bom_before_first_key",
+     "\xEF\xBB\xBF"
+     "BaudRate=9600\r\n",
+     "BaudRate=", 0, "9600"},
+    {"bom_only_at_the_start",
+     "Parity=0\r\n\xEF\xBB\xBF"
+     "Open=02\r\n",
+     "Open=", -1, "<unchanged>"},
     {"empty_value_is_found", "BaudRate=\r\nParity=0\r\n", "BaudRate=", 0, ""},
     {"missing_key", "Parity=0\r\n", "BaudRate=", -1, "<unchanged>"},
     {"case_sensitive", "baudrate=9600\r\n", "BaudRate=", -1, "<unchanged>"},
-    {"trailing_spaces_kept", "Open=02 50  \r\n", "Open=", 0, "02 50  "},
+    {"surrounding_blanks_trimmed", "Open= \t02 50  \t\r\n", "Open=", 0, "02 50"},
+    {"inner_blanks_kept", "Open=02  50\r\n", "Open=", 0, "02  50"},
     {"nul_cuts_the_text", "Parity=1\r\n\0Open=02\r\n"s, "Open=", -1, "<unchanged>"},
     {"nul_ends_a_value", "Open=02\0 03\r\n"s, "Open=", 0, "02"},
-    // 0xB4 0x4F is one GBK character whose trail byte is the letter O: "Open=" must not match there.
+    // 0xB4 0x4F is one GBK character whose trail byte is the letter O: no line begins there.
     {"gbk_trail_byte_is_not_a_match", "\xB4Open=11\r\nOpen=22\r\n", "Open=", 0, "22"},
-    {"gbk_character_before_key", "\xC9\xCF Open=33\r\n", "Open=", 0, "33"},
-    // A lead byte at the very end has no trail byte; the scan must not run past the text.
+    {"gbk_text_before_the_key_on_its_line", "\xC9\xCF Open=33\r\n", "Open=", -1, "<unchanged>"},
     {"lead_byte_at_end", "Open=44\r\n\xB4", "Open=", 0, "44"},
     {"gbk_value_kept_as_bytes", "Open=\xD6\xD0\xCE\xC4\r\n", "Open=", 0, "\xD6\xD0\xCE\xC4"},
     {"empty_text", "", "Open=", -1, "<unchanged>"},
@@ -50,12 +65,6 @@ const LookupCase kLookupCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyValueLookup, ::testing::ValuesIn(kLookupCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(MultibyteSearch, WalksCharacterBoundariesFromTheStartOfTheText) {
-    // "\xB4O" is one character; searching from offset 1 must not start a match on its trail byte.
-    EXPECT_EQ(FindMultibyte("\xB4Open=", "Open=", 1), std::string::npos);
-    EXPECT_EQ(FindMultibyte("aOpen=", "Open=", 1), 1u);
-}
 
 const char kTemplate[] = "BaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
 
@@ -112,6 +121,12 @@ TEST(FillRule, MultibyteAwareReplacement) {
     // The trail byte of 0xB4 0x52 is 'R'; "Rgb=" must only be replaced where it really stands.
     CModelValues v{"", "", "", "", "11", ""};
     EXPECT_EQ(FillTemplate("\xB4Rgb=\r\nRgb=\r\n", v), "\xB4Rgb=\r\nRgb=11\r\n");
+}
+
+TEST(FillRule, OnlyKeysAtTheStartOfALineAreFilled) {
+    CModelValues v{"", "", "AA", "", "", ""};
+    EXPECT_EQ(FillTemplate("XOpen=\r\n; Open= is power on\r\n  Open=\r\n", v),
+              "XOpen=\r\n; Open= is power on\r\n  Open=AA\r\n");
 }
 
 TEST(TextMode, LoneCrSurvivesAndCrLfRoundTrips) {
