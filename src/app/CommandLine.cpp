@@ -5,6 +5,7 @@
 #include "CodeLibrary.h"
 #include "Download.h"
 #include "Lists.h"
+#include "ModelCheck.h"
 #include "ModelFile.h"
 #include "PortLine.h"
 #include "ReceivePath.h"
@@ -156,20 +157,9 @@ std::string BrandBytes(const QString& brand) {
     return found->m_strBytes;
 }
 
-// A model as the dialog loads it: the value of each key, empty when the key is missing.
-struct CLoadedModel {
-    std::string m_strBaud;
-    std::string m_strParity;
-    CCodeTexts m_codes;
-};
-
-std::string ValueOf(const std::string& text, const char* key) {
-    std::string value;
-    GetKeyValue(text, key, value);
-    return value;
-}
-
-CLoadedModel LoadModel(const QString& brand, const QString& model) {
+// A model as a download sends it, after the check that the dialog makes too; a model that fails the check
+// is refused before any port is touched.
+CCheckedModel LoadModel(const QString& brand, const QString& model) {
     const std::string brandBytes = BrandBytes(brand);
     const std::vector<CListedName> models = ListedModels(brandBytes);
     const CListedName* found = FindListed(models, model);
@@ -185,23 +175,32 @@ CLoadedModel LoadModel(const QString& brand, const QString& model) {
     } catch (const CFileError& error) {
         Refuse(FromUtf8(error.what()));
     }
-    CLoadedModel loaded;
-    loaded.m_strBaud = ValueOf(text, kKeyBaudRate);
-    loaded.m_strParity = ValueOf(text, kKeyParity);
-    loaded.m_codes.m_strPowerOn = ValueOf(text, kKeyOpen);
-    loaded.m_codes.m_strPowerOff = ValueOf(text, kKeyClose);
-    loaded.m_codes.m_strVga = ValueOf(text, kKeyRgb);
-    loaded.m_codes.m_strHdmi = ValueOf(text, kKeyDefine);
-    return loaded;
+    CCheckedModel checked;
+    const std::string problem = CheckModel(Utf8(found->m_strText), ReadModelText(text), checked);
+    if (!problem.empty()) {
+        Refuse(FromUtf8(problem));
+    }
+    return checked;
 }
 
-// A code the download would refuse is refused here, before any port is touched.
-void CheckCodes(const CLoadedModel& model) {
-    try {
-        CheckCodeLengths(TrimCodes(model.m_codes));
-    } catch (const CCodeTooLongError& error) {
-        Refuse(FromUtf8(error.what()));
+CCodeTexts CodesOf(const CCheckedModel& model) {
+    return CCodeTexts{model.open, model.close, model.rgb, model.define};
+}
+
+// A listed name on one line of its own: control characters are shown escaped, never passed to the
+// terminal.
+std::string ListedLine(const QString& name) {
+    QString line;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F)) {
+            line += QStringLiteral("\\x") +
+                    QStringLiteral("%1").arg(unsigned{u}, 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            line += c;
+        }
     }
+    return Utf8(line);
 }
 
 // ---- the commands ----
@@ -211,20 +210,17 @@ int RunList(const CCommandRequest& request, std::ostream& out) {
     const std::vector<CListedName> names =
         request.m_strBrand.isNull() ? ListedBrands() : ListedModels(BrandBytes(request.m_strBrand));
     for (const CListedName& name : names) {
-        out << Utf8(name.m_strText) << '\n';
+        out << ListedLine(name.m_strText) << '\n';
     }
     out.flush();
     return kExitDone;
 }
 
 int RunImage(const CCommandRequest& request, std::ostream& out) {
-    const CLoadedModel model = LoadModel(request.m_strBrand, request.m_strModel);
-    CheckCodes(model);
+    const CCheckedModel model = LoadModel(request.m_strBrand, request.m_strModel);
     // What the download builds after its pause, from the same values.
     const std::vector<std::uint8_t> image =
-        BuildConfigImage(static_cast<std::uint32_t>(FirstPieceValue(model.m_strBaud)),
-                         static_cast<std::uint32_t>(FirstPieceValue(model.m_strParity)),
-                         request.m_nDelaySeconds, TrimCodes(model.m_codes));
+        BuildConfigImage(model.baudRate, model.parity, request.m_nDelaySeconds, CodesOf(model));
     QStringList bytes;
     for (std::uint8_t byte : image) {
         bytes << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
@@ -350,8 +346,7 @@ void DrainOutput(const CMSComm& comm) {
 }
 
 int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
-    const CLoadedModel model = LoadModel(request.m_strBrand, request.m_strModel);
-    CheckCodes(model);
+    const CCheckedModel model = LoadModel(request.m_strBrand, request.m_strModel);
 
     CMSComm comm;
     CConsoleSenderLine line(comm, err);
@@ -370,14 +365,14 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
 
     CDownloadSettings settings;
     settings.m_nProtocol = request.m_nProtocol;
-    settings.m_strBaud = model.m_strBaud;
-    settings.m_strParity = model.m_strParity;
+    settings.m_strBaud = std::to_string(model.baudRate);
+    settings.m_strParity = std::to_string(model.parity);
     settings.m_nDelaySeconds = request.m_nDelaySeconds;
 
     CInterruptScope interrupts;
     CDownloadResult result;
     try {
-        result = RunDownload(line, settings, [&model] { return model.m_codes; });
+        result = RunDownload(line, settings, [&model] { return CodesOf(model); });
     } catch (const CCodeTooLongError& error) {
         Refuse(FromUtf8(error.what()));
     } catch (const std::exception& error) {

@@ -91,79 +91,7 @@ bool IsSinglePathPart(const std::string& name) {
            std::none_of(name.begin(), name.end(), [](char c) { return IsSeparator(c); });
 }
 
-namespace {
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-std::string TrimSpaceBytes(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-const char kCodeHint[] = "\n代码应为以单空格分开的两位十六进制数，例如：02 50 57 52 03";
-
-} // namespace
-
-std::string CheckCodeText(const std::string& command, const std::string& text) {
-    const std::string code = TrimSpaceBytes(text);
-    if (code.empty()) {
-        return {};
-    }
-    std::size_t count = 0;
-    std::size_t start = 0;
-    std::string previous;
-    for (;;) {
-        const std::size_t space = code.find(' ', start);
-        const std::string piece =
-            code.substr(start, space == std::string::npos ? std::string::npos : space - start);
-        if (piece.empty()) {
-            // Trimmed text never begins with a space, so an empty piece follows another one.
-            return command + "代码中“" + previous + "”之后有多个空格：字节之间只能有一个空格。" + kCodeHint;
-        }
-        if (piece.size() != 2 || !IsHexDigit(piece[0]) || !IsHexDigit(piece[1])) {
-            return command + "代码中的“" + piece + "”不是两位十六进制数。" + kCodeHint;
-        }
-        ++count;
-        previous = piece;
-        if (space == std::string::npos) {
-            break;
-        }
-        start = space + 1;
-    }
-    if (count > kMaxCodeBytes) {
-        return command + "代码太长：有 " + std::to_string(count) + " 个字节，最多 " +
-               std::to_string(kMaxCodeBytes) + " 个。";
-    }
-    return {};
-}
-
 // ---- Loading ----
-
-int DecimalValue(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
-    }
-    if (negative) {
-        value = 0u - value;
-    }
-    return static_cast<int>(static_cast<std::int32_t>(value));
-}
 
 int BaudListPosition(int rate) {
     static const int kRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
@@ -172,7 +100,7 @@ int BaudListPosition(int rate) {
             return i;
         }
     }
-    return 3;
+    return -1;
 }
 
 // ---- Writing a model file whole ----

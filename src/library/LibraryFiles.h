@@ -3,6 +3,7 @@
 // every description is UTF-8 text fit for the user.
 #pragma once
 
+#include "ModelCheck.h"
 #include "ModelFile.h"
 
 #include <cstdio>
@@ -26,23 +27,10 @@ std::string CheckName(NameField field, const std::string& name);
 // A name that addresses exactly one entry of its folder: not empty, not "." or "..", no separator.
 bool IsSinglePathPart(const std::string& name);
 
-// The most bytes one command may have (its record in the configuration image holds 127 bytes).
-constexpr std::size_t kMaxCodeBytes = 125;
-
-// Checks one command's hex code text as typed: after dropping leading and trailing spaces, two-digit
-// hexadecimal byte values (either case) separated by single spaces, at most kMaxCodeBytes of them; an
-// empty text means no command. Returns an empty string when the code is good, else a description that
-// names the command (开机, 关机, VGA or HDMI, as passed) and the first bad piece.
-std::string CheckCodeText(const std::string& command, const std::string& text);
-
 // ---- Loading ----
 
-// The number a loaded value stands for: leading white space skipped, an optional sign, then decimal
-// digits up to the first other character (wrapping at 32 bits); 0 when there are no digits.
-int DecimalValue(const std::string& text);
-
-// The position of a baud rate in the main dialog's baud list (1200 … 115200, 14400 included); any other
-// rate gives the position of 9600.
+// The position of a baud rate in the main dialog's baud list (1200 … 115200, 14400 included); -1 for any
+// other rate.
 int BaudListPosition(int rate);
 
 // ---- Writing a model file whole ----

@@ -54,15 +54,15 @@ protected:
         m_folder.Write("232Code/beta/C.INI", "BaudRate=9600\r\n");
         m_folder.Write("232Code/beta/x.ini.bak", "");
         m_folder.Write("232Code/beta/sub/inner.ini", "");
-        m_folder.Write("232Code/Alpha/Lone.ini",
-                       "XOpen= 01 \r\nOpen=02\r\nBaudRate=4800 baud\r\nParity=1\r\n");
+        m_folder.Write("232Code/Alpha/Lone.ini", "XOpen= 01 \r\nOpen=02 \r\nBaudRate=4800\r\nParity=1\r\n");
         m_folder.Write("232Code/\xD6\xD0/M.ini",
                        "BaudRate=1200\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n");
         m_folder.Write("232Code/.hidden/H.ini", kWorkedModel);
         m_folder.Write("232Code/notes.txt", "not a brand");
-        m_folder.Write("232Code/Long/Open126.ini",
-                       "Open=" + Repeat("01", 126) + "\r\nDefine=" + Repeat("02", 126) + "\r\n");
-        m_folder.Write("232Code/Long/Hdmi125.ini", "Define=" + Repeat("02", 125) + "\r\n");
+        m_folder.Write("232Code/Long/Open126.ini", "BaudRate=9600\r\nParity=0\r\nOpen=" + Repeat("01", 126) +
+                                                       "\r\nDefine=" + Repeat("02", 126) + "\r\n");
+        m_folder.Write("232Code/Long/Hdmi125.ini",
+                       "BaudRate=9600\r\nParity=0\r\nDefine=" + Repeat("02", 125) + "\r\n");
     }
 
     CTempWorkingFolder m_folder;
@@ -101,10 +101,10 @@ TEST_F(CommandLineTest, ImageIsWhatTheDownloadWouldSend) {
         {{"image", "--brand=Panasonic", "--model=PT-LB"},
          "44 33 22 11 80 25 00 00 00 00 00 00 3C 00 00 00 27 00 00 00 "
          "22 07 02 50 4F 4E 03 23 07 02 50 4F 46 03 25 02 26 03 AA\n"},
-        // Read as the dialog loads a model: the first occurrence of a key, missing keys empty, the codes
-        // trimmed of spaces, only the first piece of the baud text; the longest delay is 3:59 = 239 s.
+        // Read as the dialog loads a model: keys at the start of a line, missing codes empty, values trimmed;
+        // the longest delay is 3:59 = 239 s.
         {{"image", "--brand", "Alpha", "--model", "Lone", "--delay", "3:59"},
-         "44 33 22 11 C0 12 00 00 01 00 00 00 EF 00 00 00 1D 00 00 00 22 03 01 23 02 25 02 26 02\n"},
+         "44 33 22 11 C0 12 00 00 01 00 00 00 EF 00 00 00 1D 00 00 00 22 03 02 23 02 25 02 26 02\n"},
         {{"image", "--brand", "中", "--model", "M", "--delay", "0:00"},
          "44 33 22 11 B0 04 00 00 00 00 00 00 00 00 00 00 1C 00 00 00 22 02 23 02 25 02 26 02\n"},
     };
@@ -118,6 +118,73 @@ TEST_F(CommandLineTest, ImageIsWhatTheDownloadWouldSend) {
     const CRun longest = RunArgs({"image", "--brand", "Long", "--model", "Hdmi125"});
     EXPECT_EQ(longest.m_nExit, kExitDone) << longest.m_strErr;
     EXPECT_EQ(longest.m_strOut.size(), std::size_t(3 * (20 + 2 * 3 + 127)));
+}
+
+// Model files as they come from other editors and from the field: each is read right, or refused with one
+// line that names the model, the field and its key and the text, before anything could be sent.
+TEST_F(CommandLineTest, ModelFileTextsGiveExactlyTheirImageOrARefusal) {
+    const std::string worked = "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=02 50 4F 46 03\r\n"
+                               "Rgb=\r\nDefine=AA\r\n";
+    // The worked example with the start delay 1:00.
+    const std::string workedImage = "44 33 22 11 80 25 00 00 00 00 00 00 3C 00 00 00 27 00 00 00 "
+                                    "22 07 02 50 4F 4E 03 23 07 02 50 4F 46 03 25 02 26 03 AA\n";
+    struct CCase {
+        const char* m_label;
+        std::string m_strFile;
+        std::string m_strImage; // empty: refused
+        std::string m_strReason;
+    };
+    const CCase cases[] = {
+        {"crlf", worked, workedImage, ""},
+        {"lf", "BaudRate=9600\nParity=0\nOpen=02 50 4F 4E 03\nClose=02 50 4F 46 03\nRgb=\nDefine=AA\n",
+         workedImage, ""},
+        {"bom", "\xEF\xBB\xBF" + worked, workedImage, ""},
+        {"blank_runs_and_tabs",
+         " BaudRate= 9600\r\nParity=0 \r\nOpen=02  50\t4F 4E 03\r\n\tClose=\t02 50 4F 46 03 \r\nDefine=AA",
+         workedImage, ""},
+        {"one_digit_bytes",
+         "BaudRate=9600\r\nParity=0\r\nOpen=2 50 4f 4e 3\r\nClose=02 50 4F 46 03\r\nDefine=aa", workedImage,
+         ""},
+        {"key_inside_text", "; was: Open=FF\r\nXOpen=AA\r\nMyRgb=01\r\n" + worked, workedImage, ""},
+        {"rate_outside_the_list", "BaudRate=12345\r\nParity=0\r\n",
+         "44 33 22 11 39 30 00 00 00 00 00 00 3C 00 00 00 1C 00 00 00 22 02 23 02 25 02 26 02\n", ""},
+        {"lower_case_key", "baudrate=9600\r\nParity=0\r\n", "", "波特率（BaudRate=）是空的"},
+        {"baud_missing", "Parity=0\r\n", "", "波特率（BaudRate=）是空的"},
+        {"baud_empty", "BaudRate=\r\nParity=0\r\n", "", "波特率（BaudRate=）是空的"},
+        {"baud_words", "BaudRate=abc\r\nParity=0\r\n", "", "波特率（BaudRate=）“abc”无效"},
+        {"baud_wraps", "BaudRate=99999999999\r\nParity=0\r\n", "", "波特率（BaudRate=）“99999999999”"},
+        {"baud_negative", "BaudRate=-9600\r\nParity=0\r\n", "", "波特率（BaudRate=）“-9600”"},
+        {"parity_5", "BaudRate=9600\r\nParity=5\r\n", "", "校验（Parity=）“5”无效"},
+        {"parity_minus_1", "BaudRate=9600\r\nParity=-1\r\n", "", "校验（Parity=）“-1”无效"},
+        {"letter_o", "BaudRate=9600\r\nParity=0\r\nOpen=0O 50\r\n", "", "开机代码（Open=）“0O 50”无效"},
+        {"three_digits", "BaudRate=9600\r\nParity=0\r\nClose=123\r\n", "", "关机代码（Close=）“123”无效"},
+        {"commas", "BaudRate=9600\r\nParity=0\r\nRgb=01,02\r\n", "", "VGA 代码（Rgb=）“01,02”无效"},
+        {"control_byte", "BaudRate=9600\r\nParity=0\r\nDefine=02\x01\r\n", "",
+         "HDMI 代码（Define=）“02\\x01”"},
+    };
+    for (const CCase& c : cases) {
+        m_folder.Write(std::string("232Code/Texts/") + c.m_label + ".ini", c.m_strFile);
+        const CRun run = RunArgs({"image", "--brand", "Texts", "--model", c.m_label});
+        if (!c.m_strImage.empty()) {
+            EXPECT_EQ(run.m_nExit, kExitDone) << c.m_label << ": " << run.m_strErr;
+            EXPECT_EQ(run.m_strOut, c.m_strImage) << c.m_label;
+            continue;
+        }
+        EXPECT_EQ(run.m_nExit, kExitRefused) << c.m_label;
+        EXPECT_EQ(run.m_strOut, "") << c.m_label;
+        EXPECT_NE(run.m_strErr.find(std::string("型号“") + c.m_label + "”的" + c.m_strReason),
+                  std::string::npos)
+            << c.m_label << ": " << run.m_strErr;
+        EXPECT_EQ(std::count(run.m_strErr.begin(), run.m_strErr.end(), '\n'), 1)
+            << c.m_label << ": " << run.m_strErr;
+    }
+}
+
+TEST_F(CommandLineTest, ListShowsControlCharactersEscaped) {
+    m_folder.Write("232Code/Odd/a\tb\x1B[2J.ini", "");
+    const CRun run = RunArgs({"list", "Odd"});
+    EXPECT_EQ(run.m_nExit, kExitDone);
+    EXPECT_EQ(run.m_strOut, "a\\x09b\\x1B[2J\n");
 }
 
 TEST_F(CommandLineTest, RefusesBeforeTheTransferWithOneLine) {

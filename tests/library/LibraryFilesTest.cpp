@@ -72,69 +72,11 @@ const NameCase kNameCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, NameCheck, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// ---- Codes ----
-
-struct CodeCase {
-    const char* label;
-    std::string text;
-    const char* refusal; // a part of the message; nullptr when the code is fine
-};
-
-class CodeCheck : public ::testing::TestWithParam<CodeCase> {};
-
-TEST_P(CodeCheck, AcceptsSingleSpacedHexBytesOnly) {
-    const CodeCase& c = GetParam();
-    const std::string message = CheckCodeText("关机", c.text);
-    if (!c.refusal) {
-        EXPECT_EQ(message, "");
-        return;
-    }
-    EXPECT_EQ(message.rfind("关机", 0), 0u) << message;
-    EXPECT_TRUE(Contains(message, c.refusal)) << message;
-}
-
-std::string Bytes(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        out += i ? " 0A" : "0A";
-    }
-    return out;
-}
-
-const CodeCase kCodeCases[] = {
-    {"empty_means_no_command", "", nullptr},
-    {"spaces_only", "   ", nullptr},
-    {"mixed_case", "02 50 4f 4E 03", nullptr},
-    {"outer_spaces_dropped", "  02 03 ", nullptr},
-    {"longest", Bytes(125), nullptr},
-    {"too_long", Bytes(126), "有 126 个字节，最多 125 个"},
-    {"not_hex", "02 0G 03", "“0G”"},
-    {"one_digit", "02 3 04", "“3”"},
-    {"three_digits", "025 03", "“025”"},
-    {"no_spaces", "0250", "“0250”"},
-    {"double_space", "02 50  03", "“50”之后有多个空格"},
-    {"tab_separator", "02\t03", "“02\t03”"},
-    {"full_width_digits", "０２", "“０２”"},
-    {"first_bad_piece_named", "02 XX YY", "“XX”"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, CodeCheck, ::testing::ValuesIn(kCodeCases),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST(CodeCheck, BadPieceIsNamedBeforeTheLength) {
-    EXPECT_TRUE(Contains(CheckCodeText("VGA", Bytes(130) + " ZZ"), "“ZZ”"));
-}
-
 // ---- Loaded values ----
 
-TEST(LoadedValues, DecimalValueAndBaudPosition) {
-    const std::pair<const char*, int> values[] = {
-        {"9600", 9600}, {"  19200x", 19200}, {"+7", 7}, {"-1", -1}, {"", 0}, {"abc", 0}, {"4294967297", 1}};
-    for (const auto& [text, value] : values) {
-        EXPECT_EQ(DecimalValue(text), value) << text;
-    }
-    const std::pair<int, int> positions[] = {{1200, 0}, {9600, 3}, {14400, 4}, {115200, 8},
-                                             {0, 3},    {9601, 3}, {-1, 3}};
+TEST(LoadedValues, BaudListPosition) {
+    const std::pair<int, int> positions[] = {{1200, 0}, {9600, 3},  {14400, 4}, {115200, 8},
+                                             {0, -1},   {9601, -1}, {-1, -1}};
     for (const auto& [rate, position] : positions) {
         EXPECT_EQ(BaudListPosition(rate), position) << rate;
     }

@@ -1,0 +1,226 @@
+#include "ModelCheck.h"
+
+#include "ModelFile.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits only, at least one; value saturates above max so that a long number cannot wrap.
+bool DecimalDigits(const std::string& text, std::uint32_t max, std::uint32_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    std::uint64_t v = 0;
+    for (const char c : text) {
+        if (!IsDecimalDigit(c)) {
+            return false;
+        }
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+        if (v > max) {
+            v = std::uint64_t{max} + 1;
+        }
+    }
+    value = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+const char kCodeHint[] = "代码应为以空格分开的十六进制字节，例如：02 50 57 52 03";
+
+// One field of a model file: how a message names it, its key and where its value is.
+struct CField {
+    const char* label;
+    const char* key;
+    std::string CModelText::*text;
+    std::string CCheckedModel::*code; // nullptr for BaudRate and Parity
+};
+
+const CField kCodeFields[] = {
+    {"开机代码", kKeyOpen, &CModelText::open, &CCheckedModel::open},
+    {"关机代码", kKeyClose, &CModelText::close, &CCheckedModel::close},
+    {"VGA 代码", kKeyRgb, &CModelText::rgb, &CCheckedModel::rgb},
+    {"HDMI 代码", kKeyDefine, &CModelText::define, &CCheckedModel::define},
+};
+
+std::string Refusal(const std::string& modelName, const char* label, const char* key, const std::string& text,
+                    const std::string& reason) {
+    std::string what = "型号“" + modelName + "”的" + label + "（" + key + "）";
+    what += text.empty() ? std::string("是空的") : "“" + ShownValue(text) + "”无效";
+    return what + "：" + reason;
+}
+
+// The length of a valid UTF-8 sequence starting at i, 0 when there is none.
+std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+CModelText ReadModelText(const std::string& fileBytes) {
+    CModelText model;
+    const std::pair<const char*, std::string*> fields[] = {
+        {kKeyBaudRate, &model.baudRate}, {kKeyParity, &model.parity}, {kKeyOpen, &model.open},
+        {kKeyClose, &model.close},       {kKeyRgb, &model.rgb},       {kKeyDefine, &model.define},
+    };
+    for (const auto& [key, value] : fields) {
+        GetKeyValue(fileBytes, key, *value);
+    }
+    return model;
+}
+
+std::string CheckBaudRateText(const std::string& text, std::uint32_t& rate) {
+    std::uint32_t value = 0;
+    if (!DecimalDigits(TrimBlanks(text), kMaxModelBaudRate, value) || value < 1 ||
+        value > kMaxModelBaudRate) {
+        return "波特率应为 1 到 " + std::to_string(kMaxModelBaudRate) + " 之间的整数，只能有十进制数字。";
+    }
+    rate = value;
+    return {};
+}
+
+std::string CheckParityText(const std::string& text, std::uint32_t& parity) {
+    std::uint32_t value = 0;
+    if (!DecimalDigits(TrimBlanks(text), kMaxParityCode, value) || value > kMaxParityCode) {
+        return "校验应为 0 到 4 之间的数字：0 无校验（NONE），1 奇校验（ODD），2 偶校验（EVEN），3 MARK，"
+               "4 SPACE。";
+    }
+    parity = value;
+    return {};
+}
+
+std::string CheckCodeText(const std::string& text, std::string& normalised) {
+    std::string out;
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    for (;;) {
+        while (pos < text.size() && IsBlank(text[pos])) {
+            ++pos;
+        }
+        if (pos >= text.size()) {
+            break;
+        }
+        std::size_t end = pos;
+        while (end < text.size() && !IsBlank(text[end])) {
+            ++end;
+        }
+        const std::string piece = text.substr(pos, end - pos);
+        if (piece.size() > 2 || !IsHexDigit(piece[0]) || (piece.size() == 2 && !IsHexDigit(piece[1]))) {
+            return "其中“" + ShownValue(piece) + "”不是一或两位的十六进制数。" + kCodeHint;
+        }
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += piece;
+        ++count;
+        pos = end;
+    }
+    if (count > kMaxCodeBytes) {
+        return "代码太长：有 " + std::to_string(count) + " 个字节，最多 " + std::to_string(kMaxCodeBytes) +
+               " 个。";
+    }
+    normalised = out;
+    return {};
+}
+
+std::string CheckModel(const std::string& modelName, const CModelText& model, CCheckedModel& checked) {
+    CCheckedModel result;
+    if (std::string reason = CheckBaudRateText(model.baudRate, result.baudRate); !reason.empty()) {
+        return Refusal(modelName, "波特率", kKeyBaudRate, model.baudRate, reason);
+    }
+    if (std::string reason = CheckParityText(model.parity, result.parity); !reason.empty()) {
+        return Refusal(modelName, "校验", kKeyParity, model.parity, reason);
+    }
+    for (const CField& field : kCodeFields) {
+        const std::string& text = model.*field.text;
+        if (std::string reason = CheckCodeText(text, result.*field.code); !reason.empty()) {
+            return Refusal(modelName, field.label, field.key, text, reason);
+        }
+    }
+    checked = result;
+    return {};
+}
+
+std::string ShownValue(const std::string& bytes) {
+    constexpr std::size_t kShownBytes = 60;
+    std::string out;
+    std::size_t i = 0;
+    for (; i < bytes.size() && i < kShownBytes;) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (const std::size_t n = Utf8SequenceLength(bytes, i); n > 0) {
+            out.append(bytes, i, n);
+            i += n;
+        } else if (c == '\t') {
+            out += "\\t";
+            ++i;
+        } else if (c == '\r') {
+            out += "\\r";
+            ++i;
+        } else if (c == '\n') {
+            out += "\\n";
+            ++i;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+            ++i;
+        }
+    }
+    if (i < bytes.size()) {
+        out += "…";
+    }
+    return out;
+}
+
+std::string CheckTemplate(const std::string& templateBytes) {
+    const std::string text = TextModeDecode(templateBytes);
+    std::string missing;
+    std::string valued;
+    for (const char* key : {kKeyBaudRate, kKeyParity, kKeyOpen, kKeyClose, kKeyRgb, kKeyDefine}) {
+        std::string value;
+        if (GetKeyValue(text, key, value) != 0) {
+            missing += missing.empty() ? key : std::string("、") + key;
+        } else if (!value.empty()) {
+            valued += valued.empty() ? key : std::string("、") + key;
+        }
+    }
+    if (!missing.empty()) {
+        return "模板中没有以 " + missing + " 开头的行。";
+    }
+    if (!valued.empty()) {
+        return "模板中 " + valued + " 后面已经有值；模板中这些键后面应是空的。";
+    }
+    return {};
+}
