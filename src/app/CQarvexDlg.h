@@ -46,6 +46,9 @@ enum : int {
     IDC_OPEN_PORT = 1073,
 };
 
+// The rates of the baud list, as it is filled at start.
+constexpr int kBaudListRates = 9;
+
 // The system-menu command of the About entry.
 constexpr unsigned kIdmAboutBox = 0x0010;
 
@@ -71,6 +74,8 @@ public:
     void OnSelchangeBrand();
     void OnSelchangeModel();
     int SelectParityEntry(int index);
+    // Selects a baud rate in the baud list (an entry of its own for a rate the list lacks); none for -1.
+    void ShowBaudRate(int rate);
     void OnAddModel();
     void OnDeleteBrand();
     void OnDeleteModel();
@@ -117,6 +122,9 @@ public:
     std::string m_strPowerOff;
     std::string m_strBaud;
     std::string m_strParity;
+    // The model whose values the members above hold (its name as listed); false until one is loaded.
+    std::string m_strLoadedModel;
+    bool m_bModelLoaded = false;
     QIcon m_hIcon;
     std::string m_strOdd;
     std::string m_strEven;

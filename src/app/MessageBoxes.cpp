@@ -31,9 +31,9 @@ public:
             box.setIcon(QMessageBox::Information);
             break;
         }
-        if (buttons == MbButtons::YesNo) {
+        if (buttons != MbButtons::Ok) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(buttons == MbButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
@@ -45,7 +45,7 @@ public:
             return kIdNo;
         default:
             // Closing a Yes/No box by its frame counts as No, an OK box as OK.
-            return buttons == MbButtons::YesNo ? kIdNo : kIdOk;
+            return buttons == MbButtons::Ok ? kIdOk : kIdNo;
         }
     }
 };

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-enum class MbButtons { Ok, YesNo };
+// YesNo has Yes as its default button (Enter), YesNoDefaultNo has No.
+enum class MbButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MbIcon { None, Stop, Exclamation, Question, Information };
 
 // The buttons' results, as the program compares them.

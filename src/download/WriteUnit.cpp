@@ -2,6 +2,7 @@
 #include "CQarvexDlg.h"
 #include "Download.h"
 #include "MessageBoxes.h"
+#include "ModelCheck.h"
 #include "PortLine.h"
 #include "Text.h"
 
@@ -17,6 +18,11 @@ namespace {
 
 const char kWriteUnitText[] = "写入一体机";
 const char kCancelText[] = "取消写入";
+const char kNoModelQuestion[] =
+    "还没有选择型号。\n现在写入，一体机中保存的投影机命令（开机、关机、VGA、HDMI）会被清空。\n"
+    "仍要写入吗？";
+// What the baud list shows until a model is loaded.
+constexpr std::uint32_t kStartBaudRate = 9600;
 
 // The line of a download started from the dialog: its messages are message boxes owned by the dialog,
 // its progress goes to the status line, and the button cancels it.
@@ -61,8 +67,8 @@ public:
     explicit CDownloadScope(CQarvexDlg& dlg) : m_dlg(dlg) {
         m_dlg.m_bDownloading = true;
         m_dlg.m_bCancelRequested = false;
-        for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2, IDC_BRAND, IDC_MODEL,
-                       IDC_ADD, IDC_DELETE_BRAND, IDC_DELETE_MODEL}) {
+        for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2, IDC_BRAND,
+                       IDC_MODEL, IDC_ADD, IDC_DELETE_BRAND, IDC_DELETE_MODEL}) {
             if (QWidget* w = m_dlg.GetDlgItem(id); w && w->isEnabled()) {
                 w->setEnabled(false);
                 m_disabled.push_back(w);
@@ -99,8 +105,8 @@ int DelayIndex(const CComboBox& combo, const char* what) {
     if (named >= 0) {
         return named;
     }
-    throw std::runtime_error(std::string("投影机延迟关机时间的“") + what + "”不是列表中的值：" + typed.toStdString() +
-                             "。请从列表中选择。");
+    throw std::runtime_error(std::string("投影机延迟关机时间的“") + what + "”不是列表中的值：" +
+                             typed.toStdString() + "。请从列表中选择。");
 }
 
 } // namespace
@@ -116,20 +122,35 @@ void CQarvexDlg::OnWriteUnit() {
 
     CDownloadSettings settings;
     settings.m_nProtocol = m_nProtocol;
-    settings.m_strBaud = m_strBaud;
-    settings.m_strParity = m_strParity;
-    settings.m_nDelaySeconds =
-        static_cast<std::uint32_t>(DelayIndex(m_comboDelayMin, "分") * 60 + DelayIndex(m_comboDelaySec, "秒"));
+    settings.m_nDelaySeconds = static_cast<std::uint32_t>(DelayIndex(m_comboDelayMin, "分") * 60 +
+                                                          DelayIndex(m_comboDelaySec, "秒"));
+    CCheckedModel checked;
+    if (!m_bModelLoaded) {
+        // Empty records clear what the unit holds: only when the user says so, at the settings the lists
+        // show.
+        if (QarvexMessageBox(this, QString::fromUtf8(kNoModelQuestion), MbButtons::YesNoDefaultNo,
+                             MbIcon::Question) != kIdYes) {
+            return;
+        }
+        checked.baudRate = kStartBaudRate;
+        checked.parity = 0;
+    } else {
+        const CModelText values{m_strBaud, m_strParity, m_strPowerOn, m_strPowerOff, m_strVga, m_strHdmi};
+        const std::string problem =
+            CheckModel(FromNameBytes(m_strLoadedModel).toStdString(), values, checked);
+        if (!problem.empty()) {
+            QarvexMessageBox(this, FromUtf8(problem) + QStringLiteral("\n没有向一体机发送任何数据。"),
+                             MbButtons::Ok, MbIcon::Exclamation);
+            return;
+        }
+    }
+    settings.m_strBaud = std::to_string(checked.baudRate);
+    settings.m_strParity = std::to_string(checked.parity);
 
     CDownloadScope scope(*this);
     CDialogSenderLine line(*this);
-    const CDownloadResult result = RunDownload(line, settings, [this] {
-        CCodeTexts codes;
-        codes.m_strPowerOn = m_strPowerOn;
-        codes.m_strPowerOff = m_strPowerOff;
-        codes.m_strVga = m_strVga;
-        codes.m_strHdmi = m_strHdmi;
-        return codes;
+    const CDownloadResult result = RunDownload(line, settings, [&checked] {
+        return CCodeTexts{checked.open, checked.close, checked.rgb, checked.define};
     });
     // The members keep the codes as they were sent, trimmed of spaces.
     m_strPowerOn = result.m_codes.m_strPowerOn;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
@@ -118,19 +119,26 @@ TEST(RealMessageBoxes, ShowChineseButtonsAndReturnThePressedOne) {
         QStringList texts;
         int press; // index of the button to press
         int result;
+        QMessageBox::ButtonRole defaultRole; // of the button that Enter presses
     };
     const Case cases[] = {
-        {MbButtons::Ok, {"确定"}, 0, kIdOk},
-        {MbButtons::YesNo, {"是", "否"}, 0, kIdYes},
-        {MbButtons::YesNo, {"是", "否"}, 1, kIdNo},
+        {MbButtons::Ok, {"确定"}, 0, kIdOk, QMessageBox::AcceptRole},
+        {MbButtons::YesNo, {"是", "否"}, 0, kIdYes, QMessageBox::YesRole},
+        {MbButtons::YesNo, {"是", "否"}, 1, kIdNo, QMessageBox::YesRole},
+        {MbButtons::YesNoDefaultNo, {"是", "否"}, 0, kIdYes, QMessageBox::NoRole},
+        {MbButtons::YesNoDefaultNo, {"是", "否"}, 1, kIdNo, QMessageBox::NoRole},
     };
     for (const Case& c : cases) {
         QStringList shown;
         QString caption;
+        QMessageBox::ButtonRole defaultRole = QMessageBox::InvalidRole;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             caption = box->windowTitle();
+            if (box->defaultButton()) {
+                defaultRole = box->buttonRole(box->defaultButton());
+            }
             QList<QAbstractButton*> buttons;
             for (QAbstractButton* b : box->buttons()) {
                 // Mnemonics such as 是(&Y) are shown without the ampersand part.
@@ -146,6 +154,9 @@ TEST(RealMessageBoxes, ShowChineseButtonsAndReturnThePressedOne) {
         const int result = MessageBoxes().Show(nullptr, "text", "Qarvex", c.buttons, MbIcon::Question);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(caption, "Qarvex");
+        if (c.buttons != MbButtons::Ok) {
+            EXPECT_EQ(defaultRole, c.defaultRole);
+        }
         std::sort(shown.begin(), shown.end());
         QStringList expected = c.texts;
         std::sort(expected.begin(), expected.end());

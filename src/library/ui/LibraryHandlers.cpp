@@ -4,10 +4,13 @@
 #include "CodeLibrary.h"
 #include "LibraryFiles.h"
 #include "MessageBoxes.h"
+#include "ModelCheck.h"
 #include "ModelFile.h"
 #include "Text.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -79,30 +82,48 @@ void CQarvexDlg::OnSelchangeModel() {
     const std::string model = m_listModel.GetText(m_listModel.GetCurSel());
     // Read first: a file that cannot be read ends the handler before anything changes.
     const std::string text = ReadFileBytes(ModelPath(g_strBrandPath, model));
+    const CModelText values = ReadModelText(text);
 
-    if (GetKeyValue(text, kKeyBaudRate, m_strBaud) != 0) {
-        // A missing key empties the field; the list keeps what it showed.
-        m_strBaud.clear();
-    } else {
-        SelectListEntry(*this, IDC_BAUD, BaudListPosition(DecimalValue(m_strBaud)));
-    }
-    if (GetKeyValue(text, kKeyParity, m_strParity) != 0) {
-        m_strParity.clear();
-    } else {
-        SelectParityEntry(DecimalValue(m_strParity));
-    }
-    const std::pair<const char*, std::string*> codes[] = {
-        {kKeyOpen, &m_strPowerOn},
-        {kKeyClose, &m_strPowerOff},
-        {kKeyRgb, &m_strVga},
-        {kKeyDefine, &m_strHdmi},
-    };
-    for (const auto& [key, member] : codes) {
-        if (GetKeyValue(text, key, *member) != 0) {
-            member->clear();
-        }
-    }
+    m_strBaud = values.baudRate;
+    m_strParity = values.parity;
+    m_strPowerOn = values.open;
+    m_strPowerOff = values.close;
+    m_strVga = values.rgb;
+    m_strHdmi = values.define;
+    m_strLoadedModel = model;
+    m_bModelLoaded = true;
+
+    // The lists show what a download would send, and nothing when it would send nothing.
+    std::uint32_t rate = 0;
+    ShowBaudRate(CheckBaudRateText(values.baudRate, rate).empty() ? static_cast<int>(rate) : -1);
+    std::uint32_t parity = 0;
+    SelectParityEntry(CheckParityText(values.parity, parity).empty() ? static_cast<int>(parity) : -1);
+
+    CCheckedModel checked;
+    const std::string problem = CheckModel(ShownName(model), values, checked);
+    m_staticStatus->setText(problem.empty() ? QString()
+                                            : FromUtf8(problem) + QStringLiteral("（不能写入一体机）"));
+    m_staticStatus->setToolTip(m_staticStatus->text());
     UpdateData(false);
+}
+
+void CQarvexDlg::ShowBaudRate(int rate) {
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItem(IDC_BAUD));
+    if (!combo) {
+        return;
+    }
+    // A rate outside the nine of the list is shown as an entry of its own behind them. Changed from code,
+    // the list tells no one.
+    const QSignalBlocker quiet(combo);
+    while (combo->count() > kBaudListRates) {
+        combo->removeItem(combo->count() - 1);
+    }
+    int position = rate > 0 ? BaudListPosition(rate) : -1;
+    if (rate > 0 && position < 0) {
+        combo->addItem(QString::number(rate));
+        position = combo->count() - 1;
+    }
+    SelectListEntry(*this, IDC_BAUD, position);
 }
 
 int CQarvexDlg::SelectParityEntry(int index) {

@@ -143,6 +143,7 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
         const char* what;
         std::function<void()> spoil;
         const char* message;
+        MbIcon icon;
     };
     const Case cases[] = {
         {"code over 125 bytes",
@@ -152,27 +153,88 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
                  dlg.m_strHdmi += " AA";
              }
          },
-         "HDMI"},
+         "型号“Worked”的HDMI 代码（Define=）", MbIcon::Exclamation},
+        {"code that is not hex bytes", [&] { dlg.m_strPowerOn = "0O 50"; }, "开机代码（Open=）“0O 50”",
+         MbIcon::Exclamation},
+        {"baud rate with words", [&] { dlg.m_strBaud = "9600 baud"; }, "波特率（BaudRate=）“9600 baud”",
+         MbIcon::Exclamation},
+        {"parity out of range", [&] { dlg.m_strParity = "5"; }, "校验（Parity=）“5”", MbIcon::Exclamation},
         {"delay text that names no entry",
          [&] {
              dlg.m_comboDelayMin.SetCurSel(-1);
              dlg.m_comboDelayMin.Widget()->setEditText("7");
          },
-         "7"},
+         "7", MbIcon::Stop},
     };
     for (const Case& c : cases) {
         dlg.m_strHdmi = "AA";
+        dlg.m_strPowerOn = "02 50 4F 4E 03";
+        dlg.m_strBaud = "9600";
+        dlg.m_strParity = "0";
         dlg.m_comboDelayMin.SetCurSel(1);
         c.spoil();
         m_boxes.shown.clear();
         dlg.m_btnWriteUnit->click();
         ASSERT_EQ(m_boxes.shown.size(), 1u) << c.what;
-        EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop) << c.what;
+        EXPECT_EQ(m_boxes.shown[0].icon, c.icon) << c.what;
         EXPECT_TRUE(m_boxes.shown[0].text.contains(c.message))
             << c.what << ": " << m_boxes.shown[0].text.toStdString();
         EXPECT_TRUE(pty.Read(50).isEmpty()) << c.what << ": nothing may be sent";
         EXPECT_FALSE(dlg.IsDownloading());
     }
+}
+
+TEST_F(DownloadEndToEnd, AModelThatCannotBeWrittenLoadsButIsNeverSent) {
+    m_folder.Write("232Code/Demo/Worked.ini", "BaudRate=9600\nParity=0\nOpen=02 50\nClose=01,02\n");
+    CPty pty(true);
+    const QString port = QString::fromStdString(pty.SlavePath());
+    CQarvexDlg dlg(nullptr, {port});
+    dlg.show();
+    dlg.m_listBrand.Widget()->setCurrentRow(0);
+    dlg.m_listModel.Widget()->setCurrentRow(0);
+    EXPECT_EQ(dlg.m_strPowerOn, "02 50");
+    EXPECT_TRUE(dlg.m_staticStatus->text().contains("关机代码（Close=）“01,02”"))
+        << dlg.m_staticStatus->text().toStdString();
+    dlg.m_comboPort.SetCurSel(dlg.m_comboPort.FindStringExact(port));
+    dlg.m_btnPort->click();
+    ASSERT_TRUE(dlg.m_bPortOpen);
+    m_boxes.shown.clear();
+
+    dlg.m_btnWriteUnit->click();
+    ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("“01,02”")) << m_boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("没有向一体机发送任何数据"));
+    EXPECT_TRUE(pty.Read(50).isEmpty()) << "not one byte, no frame either";
+}
+
+TEST_F(DownloadEndToEnd, WithoutAModelItAsksBeforeClearingTheUnit) {
+    CUnitProcess unit({"--nak-interval-ms", "50"});
+    const QString port = QString::fromStdString(unit.Device());
+    CQarvexDlg dlg(nullptr, {port});
+    dlg.show();
+    dlg.m_comboPort.SetCurSel(dlg.m_comboPort.FindStringExact(port));
+    dlg.m_btnPort->click();
+    ASSERT_TRUE(dlg.m_bPortOpen);
+    m_boxes.shown.clear();
+
+    m_boxes.answers = {kIdNo};
+    dlg.m_btnWriteUnit->click();
+    ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNoDefaultNo);
+    EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Question);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("清空")) << m_boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(dlg.IsDownloading());
+
+    m_boxes.shown.clear();
+    m_boxes.answers = {kIdYes};
+    dlg.m_btnWriteUnit->click();
+    EXPECT_EQ(m_boxes.Texts().value(1), "数据正确传输完成") << m_boxes.Texts().join('|').toStdString();
+    // The first answer was No: the unit heard one download only, at the settings the lists show.
+    const std::string report = Joined(unit.ReadReport());
+    EXPECT_NE(report.find("download 1"), std::string::npos) << report;
+    EXPECT_EQ(report.find("download 2"), std::string::npos) << report;
+    EXPECT_NE(report.find("baud: 9600"), std::string::npos) << report;
+    EXPECT_NE(report.find("parity: 0"), std::string::npos) << report;
 }
 
 TEST_F(DownloadEndToEnd, DelayTypedAsAnEntryIsUsed) {

@@ -1,6 +1,7 @@
 // Browsing brands and loading a model into the main dialog.
 #include "LibraryDialogFixture.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <filesystem>
 
@@ -48,11 +49,12 @@ struct LoadCase {
     const char* label;
     std::string file;
     std::string baud;
-    int baudPosition; // the previous model showed 19200 (position 5)
+    QString baudShown; // what the baud list shows; "" for no selection
     std::string parity;
-    int parityPosition; // the previous model showed EVEN (position 2)
+    int parityPosition; // -1: no selection
     std::string powerOn;
     std::string hdmi;
+    const char* status; // a part of the status line's problem; "" when the model can be written
 };
 
 class Load : public LibraryDialogTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -66,44 +68,78 @@ TEST_P(Load, SetsMembersListsAndEditsFromTheFile) {
     Click(dlg.m_listModel, "Previous");
     ASSERT_EQ(ListPosition(dlg, IDC_BAUD), 5);
     ASSERT_EQ(ListPosition(dlg, IDC_PARITY), 2);
-    QSignalSpy baudChanged(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_BAUD)),
-                           &QComboBox::currentIndexChanged);
+    auto* baudList = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_BAUD));
+    QSignalSpy baudChanged(baudList, &QComboBox::currentIndexChanged);
     QSignalSpy parityChanged(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_PARITY)),
                              &QComboBox::currentIndexChanged);
 
     Click(dlg.m_listModel, "M");
+    // A model that cannot be written still loads, so that the user sees it; the status line says why.
     EXPECT_TRUE(m_boxes.shown.empty());
     EXPECT_EQ(dlg.m_strBaud, c.baud);
-    EXPECT_EQ(ListPosition(dlg, IDC_BAUD), c.baudPosition);
+    EXPECT_EQ(baudList->currentIndex() < 0 ? QString() : baudList->currentText(), c.baudShown);
     EXPECT_EQ(dlg.m_strParity, c.parity);
     EXPECT_EQ(ListPosition(dlg, IDC_PARITY), c.parityPosition);
     EXPECT_EQ(dlg.m_strPowerOn, c.powerOn);
     EXPECT_EQ(dlg.m_strHdmi, c.hdmi);
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), QString::fromStdString(c.powerOn));
     EXPECT_EQ(EditText(dlg, IDC_HDMI), QString::fromStdString(c.hdmi));
+    const QString status = dlg.m_staticStatus->text();
+    if (*c.status) {
+        EXPECT_TRUE(status.contains(QString::fromUtf8(c.status))) << status.toStdString();
+        EXPECT_TRUE(status.contains(QStringLiteral("型号“M”"))) << status.toStdString();
+    } else {
+        EXPECT_EQ(status, "");
+    }
     // The lists are selected from code, which tells no one.
     EXPECT_EQ(baudChanged.count(), 0);
     EXPECT_EQ(parityChanged.count(), 0);
 }
 
 const LoadCase kLoadCases[] = {
-    {"every_key", "BaudRate=115200\r\nParity=1\r\nOpen=02 50\r\nDefine=04\r\n", "115200", 8, "1", 1, "02 50",
-     "04"},
-    {"baud_key_missing_keeps_the_list", "Parity=0\r\nOpen=01\r\n", "", 5, "0", 0, "01", ""},
-    {"baud_key_empty_shows_9600", "BaudRate=\r\n", "", 3, "", 2, "", ""},
-    {"rate_14400", "BaudRate=14400\r\n", "14400", 4, "", 2, "", ""},
-    {"unknown_rate_shows_9600", "BaudRate=9601\r\n", "9601", 3, "", 2, "", ""},
-    {"rate_read_as_a_number_kept_as_text", "BaudRate= 38400 baud\r\n", " 38400 baud", 6, "", 2, "", ""},
-    {"parity_7_leaves_no_selection", "Parity=7\r\n", "", 5, "7", -1, "", ""},
-    {"parity_minus_1_leaves_no_selection", "Parity=-1\r\n", "", 5, "-1", -1, "", ""},
-    {"parity_mark", "Parity=3\r\n", "", 5, "3", 3, "", ""},
-    {"parity_space", "Parity=4\r\n", "", 5, "4", 4, "", ""},
-    {"trailing_spaces_kept", "Open=02 50  \r\nDefine=  \r\n", "", 5, "", 2, "02 50  ", "  "},
-    {"first_occurrence_inside_a_word", "XOpen=11\r\nOpen=22\r\n", "", 5, "", 2, "11", ""},
+    {"every_key", "BaudRate=115200\r\nParity=1\r\nOpen=02 50\r\nDefine=04\r\n", "115200", "115200", "1", 1,
+     "02 50", "04", ""},
+    {"lf_lines", "BaudRate=38400\nParity=2\nOpen=02 50\nDefine=04\n", "38400", "38400", "2", 2, "02 50", "04",
+     ""},
+    {"byte_order_mark",
+     "\xEF\xBB\xBF"
+     "BaudRate=4800\r\nParity=0\r\n",
+     "4800", "4800", "0", 0, "", "", ""},
+    {"rate_14400", "BaudRate=14400\r\nParity=0\r\n", "14400", "14400", "0", 0, "", "", ""},
+    // The lists never show another rate or parity than a download would send.
+    {"unlisted_rate_shown_as_it_is", "BaudRate=12345\r\nParity=0\r\n", "12345", "12345", "0", 0, "", "", ""},
+    {"baud_key_missing_shows_no_rate", "Parity=0\r\nOpen=01\r\n", "", "", "0", 0, "01", "",
+     "波特率（BaudRate=）是空的"},
+    {"baud_key_empty", "BaudRate=\r\nParity=0\r\n", "", "", "0", 0, "", "", "波特率（BaudRate=）是空的"},
+    {"rate_with_words", "BaudRate= 38400 baud\r\nParity=0\r\n", "38400 baud", "", "0", 0, "", "",
+     "“38400 baud”"},
+    {"parity_missing", "BaudRate=9600\r\n", "9600", "9600", "", -1, "", "", "校验（Parity=）是空的"},
+    {"parity_7", "BaudRate=9600\r\nParity=7\r\n", "9600", "9600", "7", -1, "", "", "校验（Parity=）“7”"},
+    {"parity_minus_1", "BaudRate=9600\r\nParity=-1\r\n", "9600", "9600", "-1", -1, "", "", "“-1”"},
+    {"parity_mark", "BaudRate=9600\r\nParity=3\r\n", "9600", "9600", "3", 3, "", "", ""},
+    {"parity_space", "BaudRate=9600\r\nParity=4\r\n", "9600", "9600", "4", 4, "", "", ""},
+    {"surrounding_blanks_trimmed", "BaudRate=9600\r\nParity=0\r\nOpen=02 50  \r\nDefine=  \r\n", "9600",
+     "9600", "0", 0, "02 50", "", ""},
+    {"key_inside_a_word_is_not_the_key", "BaudRate=9600\r\nParity=0\r\nXOpen=11\r\nOpen=22\r\n", "9600",
+     "9600", "0", 0, "22", "", ""},
+    {"bad_code_loads_with_its_problem", "BaudRate=9600\r\nParity=0\r\nOpen=0O 50\r\n", "9600", "9600", "0", 0,
+     "0O 50", "", "开机代码（Open=）“0O 50”"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Load, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Browse, AnUnlistedRateIsShownOnlyWhileItsModelIsLoaded) {
+    WriteModel("B", "Odd.ini", "BaudRate=12345\r\nParity=0\r\n");
+    WriteModel("B", "Even.ini", "BaudRate=9600\r\nParity=0\r\n");
+    CQarvexDlg dlg;
+    auto* baudList = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_BAUD));
+    Click(dlg.m_listBrand, "B");
+    Click(dlg.m_listModel, "Odd");
+    Click(dlg.m_listModel, "Even");
+    EXPECT_EQ(baudList->count(), kBaudListRates);
+    EXPECT_EQ(baudList->currentText(), "9600");
+}
 
 TEST_F(Browse, CodesInGbkAreShownDecoded) {
     WriteModel("B", "M.ini", "Open=\xD6\xD0\r\n");
