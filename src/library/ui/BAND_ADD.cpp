@@ -7,6 +7,7 @@
 #include "HandlerGuard.h"
 #include "LibraryFiles.h"
 #include "MessageBoxes.h"
+#include "ModelCheck.h"
 #include "Text.h"
 
 #include <QApplication>
@@ -171,6 +172,11 @@ void BAND_ADD::Refuse(int id, const std::string& message) {
     edit->selectAll();
 }
 
+void BAND_ADD::RefuseChoice(int id, const std::string& message) {
+    QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
+    m_items.value(id)->setFocus();
+}
+
 void BAND_ADD::OnConfirm() {
     UpdateData(true);
 
@@ -183,15 +189,24 @@ void BAND_ADD::OnConfirm() {
         Refuse(IDC_ADD_MODEL, refusal);
         return;
     }
+    // What a download would refuse is not saved: a rate and a parity must be chosen, each code must read.
+    if (m_strBaudRate.empty()) {
+        RefuseChoice(IDC_ADD_BAUD, "请选择波特率。");
+        return;
+    }
+    if (m_strParityName.empty()) {
+        RefuseChoice(IDC_ADD_PARITY, "请选择校验方式。");
+        return;
+    }
     for (const CCodeField& field : kCodeFields) {
-        const QByteArray typed = Edit(field.id)->text().toUtf8();
-        const std::string refusal = CheckCodeText(field.command, typed.toStdString());
-        if (!refusal.empty()) {
-            Refuse(field.id, refusal);
+        // The typed text (UTF-8) for the message; a good code is ASCII, the same in the file's bytes.
+        std::string normalised;
+        const std::string reason = CheckCodeText(Edit(field.id)->text().toUtf8().toStdString(), normalised);
+        if (!reason.empty()) {
+            Refuse(field.id, std::string(field.command) + "代码有误：" + reason);
             return;
         }
     }
-
     const std::string brandPath = BrandPath(m_strBrand);
     const std::string modelPath = ModelPath(brandPath, m_strModel);
     std::error_code ec;
@@ -222,8 +237,26 @@ void BAND_ADD::OnConfirm() {
     if (!CopyWholeFile(kTemplatePath, staged)) {
         return;
     }
+    // A template without its six keys would give a model without them: nothing is saved from it.
+    if (const std::string problem = CheckTemplate(staged.ReadAll()); !problem.empty()) {
+        QarvexMessageBox(
+            this,
+            QStringLiteral("模板文件 %1 不能用来做型号文件：").arg(FromNameBytes(kTemplatePath)) +
+                FromUtf8(problem) + QStringLiteral("\n没有保存型号。"),
+            MbButtons::Ok, MbIcon::Exclamation);
+        return;
+    }
     FillStagedFile(staged, CModelValues{m_strBaudRate, m_strParityName, m_strOpenCode, m_strCloseCode,
                                         m_strVgaCode, m_strHdmiCode});
+    // The file as written must load as what was typed.
+    CCheckedModel checked;
+    if (const std::string problem =
+            CheckModel(FromNameBytes(m_strModel).toStdString(), ReadModelText(staged.ReadAll()), checked);
+        !problem.empty()) {
+        QarvexMessageBox(this, FromUtf8(problem) + QStringLiteral("\n没有保存型号。"), MbButtons::Ok,
+                         MbIcon::Exclamation);
+        return;
+    }
     staged.Commit();
     made = true;
 

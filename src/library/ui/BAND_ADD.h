@@ -70,6 +70,8 @@ private:
     QLineEdit* Edit(int id) const;
     // Shows why a field cannot be used and puts the cursor in it; the dialog stays open.
     void Refuse(int id, const std::string& message);
+    // Says what is missing and puts the focus on the list that must be chosen from.
+    void RefuseChoice(int id, const std::string& message);
 
     QHash<int, QWidget*> m_items;
 };

@@ -165,11 +165,15 @@ const FillCase kFillCases[] = {
      "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=9600\r\nParity=2\r\nOpen=02 50 57 52 03\r\nClose=02 50 57 52 "
      "04\r\n"
      "Rgb=aa\r\nDefine=\r\nNote=kept\r\n"},
-    {"nothing_chosen",
-     {"NEC", "P1", "", "", "", "", "", ""},
+    {"no_codes",
+     {"NEC", "P1", "2400", "NONE", "", "", "", ""},
      "; "
-     "\xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\nNote="
-     "kept\r\n"},
+     "\xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=2400\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n"
+     "Note=kept\r\n"},
+    {"blank_runs_and_one_digit_bytes",
+     {"NEC", "P3", "9600", "NONE", "", "02  03", "2", ""},
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=9600\r\nParity=0\r\nOpen=\r\nClose=02  03\r\nRgb=2\r\n"
+     "Define=\r\nNote=kept\r\n"},
     {"codes_stored_as_typed",
      {"NEC", "P2", "115200", "ODD", "  02 0d ", "", "", "FF"},
      "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=115200\r\nParity=1\r\nOpen=  02 0d \r\nClose=\r\nRgb=\r\n"
@@ -239,17 +243,42 @@ const RefusalCase kRefusalCases[] = {
     {"model_tab", With(kGood, &CTyped::model, "a\tb"), IDC_ADD_MODEL, "型号名称不能包含控制字符"},
     {"hidden_brand", With(kGood, &CTyped::brand, ".x"), IDC_ADD_BRAND, "品牌名称不能以“.”开头"},
     {"model_with_ini", With(kGood, &CTyped::model, "A.ini"), IDC_ADD_MODEL, "型号名称不能包含“.ini”"},
-    {"power_on_not_hex", With(kGood, &CTyped::open, "02 0G"), IDC_ADD_OPEN, "开机代码中的“0G”"},
-    {"power_off_double_space", With(kGood, &CTyped::close, "02  03"), IDC_ADD_CLOSE,
-     "关机代码中“02”之后有多个空格"},
-    {"vga_one_digit", With(kGood, &CTyped::vga, "2"), IDC_ADD_VGA, "VGA代码中的“2”"},
-    {"hdmi_chinese", With(kGood, &CTyped::hdmi, "零二"), IDC_ADD_HDMI, "HDMI代码中的“零二”"},
+    // What a download would refuse is never saved.
+    {"no_baud_rate_chosen", With(kGood, &CTyped::baud, ""), IDC_ADD_BAUD, "请选择波特率"},
+    {"no_parity_chosen", With(kGood, &CTyped::parity, ""), IDC_ADD_PARITY, "请选择校验方式"},
+    {"power_on_not_hex", With(kGood, &CTyped::open, "02 0G"), IDC_ADD_OPEN, "开机代码有误：其中“0G”"},
+    {"power_off_commas", With(kGood, &CTyped::close, "02,03"), IDC_ADD_CLOSE, "关机代码有误：其中“02,03”"},
+    {"vga_three_digits", With(kGood, &CTyped::vga, "123"), IDC_ADD_VGA, "VGA代码有误：其中“123”"},
+    {"hdmi_chinese", With(kGood, &CTyped::hdmi, "零二"), IDC_ADD_HDMI, "HDMI代码有误：其中“零二”"},
     {"hdmi_too_long", With(kGood, &CTyped::hdmi, QString("0A ").repeated(126).trimmed()), IDC_ADD_HDMI,
-     "HDMI代码太长：有 126 个字节"},
+     "HDMI代码有误：代码太长：有 126 个字节"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refused, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(AddModel, TemplateWithoutItsKeysMakesNoModel) {
+    const std::pair<const char*, const char*> templates[] = {
+        {"not a template at all\r\n", "没有以 BaudRate=、Parity=、Open=、Close=、Rgb=、Define= 开头的行"},
+        {"BaudRate=\r\nParity=\r\n; Open=\r\nClose=\r\nRgb=\r\nDefine=\r\n", "没有以 Open= 开头的行"},
+        {"BaudRate=9600\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n", "BaudRate= 后面已经有值"},
+    };
+    for (const auto& [bytes, fragment] : templates) {
+        m_folder.Write("Config/template.ini", bytes);
+        const QStringList before = Tree();
+        m_boxes.shown.clear();
+        BAND_ADD dlg;
+        dlg.show();
+        Type(dlg, kGood);
+        Confirm(dlg);
+        ASSERT_EQ(m_boxes.shown.size(), 1u) << bytes;
+        EXPECT_TRUE(m_boxes.shown[0].text.contains(QString::fromUtf8(fragment)))
+            << m_boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(m_boxes.shown[0].text.contains("没有保存型号")) << m_boxes.shown[0].text.toStdString();
+        EXPECT_EQ(Tree(), before) << bytes;
+        EXPECT_TRUE(dlg.isVisible());
+    }
+}
 
 TEST_F(AddModel, ExistingModelIsReplacedOnlyAfterYes) {
     m_folder.Write("232Code/Epson/EB-X41.ini", "old");
@@ -382,7 +411,7 @@ TEST_F(AddModel, BrandListIsRebuiltWhileTheModelListKeepsThePreviousBrand) {
     int runs = 0;
     const CModalRunnerScope runner([&runs](BAND_ADD& dlg) {
         ++runs;
-        Type(dlg, runs == 1 ? kGood : CTyped{"BenQ", "MX", "", "", "", "", "", ""});
+        Type(dlg, runs == 1 ? kGood : CTyped{"BenQ", "MX", "1200", "NONE", "", "", "", ""});
         Confirm(dlg);
         return dlg.result();
     });
