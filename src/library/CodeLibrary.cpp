@@ -8,6 +8,7 @@ namespace fs = std::filesystem;
 const char kCodeLibraryRoot[] = "./232Code";
 const char kTemplatePath[] = "./Config/template.ini";
 const char kModelExtension[] = ".ini";
+const char kStagingSuffix[] = ".saving";
 
 std::string BrandPath(const std::string& brand) {
     return std::string(kCodeLibraryRoot) + "/" + brand;
@@ -19,6 +20,41 @@ std::string ModelPath(const std::string& brandPath, const std::string& model) {
 
 bool IsHiddenName(const std::string& name) {
     return !name.empty() && name[0] == '.';
+}
+
+namespace {
+
+// Where the staging suffix of name begins: name ends in ".saving" or in ".saving-" and decimal digits.
+// std::string::npos when it does not.
+std::size_t StagingSuffixStart(const std::string& name) {
+    const std::string suffix = kStagingSuffix;
+    std::size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') {
+        --end;
+    }
+    if (end != name.size()) {
+        if (end == 0 || name[end - 1] != '-') {
+            return std::string::npos;
+        }
+        --end;
+    }
+    if (end < suffix.size() || name.compare(end - suffix.size(), suffix.size(), suffix) != 0) {
+        return std::string::npos;
+    }
+    return end - suffix.size();
+}
+
+} // namespace
+
+bool IsStagingName(const std::string& name) {
+    const std::size_t start = StagingSuffixStart(name);
+    // A dot, the name of the file being saved (never empty), the suffix.
+    return IsHiddenName(name) && start != std::string::npos && start > 1;
+}
+
+bool IsStagingNameOf(const std::string& name, const std::string& destination) {
+    return !destination.empty() && StagingSuffixStart(name) == destination.size() + 1 && IsHiddenName(name) &&
+           name.compare(1, destination.size(), destination) == 0;
 }
 
 std::string StripModelExtension(const std::string& fileName) {
@@ -73,7 +109,8 @@ void ListBrandFolders(std::string root, std::vector<std::string>& names) {
 void ListModelFiles(std::string brandPath, std::vector<std::string>& names) {
     names.clear();
     ForEachEntry(brandPath, [&](const std::string& name, bool isDirectory) {
-        if (isDirectory) {
+        // A staging file cannot be loaded: the save it belongs to was cut short.
+        if (isDirectory || IsStagingName(name)) {
             return;
         }
         names.push_back(StripModelExtension(name));

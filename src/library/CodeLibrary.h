@@ -18,6 +18,15 @@ std::string ModelPath(const std::string& brandPath, const std::string& model);
 // A name is hidden on Linux when it begins with a dot ("." and ".." included).
 bool IsHiddenName(const std::string& name);
 
+// The staging files of CStagedFile: a file being saved is written first under "." + its name + ".saving"
+// beside it (".saving-1" … when that name is taken) and renamed over it at the end, so one found lying in a
+// folder is the leftover of a save that was cut short.
+extern const char kStagingSuffix[]; // ".saving"
+// True when name is such a staging file name of any file.
+bool IsStagingName(const std::string& name);
+// True when name is such a staging file name of the file named destination (a name, not a path).
+bool IsStagingNameOf(const std::string& name, const std::string& destination);
+
 // Removes every occurrence of ".ini" (case-sensitive, left to right, no overlap) from a file name.
 std::string StripModelExtension(const std::string& fileName);
 
@@ -26,5 +35,6 @@ std::string StripModelExtension(const std::string& fileName);
 void ListBrandFolders(std::string root, std::vector<std::string>& names);
 
 // Empties names and fills it with every entry of the brand folder that is not a directory (hidden files
-// included), each with every ".ini" removed from its name, even when that leaves it empty.
+// included) and not a staging file left by a save (IsStagingName), each with every ".ini" removed from its
+// name, even when that leaves it empty.
 void ListModelFiles(std::string brandPath, std::vector<std::string>& names);

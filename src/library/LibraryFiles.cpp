@@ -12,6 +12,8 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -103,6 +105,121 @@ int BaudListPosition(int rate) {
     return -1;
 }
 
+// ---- The file operations that can fail ----
+
+namespace {
+
+void RealSyncToDisk(std::FILE* file, std::error_code& ec) {
+    errno = 0;
+#ifdef _WIN32
+    const int result = _commit(_fileno(file));
+#else
+    const int result = ::fsync(::fileno(file));
+#endif
+    if (result != 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+    }
+}
+
+void RealRename(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::rename(from, to, ec);
+}
+
+void RealRemove(const fs::path& path, std::error_code& ec) {
+    fs::remove(path, ec);
+}
+
+const CFileOps kRealFileOps{&RealSyncToDisk, &RealRename, &RealRemove};
+
+CFileOps g_fileOps = kRealFileOps;
+
+} // namespace
+
+const CFileOps& RealFileOps() {
+    return kRealFileOps;
+}
+
+void SetFileOps(const CFileOps* ops) {
+    const CFileOps& given = ops ? *ops : kRealFileOps;
+    g_fileOps.syncToDisk = given.syncToDisk ? given.syncToDisk : kRealFileOps.syncToDisk;
+    g_fileOps.rename = given.rename ? given.rename : kRealFileOps.rename;
+    g_fileOps.remove = given.remove ? given.remove : kRealFileOps.remove;
+}
+
+void SetRemoveEntry(RemoveEntryFunction remove) {
+    g_fileOps.remove = remove ? remove : kRealFileOps.remove;
+}
+
+void RemoveEntry(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    g_fileOps.remove(path, ec);
+}
+
+// ---- Reading ----
+
+CReadOpen OpenRegularFileForReading(const std::string& path) {
+    CReadOpen result;
+#ifdef _WIN32
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!ec && fs::is_directory(status)) {
+        result.error = EISDIR;
+        return result;
+    }
+    if (!ec && !fs::is_regular_file(status)) {
+        result.notRegular = true;
+        return result;
+    }
+    errno = 0;
+    result.file = std::fopen(path.c_str(), "rb");
+    if (!result.file) {
+        result.error = errno ? errno : EIO;
+    }
+#else
+    const auto refuse = [&result](mode_t mode) {
+        if (S_ISDIR(mode)) {
+            result.error = EISDIR;
+        } else {
+            result.notRegular = true;
+        }
+    };
+    // A look first, so that a device is not even opened (opening a serial port already sets its lines).
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        refuse(before.st_mode);
+        return result;
+    }
+    // The entry may change before the open: with O_NONBLOCK the open of a FIFO returns at once all the same,
+    // and what was opened is checked again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errno ? errno : EIO;
+        return result;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        result.error = errno ? errno : EIO;
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        refuse(opened.st_mode);
+        ::close(fd);
+        return result;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    result.file = ::fdopen(fd, "rb");
+    if (!result.file) {
+        result.error = errno ? errno : EIO;
+        ::close(fd);
+    }
+#endif
+    return result;
+}
+
 // ---- Writing a model file whole ----
 
 std::string FileErrorText(int err, const std::string& path) {
@@ -170,12 +287,29 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
-int SyncToDisk(std::FILE* file) {
-#ifdef _WIN32
-    return _commit(_fileno(file));
-#else
-    return ::fsync(::fileno(file));
-#endif
+// The errno value an error of the file operations stands for (EIO when it has none).
+int ErrnoOf(const std::error_code& ec) {
+    const std::error_condition condition = ec.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
+// Removes the staging files that saves of the file name in folder left behind: never listed, never loaded,
+// they would lie there for good. What cannot be removed stays (the new staging file takes another name).
+void RemoveStagingLeftovers(const std::string& folder, const std::string& name) {
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code statusEc;
+        if (IsStagingNameOf(it->path().filename().string(), name) &&
+            !fs::is_directory(it->symlink_status(statusEc))) {
+            leftovers.push_back(it->path());
+        }
+    }
+    for (const fs::path& leftover : leftovers) {
+        std::error_code removeEc;
+        RemoveEntry(leftover, removeEc);
+    }
 }
 
 } // namespace
@@ -189,8 +323,9 @@ CStagedFile::~CStagedFile() {
 void CStagedFile::Create() {
     Discard();
     const auto [folder, name] = SplitPath(m_strDestination);
+    RemoveStagingLeftovers(folder, name);
     // Hidden, beside the destination (a rename within one folder replaces the file in one step).
-    const std::string base = folder + "/." + name + ".saving";
+    const std::string base = folder + "/." + name + kStagingSuffix;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = attempt == 0 ? base : base + "-" + std::to_string(attempt);
         errno = 0;
@@ -270,16 +405,21 @@ void CStagedFile::Commit() {
         ThrowWriteError(EBADF);
     }
     errno = 0;
-    if (std::fflush(m_file) != 0 || SyncToDisk(m_file) != 0) {
-        ThrowWriteError(errno ? errno : EIO);
-    }
-    std::FILE* file = m_file;
-    m_file = nullptr;
-    if (std::fclose(file) != 0) {
+    if (std::fflush(m_file) != 0) {
         ThrowWriteError(errno ? errno : EIO);
     }
     std::error_code ec;
-    fs::rename(m_strStaging, m_strDestination, ec);
+    g_fileOps.syncToDisk(m_file, ec);
+    if (ec) {
+        ThrowWriteError(ErrnoOf(ec));
+    }
+    std::FILE* file = m_file;
+    m_file = nullptr;
+    errno = 0;
+    if (std::fclose(file) != 0) {
+        ThrowWriteError(errno ? errno : EIO);
+    }
+    g_fileOps.rename(m_strStaging, m_strDestination, ec);
     if (ec) {
         Discard();
         throw CFileError("保存文件：" + m_strDestination + " 失败：" + FileErrorText(ec, m_strDestination),
@@ -295,7 +435,7 @@ void CStagedFile::Discard() noexcept {
     }
     if (!m_strStaging.empty()) {
         std::error_code ec;
-        fs::remove(m_strStaging, ec);
+        RemoveEntry(m_strStaging, ec);
         m_strStaging.clear();
     }
 }
@@ -310,15 +450,14 @@ struct FileCloser {
 
 CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destination, std::string& description,
                                std::size_t maxBytes) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
-    if (!in) {
-        description = FileErrorText(errno ? errno : EIO, source);
+    const CReadOpen opened = OpenRegularFileForReading(source);
+    std::unique_ptr<std::FILE, FileCloser> in(opened.file);
+    if (opened.notRegular) {
+        description = source + " 不是普通文件，不能用来做型号文件。";
         return CopyFailure::OpenSource;
     }
-    std::error_code ec;
-    if (fs::is_directory(source, ec)) {
-        description = FileErrorText(EISDIR, source);
+    if (!in) {
+        description = FileErrorText(opened.error ? opened.error : EIO, source);
         return CopyFailure::OpenSource;
     }
     try {
@@ -357,12 +496,6 @@ void FillStagedFile(CStagedFile& file, const CModelValues& values) {
 // ---- Deleting ----
 
 namespace {
-
-void RealRemoveEntry(const fs::path& path, std::error_code& ec) {
-    fs::remove(path, ec);
-}
-
-RemoveEntryFunction g_removeEntry = &RealRemoveEntry;
 
 // Removes one entry and notes a failure. A folder that is not empty because something below it stayed is
 // not noted again: what stayed below it says enough.
@@ -406,15 +539,6 @@ void DeleteContents(const fs::path& folder, std::vector<CDeleteFailure>& failure
 }
 
 } // namespace
-
-void SetRemoveEntry(RemoveEntryFunction remove) {
-    g_removeEntry = remove ? remove : &RealRemoveEntry;
-}
-
-void RemoveEntry(const fs::path& path, std::error_code& ec) {
-    ec.clear();
-    g_removeEntry(path, ec);
-}
 
 bool DeleteFolderTree(const std::string& folder, std::vector<CDeleteFailure>* failures) {
     std::vector<CDeleteFailure> local;

@@ -33,6 +33,39 @@ bool IsSinglePathPart(const std::string& name);
 // other rate.
 int BaudListPosition(int rate);
 
+// ---- The file operations that can fail ----
+
+// The operations of the file layer whose failures a disk seldom shows on demand. Every sync to disk of a
+// staged file, its final rename and every removal in the code library go through the ones set here; tests
+// put their own in place to make one fail or to see the order of the calls. Each sets ec on failure.
+struct CFileOps {
+    void (*syncToDisk)(std::FILE* file, std::error_code& ec) = nullptr;
+    void (*rename)(const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::error_code& ec) = nullptr;
+    void (*remove)(const std::filesystem::path& path, std::error_code& ec) = nullptr;
+};
+
+// The real operations: fsync (_commit on Windows), std::filesystem::rename and std::filesystem::remove.
+const CFileOps& RealFileOps();
+// Puts a copy of ops in place; a member left nullptr, or ops itself nullptr, takes the real one.
+void SetFileOps(const CFileOps* ops);
+// Replaces the removal only (nullptr puts the real one back), the others stay as set.
+using RemoveEntryFunction = decltype(CFileOps::remove);
+void SetRemoveEntry(RemoveEntryFunction remove);
+
+// ---- Reading ----
+
+// A file opened for reading, or why not.
+struct CReadOpen {
+    std::FILE* file = nullptr; // the caller closes it; nullptr when not opened
+    int error = 0;             // errno of the failed open (EISDIR for a folder)
+    bool notRegular = false;   // a FIFO, device or socket (links followed): refused, not opened for reading
+};
+
+// Opens path for reading in binary mode when it is a regular file, following symbolic links. Anything else
+// is refused without waiting on it: the open never blocks (a FIFO without a writer would wait for one).
+CReadOpen OpenRegularFileForReading(const std::string& path);
+
 // ---- Writing a model file whole ----
 
 // The file layer's description of a failed operation on path (errno value err), naming the path.
@@ -53,7 +86,9 @@ public:
     // The file being written, beside the destination; empty before Create.
     const std::string& StagingPath() const { return m_strStaging; }
 
-    // Creates the staging file. Throws CFileError (description naming the destination) when it cannot.
+    // Creates the staging file, after removing the staging files that earlier saves of this destination
+    // left behind when they were cut short. Throws CFileError (description naming the destination) when it
+    // cannot.
     void Create();
     // Appends bytes. Throws CFileError when they cannot be written.
     void Write(const char* data, std::size_t size);
@@ -61,7 +96,8 @@ public:
     std::string ReadAll();
     // Replaces everything written so far by bytes.
     void Rewrite(const std::string& bytes);
-    // Flushes the staging file to the disk and renames it over the destination. Throws CFileError.
+    // Flushes the staging file to the disk and renames it over the destination. Throws CFileError; the
+    // staging file is removed then and the destination stays as it was.
     void Commit();
     // Removes the staging file (nothing happens at the destination).
     void Discard() noexcept;
@@ -77,9 +113,10 @@ private:
 // Which file a copy could not open.
 enum class CopyFailure { None, OpenSource, CreateDestination };
 
-// The copy of a whole file into a staged destination: opens the source, creates the staging file and
-// copies in blocks of 4096 bytes. Returns CopyFailure::None when all of the source was copied; when one of
-// the two files cannot be opened, which one, with description set to the file layer's description.
+// The copy of a whole file into a staged destination: opens the source (a regular file only, see
+// OpenRegularFileForReading), creates the staging file and copies in blocks of 4096 bytes. Returns
+// CopyFailure::None when all of the source was copied; when one of the two files cannot be opened, which
+// one, with description set to the file layer's description.
 // A read or write failing after both were open, and a source larger than maxBytes, throw CFileError.
 CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destination, std::string& description,
                                std::size_t maxBytes = kMaxModelFileBytes);
@@ -89,10 +126,8 @@ void FillStagedFile(CStagedFile& file, const CModelValues& values);
 
 // ---- Deleting ----
 
-// Removes one entry: a file, a symbolic link (never what it points to) or an empty folder. Every removal
-// in the code library goes through the function set here; tests put their own in place to make one fail.
-using RemoveEntryFunction = void (*)(const std::filesystem::path& path, std::error_code& ec);
-void SetRemoveEntry(RemoveEntryFunction remove); // nullptr puts the real one back
+// Removes one entry: a file, a symbolic link (never what it points to) or an empty folder, through
+// CFileOps::remove.
 void RemoveEntry(const std::filesystem::path& path, std::error_code& ec);
 
 // An entry that a delete could not remove, with the reason.

@@ -1,5 +1,7 @@
 #include "ModelFile.h"
 
+#include "LibraryFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -199,10 +201,14 @@ std::string ErrnoText(int err) {
 } // namespace
 
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    // Regular files only: a FIFO or a device (a link to one included) is refused, never waited on.
+    const CReadOpen opened = OpenRegularFileForReading(path);
+    std::unique_ptr<std::FILE, FileCloser> file(opened.file);
+    if (opened.notRegular) {
+        throw CFileError("文件：" + path + " 不是普通文件，不能作为型号文件读取。", path);
+    }
     if (!file) {
-        throw CFileError("打开文件：" + path + " 失败：" + ErrnoText(errno) + "。", path);
+        throw CFileError("打开文件：" + path + " 失败：" + ErrnoText(opened.error) + "。", path);
     }
     std::string bytes;
     char buffer[4096];

@@ -12,6 +12,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -94,7 +95,7 @@ protected:
         fs::create_directories(m_root);
     }
     void TearDown() override {
-        SetRemoveEntry(nullptr);
+        SetFileOps(nullptr);
         fs::remove_all(m_root);
     }
 
@@ -170,15 +171,234 @@ TEST_F(LibraryFiles, UncommittedStagingLeavesNothingBehind) {
     EXPECT_EQ(Read("B/M.ini"), "old");
 }
 
-TEST_F(LibraryFiles, LeftoverStagingFileDoesNotBlockANewOne) {
-    Write("B/.M.ini.saving", "left from a crash");
+TEST_F(LibraryFiles, SaveRemovesTheLeftoversOfItsOwnEarlierSavesOnly) {
+    for (const char* name : {".M.ini.saving", ".M.ini.saving-1", ".M.ini.saving-17", ".Other.ini.saving",
+                             ".MM.ini.saving", ".M.ini.saving-", ".M.ini.saving.bak", "M.ini.saving"}) {
+        Write(std::string("B/") + name, "left from a crash");
+    }
+    Write("B/.M.ini.saving-2/inside", "a folder is no leftover");
     CStagedFile staged(Path("B/M.ini"));
     staged.Create();
+    EXPECT_EQ(staged.StagingPath(), Path("B/.M.ini.saving"));
+    staged.Write("x", 1);
+    staged.Commit();
+    EXPECT_EQ(Read("B/M.ini"), "x");
+    EXPECT_EQ(Entries("B"),
+              (std::vector<std::string>{".M.ini.saving-", ".M.ini.saving-2", ".M.ini.saving-2/inside",
+                                        ".M.ini.saving.bak", ".MM.ini.saving", ".Other.ini.saving", "M.ini",
+                                        "M.ini.saving"}));
+}
+
+void RemoveNothing(const fs::path&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::permission_denied);
+}
+
+TEST_F(LibraryFiles, LeftoverThatCannotBeRemovedDoesNotBlockANewSave) {
+    Write("B/.M.ini.saving", "left from a crash");
+    CFileOps ops;
+    ops.remove = &RemoveNothing;
+    SetFileOps(&ops);
+    CStagedFile staged(Path("B/M.ini"));
+    staged.Create();
+    EXPECT_EQ(staged.StagingPath(), Path("B/.M.ini.saving-1"));
     staged.Write("x", 1);
     staged.Commit();
     EXPECT_EQ(Read("B/M.ini"), "x");
     EXPECT_EQ(Read("B/.M.ini.saving"), "left from a crash");
 }
+
+// ---- Sync, rename and remove failing ----
+
+// What the file operations were asked to do, in order.
+std::vector<std::string> g_fileCalls;
+
+void SyncNoting(std::FILE* file, std::error_code& ec) {
+    g_fileCalls.push_back("sync");
+    RealFileOps().syncToDisk(file, ec);
+}
+
+void RenameNoting(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    g_fileCalls.push_back("rename " + from.filename().string() + " to " + to.filename().string());
+    RealFileOps().rename(from, to, ec);
+}
+
+void SyncFailing(std::FILE*, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::io_error);
+}
+
+void RenameFailing(const fs::path&, const fs::path&, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::permission_denied);
+}
+
+// A removal that reports success and leaves the entry where it was.
+void RemoveSilentlyNot(const fs::path&, std::error_code& ec) {
+    ec.clear();
+}
+
+TEST_F(LibraryFiles, CommitSyncsTheWrittenBytesToDiskBeforeTheRename) {
+    g_fileCalls.clear();
+    CFileOps ops;
+    ops.syncToDisk = &SyncNoting;
+    ops.rename = &RenameNoting;
+    SetFileOps(&ops);
+    CStagedFile staged(Path("M.ini"));
+    staged.Create();
+    staged.Write("x", 1);
+    EXPECT_TRUE(g_fileCalls.empty());
+    staged.Commit();
+    EXPECT_EQ(g_fileCalls, (std::vector<std::string>{"sync", "rename .M.ini.saving to M.ini"}));
+    EXPECT_EQ(Read("M.ini"), "x");
+}
+
+struct CommitFailureCase {
+    const char* label;
+    CFileOps ops;
+    const char* old;     // the destination before; nullptr when there was none
+    std::string message; // the start of the message, the destination following
+    const char* outcome;
+};
+
+class CommitFailure : public LibraryFiles, public ::testing::WithParamInterface<CommitFailureCase> {};
+
+TEST_P(CommitFailure, LeavesTheDestinationAsItWasAndNoStagingFile) {
+    const CommitFailureCase& c = GetParam();
+    if (c.old) {
+        Write("B/M.ini", c.old);
+    } else {
+        fs::create_directories(m_root / "B");
+    }
+    SetFileOps(&c.ops);
+    CStagedFile staged(Path("B/M.ini"));
+    staged.Create();
+    staged.Write("new", 3);
+    try {
+        staged.Commit();
+        FAIL() << "the commit did not fail";
+    } catch (const CFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(c.message + Path("B/M.ini"), 0), 0u) << e.what();
+        EXPECT_TRUE(Contains(e.what(), c.outcome)) << e.what();
+        EXPECT_EQ(e.Path(), Path("B/M.ini"));
+    }
+    // The failed commit removed the staging file itself, not only the end of staged's life.
+    EXPECT_EQ(staged.StagingPath(), "");
+    if (c.old) {
+        EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
+        EXPECT_EQ(Read("B/M.ini"), c.old);
+    } else {
+        EXPECT_TRUE(Entries("B").empty());
+    }
+}
+
+CFileOps Failing(decltype(CFileOps::syncToDisk) sync, decltype(CFileOps::rename) rename) {
+    CFileOps ops;
+    ops.syncToDisk = sync;
+    ops.rename = rename;
+    return ops;
+}
+
+const CommitFailureCase kCommitFailureCases[] = {
+    {"sync_over_an_old_file", Failing(&SyncFailing, nullptr), "old", "写入文件：", "原有的文件保持不变"},
+    {"sync_of_a_new_file", Failing(&SyncFailing, nullptr), nullptr, "写入文件：", "没有留下写了一半的文件"},
+    {"rename_over_an_old_file", Failing(nullptr, &RenameFailing), "old", "保存文件：", "权限"},
+    {"rename_of_a_new_file", Failing(nullptr, &RenameFailing), nullptr, "保存文件：", "权限"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommitFailure, ::testing::ValuesIn(kCommitFailureCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LibraryFiles, RemovalThatLeavesTheEntryIsNotTakenForADelete) {
+    Write("B/M.ini", "m");
+    Write("lib/Brand/A.ini", "a");
+    CFileOps ops;
+    ops.remove = &RemoveSilentlyNot;
+    SetFileOps(&ops);
+    EXPECT_EQ(DeleteModelFile(Path("B"), "M"), "文件 " + Path("B/M.ini") + " 仍然存在。");
+    EXPECT_EQ(Read("B/M.ini"), "m");
+    EXPECT_FALSE(DeleteFolderTree(Path("lib/Brand")));
+    EXPECT_EQ(Read("lib/Brand/A.ini"), "a");
+}
+
+// ---- Only regular files are read ----
+
+#ifndef _WIN32
+struct SourceCase {
+    const char* label;
+    void (*make)(const fs::path& path); // makes the entry at path
+    const char* refusal;
+};
+
+void MakeFifo(const fs::path& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
+
+void MakeLinkToFifo(const fs::path& path) {
+    MakeFifo(path.string() + ".fifo");
+    fs::create_symlink(path.string() + ".fifo", path);
+}
+
+void MakeLinkToDevice(const fs::path& path) {
+    fs::create_symlink("/dev/null", path);
+}
+
+void MakeFolder(const fs::path& path) {
+    fs::create_directory(path);
+}
+
+void MakeLinkToFile(const fs::path& path) {
+    std::ofstream(path.string() + ".real", std::ios::binary) << kTemplate;
+    fs::create_symlink(path.string() + ".real", path);
+}
+
+class Source : public LibraryFiles, public ::testing::WithParamInterface<SourceCase> {};
+
+// A FIFO without a writer would hold the reader for good: the refusal comes at once instead.
+TEST_P(Source, IsReadOnlyWhenItIsARegularFile) {
+    const SourceCase& c = GetParam();
+    fs::create_directories(m_root / "B");
+    c.make(m_root / "source.ini");
+    const std::string source = Path("source.ini");
+    std::string description;
+    CStagedFile staged(Path("B/M.ini"));
+    const CopyFailure copied = CopyIntoStagedFile(source, staged, description);
+    if (!c.refusal) {
+        EXPECT_EQ(copied, CopyFailure::None);
+        EXPECT_EQ(staged.ReadAll(), kTemplate);
+        EXPECT_EQ(ReadFileBytes(source), kTemplate);
+        return;
+    }
+    EXPECT_EQ(copied, CopyFailure::OpenSource);
+    EXPECT_TRUE(Contains(description, source + c.refusal)) << description;
+    EXPECT_TRUE(Entries("B").empty());
+    try {
+        ReadFileBytes(source);
+        FAIL() << "read " << source;
+    } catch (const CFileError& e) {
+        EXPECT_TRUE(Contains(e.what(), source)) << e.what();
+        EXPECT_EQ(e.Path(), source);
+    }
+}
+
+const SourceCase kSourceCases[] = {
+    {"fifo", &MakeFifo, " 不是普通文件"},
+    {"link_to_a_fifo", &MakeLinkToFifo, " 不是普通文件"},
+    {"link_to_a_device", &MakeLinkToDevice, " 不是普通文件"},
+    {"folder", &MakeFolder, " 是一个文件夹"},
+    {"link_to_a_regular_file", &MakeLinkToFile, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Source, ::testing::ValuesIn(kSourceCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LibraryFiles, ModelFileThatIsAFifoIsRefusedAsNoModelFile) {
+    MakeFifo(m_root / "M.ini");
+    try {
+        ReadFileBytes(Path("M.ini"));
+        FAIL() << "a FIFO was read";
+    } catch (const CFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "文件：" + Path("M.ini") + " 不是普通文件，不能作为型号文件读取。");
+    }
+}
+#endif
 
 TEST_F(LibraryFiles, CopyReportsWhichFileDidNotOpen) {
     Write("template.ini", kTemplate);

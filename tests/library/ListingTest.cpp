@@ -55,6 +55,35 @@ TEST_F(Listing, ModelsAreFilesWithEveryIniRemoved) {
     EXPECT_EQ(Sorted(names), Sorted({"A", "A.INI", "A.bak", "", "B.txt", ".hidden", "xx"}));
 }
 
+// A save writes "." + the file name + ".saving" (or ".saving-N") first: one found in the folder is the
+// leftover of a save cut short, which cannot be loaded.
+TEST_F(Listing, StagingLeftoversAreNotListed) {
+    for (const char* file : {".M.ini.saving", ".M.ini.saving-1", ".M.ini.saving-42", ".x.saving", "M.ini",
+                             ".M.ini.saving-", ".M.ini.saving-1a", ".M.ini.saving5", ".M.ini.saving.bak",
+                             "M.ini.saving", ".saving", ".hidden.ini"}) {
+        Touch(fs::path("Brand") / file);
+    }
+    std::vector<std::string> names;
+    ListModelFiles((m_root / "Brand").string(), names);
+    EXPECT_EQ(Sorted(names), Sorted({"M", ".M.saving-", ".M.saving-1a", ".M.saving5", ".M.saving.bak",
+                                     "M.saving", ".saving", ".hidden"}));
+}
+
+TEST(StagingNames, BelongToTheFileTheyAreNamedAfter) {
+    const std::pair<const char*, const char*> own[] = {
+        {".M.ini.saving", "M.ini"}, {".M.ini.saving-3", "M.ini"}, {"..M.saving", ".M"}};
+    for (const auto& [name, destination] : own) {
+        EXPECT_TRUE(IsStagingNameOf(name, destination)) << name << " of " << destination;
+    }
+    const std::pair<const char*, const char*> others[] = {
+        {".MM.ini.saving", "M.ini"}, {".M.ini.saving", "MM.ini"}, {".M.ini.saving", "m.ini"},
+        {"M.ini.saving", "M.ini"},   {".M.ini.saving-", "M.ini"}, {".saving", ""},
+        {".N.ini.saving", "M.ini"}};
+    for (const auto& [name, destination] : others) {
+        EXPECT_FALSE(IsStagingNameOf(name, destination)) << name << " of " << destination;
+    }
+}
+
 TEST_F(Listing, MissingFolderGivesAnEmptyList) {
     std::vector<std::string> names{"stale"};
     ListBrandFolders((m_root / "nothing").string(), names);

@@ -444,3 +444,51 @@ TEST_F(AddModel, BrandListIsRebuiltAfterACancelledDialogToo) {
 }
 
 } // namespace
+
+// ---- A template that is no regular file; the leftover of an add cut short ----
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+namespace {
+
+TEST_F(AddModel, TemplateThatIsNoRegularFileIsRefusedAtOnceAndNothingIsMade) {
+    const std::pair<const char*, void (*)()> templates[] = {
+        {"fifo", [] { ASSERT_EQ(::mkfifo("Config/template.ini", 0600), 0); }},
+        {"link_to_a_device", [] { fs::create_symlink("/dev/null", "Config/template.ini"); }},
+    };
+    for (const auto& [label, make] : templates) {
+        fs::remove("Config/template.ini");
+        make();
+        const QStringList before = Tree();
+        BAND_ADD dlg;
+        dlg.show();
+        Type(dlg, kGood);
+        m_boxes.shown.clear();
+        Confirm(dlg);
+        ASSERT_EQ(m_boxes.shown.size(), 1u) << label;
+        EXPECT_EQ(m_boxes.shown[0].text,
+                  QStringLiteral("打开文件：./Config/template.ini失败。\n错误信息为：\n"
+                                 "./Config/template.ini 不是普通文件，不能用来做型号文件。"))
+            << label;
+        EXPECT_EQ(Tree(), before) << label;
+        EXPECT_TRUE(dlg.isVisible()) << label;
+    }
+}
+
+TEST_F(AddModel, LeftoverOfAnAddCutShortGoesWithTheNextAddOfThatModel) {
+    m_folder.Write("232Code/Epson/.EB-X41.ini.saving", "half a model");
+    m_folder.Write("232Code/Epson/.EB-X41.ini.saving-2", "half a model");
+    m_folder.Write("232Code/Epson/.EB-1.ini.saving", "another model's");
+    BAND_ADD dlg;
+    dlg.show();
+    Type(dlg, kGood);
+    Confirm(dlg);
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(Tree(), (QStringList{"./232Code", "./232Code/Epson", "./232Code/Epson/.EB-1.ini.saving",
+                                   "./232Code/Epson/EB-X41.ini", "./Config", "./Config/template.ini"}));
+    EXPECT_NE(m_folder.Read("232Code/Epson/EB-X41.ini").find("Open=02 50 57 52 03\r\n"), std::string::npos);
+}
+
+} // namespace
+#endif

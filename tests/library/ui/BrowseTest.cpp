@@ -197,3 +197,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedLoad, ::testing::ValuesIn(kFailedLoadCases
                          [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
+
+// ---- Entries that cannot be loaded: FIFOs, devices, staging leftovers ----
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+namespace {
+
+TEST_F(Browse, ModelFileThatIsNoRegularFileIsRefusedAtOnceAndStagingLeftoversAreNotListed) {
+    WriteModel("B", "Previous.ini", kPrevious);
+    WriteModel("B", ".Previous.ini.saving", "BaudRate=1200\r\n");
+    WriteModel("B", ".Previous.ini.saving-1", "");
+    ASSERT_EQ(::mkfifo("232Code/B/Pipe.ini", 0600), 0);
+    fs::create_symlink("/dev/null", "232Code/B/Null.ini");
+    CQarvexDlg dlg;
+    Click(dlg.m_listBrand, "B");
+    EXPECT_EQ(Entries(dlg.m_listModel.Widget()), (QStringList{"Null", "Pipe", "Previous"}));
+    Click(dlg.m_listModel, "Previous");
+
+    // A FIFO without a writer would hold the dialog for good.
+    std::size_t shown = 0;
+    for (const char* model : {"Pipe", "Null"}) {
+        Click(dlg.m_listModel, model);
+        ASSERT_EQ(m_boxes.shown.size(), ++shown) << model;
+        EXPECT_EQ(m_boxes.shown.back().icon, MbIcon::Stop);
+        EXPECT_EQ(m_boxes.shown.back().text, QStringLiteral("文件：./232Code/B/") + model +
+                                                 QStringLiteral(".ini 不是普通文件，不能作为型号文件读取。"));
+        EXPECT_EQ(dlg.m_strBaud, "19200");
+        EXPECT_EQ(dlg.m_strPowerOn, "AA");
+        EXPECT_EQ(ListPosition(dlg, IDC_BAUD), 5);
+    }
+}
+
+} // namespace
+#endif
