@@ -27,7 +27,9 @@ public:
     std::uint32_t TickCount() override { return m_tick; }
 
     void ProcessEvents(std::uint32_t maxWaitMs) override {
-        if (m_onLook) {
+        // A look that may not wait (the line clearing stale bytes right before it sends) is no moment for
+        // the unit to answer: it answers what it has been sent.
+        if (m_onLook && maxWaitMs > 0) {
             m_onLook();
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -39,7 +41,7 @@ public:
     // A reply byte from the unit, as a receive event leaves it.
     static void Reply(char byte) { StoreReceiveChunk(QByteArray(1, byte)); }
 
-    // Runs at every look of a wait, before the events are handled.
+    // Runs at every look of a wait that may wait, before the events are handled.
     std::function<void()> m_onLook;
 
 private:
