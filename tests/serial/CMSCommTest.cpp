@@ -5,9 +5,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-// The hint of a port open refused for lack of permission (defined beside the open that gives it).
-QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName);
-
 namespace {
 
 void OpenAsTheDialogDoes(CMSComm& comm, const std::string& path, const QString& rate) {
