@@ -16,6 +16,12 @@ namespace {
 constexpr std::uint8_t kScriptTimeout = 0xFF;
 constexpr std::uint8_t kScriptCancel = 0xFE;
 constexpr std::size_t kMaxImage = 1024;
+// Stray bytes one wait for the answer to a block or an EOT looks past.
+constexpr int kMaxStrayBytes = 16;
+
+bool IsAnswerByte(std::uint8_t byte) {
+    return byte == kAck || byte == kNak || byte == kCan;
+}
 
 struct CPortGone {};
 
@@ -59,8 +65,10 @@ public:
     std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) override {
         FUZZ_CHECK(!m_bEnded);
         ++m_nWaits;
-        // Each start wait and each sending may be followed by the wait for a second CAN; one wait per EOT.
-        FUZZ_CHECK(m_nWaits <= 2 * kSyncAttempts + 2 * 3 * m_nBlocks + kEotAttempts);
+        // Each start wait may be followed by the wait for a second CAN; each sending and each EOT by up to
+        // kMaxStrayBytes more waits behind stray bytes, and a sending by the wait for a second CAN.
+        FUZZ_CHECK(m_nWaits <= 2 * kSyncAttempts + (kMaxStrayBytes + 2) * kBlockSendings * m_nBlocks +
+                                   (kMaxStrayBytes + 1) * kEotAttempts);
         CEvent event(CEvent::Wait);
         event.m_nTimeoutMs = timeoutMs;
         const int script = m_nNext < m_nSize ? m_pScript[m_nNext++] : kScriptTimeout;
@@ -193,8 +201,9 @@ void CheckTrace(const std::vector<CEvent>& trace, const CTransferResult& result,
         FUZZ_CHECK(start.m_nTimeoutMs == kSyncWaitMs && start.IsReply(kNak) && !start.m_bCancel);
     }
 
-    // Blocks: numbered from 1, each sent at most three times; the next number only after an ACK to the
-    // wait that followed the block. Each timed-out wait for a block's reply is told, and nothing else is.
+    // Blocks: numbered from 1, each sent at most three times; the next number only after an ACK that
+    // follows the block behind nothing but stray bytes (at most kMaxStrayBytes of them, no cancel). Each
+    // block whose first wait timed out is told, and nothing else is.
     int number = 0;
     int sendings = 0;
     int acknowledged = 0;
@@ -216,8 +225,16 @@ void CheckTrace(const std::vector<CEvent>& trace, const CTransferResult& result,
         number = n;
         FUZZ_CHECK(i + 1 < end && trace[i + 1].m_kind == CEvent::Wait);
         const CEvent& reply = trace[i + 1];
-        FUZZ_CHECK(reply.m_nTimeoutMs == kBlockReplyWaitMs);
-        if (reply.IsReply(kAck) && !reply.m_bCancel) {
+        std::size_t answer = i + 1;
+        for (int stray = 0; stray < kMaxStrayBytes && answer + 1 < end; ++stray, ++answer) {
+            const CEvent& look = trace[answer];
+            FUZZ_CHECK(look.m_nTimeoutMs == kBlockReplyWaitMs);
+            if (look.m_bTimedOut || IsAnswerByte(look.m_nReply) || look.m_bCancel ||
+                trace[answer + 1].m_kind != CEvent::Wait) {
+                break;
+            }
+        }
+        if (trace[answer].IsReply(kAck) && !trace[answer].m_bCancel) {
             acknowledged = n;
         }
         if (reply.m_bTimedOut && !reply.m_bCancel) {
@@ -226,7 +243,7 @@ void CheckTrace(const std::vector<CEvent>& trace, const CTransferResult& result,
         }
     }
 
-    // End: EOTs only once the last block is acknowledged, each followed by a wait of 2000 ms; nothing is
+    // End: EOTs only once the last block is acknowledged, each followed by waits of 2000 ms; nothing is
     // written after an ACK to an EOT.
     const std::size_t firstEot = FindFirst(trace, 0, [](const CEvent& e) { return e.IsWrite(kEot); });
     const int eots = static_cast<int>(std::count(controls.begin(), controls.end(), kEot));

@@ -5,6 +5,7 @@
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
+#include "MessageBoxes.h"
 #include "PortList.h"
 #include "Text.h"
 
@@ -143,7 +144,13 @@ void CQarvexDlg::ConnectHandlers() {
             Route([this] { OnSelchangeModel(); });
         }
     });
-    connect(m_btnWriteUnit, &QPushButton::clicked, this, [this] { Route([this] { OnWriteUnit(); }); });
+    connect(m_btnWriteUnit, &QPushButton::clicked, this, [this] {
+        Route([this] { OnWriteUnit(); });
+        // A close that came during the download ends the program now that the download is over.
+        if (m_closingBoxes && !m_bDownloading) {
+            Route([this] { OnClose(); });
+        }
+    });
     const auto linkChanged = [this](int) { Route([this] { OnLinkSelChange(); }); };
     connect(m_comboPort.Widget(), &QComboBox::currentIndexChanged, this, linkChanged);
     connect(m_comboLinkBaud.Widget(), &QComboBox::currentIndexChanged, this, linkChanged);

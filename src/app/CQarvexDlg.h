@@ -145,6 +145,9 @@ public:
     QPushButton* m_btnWriteUnit = nullptr;
     bool m_bDownloading = false;
     bool m_bCancelRequested = false;
+    // Set while a close of the window waits for the download it cancelled: boxes the dialog would show
+    // meanwhile are answered without being shown.
+    std::unique_ptr<class CMessageBoxes> m_closingBoxes;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

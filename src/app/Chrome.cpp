@@ -6,6 +6,7 @@
 #include "CQarvexDlg.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
+#include "MessageBoxes.h"
 #include "ProcessExit.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,35 @@ void SetRoleToDefault(QPalette& palette, const QWidget* control, QPalette::Color
         palette.setBrush(group, role, defaults.brush(group, role));
     }
 }
+
+// While the window closes after a download, nothing the dialog would still show keeps the program from
+// ending: each of its boxes is answered the way closing the box by its frame answers it (OK, or No).
+// Boxes of other owners go to the boxes that were in use.
+class CClosingMessageBoxes : public CMessageBoxes {
+public:
+    explicit CClosingMessageBoxes(QWidget* window) : m_window(window), m_previous(&MessageBoxes()) {
+        SetMessageBoxes(this);
+    }
+    ~CClosingMessageBoxes() override {
+        if (&MessageBoxes() == this) {
+            SetMessageBoxes(m_previous);
+        }
+    }
+    CClosingMessageBoxes(const CClosingMessageBoxes&) = delete;
+    CClosingMessageBoxes& operator=(const CClosingMessageBoxes&) = delete;
+
+    int Show(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
+             MbIcon icon) override {
+        if (owner && (owner == m_window || m_window->isAncestorOf(owner))) {
+            return buttons == MbButtons::YesNo ? kIdNo : kIdOk;
+        }
+        return m_previous->Show(owner, text, caption, buttons, icon);
+    }
+
+private:
+    QWidget* m_window;
+    CMessageBoxes* m_previous;
+};
 
 } // namespace
 
@@ -176,7 +207,24 @@ void CQarvexDlg::OnPaint() {
 }
 
 void CQarvexDlg::OnClose() {
-    // Ends the program at once, also in the middle of a download and with the port open.
+    // During a download the program ends once the download has ended.
+    if (m_bDownloading) {
+        // The download is cancelled as its button cancels it (the unit gets CAN) and the window stays
+        // until it has ended; the write button's handler then closes it again. The boxes of the dialog
+        // that are up go away with the window, and the ones still to come are not shown.
+        if (!m_closingBoxes) {
+            m_closingBoxes = std::make_unique<CClosingMessageBoxes>(this);
+        }
+        OnWriteUnit();
+        for (QDialog* box : findChildren<QDialog*>()) {
+            if (box->isVisible()) {
+                box->reject();
+            }
+        }
+        return;
+    }
+    m_closingBoxes.reset();
+    // Ends the program at once, with the port open.
     ExitProcess(0);
 }
 
@@ -194,5 +242,9 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQarvexDlg::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
+    if (m_bDownloading) {
+        // The window stays until the download has ended.
+        event->ignore();
+    }
     RunGuarded(this, [this] { OnClose(); });
 }

@@ -552,7 +552,7 @@ QString CommandLineHelp() {
         "投影机延迟关机时间 1:00（0:00 到 3:59）。\n"
         "\n"
         "退出状态：0 数据正确传输完成（list、image 完成）；1 传输以其他结果结束；\n"
-        "2 传输前被拒绝（选项错误、品牌或型号不存在、代码过长、串口无法打开）。\n");
+        "2 传输前被拒绝（选项错误、品牌或型号不存在、型号文件的值有误、串口无法打开）。\n");
 }
 
 int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err) {

@@ -19,6 +19,8 @@ CDownloadResult RunDownload(CSenderLine& line, const CDownloadSettings& settings
     // A code that cannot go into its record is refused before the unit hears anything.
     CheckCodeLengths(TrimCodes(readCodes()));
 
+    // What the unit sent before the download began answers nothing in it.
+    line.DropPendingReplies();
     line.Write(PrepareFrame(settings.m_nProtocol));
     line.Pause(kPreparePauseMs);
     line.Write(std::vector<std::uint8_t>(kFrameStart.begin(), kFrameStart.end()));

@@ -23,7 +23,8 @@ void CPortSenderLine::ThrowIfLineGone() const {
 
 void CPortSenderLine::Write(const std::vector<std::uint8_t>& bytes) {
     ThrowIfLineGone();
-    m_comm.SetOutput(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    m_comm.SetOutput(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 std::uint8_t CPortSenderLine::WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) {
@@ -44,6 +45,11 @@ std::uint8_t CPortSenderLine::WaitForReply(std::uint32_t timeoutMs, std::uint8_t
             return 0;
         }
     }
+}
+
+void CPortSenderLine::DropPendingReplies() {
+    WaitEnvironment().ProcessEvents(0);
+    ::DropPendingReplies();
 }
 
 void CPortSenderLine::Pause(std::uint32_t ms) {

@@ -22,6 +22,8 @@ public:
     // Waits in slices, so that a line that went away or a cancel by the user ends the wait at once
     // instead of after its whole time.
     std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) override;
+    // Handles the events already waiting (a chunk that has come) before it drops.
+    void DropPendingReplies() override;
     void Pause(std::uint32_t ms) override;
     void ShowMessage(const std::string& text) override;
 

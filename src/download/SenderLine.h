@@ -19,10 +19,17 @@ public:
     // One write of exactly these bytes, in order. May throw when the port refuses it; the download then
     // ends at once, with nothing more sent and no outcome message.
     virtual void Write(const std::vector<std::uint8_t>& bytes) = 0;
-    // Waits up to timeoutMs for the pending reply byte. Sets timedOut to 0 and returns the byte when one
-    // came, sets it to 1 and returns 0 when the time ran out. A byte that came before the wait began and
-    // was not taken yet is returned at once.
+    // Waits up to timeoutMs for a reply byte. Sets timedOut to 0 and returns the byte when one came, sets
+    // it to 1 and returns 0 when the time ran out. The unit's bytes are taken one per wait, in the order
+    // they came, however they were grouped on the line; a byte that came before the wait began and was
+    // not taken yet is returned at once.
     virtual std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) = 0;
+    // Drops every byte that came and was not taken yet, including what has reached the line but not the
+    // program, so that the next wait sees only what comes after. The download calls it before its first
+    // frame and right before each write of a block or an EOT: what was waiting then is no answer to it.
+    // The start signal is never dropped: the first block is written after its wait has taken it. A line
+    // that never holds a byte between waits (each wait brings its own) has nothing to drop.
+    virtual void DropPendingReplies() {}
     // Shows a message (UTF-8) and returns when the user has closed it.
     virtual void ShowMessage(const std::string& text) = 0;
     // Lets ms milliseconds pass while the caller's world goes on (the dialog keeps its events flowing);

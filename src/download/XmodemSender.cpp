@@ -41,6 +41,15 @@ struct CReply {
     bool Is(std::uint8_t byte) const { return !m_bTimedOut && m_nByte == byte; }
 };
 
+// What the unit answers a block or an EOT with; any other byte there is stray (noise on the line).
+bool IsAnswer(std::uint8_t byte) {
+    return byte == kAck || byte == kNak || byte == kCan;
+}
+
+// Stray bytes one wait for an answer looks past; a line that brings nothing but noise still fails the
+// sending at once.
+constexpr int kMaxStrayBytes = 16;
+
 class CXmodemSender {
 public:
     CXmodemSender(CSenderLine& line, const std::vector<std::uint8_t>& image) : m_line(line), m_image(image) {}
@@ -55,6 +64,10 @@ private:
     };
 
     CReply Wait(std::uint32_t timeoutMs);
+    CReply WaitForAnswer(std::uint32_t timeoutMs);
+    // Writes a block or an EOT: whatever the unit sent before is dropped first, so only what comes after
+    // is taken as its answer.
+    void WriteForAnswer(const std::vector<std::uint8_t>& bytes);
     void WriteByte(std::uint8_t byte) { m_line.Write(std::vector<std::uint8_t>{byte}); }
     void WriteThreeCan();
     std::vector<std::uint8_t> BuildBlock(std::uint8_t number, std::size_t position) const;
@@ -71,6 +84,26 @@ CReply CXmodemSender::Wait(std::uint32_t timeoutMs) {
     std::uint8_t timedOut = 0;
     const std::uint8_t byte = m_line.WaitForReply(timeoutMs, timedOut);
     return CReply{timedOut != 0, byte};
+}
+
+// The answer to a block or an EOT. A stray byte is looked past with another wait of timeoutMs, so that an
+// answer behind noise counts; when no answer follows (nothing more within the time, more than
+// kMaxStrayBytes stray bytes, or the user cancels), the first stray byte stands as the reply.
+CReply CXmodemSender::WaitForAnswer(std::uint32_t timeoutMs) {
+    const CReply first = Wait(timeoutMs);
+    CReply reply = first;
+    for (int stray = 0; !reply.m_bTimedOut && !IsAnswer(reply.m_nByte); ++stray) {
+        if (stray == kMaxStrayBytes || m_line.CancelRequested()) {
+            return first;
+        }
+        reply = Wait(timeoutMs);
+    }
+    return reply.m_bTimedOut ? first : reply;
+}
+
+void CXmodemSender::WriteForAnswer(const std::vector<std::uint8_t>& bytes) {
+    m_line.DropPendingReplies();
+    m_line.Write(bytes);
 }
 
 void CXmodemSender::WriteThreeCan() {
@@ -138,8 +171,8 @@ CXmodemSender::CStep CXmodemSender::BlockPhase() {
         bool acknowledged = false;
         for (int tries = 0; tries < kBlockSendings && !acknowledged; ++tries) {
             m_line.Progress(CTransferPhase::SendingBlock, index, blockCount);
-            m_line.Write(block);
-            const CReply reply = Wait(kBlockReplyWaitMs);
+            WriteForAnswer(block);
+            const CReply reply = WaitForAnswer(kBlockReplyWaitMs);
             if (m_line.CancelRequested()) {
                 WriteThreeCan();
                 return {true, CTransferOutcome::UserCancelled};
@@ -159,7 +192,7 @@ CXmodemSender::CStep CXmodemSender::BlockPhase() {
                     return {true, CTransferOutcome::UnitCancelledInBlocks};
                 }
             }
-            // NAK, any other byte or a lone CAN: the same block goes again.
+            // NAK, only stray bytes or a lone CAN: the same block goes again.
         }
         if (!acknowledged) {
             WriteThreeCan();
@@ -175,8 +208,8 @@ CTransferOutcome CXmodemSender::EndPhase() {
     // Every block is acknowledged: the transfer is complete whether or not an EOT is.
     for (int eots = 0; eots < kEotAttempts; ++eots) {
         m_line.Progress(CTransferPhase::Ending, eots + 1, kEotAttempts);
-        WriteByte(kEot);
-        const CReply reply = Wait(kEotWaitMs);
+        WriteForAnswer(std::vector<std::uint8_t>{kEot});
+        const CReply reply = WaitForAnswer(kEotWaitMs);
         if (reply.Is(kAck) || m_line.CancelRequested()) {
             break;
         }

@@ -38,5 +38,8 @@ struct CTransferResult {
 // Sends image (its whole size is sent) over line and shows exactly one outcome message through
 // line.ShowMessage before returning. A cancel asked for through line.CancelRequested() is answered with
 // three CAN; once every block is acknowledged the image is on the unit, and a cancel only stops the EOT
-// retries (outcome Completed). An exception from line.Write passes through, with no outcome message.
+// retries (outcome Completed). The unit's bytes count one by one, however they were grouped on the line:
+// CAN CAN in one chunk cancels, an ACK behind stray bytes acknowledges, and a byte that was waiting
+// before a block or an EOT went out is no answer to it. An exception from line.Write passes through, with
+// no outcome message.
 CTransferResult SendImage(CSenderLine& line, const std::vector<std::uint8_t>& image);

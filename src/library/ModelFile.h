@@ -71,6 +71,7 @@ std::string ParityDigit(const std::string& parityName);
 // and the text is written back in text mode, so every line of the result ends in CR LF.
 std::string FillTemplate(const std::string& templateBytes, const CModelValues& values);
 
-// Reads a whole file as raw bytes. Throws CFileError naming the path when it cannot be opened or read,
-// or when it is larger than maxBytes.
+// Reads a whole regular file as raw bytes. Throws CFileError naming the path when it cannot be opened or
+// read, when it is no regular file (a FIFO or a device is refused, never waited on) or when it is larger
+// than maxBytes.
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxModelFileBytes);

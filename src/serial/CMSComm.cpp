@@ -71,15 +71,34 @@ CLineSettings ParseSettings(const QString& text) {
     return s;
 }
 
+} // namespace
+
+QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName) {
+    // Group read and write (g+rw): joining the group is what gives access.
+    constexpr unsigned kGroupReadWrite = 0060;
+    if ((mode & kGroupReadWrite) == kGroupReadWrite && gid != 0 && !groupName.isEmpty()) {
+        return QStringLiteral("没有权限打开串口 %1。请把当前用户加入 %2 组（sudo adduser $USER %2），"
+                              "然后注销并重新登录。")
+            .arg(portName, groupName);
+    }
+    // No group of the device would help (it may not read and write it, or it is root's): only whoever
+    // looks after the machine can give access.
+    return QStringLiteral("没有权限打开串口 %1。请联系系统管理员，为当前用户开通这个设备的读写权限。")
+        .arg(portName);
+}
+
+namespace {
+
 #ifdef Q_OS_UNIX
-// The group that owns the device, which the user must belong to (dialout on Debian).
-QString DeviceGroup(const QString& location) {
+// The permission hint for the device at location, from its mode bits and its group.
+QString DevicePermissionHint(const QString& portName, const QString& location) {
     struct stat st {};
     if (::stat(QFile::encodeName(location).constData(), &st) != 0) {
-        return QString();
+        return PortPermissionHint(portName, 0, 0, QString());
     }
     const struct group* g = ::getgrgid(st.st_gid);
-    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+    return PortPermissionHint(portName, static_cast<unsigned>(st.st_mode), static_cast<unsigned>(st.st_gid),
+                              g ? QString::fromLocal8Bit(g->gr_name) : QString());
 }
 #endif
 
@@ -167,10 +186,7 @@ QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const Q
     case QSerialPort::PermissionError: {
 #ifdef Q_OS_UNIX
         if (QFileInfo::exists(location) && !QFileInfo(location).isWritable()) {
-            const QString group = DeviceGroup(location);
-            return QStringLiteral("没有权限打开串口 %1。请把当前用户加入 %2 组（sudo adduser $USER %2），"
-                                  "然后注销并重新登录。")
-                .arg(m_portName, group.isEmpty() ? QStringLiteral("dialout") : group);
+            return DevicePermissionHint(m_portName, location);
         }
 #endif
         return QStringLiteral("串口 %1 正被其他程序使用，请先关闭那个程序。（%2）")

@@ -95,3 +95,8 @@ void OpenLinkPort(CMSComm& comm, const QString& rateText);
 
 // The system's device path of a port name ("ttyUSB0" -> "/dev/ttyUSB0"; paths stay as they are).
 QString PortSystemLocation(const QString& name);
+
+// What to do about a port that was refused for lack of permission, given its device's mode bits, group id
+// and group name: join the device's group when that group may read and write it (never root's), else ask
+// the administrator.
+QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName);

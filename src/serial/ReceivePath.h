@@ -1,5 +1,6 @@
-// The receive path: each receive event of the serial control leaves the first byte of its chunk as the
-// pending reply; the reply wait takes it, with a time limit, while events keep being dispatched.
+// The receive path: each receive event of the serial control queues the bytes of its chunk, in order, as
+// pending replies; the reply wait takes them one at a time, with a time limit, while events keep being
+// dispatched.
 #pragma once
 
 #include <QByteArray>
@@ -9,14 +10,21 @@
 extern QByteArray g_rxArray;
 // First byte of the most recent chunk that had at least one byte; 0 until there is one; never reset.
 extern std::uint8_t g_rxFirstByte;
-// The pending reply byte; reset to 0 when a wait takes it.
+// The next pending reply byte, the oldest received that no wait has taken; 0 when none is pending.
 extern std::uint8_t g_replyByte;
-// 1 while a reply byte is pending.
+// 1 while at least one reply byte is pending. Setting it to 0 drops every pending byte.
 extern int g_replyReady;
 
-// Stores a receive chunk as the pending reply: its first byte, or for an empty chunk the first byte of
-// the last chunk that had one (0 if none came yet). Replaces a byte no wait has taken.
+// At most this many bytes stay pending; when more come, the oldest are dropped.
+constexpr int kMaxPendingReplyBytes = 4096;
+
+// Queues the bytes of a receive chunk, in order, behind those still pending. An empty chunk with nothing
+// pending offers the first byte of the last chunk that had one again (0 if none came yet); with bytes
+// pending it adds nothing.
 void StoreReceiveChunk(const QByteArray& chunk);
+
+// Drops every pending reply byte: the next wait sees only what is received after this.
+void DropPendingReplies();
 
 // What waits run on: a millisecond tick count and a way to let the program's events be handled. The
 // program uses the monotonic clock and Qt's event loop; tests put in their own, so no real time passes.
@@ -35,12 +43,12 @@ public:
 CWaitEnvironment& WaitEnvironment();
 void SetWaitEnvironment(CWaitEnvironment* environment);
 
-// Waits up to timeoutMs for the pending reply byte while events are handled. Sets timedOut to 0 and
-// returns the byte when one came (0x00 is a valid byte), sets it to 1 and returns 0 when the time ran
-// out. A byte pending when the wait begins is returned at once; a limit of 0 times out at once and leaves
-// a pending byte pending. Sleeps between events.
+// Waits up to timeoutMs for a reply byte while events are handled, and takes the oldest pending one. Sets
+// timedOut to 0 and returns the byte when one came (0x00 is a valid byte), sets it to 1 and returns 0
+// when the time ran out. A byte pending when the wait begins is returned at once; a limit of 0 times out
+// at once and leaves pending bytes pending. Sleeps between events.
 std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut);
 
-// Lets ms milliseconds pass while events are handled, sleeping between them. A byte received meanwhile
-// stays pending for the next wait.
+// Lets ms milliseconds pass while events are handled, sleeping between them. Bytes received meanwhile
+// stay pending for the next waits.
 void PumpEventsFor(std::uint32_t ms);

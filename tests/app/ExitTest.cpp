@@ -1,11 +1,12 @@
 // How the program ends when its window is closed.
 #include "CQarvexDlg.h"
-#include "ProcessExit.h"
+#include "FakeEventClock.h"
+#include "RecordedExit.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
+#include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -29,19 +30,6 @@ void CloseFromTheWindowSystem(CQarvexDlg& dlg) {
     dlg.windowHandle()->close();
 }
 
-// Records the exit status instead of ending the test program.
-class CRecordedExit {
-public:
-    CRecordedExit() {
-        SetProcessExit([this](int status) { m_statuses.push_back(status); });
-    }
-    ~CRecordedExit() { SetProcessExit({}); }
-    CRecordedExit(const CRecordedExit&) = delete;
-    CRecordedExit& operator=(const CRecordedExit&) = delete;
-
-    std::vector<int> m_statuses;
-};
-
 TEST(Closing, EndsTheProgramWithStatusZeroWithoutClosingThePort) {
     CTempWorkingFolder folder;
     CScriptedMessageBoxes boxes;
@@ -62,11 +50,23 @@ TEST(Closing, EndsTheProgramWithStatusZeroWithoutClosingThePort) {
     EXPECT_EQ(boxes.shown.size(), boxesBefore);
 }
 
-// In a process of its own: opens the port, starts a download and closes the window while the download
-// pauses after its first frame. Comes back only if the close did not end the process.
+// The line of the download in the child below, read when the process ends.
+const CPty* g_downloadLine = nullptr;
+
+void PrintWhatTheLineCarries() {
+    std::fprintf(stderr, "the process ends, the line carries %s\n",
+                 g_downloadLine->Read(200).toHex(' ').constData());
+}
+
+// In a process of its own: opens the port, starts a download and closes the window while the tool waits
+// for the unit. The download is cancelled and the process ends through the program's own exit; it comes
+// back here only if it does not.
 void CloseInTheMiddleOfADownload() {
     CScriptedMessageBoxes boxes;
+    CFakeEventClock clock;
     CPty pty;
+    g_downloadLine = &pty;
+    std::atexit(PrintWhatTheLineCarries);
     CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
     OpenPort(dlg, pty.SlavePath());
     dlg.m_strPowerOn = "AA 55 01";
@@ -76,31 +76,26 @@ void CloseInTheMiddleOfADownload() {
     dlg.UpdateData(false);
     dlg.show();
 
-    QByteArray sent;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
-        sent += pty.Read(1);
-        if (sent.isEmpty() || !dlg.IsDownloading()) {
-            return;
+    bool closed = false;
+    clock.m_onLook = [&] {
+        if (!closed && dlg.m_staticStatus->text().startsWith("等待一体机应答")) {
+            closed = true;
+            CloseFromTheWindowSystem(dlg);
+            std::fprintf(stderr, "closed, the download %s\n", dlg.IsDownloading() ? "winds down" : "ended");
         }
-        watch.stop();
-        std::fprintf(stderr, "download running, port open, sent %s\n", sent.toHex(' ').constData());
-        CloseFromTheWindowSystem(dlg);
-        // Still here: the close did not end the process. Fail at once rather than wait for the unit.
-        std::fprintf(stderr, "still running after the close\n");
-        std::_Exit(3);
-    });
-    watch.start();
+    };
     dlg.m_btnWriteUnit->click();
-    std::fprintf(stderr, "the download ended before the close\n");
+    std::fprintf(stderr, "still running after the download\n");
+    std::_Exit(3);
 }
 
-TEST(Closing, EndsTheProcessAtOnceInTheMiddleOfADownload) {
+TEST(Closing, EndsTheProcessWithStatusZeroOnceTheDownloadItCancelledHasEnded) {
     // The child starts afresh (its own application and event loop) instead of forking this one.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The two frames, then three CAN: cancelled as the cancel button cancels.
     EXPECT_EXIT(CloseInTheMiddleOfADownload(), ::testing::ExitedWithCode(0),
-                "download running, port open, sent fa 07 04 03");
+                "closed, the download winds down\n"
+                "the process ends, the line carries fa 07 04 03 fa 01 00 01 18 18 18\n");
 }
 
 } // namespace

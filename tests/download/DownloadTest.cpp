@@ -16,6 +16,7 @@ namespace {
 
 constexpr int NAK = 0x15;
 constexpr int ACK = 0x06;
+constexpr int CAN = 0x18;
 
 CDownloadSettings WorkedSettings(int protocol = 0) {
     CDownloadSettings settings;
@@ -198,7 +199,9 @@ class DownloadByteDuringPause : public ::testing::TestWithParam<PauseByteCase> {
 
 TEST_P(DownloadByteDuringPause, IsWhatTheFirstSyncWaitReturns) {
     CScriptedLine line(GetParam().script);
-    line.m_onPause = [&line] { line.m_nPendingByte = GetParam().byteDuringPause; };
+    line.m_onPause = [&line] {
+        line.m_pending.assign(1, static_cast<std::uint8_t>(GetParam().byteDuringPause));
+    };
     const CDownloadResult result = RunDownload(line, WorkedSettings(), WorkedCodes);
     EXPECT_EQ(result.m_transfer.m_outcome, CTransferOutcome::Completed);
     EXPECT_EQ(line.Writes(), "[FA 01 0C 0D] [FA 01 00 01] B1 EOT");
@@ -220,6 +223,16 @@ TEST(Download, SilentUnitTakesThePauseAndSixtyFourSecondsOfWaits) {
     EXPECT_EQ(line.m_nNowMs, 65000u);
     EXPECT_EQ(line.Writes(), "[FA 01 0C 0D] [FA 01 00 01] CANx3");
     EXPECT_EQ(line.m_messages, std::vector<std::string>{"终端无应答，取消传输"});
+}
+
+TEST(Download, BytesFromBeforeItAnswerNothingInIt) {
+    CScriptedLine line({NAK, ACK, ACK});
+    line.m_pending = {CAN, CAN};
+    const CDownloadResult result = RunDownload(line, WorkedSettings(), WorkedCodes);
+    EXPECT_EQ(result.m_transfer.m_outcome, CTransferOutcome::Completed);
+    ASSERT_GE(line.m_log.size(), 2u);
+    EXPECT_EQ(line.m_log[0], "drop [18 18]");
+    EXPECT_EQ(line.m_log[1], "write [FA 01 0C 0D]");
 }
 
 TEST(Download, RefusedPreparationFrameEndsItThere) {

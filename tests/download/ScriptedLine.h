@@ -1,5 +1,7 @@
 // A line to a unit that answers from a script, on a fake clock: every write, wait, pause and message is
-// recorded, and a wait that the script leaves silent returns at once with the time counted as spent.
+// recorded, and a wait that the script leaves silent returns at once with the time counted as spent. A
+// scripted reply is one receive chunk: the wait takes its first byte and the rest stay pending, taken by
+// the next waits at once, as the receive path does with a burst.
 #pragma once
 
 #include "SenderLine.h"
@@ -14,6 +16,9 @@
 
 // Script entry for a wait that the unit leaves unanswered.
 constexpr int kSilent = -1;
+
+// The bytes of one receive chunk; empty for a wait that the unit leaves unanswered.
+using CReplyChunk = std::vector<int>;
 
 struct CProgressEvent {
     CTransferPhase m_phase;
@@ -65,7 +70,19 @@ inline std::string Summarize(const std::vector<std::string>& items) {
 
 class CScriptedLine : public CSenderLine {
 public:
-    explicit CScriptedLine(std::vector<int> script = {}) : m_script(script.begin(), script.end()) {}
+    // Each entry answers one wait: a byte (a chunk of one), or kSilent.
+    explicit CScriptedLine(const std::vector<int>& script = {}) {
+        for (const int answer : script) {
+            m_script.push_back(answer == kSilent ? CReplyChunk{} : CReplyChunk{answer});
+        }
+    }
+
+    // Each chunk comes during one wait that finds nothing pending.
+    static CScriptedLine InChunks(const std::vector<CReplyChunk>& chunks) {
+        CScriptedLine line;
+        line.m_script.assign(chunks.begin(), chunks.end());
+        return line;
+    }
 
     void Write(const std::vector<std::uint8_t>& bytes) override {
         if (static_cast<int>(m_writes.size()) == m_nThrowOnWrite) {
@@ -78,21 +95,32 @@ public:
     std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) override {
         m_waits.push_back(std::to_string(timeoutMs));
         m_log.push_back("wait " + std::to_string(timeoutMs));
-        int answer = kSilent;
-        if (m_nPendingByte != kSilent) {
-            answer = m_nPendingByte;
-            m_nPendingByte = kSilent;
-        } else if (!m_script.empty()) {
-            answer = m_script.front();
+        if (m_pending.empty() && !m_script.empty()) {
+            const CReplyChunk chunk = m_script.front();
             m_script.pop_front();
+            for (const int byte : chunk) {
+                m_pending.push_back(static_cast<std::uint8_t>(byte));
+            }
         }
-        if (answer == kSilent) {
+        if (m_pending.empty()) {
             m_nNowMs += timeoutMs;
             timedOut = 1;
             return 0;
         }
         timedOut = 0;
-        return static_cast<std::uint8_t>(answer);
+        const std::uint8_t byte = m_pending.front();
+        m_pending.pop_front();
+        return byte;
+    }
+
+    // Logged only when there was something to drop: "drop [06]".
+    void DropPendingReplies() override {
+        if (!m_pending.empty()) {
+            m_log.push_back("drop " +
+                            DescribeWrite(std::vector<std::uint8_t>(m_pending.begin(), m_pending.end())));
+            m_dropped.insert(m_dropped.end(), m_pending.begin(), m_pending.end());
+            m_pending.clear();
+        }
     }
 
     void ShowMessage(const std::string& text) override {
@@ -126,11 +154,12 @@ public:
     std::string Waits() const { return Summarize(m_waits); }
 
     // Set up by the test.
-    std::deque<int> m_script;        // answers to the waits in order; silent once used up
-    int m_nPendingByte = kSilent;    // a byte already received, taken by the next wait at once
-    std::function<void()> m_onPause; // what happens on the line during the pause
-    int m_nCancelAfterWaits = -1;    // the user cancels once this many waits have ended
-    int m_nThrowOnWrite = -1;        // index of the write that the port refuses
+    std::deque<CReplyChunk> m_script;   // what comes during the waits that find nothing pending, in order;
+                                        // silent once used up
+    std::deque<std::uint8_t> m_pending; // bytes already received and not taken, oldest first
+    std::function<void()> m_onPause;    // what happens on the line during the pause
+    int m_nCancelAfterWaits = -1;       // the user cancels once this many waits have ended
+    int m_nThrowOnWrite = -1;           // index of the write that the port refuses
 
     // Recorded.
     std::vector<std::vector<std::uint8_t>> m_writes;
@@ -138,5 +167,6 @@ public:
     std::vector<std::string> m_messages;
     std::vector<std::string> m_log; // everything above in order
     std::vector<CProgressEvent> m_progress;
+    std::vector<std::uint8_t> m_dropped; // every byte DropPendingReplies dropped, in order
     std::uint64_t m_nNowMs = 0;
 };

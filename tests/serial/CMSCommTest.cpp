@@ -87,4 +87,42 @@ TEST(SerialControl, RefusedAccessCarriesADescription) {
     EXPECT_THROW(comm.SetSettings("fast,n,8,1"), CCommError);
 }
 
+TEST(SerialControl, PermissionHintNamesAGroupOnlyWhenJoiningItGivesAccess) {
+    struct Case {
+        unsigned mode;
+        unsigned gid;
+        const char* groupName;
+        const char* named; // the group the hint tells the user to join, or nullptr
+    };
+    constexpr unsigned kCharDevice = 0020000;
+    const Case cases[] = {
+        {kCharDevice | 0660, 20, "dialout", "dialout"},
+        {kCharDevice | 0660, 14, "uucp", "uucp"}, // another distribution's group, not dialout
+        {kCharDevice | 0770, 20, "dialout", "dialout"},
+        {kCharDevice | 0620, 5, "tty", nullptr}, // a pseudo-terminal: the group may only write
+        {kCharDevice | 0640, 20, "dialout", nullptr},
+        {kCharDevice | 0600, 20, "dialout", nullptr},
+        {kCharDevice | 0660, 0, "root", nullptr},
+        {kCharDevice | 0660, 1234, "", nullptr}, // a group id without a name
+        {0, 0, "", nullptr},                     // the device could not be looked at
+    };
+    for (const Case& c : cases) {
+        const QString hint = PortPermissionHint("ttyUSB0", c.mode, c.gid, QString::fromUtf8(c.groupName));
+        const std::string what = QString::number(c.mode, 8).toStdString() + " gid " + std::to_string(c.gid) +
+                                 " " + c.groupName + ": " + hint.toStdString();
+        EXPECT_TRUE(hint.contains("没有权限打开串口 ttyUSB0")) << what;
+        if (c.named) {
+            EXPECT_TRUE(hint.contains(QStringLiteral("加入 %1 组").arg(c.named))) << what;
+            EXPECT_TRUE(hint.contains(QStringLiteral("sudo adduser $USER %1").arg(c.named))) << what;
+        } else {
+            EXPECT_FALSE(hint.contains("adduser")) << what;
+            EXPECT_FALSE(hint.contains("组")) << what;
+            EXPECT_TRUE(hint.contains("管理员")) << what;
+        }
+        if (c.named == nullptr || std::string(c.named) != "dialout") {
+            EXPECT_FALSE(hint.contains("dialout")) << what << ": a group that is not the device's";
+        }
+    }
+}
+
 } // namespace

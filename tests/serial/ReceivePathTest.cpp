@@ -1,5 +1,5 @@
-// The pending reply byte and the waits on it, on a fake clock and a scripted event source; and one run of
-// the real wait that shows it sleeps.
+// The pending reply bytes and the waits on them, on a fake clock and a scripted event source; and one run
+// of the real wait that shows it sleeps.
 #include "ReceivePath.h"
 #include "CMSComm.h"
 #include "TestSupport.h"
@@ -87,6 +87,7 @@ struct CWaitCase {
     int timedOut;
     std::uint32_t elapsedMs; // on the fake clock when the wait returns
     int pendingAfter;        // g_replyReady afterwards
+    int nextByte;            // g_replyByte afterwards: the next pending byte, 0 if none
 };
 
 void PrintTo(const CWaitCase& c, std::ostream* os) {
@@ -96,20 +97,30 @@ void PrintTo(const CWaitCase& c, std::ostream* os) {
 const QByteArray kZero(1, '\0');
 
 const CWaitCase kWaitCases[] = {
-    {"BurstInOneChunkGivesItsFirstByte", {QByteArray::fromHex("1506")}, {}, 2000, 5000, 0x15, 0, 0, 0},
-    {"LaterChunkReplacesAnUntakenByte",
+    {"BurstInOneChunkGivesItsFirstByteAndKeepsTheRest",
+     {QByteArray::fromHex("1506")},
+     {},
+     2000,
+     5000,
+     0x15,
+     0,
+     0,
+     1,
+     0x06},
+    {"LaterChunkQueuesBehindAnUntakenByte",
      {QByteArray::fromHex("15"), QByteArray::fromHex("0607")},
      {},
      2000,
      5000,
-     0x06,
+     0x15,
      0,
      0,
-     0},
-    {"ZeroByteIsAReply", {kZero}, {}, 2000, 5000, 0x00, 0, 0, 0},
-    {"NoReplyTimesOutAfterTheWholeLimit", {}, {}, 2000, 5000, 0x00, 1, 2000, 0},
-    {"EmptyChunkBeforeAnyByteOffersZero", {QByteArray()}, {}, 2000, 5000, 0x00, 0, 0, 0},
-    {"EmptyChunkOffersThePreviousFirstByte",
+     1,
+     0x06},
+    {"ZeroByteIsAReply", {kZero}, {}, 2000, 5000, 0x00, 0, 0, 0, 0},
+    {"NoReplyTimesOutAfterTheWholeLimit", {}, {}, 2000, 5000, 0x00, 1, 2000, 0, 0},
+    {"EmptyChunkBeforeAnyByteOffersZero", {QByteArray()}, {}, 2000, 5000, 0x00, 0, 0, 0, 0},
+    {"EmptyChunkAddsNothingBehindPendingBytes",
      {QByteArray::fromHex("4142"), QByteArray()},
      {},
      2000,
@@ -117,7 +128,8 @@ const CWaitCase kWaitCases[] = {
      0x41,
      0,
      0,
-     0},
+     1,
+     0x42},
     {"ByteDuringTheWaitEndsItThen",
      {},
      {{500, std::nullopt}, {800, QByteArray::fromHex("06")}},
@@ -126,8 +138,19 @@ const CWaitCase kWaitCases[] = {
      0x06,
      0,
      800,
+     0,
      0},
-    {"ZeroByteDuringTheWait", {}, {{300, kZero}}, 2000, 5000, 0x00, 0, 300, 0},
+    {"ZeroByteDuringTheWait", {}, {{300, kZero}}, 2000, 5000, 0x00, 0, 300, 0, 0},
+    {"BurstDuringTheWaitEndsItWithItsFirstByte",
+     {},
+     {{300, QByteArray::fromHex("FF06")}},
+     2000,
+     5000,
+     0xFF,
+     0,
+     300,
+     1,
+     0x06},
     {"ByteHandledAtTheDeadlineIsTaken",
      {},
      {{2000, QByteArray::fromHex("06")}},
@@ -136,6 +159,7 @@ const CWaitCase kWaitCases[] = {
      0x06,
      0,
      2000,
+     0,
      0},
     {"OtherEventsChangeNothing",
      {},
@@ -145,18 +169,29 @@ const CWaitCase kWaitCases[] = {
      0x00,
      1,
      2000,
+     0,
      0},
-    {"ChunkAlreadyWaitingReplacesThePendingByte",
+    {"ChunkAlreadyWaitingQueuesBehindThePendingByte",
      {QByteArray::fromHex("06")},
      {{0, QByteArray::fromHex("15")}},
      2000,
      5000,
-     0x15,
+     0x06,
      0,
      0,
-     0},
-    {"LimitZeroTimesOutAtOnceAndKeepsTheByte", {QByteArray::fromHex("15")}, {}, 0, 5000, 0x00, 1, 0, 1},
-    {"WaitAcrossTheTickWrapLastsItsWholeTime", {}, {}, 2000, kBeforeWrap, 0x00, 1, 2000, 0},
+     1,
+     0x15},
+    {"LimitZeroTimesOutAtOnceAndKeepsTheBytes",
+     {QByteArray::fromHex("1506")},
+     {},
+     0,
+     5000,
+     0x00,
+     1,
+     0,
+     1,
+     0x15},
+    {"WaitAcrossTheTickWrapLastsItsWholeTime", {}, {}, 2000, kBeforeWrap, 0x00, 1, 2000, 0, 0},
     {"ByteAfterTheTickWrapIsTaken",
      {},
      {{1500, QByteArray::fromHex("06")}},
@@ -165,6 +200,7 @@ const CWaitCase kWaitCases[] = {
      0x06,
      0,
      1500,
+     0,
      0},
 };
 
@@ -175,7 +211,6 @@ TEST_P(WaitForReplyCases, ReturnsTheRightByteOrTimesOut) {
     for (const QByteArray& chunk : c.before) {
         StoreReceiveChunk(chunk);
     }
-    const std::uint8_t pendingBefore = g_replyByte;
     CFakeWaitEnvironment environment(c.startTick, c.during);
     SetWaitEnvironment(&environment);
 
@@ -186,35 +221,81 @@ TEST_P(WaitForReplyCases, ReturnsTheRightByteOrTimesOut) {
     EXPECT_EQ(timedOut, c.timedOut);
     EXPECT_EQ(environment.Elapsed(), c.elapsedMs);
     EXPECT_EQ(g_replyReady, c.pendingAfter);
-    // A taken byte is cleared; one left pending stays as it was.
-    EXPECT_EQ(g_replyByte, c.pendingAfter ? pendingBefore : 0);
+    EXPECT_EQ(g_replyByte, c.nextByte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WaitForReplyCases, ::testing::ValuesIn(kWaitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReceivePath, OnlyTheFirstByteOfAChunkIsEverOffered) {
-    CFakeWaitEnvironment environment(0);
+// Takes every pending byte with waits of limit ms; a wait that times out ends the list.
+std::vector<int> TakeAll(std::uint32_t limitMs = 1000) {
+    std::vector<int> taken;
+    for (;;) {
+        std::uint8_t timedOut = 0;
+        const std::uint8_t byte = WaitForReply(limitMs, timedOut);
+        if (timedOut) {
+            return taken;
+        }
+        taken.push_back(byte);
+    }
+}
+
+TEST_F(ReceivePath, EveryByteOfEveryChunkIsOfferedInOrder) {
+    CFakeWaitEnvironment environment(0, {{100, QByteArray::fromHex("0718")}});
     SetWaitEnvironment(&environment);
     StoreReceiveChunk(QByteArray::fromHex("1506"));
     EXPECT_EQ(g_rxArray, QByteArray::fromHex("1506"));
-    std::uint8_t timedOut = 0;
-    EXPECT_EQ(WaitForReply(2000, timedOut), 0x15);
-    EXPECT_EQ(timedOut, 0);
-    EXPECT_EQ(WaitForReply(1000, timedOut), 0x00);
-    EXPECT_EQ(timedOut, 1) << "the 0x06 of the burst was offered";
+    StoreReceiveChunk(QByteArray::fromHex("18"));
+    EXPECT_EQ(g_rxFirstByte, 0x18);
+    EXPECT_EQ(TakeAll(), (std::vector<int>{0x15, 0x06, 0x18, 0x07, 0x18}));
+    EXPECT_EQ(g_replyReady, 0);
+    EXPECT_EQ(g_replyByte, 0);
+}
+
+TEST_F(ReceivePath, DroppingLeavesOnlyWhatComesAfter) {
+    CFakeWaitEnvironment environment(0, {{100, QByteArray::fromHex("06")}});
+    SetWaitEnvironment(&environment);
+    StoreReceiveChunk(QByteArray::fromHex("1506"));
+    StoreReceiveChunk(QByteArray::fromHex("18"));
+    DropPendingReplies();
+    EXPECT_EQ(g_replyReady, 0);
+    EXPECT_EQ(g_replyByte, 0);
+    EXPECT_EQ(g_rxFirstByte, 0x18) << "the last chunk's first byte is not a pending reply";
+    EXPECT_EQ(TakeAll(), std::vector<int>{0x06});
+}
+
+// Code that clears the pending byte the old way (g_replyReady = 0) clears all of them.
+TEST_F(ReceivePath, ClearingTheReadyFlagDropsEveryPendingByte) {
+    CFakeWaitEnvironment environment(0);
+    SetWaitEnvironment(&environment);
+    StoreReceiveChunk(QByteArray::fromHex("150618"));
+    g_replyReady = 0;
+    g_replyByte = 0;
+    StoreReceiveChunk(QByteArray::fromHex("06"));
+    EXPECT_EQ(TakeAll(), std::vector<int>{0x06});
+}
+
+TEST_F(ReceivePath, AFloodKeepsOnlyTheNewestBytes) {
+    CFakeWaitEnvironment environment(0);
+    SetWaitEnvironment(&environment);
+    QByteArray flood(kMaxPendingReplyBytes + 10, 'U');
+    flood[kMaxPendingReplyBytes + 9] = '\x06';
+    StoreReceiveChunk(flood);
+    StoreReceiveChunk(QByteArray::fromHex("15"));
+    const std::vector<int> taken = TakeAll();
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(kMaxPendingReplyBytes));
+    EXPECT_EQ(taken[taken.size() - 2], 0x06);
+    EXPECT_EQ(taken.back(), 0x15);
 }
 
 TEST_F(ReceivePath, EmptyChunkOffersTheLastFirstByteAgainAfterItWasTaken) {
     CFakeWaitEnvironment environment(0);
     SetWaitEnvironment(&environment);
     StoreReceiveChunk(QByteArray::fromHex("4142"));
-    std::uint8_t timedOut = 0;
-    EXPECT_EQ(WaitForReply(2000, timedOut), 0x41);
+    EXPECT_EQ(TakeAll(), (std::vector<int>{0x41, 0x42}));
     StoreReceiveChunk(QByteArray());
     EXPECT_TRUE(g_rxArray.isEmpty());
-    EXPECT_EQ(WaitForReply(2000, timedOut), 0x41);
-    EXPECT_EQ(timedOut, 0);
+    EXPECT_EQ(TakeAll(), std::vector<int>{0x41});
 }
 
 TEST_F(ReceivePath, ByteKeptByALimitOfZeroIsTheNextWaitsReply) {

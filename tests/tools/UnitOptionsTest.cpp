@@ -19,7 +19,9 @@ TEST(UnitOptions, ReadsValuesInBothForms) {
     EXPECT_EQ(defaults.m_nNakIntervalMs, 1000);
     EXPECT_EQ(defaults.m_nByteTimeoutMs, 10000);
     EXPECT_EQ(defaults.m_nCancelAtBlock, 0);
-    EXPECT_FALSE(defaults.m_bSilent || defaults.m_bOnce || defaults.m_bNakBlocks || defaults.m_bNoEotAck);
+    EXPECT_FALSE(defaults.m_bSilent || defaults.m_bOnce || defaults.m_bNakBlocks || defaults.m_bNoEotAck ||
+                 defaults.m_bBursts);
+    EXPECT_TRUE(ParseUnitOptions({"--bursts"}).m_bBursts);
 }
 
 TEST(UnitOptions, RefusesWhatCannotBeUsed) {
@@ -39,6 +41,8 @@ TEST(UnitOptions, RefusesWhatCannotBeUsed) {
         {{"--silent", "--c-first"}, "--silent and --c-first cannot be used together"},
         {{"--no-eot-ack", "--cancel-in-sync"}, "--cancel-in-sync and --no-eot-ack cannot"},
         {{"--nak-blocks", "--cancel-at-block", "1"}, "--nak-blocks and --cancel-at-block cannot"},
+        {{"--bursts", "--silent"}, "--silent and --bursts cannot"},
+        {{"--bursts=1"}, "--bursts takes no value"},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_szError);
@@ -52,6 +56,8 @@ TEST(UnitOptions, RefusesWhatCannotBeUsed) {
     // Options that work together are not refused.
     EXPECT_NO_THROW(ParseUnitOptions({"--c-first", "--cancel-at-block", "2", "--no-eot-ack", "--once"}));
     EXPECT_NO_THROW(ParseUnitOptions({"--can-gap-ms", "0"}));
+    EXPECT_NO_THROW(ParseUnitOptions({"--bursts", "--cancel-in-sync"}));
+    EXPECT_NO_THROW(ParseUnitOptions({"--bursts", "--cancel-at-block", "1", "--can-gap-ms", "500"}));
 }
 
 } // namespace

@@ -237,6 +237,44 @@ TEST(UnitProgram, CancelsWithTwoCansWhenTold) {
     }
 }
 
+// With --bursts each answer is one write of several bytes: the second byte is there as soon as the first.
+TEST(UnitProgram, AnswersInBurstsWhenTold) {
+    struct CCase {
+        CArgs m_args;
+        bool m_bCancelAtBlock;
+        const char* m_szLast;
+    };
+    const CCase cases[] = {
+        {{}, false, "OK"},
+        {{"--cancel-at-block", "1", "--can-gap-ms", "5000"},
+         true,
+         "CANCELLED: by the unit at block 1 (--cancel-at-block); the sender acknowledged with ACK"},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_szLast);
+        CUnitProcess unit(With(With(kOneNak, {"--bursts"}), c.m_args));
+        CTestLine line(unit.Device());
+        SendFrames(line);
+        EXPECT_EQ(line.ReadByte(), kNak);
+        line.Write(WorkedBlock());
+        const std::vector<int> answer =
+            c.m_bCancelAtBlock ? std::vector<int>{kCan, kCan} : std::vector<int>{0xFF, kAck};
+        EXPECT_EQ(line.ReadByte(), answer[0]);
+        EXPECT_TRUE(line.HasPendingByte()) << "the burst came apart";
+        EXPECT_EQ(line.ReadByte(), answer[1]);
+        if (c.m_bCancelAtBlock) {
+            line.Write({kAck});
+        } else {
+            line.Write({kEot});
+            EXPECT_EQ(line.ReadByte(), 0xFF);
+            EXPECT_EQ(line.ReadByte(), kAck);
+        }
+        const std::vector<std::string> report = unit.ReadReport();
+        EXPECT_EQ(LastLine(report), c.m_szLast) << JoinLines(report);
+        EXPECT_FALSE(line.HasPendingByte());
+    }
+}
+
 TEST(UnitProgram, SendsCBeforeTheNaksWhenTold) {
     CUnitProcess unit({"--c-first", "--nak-interval-ms", "5"});
     CTestLine line(unit.Device());
@@ -446,8 +484,8 @@ TEST(UnitProgram, CommandLine) {
     std::string help;
     EXPECT_EQ(RunUnitToExit({"--help"}, help), 0);
     for (const char* option :
-         {"--link", "--once", "--nak-interval-ms", "--byte-timeout-ms", "--can-gap-ms", "--silent",
-          "--cancel-in-sync", "--c-first", "--cancel-at-block", "--nak-blocks", "--no-eot-ack"}) {
+         {"--link", "--once", "--nak-interval-ms", "--byte-timeout-ms", "--can-gap-ms", "--bursts",
+          "--silent", "--cancel-in-sync", "--c-first", "--cancel-at-block", "--nak-blocks", "--no-eot-ack"}) {
         EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
     }
 

@@ -78,6 +78,9 @@ CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
         } else if (name == "--no-eot-ack") {
             noValue();
             options.m_bNoEotAck = true;
+        } else if (name == "--bursts") {
+            noValue();
+            options.m_bBursts = true;
         } else if (name == "--once") {
             noValue();
             options.m_bOnce = true;
@@ -87,7 +90,8 @@ CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
     }
 
     // Refuse combinations where one answer option could never take effect: --silent and --cancel-in-sync
-    // end every download before any block, and --nak-blocks leaves no block acknowledged.
+    // end every download before any block (and --silent sends nothing to put in bursts), and --nak-blocks
+    // leaves no block acknowledged.
     struct CFlag {
         const char* m_szName;
         bool m_bSet;
@@ -98,13 +102,12 @@ CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
     const CFlag nakBlocks{"--nak-blocks", options.m_bNakBlocks};
     const CFlag cancelAtBlock{"--cancel-at-block", options.m_nCancelAtBlock != 0};
     const CFlag noEotAck{"--no-eot-ack", options.m_bNoEotAck};
+    const CFlag bursts{"--bursts", options.m_bBursts};
     const std::pair<CFlag, CFlag> clashes[] = {
-        {silent, cancelInSync},    {silent, cFirst},
-        {silent, nakBlocks},       {silent, cancelAtBlock},
-        {silent, noEotAck},        {cancelInSync, cFirst},
-        {cancelInSync, nakBlocks}, {cancelInSync, cancelAtBlock},
-        {cancelInSync, noEotAck},  {nakBlocks, cancelAtBlock},
-        {nakBlocks, noEotAck},
+        {silent, cancelInSync},   {silent, cFirst},           {silent, nakBlocks},
+        {silent, cancelAtBlock},  {silent, noEotAck},         {silent, bursts},
+        {cancelInSync, cFirst},   {cancelInSync, nakBlocks},  {cancelInSync, cancelAtBlock},
+        {cancelInSync, noEotAck}, {nakBlocks, cancelAtBlock}, {nakBlocks, noEotAck},
     };
     for (const auto& clash : clashes) {
         if (clash.first.m_bSet && clash.second.m_bSet) {
@@ -150,9 +153,12 @@ Options:
                           (default 10000)
   --can-gap-ms MS         pause between the two CANs of a cancel (default 100; 0 sends them in one
                           write)
+  --bursts                answer in bursts, as a USB adapter delivers them: a stray byte (FF) and
+                          each ACK in one write, and the two CANs of a cancel in one write whatever
+                          --can-gap-ms says; the sender must take every byte of a burst in order
 
-Error paths (--silent and --cancel-in-sync go with none of the others, --nak-blocks not with
---cancel-at-block or --no-eot-ack):
+Error paths (--silent and --cancel-in-sync go with none of the others, --silent not with --bursts
+either, --nak-blocks not with --cancel-at-block or --no-eot-ack):
   --silent                never answer anything; the sender should give up with CAN
   --cancel-in-sync        answer the start frame with CAN CAN instead of NAK
   --c-first               send 'C' (a request for CRC mode) once before the NAKs

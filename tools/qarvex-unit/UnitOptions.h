@@ -16,6 +16,7 @@ struct CUnitOptions {
     int m_nCancelAtBlock = 0;     // answer this block (1 is the first) with CAN CAN; 0 = never
     bool m_bNakBlocks = false;    // answer every block with NAK
     bool m_bNoEotAck = false;     // leave EOT unanswered
+    bool m_bBursts = false;       // a stray byte and each ACK in one write, CAN CAN in one write
     bool m_bOnce = false;         // end after one download, exit status 0 if it was good
     bool m_bHelp = false;
 };

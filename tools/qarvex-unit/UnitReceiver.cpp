@@ -14,6 +14,8 @@ constexpr std::uint8_t kAck = 0x06;
 constexpr std::uint8_t kNak = 0x15;
 constexpr std::uint8_t kCan = 0x18;
 constexpr std::uint8_t kAskCrc = 'C';
+// What --bursts puts in front of each ACK: a byte that means nothing to the sender.
+constexpr std::uint8_t kBurstNoise = 0xFF;
 
 const std::vector<std::uint8_t> kPreparationV1 = {0xFA, 0x01, 0x0C, 0x0D};
 const std::vector<std::uint8_t> kPreparationV2 = {0xFA, 0x07, 0x04, 0x03};
@@ -160,7 +162,7 @@ CUnitReceiver::COutcome CUnitReceiver::Transfer() {
                 return ReceiveBlocks();
             case kEot:
                 if (!silent) {
-                    Send(kAck);
+                    Acknowledge();
                 }
                 return {EResult::Error, "EOT before any block"};
             case kCan:
@@ -201,7 +203,7 @@ CUnitReceiver::COutcome CUnitReceiver::ReceiveBlocks() {
             if (m_options.m_bNoEotAck) {
                 Note("EOT left unanswered (--no-eot-ack)");
             } else {
-                Send(kAck);
+                Acknowledge();
             }
             return Finish(data, blocks);
         }
@@ -266,10 +268,10 @@ CUnitReceiver::COutcome CUnitReceiver::ReceiveBlocks() {
             data.insert(data.end(), rest.begin() + 2, rest.begin() + 130);
             ++blocks;
             ++expected;
-            Send(kAck);
+            Acknowledge();
         } else if (blocks > 0 && number == std::uint8_t(expected - 1)) {
             Note("block " + std::to_string(number) + " again, acknowledged again and not kept");
-            Send(kAck);
+            Acknowledge();
         } else {
             const std::string answer = CancelTransfer();
             return {EResult::Error, "block " + std::to_string(number) + " out of sequence, expected " +
@@ -302,7 +304,7 @@ CUnitReceiver::COutcome CUnitReceiver::Finish(const std::vector<std::uint8_t>& d
 }
 
 std::string CUnitReceiver::CancelTransfer() {
-    if (m_options.m_nCanGapMs == 0) {
+    if (m_options.m_nCanGapMs == 0 || m_options.m_bBursts) {
         m_port.Write({kCan, kCan});
     } else {
         Send(kCan);
@@ -368,4 +370,12 @@ void CUnitReceiver::Line(const std::string& text) {
 
 void CUnitReceiver::Send(std::uint8_t byte) {
     m_port.Write({byte});
+}
+
+void CUnitReceiver::Acknowledge() {
+    if (m_options.m_bBursts) {
+        m_port.Write({kBurstNoise, kAck});
+    } else {
+        Send(kAck);
+    }
 }

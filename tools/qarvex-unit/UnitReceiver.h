@@ -42,6 +42,8 @@ private:
     void Note(const std::string& text);
     void Line(const std::string& text);
     void Send(std::uint8_t byte);
+    // ACK, behind a stray byte in the same write with --bursts.
+    void Acknowledge();
     // A byte outside any frame or block: kept for the next note, or swallowed after a cancel.
     void Stray(std::uint8_t byte);
 

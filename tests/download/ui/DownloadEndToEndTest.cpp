@@ -95,6 +95,42 @@ TEST_F(DownloadEndToEnd, TheUnitCancellingIsReportedAndTheDialogStaysUsable) {
     EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
 }
 
+// A unit whose answers come in bursts (a stray byte and the ACK in one write, CAN CAN in one write) is
+// heard byte for byte: each download ends in its own outcome at once, not after the waits run out.
+TEST_F(DownloadEndToEnd, AUnitAnsweringInBurstsIsHeardByteForByte) {
+    struct Case {
+        std::vector<std::string> unitArgs;
+        const char* message;
+        const char* reportEnd;
+    } const cases[] = {
+        {{}, "数据正确传输完成", "OK"},
+        {{"--cancel-in-sync"},
+         "远程设备取消传输",
+         "CANCELLED: by the unit before the first block (--cancel-in-sync); the sender acknowledged with "
+         "ACK"},
+        {{"--cancel-at-block", "1"},
+         "远程终端结束传输，错误退出",
+         "CANCELLED: by the unit at block 1 (--cancel-at-block); the sender acknowledged with ACK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"--bursts", "--nak-interval-ms", "50"};
+        args.insert(args.end(), c.unitArgs.begin(), c.unitArgs.end());
+        CUnitProcess unit(args);
+        const QString port = QString::fromStdString(unit.Device());
+        CQarvexDlg dlg(nullptr, {port});
+        PrepareDialog(dlg, port);
+
+        dlg.m_btnWriteUnit->click();
+
+        EXPECT_EQ(m_boxes.Texts(), QStringList{c.message});
+        const std::vector<std::string> report = unit.ReadReport();
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back(), c.reportEnd) << Joined(report);
+        EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
+    }
+}
+
 TEST_F(DownloadEndToEnd, WhileItRunsNothingCanReenterItAndTheButtonCancelsIt) {
     CUnitProcess unit({"--silent"});
     const QString port = QString::fromStdString(unit.Device());
