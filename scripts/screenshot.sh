@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the main dialog under Xvfb: scripts/screenshot.sh OUT.png [qarvex options...]
+# QARVEX_SCREEN=WxH sets the screen's size (1024x960 unless given).
 # Runs in a temporary copy of the sample library, so nothing of the user's library is touched.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ work=$(mktemp -d)
 trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$here/examples/." "$work/"
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x960x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${QARVEX_SCREEN:-1024x960}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$bin" "$@" >/dev/null 2>&1) &

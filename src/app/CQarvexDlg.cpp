@@ -86,9 +86,13 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
 
     setWindowTitle(QStringLiteral("Telvona_V2.1"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont(9));
-    m_units = std::make_unique<CDialogUnits>(font());
-    setFixedSize(m_units->X(kDialogWidth), m_units->Y(kDialogHeight));
+    // The template's size at 宋体 9 pt's units, or smaller units where that would not fit on the screen;
+    // the text shrinks with them.
+    const QSize templateSize(kDialogWidth, kDialogHeight);
+    const double dpi = ScreenLogicalDpi();
+    m_units = std::make_unique<CDialogUnits>(FitDialogUnits(templateSize, dpi, ScreenAvailableSize()));
+    setFont(DialogFont(9, m_units->Scale96() / dpi));
+    setFixedSize(m_units->Size(templateSize));
     CreateControls();
     ConnectHandlers();
     OnInitDialog();
@@ -244,8 +248,8 @@ void CQarvexDlg::OnInitDialog() {
     m_comboLinkBaud.AddString("115200");
     m_comboLinkBaud.SetCurSel(1);
 
-    m_hBmpPortClosed = QPixmap(QStringLiteral(":/res/lamp-closed.png"));
-    m_hBmpPortOpen = QPixmap(QStringLiteral(":/res/lamp-open.png"));
+    m_hBmpPortClosed = DialogPicture(QStringLiteral(":/res/lamp-closed.png"));
+    m_hBmpPortOpen = DialogPicture(QStringLiteral(":/res/lamp-open.png"));
     m_staticPortLamp->setPixmap(m_hBmpPortClosed);
 
     m_btnPort->setText(QStringLiteral("打开串口"));

@@ -4,6 +4,7 @@
 
 #include "CAboutDlg.h"
 #include "CQarvexDlg.h"
+#include "DialogUnits.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
 #include "ProcessExit.h"
@@ -125,7 +126,7 @@ void UseDialogStyle() {
 }
 
 void CQarvexDlg::ApplyChrome() {
-    const QPixmap picture(QStringLiteral(":/res/background.png"));
+    const QPixmap picture = DialogPicture(QStringLiteral(":/res/background.png"));
     const QColor windowColour = QApplication::palette(this).color(QPalette::Window);
     // The brush keeps the window colour as its colour: styles derive frame and shadow colours from it.
     g_brushBackground = picture.isNull() ? QBrush(windowColour) : QBrush(windowColour, picture);

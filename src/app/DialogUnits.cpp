@@ -1,7 +1,12 @@
 #include "DialogUnits.h"
 
+#include <QFile>
 #include <QFontDatabase>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 int MulDiv(int a, int b, int c) {
@@ -15,26 +20,37 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-CDialogUnits::CDialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int width =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    m_baseX = (width / 26 + 1) / 2;
-    m_baseY = metrics.height();
-    if (m_baseX <= 0) {
-        m_baseX = 1;
-    }
-    if (m_baseY <= 0) {
-        m_baseY = 1;
-    }
+double ScreenLogicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+QSize ScreenAvailableSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize();
+}
+
+CDialogUnits::CDialogUnits(const QFont&) : CDialogUnits(AtLogicalDpi(ScreenLogicalDpi())) {}
+
+CDialogUnits CDialogUnits::AtLogicalDpi(double logicalDpi) {
+    return CDialogUnits(kSongTiBaseX, kSongTiBaseY, std::max(1, static_cast<int>(std::lround(logicalDpi))));
+}
+
+int CDialogUnits::BaseX() const {
+    return MulDiv(m_baseX, m_scale96, 96);
+}
+
+int CDialogUnits::BaseY() const {
+    return MulDiv(m_baseY, m_scale96, 96);
 }
 
 int CDialogUnits::X(int dluX) const {
-    return MulDiv(dluX, m_baseX, 4);
+    return MulDiv(dluX * m_baseX, m_scale96, 4 * 96);
 }
 
 int CDialogUnits::Y(int dluY) const {
-    return MulDiv(dluY, m_baseY, 8);
+    return MulDiv(dluY * m_baseY, m_scale96, 8 * 96);
 }
 
 QRect CDialogUnits::Rect(int x, int y, int cx, int cy) const {
@@ -43,29 +59,91 @@ QRect CDialogUnits::Rect(int x, int y, int cx, int cy) const {
     return QRect(left, top, X(x + cx) - left, Y(y + cy) - top);
 }
 
+CDialogUnits FitDialogUnits(QSize templateSize, double logicalDpi, QSize available, QSize frame) {
+    CDialogUnits units = CDialogUnits::AtLogicalDpi(logicalDpi);
+    if (available.isEmpty()) {
+        // No screen to fit: the units as they are.
+        return units;
+    }
+    const QSize room = available - frame;
+    for (int scale = units.Scale96(); scale > 1; --scale) {
+        const CDialogUnits candidate(kSongTiBaseX, kSongTiBaseY, scale);
+        const QSize size = candidate.Size(templateSize);
+        if (size.width() <= room.width() && size.height() <= room.height()) {
+            return candidate;
+        }
+    }
+    return CDialogUnits(kSongTiBaseX, kSongTiBaseY, 1);
+}
+
 QStringList DialogFontFamilies() {
+    // 宋体 under its names first; then the substitutes whose lines come closest to their em, so that
+    // they fit 宋体's boxes at the largest size.
     return {QStringLiteral("宋体"),
             QStringLiteral("SimSun"),
             QStringLiteral("NSimSun"),
-            QStringLiteral("Noto Serif CJK SC"),
             QStringLiteral("AR PL UMing CN"),
-            QStringLiteral("Noto Sans CJK SC"),
             QStringLiteral("WenQuanYi Micro Hei"),
+            QStringLiteral("Noto Serif CJK SC"),
+            QStringLiteral("Noto Sans CJK SC"),
             QStringLiteral("Droid Sans Fallback")};
 }
 
-QFont DialogFont(int pointSize) {
+namespace {
+
+bool IsSongTi(const QString& family) {
+    return DialogFontFamilies().mid(0, 3).contains(family, Qt::CaseInsensitive);
+}
+
+// The largest pixel size at which font's line (ascent and descent) is no taller than line pixels.
+void FitPixelSize(QFont& font, double line) {
+    int size = std::max(1, static_cast<int>(std::floor(line)));
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).height() <= line + 0.01) {
+            return;
+        }
+    }
+    font.setPixelSize(1);
+}
+
+} // namespace
+
+QFont DialogFont(int pointSize, double scale) {
+    // 宋体's line is its em: pointSize at the logical DPI, in pixels.
+    const double line = pointSize * scale * ScreenLogicalDpi() / 72.0;
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : DialogFontFamilies()) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
-            QFont font(family, pointSize);
+            QFont font(family);
             font.setStyleStrategy(QFont::PreferAntialias);
+            if (IsSongTi(family)) {
+                font.setPointSizeF(pointSize * scale);
+            } else {
+                FitPixelSize(font, line);
+            }
             return font;
         }
     }
     // No CJK font known by name: let the system pick one that covers Chinese.
     QFont font;
-    font.setPointSize(pointSize);
     font.setFamilies(DialogFontFamilies());
+    FitPixelSize(font, line);
     return font;
+}
+
+QPixmap DialogPicture(const QString& path) {
+    if (qApp && qApp->devicePixelRatio() > 1.0) {
+        QString twice = path;
+        const int dot = twice.lastIndexOf(QLatin1Char('.'));
+        twice.insert(dot < 0 ? twice.size() : dot, QStringLiteral("@2x"));
+        if (QFile::exists(twice)) {
+            QPixmap picture(twice);
+            if (!picture.isNull()) {
+                picture.setDevicePixelRatio(2.0);
+                return picture;
+            }
+        }
+    }
+    return QPixmap(path);
 }

@@ -1,33 +1,77 @@
 // Dialog units: the dialogs are laid out in the units of their templates and converted to pixels with
-// the dialog font's base units, computed as Windows computes them: the average width of the 52 Latin
-// letters, rounded, and the font's height.
+// the base units of the templates' font, 宋体 9 pt: 6 x 12 px at 96 dpi, scaled by the screen's logical
+// DPI. Where 宋体 is missing a substitute draws the text, but the layout keeps 宋体's units: a substitute's
+// larger line spacing would otherwise blow the dialogs up past the pictures drawn for them and off small
+// screens.
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 
 class CDialogUnits {
 public:
+    // 宋体 9 pt's base units at the primary screen's logical DPI. The font that draws the text does not
+    // change them.
     explicit CDialogUnits(const QFont& font);
-    CDialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
+    // Base units baseX x baseY, scaled by scale96 / 96.
+    CDialogUnits(int baseX, int baseY, int scale96 = 96)
+        : m_baseX(baseX), m_baseY(baseY), m_scale96(scale96) {}
 
-    int BaseX() const { return m_baseX; }
-    int BaseY() const { return m_baseY; }
+    // 宋体 9 pt's base units at logicalDpi (96 gives 6 x 12).
+    static CDialogUnits AtLogicalDpi(double logicalDpi);
+
+    // The base units in pixels, rounded.
+    int BaseX() const;
+    int BaseY() const;
+    // The scale of the base units against 宋体 9 pt's at 96 dpi, in 96ths (96 at 96 dpi).
+    int Scale96() const { return m_scale96; }
     int X(int dluX) const;
     int Y(int dluY) const;
     // The rectangle (x, y, cx, cy) in dialog units, mapped corner by corner.
     QRect Rect(int x, int y, int cx, int cy) const;
+    // A template's size (cx x cy dialog units) in pixels.
+    QSize Size(QSize templateSize) const { return QSize(X(templateSize.width()), Y(templateSize.height())); }
 
 private:
     int m_baseX;
     int m_baseY;
+    int m_scale96;
 };
+
+// The base units of 宋体 9 pt at 96 dpi.
+constexpr int kSongTiBaseX = 6;
+constexpr int kSongTiBaseY = 12;
+
+// The room a window manager's frame takes around a client area: its borders and title bar.
+constexpr QSize kFrameAllowance(16, 48);
+
+// The units of a template of templateSize dialog units on a screen of the given logical DPI whose
+// available area (window manager panels left out) is available: 宋体 9 pt's at that DPI where the window
+// fits with its frame, else the largest smaller ones that let it fit, so that every control stays on the
+// screen.
+CDialogUnits FitDialogUnits(QSize templateSize, double logicalDpi, QSize available,
+                            QSize frame = kFrameAllowance);
+
+// The logical DPI of the primary screen; 96 without one.
+double ScreenLogicalDpi();
+// The available area of the primary screen; empty without one.
+QSize ScreenAvailableSize();
 
 // MulDiv: a * b / c, rounded to the nearest integer, halves away from zero.
 int MulDiv(int a, int b, int c);
 
-// The dialog font: "宋体" 9 pt where the system has it, else a Song-style or other installed CJK font.
-QFont DialogFont(int pointSize = 9);
+// The dialog font: "宋体" at pointSize where the system has it, else a substitute whose line fits in 宋体's
+// (its em at that size, 12 px for 9 pt at 96 dpi), so that no text is clipped in the boxes the templates
+// give it; scale shrinks it with dialog units that were shrunk to fit the screen (Scale96() / 96 against
+// the logical DPI's).
+QFont DialogFont(int pointSize = 9, double scale = 1.0);
 // The families tried, in order.
 QStringList DialogFontFamilies();
+
+// A picture of the program's resources drawn at 1x and 2x (name@2x.png beside name.png): the 2x drawing
+// where the application's device pixel ratio is above 1, marked with its ratio so that it paints at the
+// picture's own size in device-independent pixels.
+QPixmap DialogPicture(const QString& path);

@@ -287,7 +287,8 @@ TEST_F(Background, LiesBehindTheDialogAndItsStaticControlsOnly) {
             ++unnamed;
             const QString text = qobject_cast<QLabel*>(control) ? static_cast<QLabel*>(control)->text()
                                                                 : static_cast<QGroupBox*>(control)->title();
-            EXPECT_GT(PictureShare(shot, picture, OwnArea(control)), 0.3) << text.toStdString();
+            // The text covers much of the smaller labels; a filled background would leave none.
+            EXPECT_GT(PictureShare(shot, picture, OwnArea(control)), 0.1) << text.toStdString();
         }
     }
     EXPECT_EQ(unnamed, 14);

@@ -3,6 +3,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,6 +126,84 @@ TEST_F(DialogInit, LayoutFollowsTheDialogUnitsOfTheFont) {
     EXPECT_EQ(dlg.GetDlgItem(IDC_WRITE_UNIT)->geometry(), units.Rect(249, 297, 92, 21));
     // A combo keeps its field height; its template height is that of the dropped-down list.
     EXPECT_EQ(dlg.GetDlgItem(IDC_PORT)->geometry().topLeft(), units.Rect(62, 304, 65, 45).topLeft());
+}
+
+TEST_F(DialogInit, ClientAreaIsTheTemplatesAtSongTiUnits) {
+    // 404 x 417 dialog units at 6 x 12 px, whatever font draws the text.
+    CQarvexDlg dlg;
+    ASSERT_EQ(ScreenLogicalDpi(), 96.0);
+    EXPECT_EQ(dlg.size(), QSize(606, 626));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+}
+
+TEST_F(DialogInit, EveryTextFitsItsBox) {
+    CQarvexDlg dlg;
+    dlg.m_staticStatus->setText(QStringLiteral("正在发送配置图像 100%"));
+    int checked = 0;
+    for (QWidget* control : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QFontMetrics metrics(control->font());
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
+            EXPECT_LE(metrics.height(), label->height()) << label->text().toStdString();
+            ++checked;
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            // Push buttons keep room for their frame; radio buttons for their indicator.
+            const int room = qobject_cast<QRadioButton*>(button) ? button->width() - 16 : button->width() - 8;
+            EXPECT_LE(metrics.horizontalAdvance(button->text()), room) << button->text().toStdString();
+            EXPECT_LE(metrics.height(), button->height()) << button->text().toStdString();
+            ++checked;
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            EXPECT_LE(metrics.height(), edit->height() - 4) << edit->objectName().toStdString();
+            ++checked;
+        } else if (auto* list = qobject_cast<QListWidget*>(control)) {
+            list->addItem(QStringLiteral("投影机型号 Model"));
+            EXPECT_GE(list->visualItemRect(list->item(0)).height(), metrics.height());
+            ++checked;
+        }
+    }
+    // Nine labels with text, five push buttons and two radio buttons, four edits, two lists.
+    EXPECT_EQ(checked, 9 + 7 + 4 + 2);
+}
+
+TEST(FitDialogUnitsTest, ShrinksOnlyWhereTheWindowWouldNotFit) {
+    const QSize main(404, 417);
+    const QSize frame(16, 48);
+    const struct {
+        double dpi;
+        QSize available;
+        QSize window;
+    } cases[] = {
+        // Laptop and desktop screens at 100 %; 200 % of 2560 x 1440 is 1280 x 720 of device-independent
+        // pixels: all take the template as it is.
+        {96, {1366, 768}, {606, 626}},
+        {96, {1280, 720}, {606, 626}},
+        {96, {606 + 16, 626 + 48}, {606, 626}},
+        // Fonts at 120 dpi: units a quarter larger.
+        {120, {1920, 1080}, {758, 782}},
+        // One pixel short: the next smaller units.
+        {96, {606 + 16, 626 + 47}, {600, 619}},
+        // 200 % of 1280 x 1024, a panel taking 32 pixels: as large as fits the height.
+        {96, {640, 480}, {417, 430}},
+        // 200 % of 1366 x 768.
+        {96, {683, 384}, {322, 332}},
+        // 120 dpi on a small screen: limited by the screen, not the DPI.
+        {120, {800, 600}, {530, 547}},
+        // No screen: nothing to fit.
+        {96, {}, {606, 626}},
+    };
+    for (const auto& c : cases) {
+        const CDialogUnits units = FitDialogUnits(main, c.dpi, c.available, frame);
+        const QSize window = units.Size(main);
+        EXPECT_EQ(window, c.window) << c.dpi << " dpi, " << c.available.width() << "x"
+                                    << c.available.height();
+        if (!c.available.isEmpty()) {
+            EXPECT_LE(window.width() + frame.width(), c.available.width());
+            EXPECT_LE(window.height() + frame.height(), c.available.height());
+        }
+    }
+    // The Add dialog's template at 96 dpi.
+    EXPECT_EQ(FitDialogUnits({221, 288}, 96, {1366, 768}).Size({221, 288}), QSize(332, 432));
 }
 
 TEST_F(DialogInit, EscapeAndEnterOutsideAButtonEndTheDialog) {

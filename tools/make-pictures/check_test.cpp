@@ -17,8 +17,7 @@
 
 namespace {
 
-QByteArray png(const QImage& image)
-{
+QByteArray png(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -26,22 +25,19 @@ QByteArray png(const QImage& image)
     return bytes;
 }
 
-QImage darkenRightHalf(QImage img)
-{
+QImage darkenRightHalf(QImage img) {
     QPainter p(&img);
     p.fillRect(QRect(img.width() / 2, 0, img.width() - img.width() / 2, img.height()), QColor(0, 0, 0, 60));
     return img;
 }
 
-QImage darkenBottomHalf(QImage img)
-{
+QImage darkenBottomHalf(QImage img) {
     QPainter p(&img);
     p.fillRect(QRect(0, img.height() / 2, img.width(), img.height() - img.height() / 2), QColor(0, 0, 0, 60));
     return img;
 }
 
-QImage filled(int w, int h, QImage::Format format, QColor colour)
-{
+QImage filled(int w, int h, QImage::Format format, QColor colour) {
     QImage img(w, h, format);
     img.fill(colour);
     return img;
@@ -56,8 +52,7 @@ struct Case {
 
 class PictureCheck : public ::testing::TestWithParam<Case> {};
 
-TEST_P(PictureCheck, FindsTheFault)
-{
+TEST_P(PictureCheck, FindsTheFault) {
     const Case& c = GetParam();
     const QStringList problems = pictures::checkFile(QString::fromLatin1(c.fileName), c.bytes());
     if (!c.problem) {
@@ -72,11 +67,19 @@ const Case kCases[] = {
     {"drawn background", "background.png", [] { return png(pictures::background()); }, nullptr},
     {"drawn grey lamp", "lamp-closed.png", [] { return png(pictures::lamp(false)); }, nullptr},
     {"drawn green lamp", "lamp-open.png", [] { return png(pictures::lamp(true)); }, nullptr},
+    {"background drawn at 2x", "background@2x.png", [] { return png(pictures::background(2)); }, nullptr},
+    {"green lamp drawn at 2x", "lamp-open@2x.png", [] { return png(pictures::lamp(true, 2)); }, nullptr},
+    {"icon drawn at 2x", "icon-16@2x.png", [] { return png(pictures::icon(16, 2)); }, nullptr},
+    {"1x lamp given for the 2x file", "lamp-closed@2x.png", [] { return png(pictures::lamp(false)); },
+     "is 32 x 32, wants 64 x 64"},
+    {"2x lamp drawn green for the closed one", "lamp-closed@2x.png",
+     [] { return png(pictures::lamp(true, 2)); }, "not grey"},
     {"drawn icon 16", "icon-16.png", [] { return png(pictures::icon(16)); }, nullptr},
     {"drawn icon 128", "icon-128.png", [] { return png(pictures::icon(128)); }, nullptr},
 
     {"background with an alpha channel", "background.png",
-     [] { return png(pictures::background().convertToFormat(QImage::Format_ARGB32)); }, "colour type 6, wants 8 and 2"},
+     [] { return png(pictures::background().convertToFormat(QImage::Format_ARGB32)); },
+     "colour type 6, wants 8 and 2"},
     {"background of the wrong size", "background.png",
      [] { return png(pictures::background().copy(0, 0, 600, 570)); }, "is 600 x 570, wants 604 x 570"},
     {"background whose sides do not meet", "background.png",
@@ -86,17 +89,21 @@ const Case kCases[] = {
      [] { return png(darkenBottomHalf(pictures::background()).convertToFormat(QImage::Format_RGB888)); },
      "top and bottom edges differ"},
     {"background too dark for black text", "background.png",
-     [] { return png(filled(604, 570, QImage::Format_RGB888, QColor(110, 120, 130))); }, "too dark for black text"},
+     [] { return png(filled(604, 570, QImage::Format_RGB888, QColor(110, 120, 130))); },
+     "too dark for black text"},
     {"lamp without an alpha channel", "lamp-open.png",
-     [] { return png(pictures::lamp(true).convertToFormat(QImage::Format_RGB888)); }, "colour type 2, wants 8 and 6"},
+     [] { return png(pictures::lamp(true).convertToFormat(QImage::Format_RGB888)); },
+     "colour type 2, wants 8 and 6"},
     {"open lamp drawn grey", "lamp-open.png", [] { return png(pictures::lamp(false)); }, "not bright green"},
     {"closed lamp drawn green", "lamp-closed.png", [] { return png(pictures::lamp(true)); }, "not grey"},
     {"lamp with an opaque square round it", "lamp-closed.png",
      [] { return png(filled(32, 32, QImage::Format_ARGB32, QColor(150, 150, 150))); }, "is not transparent"},
     {"icon with no transparency", "icon-48.png",
      [] { return png(filled(48, 48, QImage::Format_ARGB32, Qt::white)); }, "transparent"},
-    {"icon 48 given the 32 image", "icon-48.png", [] { return png(pictures::icon(32)); }, "is 32 x 32, wants 48 x 48"},
-    {"not a PNG", "icon-32.png", [] { return QByteArray("GIF89a not a png at all, only text"); }, "not a PNG"},
+    {"icon 48 given the 32 image", "icon-48.png", [] { return png(pictures::icon(32)); },
+     "is 32 x 32, wants 48 x 48"},
+    {"not a PNG", "icon-32.png", [] { return QByteArray("GIF89a not a png at all, only text"); },
+     "not a PNG"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureCheck, ::testing::ValuesIn(kCases),
@@ -107,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureCheck, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
-void writeAll(const QString& dir)
-{
+void writeAll(const QString& dir) {
     for (const pictures::Picture& picture : pictures::all()) {
         QFile f(dir + QLatin1Char('/') + picture.fileName);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -116,8 +122,7 @@ void writeAll(const QString& dir)
     }
 }
 
-TEST(PictureFolder, FreshlyDrawnFolderPassesBothChecks)
-{
+TEST(PictureFolder, FreshlyDrawnFolderPassesBothChecks) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeAll(dir.path());
@@ -125,8 +130,7 @@ TEST(PictureFolder, FreshlyDrawnFolderPassesBothChecks)
     EXPECT_EQ(pictures::compareFolder(dir.path()), 0);
 }
 
-TEST(PictureFolder, StaleAndMissingFilesAreReported)
-{
+TEST(PictureFolder, StaleAndMissingFilesAreReported) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeAll(dir.path());

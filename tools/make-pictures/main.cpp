@@ -21,17 +21,14 @@
 
 namespace {
 
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: make-pictures OUTPUT_DIR\n"
-                 "       make-pictures --check DIR\n"
-                 "       make-pictures --compare DIR\n");
+int usage() {
+    std::fprintf(stderr, "usage: make-pictures OUTPUT_DIR\n"
+                         "       make-pictures --check DIR\n"
+                         "       make-pictures --compare DIR\n");
     return 2;
 }
 
-QByteArray encodePng(const QImage& image)
-{
+QByteArray encodePng(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -42,8 +39,7 @@ QByteArray encodePng(const QImage& image)
     return bytes;
 }
 
-int writeAll(const QString& dir)
-{
+int writeAll(const QString& dir) {
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "make-pictures: cannot create %s\n", qPrintable(dir));
         return 1;
@@ -51,8 +47,8 @@ int writeAll(const QString& dir)
     int failures = 0;
     for (const pictures::Picture& picture : pictures::all()) {
         const QByteArray png = encodePng(picture.image);
-        const QStringList problems =
-            png.isEmpty() ? QStringList{QStringLiteral("cannot be encoded")} : pictures::checkFile(picture.fileName, png);
+        const QStringList problems = png.isEmpty() ? QStringList{QStringLiteral("cannot be encoded")}
+                                                   : pictures::checkFile(picture.fileName, png);
         if (!problems.isEmpty()) {
             for (const QString& problem : problems)
                 std::fprintf(stderr, "%s: %s\n", qPrintable(picture.fileName), qPrintable(problem));
@@ -73,8 +69,7 @@ int writeAll(const QString& dir)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 2 && argv[1][0] != '-')
         return writeAll(QString::fromLocal8Bit(argv[1]));
     if (argc == 3 && QByteArray(argv[1]) == "--check")

@@ -23,8 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 class Rng {
 public:
     explicit Rng(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
-    std::uint32_t next()
-    {
+    std::uint32_t next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
         state_ ^= state_ << 5;
@@ -37,17 +36,14 @@ private:
     std::uint32_t state_;
 };
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
+QColor mix(const QColor& a, const QColor& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-QColor withAlpha(QColor c, int alpha)
-{
+QColor withAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
     return c;
 }
@@ -67,19 +63,16 @@ class Ridge {
 public:
     explicit Ridge(double base) : base_(base) {}
 
-    Ridge& smooth(int k, double amp, double phase)
-    {
+    Ridge& smooth(int k, double amp, double phase) {
         terms_.push_back({false, k, amp, phase});
         return *this;
     }
-    Ridge& peaks(int k, double amp, double phase)
-    {
+    Ridge& peaks(int k, double amp, double phase) {
         terms_.push_back({true, k, amp, phase});
         return *this;
     }
     // count small sines of frequency kMin..kMax: an uneven, natural edge.
-    Ridge& rough(Rng& rng, int count, int kMin, int kMax, double amp)
-    {
+    Ridge& rough(Rng& rng, int count, int kMin, int kMax, double amp) {
         for (int i = 0; i < count; ++i) {
             const int k = kMin + int(rng.uniform(0, kMax - kMin + 1));
             smooth(k, amp * rng.uniform(0.4, 1.0), rng.uniform(0, 2 * kPi));
@@ -87,8 +80,7 @@ public:
         return *this;
     }
 
-    double y(double x) const
-    {
+    double y(double x) const {
         double h = 0;
         for (const Term& t : terms_) {
             if (t.peak)
@@ -100,8 +92,7 @@ public:
     }
 
     // The area from the skyline down to the picture's bottom edge.
-    QPainterPath below(double shiftY = 0) const
-    {
+    QPainterPath below(double shiftY = 0) const {
         QPainterPath path;
         path.moveTo(-1, kBgHeight + 2);
         for (int x = -1; x <= kBgWidth + 1; ++x)
@@ -112,8 +103,7 @@ public:
     }
 
     // The band between this skyline shifted by from and by to (to > from).
-    QPainterPath band(double from, double to) const
-    {
+    QPainterPath band(double from, double to) const {
         QPainterPath path;
         path.moveTo(-1, y(-1) + from);
         for (int x = 0; x <= kBgWidth + 1; ++x)
@@ -124,8 +114,7 @@ public:
         return path;
     }
 
-    QPainterPath line(double shiftY) const
-    {
+    QPainterPath line(double shiftY) const {
         QPainterPath path;
         path.moveTo(-2, y(-2) + shiftY);
         for (int x = 0; x <= kBgWidth + 2; x += 2)
@@ -144,15 +133,13 @@ private:
     std::vector<Term> terms_;
 };
 
-QLinearGradient vertical(double y0, double y1)
-{
+QLinearGradient vertical(double y0, double y1) {
     return QLinearGradient(QPointF(0, y0), QPointF(0, y1));
 }
 
 // Calls draw three times, shifted one picture width left and right, so shapes
 // that cross the left or right edge come back in on the other side.
-void wrapped(QPainter& p, const std::function<void()>& draw)
-{
+void wrapped(QPainter& p, const std::function<void()>& draw) {
     for (int dx : {-kBgWidth, 0, kBgWidth}) {
         p.save();
         p.translate(dx, 0);
@@ -161,8 +148,7 @@ void wrapped(QPainter& p, const std::function<void()>& draw)
     }
 }
 
-void drawCloud(QPainter& p, Rng& rng, double cx, double cy, double size)
-{
+void drawCloud(QPainter& p, Rng& rng, double cx, double cy, double size) {
     const int puffs = 7 + int(rng.uniform(0, 5));
     p.setPen(Qt::NoPen);
     for (int i = 0; i < puffs; ++i) {
@@ -185,8 +171,7 @@ void drawCloud(QPainter& p, Rng& rng, double cx, double cy, double size)
 }
 
 // A broad-leaved tree: a few overlapping rounded masses over a thin trunk.
-void drawTree(QPainter& p, Rng& rng, double x, double groundY, double size)
-{
+void drawTree(QPainter& p, Rng& rng, double x, double groundY, double size) {
     const QColor shade(128, 154, 122);
     const QColor lit(170, 190, 148);
     p.setPen(QPen(QColor(140, 134, 116), std::max(1.0, size * 0.12)));
@@ -206,8 +191,7 @@ void drawTree(QPainter& p, Rng& rng, double x, double groundY, double size)
 }
 
 // A slim poplar.
-void drawPoplar(QPainter& p, double x, double groundY, double size)
-{
+void drawPoplar(QPainter& p, double x, double groundY, double size) {
     QLinearGradient g(QPointF(x - size * 0.3, 0), QPointF(x + size * 0.3, 0));
     g.setColorAt(0.0, QColor(168, 188, 146));
     g.setColorAt(1.0, QColor(124, 150, 120));
@@ -216,11 +200,11 @@ void drawPoplar(QPainter& p, double x, double groundY, double size)
     p.drawEllipse(QRectF(x - size * 0.28, groundY - size * 2.4, size * 0.56, size * 2.45));
 }
 
-QImage drawBackground()
-{
-    QImage img(kBgWidth, kBgHeight, QImage::Format_ARGB32_Premultiplied);
+QImage drawBackground(int scale) {
+    QImage img(kBgWidth * scale, kBgHeight * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     QPainter p(&img);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     Rng rng(20240611u);
@@ -415,19 +399,20 @@ QImage drawBackground()
     // Soft haze at the top and bottom rows, converging on one colour, so the
     // seam between vertically tiled copies stays quiet.
     const QColor seam(220, 230, 230);
-    const int topBand = 28;
-    const int bottomBand = 60;
-    for (int y = 0; y < kBgHeight; ++y) {
+    const int topBand = 28 * scale;
+    const int bottomBand = 60 * scale;
+    const int height = img.height();
+    for (int y = 0; y < height; ++y) {
         double w = 0;
         if (y < topBand)
             w = 1.0 - double(y) / topBand;
-        else if (y >= kBgHeight - bottomBand)
-            w = double(y - (kBgHeight - bottomBand - 1)) / bottomBand;
+        else if (y >= height - bottomBand)
+            w = double(y - (height - bottomBand - 1)) / bottomBand;
         if (w <= 0)
             continue;
         w = w * w * (3 - 2 * w); // smoothstep
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kBgWidth; ++x)
+        for (int x = 0; x < img.width(); ++x)
             line[x] = mix(QColor::fromRgb(line[x]), seam, w).rgba();
     }
 
@@ -436,20 +421,19 @@ QImage drawBackground()
 
 } // namespace
 
-QImage background()
-{
-    return drawBackground();
+QImage background(int scale) {
+    return drawBackground(scale);
 }
 
 // ---------------------------------------------------------------------------
 // Lamp
 // ---------------------------------------------------------------------------
 
-QImage lamp(bool lit)
-{
-    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+QImage lamp(bool lit, int scale) {
+    QImage img(32 * scale, 32 * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const QPointF c(16, 16);
@@ -530,8 +514,7 @@ namespace {
 
 // The large drawing, in a 128 x 128 design space: a projector whose lens throws a
 // light beam up to the right, and a serial (DB-9) plug cabled into its top.
-void drawIconDetailed(QPainter& p, bool fine)
-{
+void drawIconDetailed(QPainter& p, bool fine) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor outline(52, 60, 76);
     const QPointF lensC(76, 82);
@@ -676,8 +659,7 @@ void drawIconDetailed(QPainter& p, bool fine)
 }
 
 // The 32-pixel drawing, in pixel units: body, lens, beam and a plain plug.
-void drawIcon32(QPainter& p)
-{
+void drawIcon32(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor outline(44, 52, 68);
     const QPointF lensC(19.5, 20.5);
@@ -738,8 +720,7 @@ void drawIcon32(QPainter& p)
 }
 
 // The 16-pixel drawing: only the body, the lens and the beam, on whole pixels.
-void drawIcon16(QPainter& p)
-{
+void drawIcon16(QPainter& p) {
     const QColor outline(44, 52, 68);
     p.setPen(Qt::NoPen);
 
@@ -756,9 +737,9 @@ void drawIcon16(QPainter& p)
     // Body with a one-pixel outline, rounded corners, a light top and a darker foot.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(outline);
-    p.drawRect(1, 5, 14, 9);   // rows 5..13, columns 1..14
-    p.drawRect(0, 6, 16, 7);   // columns 0 and 15, rows 6..12
-    p.drawRect(2, 14, 2, 1);   // feet
+    p.drawRect(1, 5, 14, 9); // rows 5..13, columns 1..14
+    p.drawRect(0, 6, 16, 7); // columns 0 and 15, rows 6..12
+    p.drawRect(2, 14, 2, 1); // feet
     p.drawRect(12, 14, 2, 1);
     p.setBrush(QColor(236, 240, 246));
     p.drawRect(1, 6, 14, 3);
@@ -787,17 +768,16 @@ void drawIcon16(QPainter& p)
 
 } // namespace
 
-const std::vector<int>& iconSizes()
-{
+const std::vector<int>& iconSizes() {
     static const std::vector<int> sizes{16, 32, 48, 128};
     return sizes;
 }
 
-QImage icon(int size)
-{
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+QImage icon(int size, int scale) {
+    QImage img(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    p.scale(scale, scale);
     if (size <= 16) {
         p.scale(size / 16.0, size / 16.0);
         drawIcon16(p);
@@ -812,14 +792,16 @@ QImage icon(int size)
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-std::vector<Picture> all()
-{
+std::vector<Picture> all() {
     std::vector<Picture> out;
-    out.push_back({QStringLiteral("background.png"), background()});
-    out.push_back({QStringLiteral("lamp-closed.png"), lamp(false)});
-    out.push_back({QStringLiteral("lamp-open.png"), lamp(true)});
-    for (int size : iconSizes())
-        out.push_back({QStringLiteral("icon-%1.png").arg(size), icon(size)});
+    for (int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        out.push_back({QStringLiteral("background%1.png").arg(suffix), background(scale)});
+        out.push_back({QStringLiteral("lamp-closed%1.png").arg(suffix), lamp(false, scale)});
+        out.push_back({QStringLiteral("lamp-open%1.png").arg(suffix), lamp(true, scale)});
+        for (int size : iconSizes())
+            out.push_back({QStringLiteral("icon-%1%2.png").arg(size).arg(suffix), icon(size, scale)});
+    }
     return out;
 }
 

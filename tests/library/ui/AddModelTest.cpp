@@ -89,6 +89,8 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     EXPECT_EQ(dlg.windowTitle(), "ADD");
     const CDialogUnits units(dlg.font());
     EXPECT_EQ(dlg.size(), QSize(units.X(221), units.Y(288)));
+    // 宋体 9 pt's units at 96 dpi, although its text is drawn larger.
+    EXPECT_EQ(dlg.size(), QSize(332, 432));
     EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_BRAND)->geometry(), units.Rect(19, 22, 40, 14));
     EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI)->geometry(), units.Rect(13, 232, 193, 14));
     EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_CONFIRM)->geometry(), units.Rect(31, 258, 44, 19));
