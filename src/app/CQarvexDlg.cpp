@@ -20,9 +20,6 @@ std::string g_strBrandPath;
 
 namespace {
 
-// The status line of a running download, below the two panels.
-constexpr int IDC_STATUS = 1080;
-
 // Dialog template 102, in template order (which is the tab order).
 const CControlTemplate kTemplate102[] = {
     {IDC_WRITE_UNIT, CtlKind::PushButton, "写入一体机", 249, 297, 92, 21},

@@ -44,6 +44,7 @@ enum : int {
     IDC_PROTOCOL_V2 = 1071,
     IDC_PORT_LAMP = 1072,
     IDC_OPEN_PORT = 1073,
+    IDC_STATUS = 1080, // the status line under the two panels
 };
 
 // The rates of the baud list, as it is filled at start.

@@ -7,6 +7,7 @@
 #include "Lists.h"
 #include "ModelCheck.h"
 #include "ModelFile.h"
+#include "ModelLoad.h"
 #include "PortLine.h"
 #include "ReceivePath.h"
 #include "Text.h"
@@ -159,7 +160,7 @@ std::string BrandBytes(const QString& brand) {
 
 // A model as a download sends it, after the check that the dialog makes too; a model that fails the check
 // is refused before any port is touched.
-CCheckedModel LoadModel(const QString& brand, const QString& model) {
+CCheckedModel LoadNamedModel(const QString& brand, const QString& model) {
     const std::string brandBytes = BrandBytes(brand);
     const std::vector<CListedName> models = ListedModels(brandBytes);
     const CListedName* found = FindListed(models, model);
@@ -169,18 +170,16 @@ CCheckedModel LoadModel(const QString& brand, const QString& model) {
         Refuse(QStringLiteral("品牌 %1 中没有型号 %2（qarvex list %3 列出型号）。")
                    .arg(Quoted(brand), Quoted(model), brand));
     }
-    std::string text;
+    CModelLoad load;
     try {
-        text = ReadFileBytes(path);
+        load = ::LoadModel(BrandPath(brandBytes), found->m_strBytes, Utf8(found->m_strText));
     } catch (const CFileError& error) {
         Refuse(FromUtf8(error.what()));
     }
-    CCheckedModel checked;
-    const std::string problem = CheckModel(Utf8(found->m_strText), ReadModelText(text), checked);
-    if (!problem.empty()) {
-        Refuse(FromUtf8(problem));
+    if (!load.problem.empty()) {
+        Refuse(FromUtf8(load.problem));
     }
-    return checked;
+    return load.checked;
 }
 
 CCodeTexts CodesOf(const CCheckedModel& model) {
@@ -217,7 +216,7 @@ int RunList(const CCommandRequest& request, std::ostream& out) {
 }
 
 int RunImage(const CCommandRequest& request, std::ostream& out) {
-    const CCheckedModel model = LoadModel(request.m_strBrand, request.m_strModel);
+    const CCheckedModel model = LoadNamedModel(request.m_strBrand, request.m_strModel);
     // What the download builds after its pause, from the same values.
     const std::vector<std::uint8_t> image =
         BuildConfigImage(model.baudRate, model.parity, request.m_nDelaySeconds, CodesOf(model));
@@ -346,7 +345,7 @@ void DrainOutput(const CMSComm& comm) {
 }
 
 int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
-    const CCheckedModel model = LoadModel(request.m_strBrand, request.m_strModel);
+    const CCheckedModel model = LoadNamedModel(request.m_strBrand, request.m_strModel);
 
     CMSComm comm;
     CConsoleSenderLine line(comm, err);

@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "ModelCheck.h"
 #include "ModelFile.h"
+#include "ModelLoad.h"
 #include "Text.h"
 
 #include <QComboBox>
@@ -81,8 +82,8 @@ void CQarvexDlg::OnSelchangeBrand() {
 void CQarvexDlg::OnSelchangeModel() {
     const std::string model = m_listModel.GetText(m_listModel.GetCurSel());
     // Read first: a file that cannot be read ends the handler before anything changes.
-    const std::string text = ReadFileBytes(ModelPath(g_strBrandPath, model));
-    const CModelText values = ReadModelText(text);
+    const CModelLoad load = LoadModel(g_strBrandPath, model, ShownName(model));
+    const CModelText& values = load.text;
 
     m_strBaud = values.baudRate;
     m_strParity = values.parity;
@@ -99,10 +100,8 @@ void CQarvexDlg::OnSelchangeModel() {
     std::uint32_t parity = 0;
     SelectParityEntry(CheckParityText(values.parity, parity).empty() ? static_cast<int>(parity) : -1);
 
-    CCheckedModel checked;
-    const std::string problem = CheckModel(ShownName(model), values, checked);
-    m_staticStatus->setText(problem.empty() ? QString()
-                                            : FromUtf8(problem) + QStringLiteral("（不能写入一体机）"));
+    m_staticStatus->setText(
+        load.problem.empty() ? QString() : FromUtf8(load.problem) + QStringLiteral("（不能写入一体机）"));
     m_staticStatus->setToolTip(m_staticStatus->text());
     UpdateData(false);
 }
