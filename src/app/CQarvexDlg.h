@@ -103,10 +103,8 @@ public:
     // The background brush of a control that asks with colour type nCtlColor (Chrome.h).
     QBrush OnCtlColor(QWidget* pWnd, unsigned nCtlColor);
     void OnPaint();
-    QIcon OnQueryDragIcon() const;
     // Ends the program with exit status 0.
     void OnClose();
-    void OnTimer(int timerId);
     // Where the icon goes in a minimised window's client area of the given size.
     static QPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
 
@@ -126,7 +124,6 @@ public:
     // The model whose values the members above hold (its name as listed); false until one is loaded.
     std::string m_strLoadedModel;
     bool m_bModelLoaded = false;
-    QIcon m_hIcon;
     std::string m_strOdd;
     std::string m_strEven;
     std::string m_strNone;
@@ -146,9 +143,6 @@ public:
     QPushButton* m_btnWriteUnit = nullptr;
     bool m_bDownloading = false;
     bool m_bCancelRequested = false;
-    // Set while a close of the window waits for the download it cancelled: boxes the dialog would show
-    // meanwhile are answered without being shown.
-    std::unique_ptr<class CMessageBoxes> m_closingBoxes;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -161,6 +155,11 @@ public slots:
     void reject() override;
 
 private:
+    QIcon m_hIcon;
+    // Set while a close of the window waits for the download it cancelled: boxes the dialog would show
+    // meanwhile are answered without being shown.
+    std::unique_ptr<class CMessageBoxes> m_closingBoxes;
+
     void CreateControls();
     void ConnectHandlers();
     template <class F> void Route(F handler);

@@ -143,12 +143,6 @@ void CQarvexDlg::OnSysCommand(unsigned nID) {
     // Every other system command belongs to the window manager.
 }
 
-void CQarvexDlg::OnTimer(int) {}
-
-QIcon CQarvexDlg::OnQueryDragIcon() const {
-    return m_hIcon;
-}
-
 QPoint CQarvexDlg::MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
     // Integer division rounds toward zero, also for a client area smaller than the icon.
     return QPoint((clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2);

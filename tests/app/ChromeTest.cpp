@@ -166,7 +166,7 @@ TEST(MinimisedIcon, SitsInTheMiddleRoundingTowardZero) {
 TEST_F(Chrome, EveryWindowHasTheIconInAllFourSizes) {
     CQarvexDlg dlg;
     CAboutDlg about(&dlg);
-    for (const QIcon& icon : {dlg.windowIcon(), about.windowIcon(), ApplicationIcon(), dlg.m_hIcon}) {
+    for (const QIcon& icon : {dlg.windowIcon(), about.windowIcon(), ApplicationIcon()}) {
         EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {128, 128}}));
         for (int size : {16, 32, 48, 128}) {
             EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
