@@ -11,6 +11,7 @@
 #include "CQarvexDlg.h"
 #include "Chrome.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -38,14 +39,16 @@ bool PrepareDialog(CQarvexDlg& dlg, const QString& port) {
     }
     dlg.m_comboDelayMin.SetCurSel(1);
     dlg.m_comboDelaySec.SetCurSel(30);
-    const int index = dlg.m_comboPort.FindStringExact(port);
+    CComboBox portList;
+    portList.Attach(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_PORT)), true);
+    const int index = portList.FindStringExact(port);
     if (index < 0) {
         std::fprintf(stderr, "%s is not in the port list\n", qPrintable(port));
         return false;
     }
-    dlg.m_comboPort.SetCurSel(index);
-    dlg.m_btnPort->click();
-    if (!dlg.m_bPortOpen) {
+    portList.SetCurSel(index);
+    static_cast<QPushButton*>(dlg.GetDlgItem(IDC_OPEN_PORT))->click();
+    if (!dlg.Port().IsOpen()) {
         std::fprintf(stderr, "%s did not open\n", qPrintable(port));
         return false;
     }

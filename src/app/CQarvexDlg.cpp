@@ -6,7 +6,6 @@
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
-#include "PortList.h"
 #include "Text.h"
 
 #include <QLabel>
@@ -66,14 +65,13 @@ constexpr int kDialogHeight = 417;
 } // namespace
 
 CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
-    : QDialog(parent), m_extraPorts(std::move(extraPorts)) {
+    : QDialog(parent), m_port(*this, std::move(extraPorts)) {
     m_strPowerOn.clear();
     m_strHdmi.clear();
     m_strVga.clear();
     m_strPowerOff.clear();
     m_strBaud.clear();
     m_strParity.clear();
-    m_nProtocol = 1;
     m_hIcon = ApplicationIcon();
     m_strOdd = "ODD";
     m_strEven = "EVEN";
@@ -163,13 +161,13 @@ void CQarvexDlg::ConnectHandlers() {
     connect(m_radioV2, &QRadioButton::clicked, this, [this] { Route([this] { OnProtocolV2(); }); });
     connect(m_btnPort, &QPushButton::clicked, this, [this] { Route([this] { OnOpenClosePort(); }); });
     // An error in the receive handler goes back to the serial control without a message.
-    connect(&m_comm, &CMSComm::OnComm, this, [this] {
+    connect(&m_port.Comm(), &CMSComm::OnComm, this, [this] {
         try {
             OnCommEvent();
         } catch (...) {
         }
     });
-    connect(&m_comm, &CMSComm::LineFailed, this, [this](const QString& description) {
+    connect(&m_port.Comm(), &CMSComm::LineFailed, this, [this](const QString& description) {
         Route([this, description] { OnLineFailed(description); });
     });
 }
@@ -189,12 +187,7 @@ void CQarvexDlg::UpdateData(bool saveAndValidate) {
             edit->setCursorPosition(0);
         }
     }
-    if (saveAndValidate) {
-        m_nProtocol = m_radioV1->isChecked() ? 0 : (m_radioV2->isChecked() ? 1 : -1);
-    } else {
-        m_radioV1->setChecked(m_nProtocol == 0);
-        m_radioV2->setChecked(m_nProtocol == 1);
-    }
+    m_port.UpdateData(saveAndValidate);
 }
 
 void CQarvexDlg::OnInitDialog() {
@@ -236,21 +229,7 @@ void CQarvexDlg::OnInitDialog() {
         list.SetCurSel(3);
     }
 
-    for (const QString& port : EnumeratePorts(m_extraPorts)) {
-        m_comboPort.AddString(ToNameBytes(port));
-    }
-    m_comboPort.SetCurSel(m_comboPort.GetCount() > 0 ? 0 : -1);
-
-    m_comboLinkBaud.AddString("9600");
-    m_comboLinkBaud.AddString("115200");
-    m_comboLinkBaud.SetCurSel(1);
-
-    m_hBmpPortClosed = DialogPicture(QStringLiteral(":/res/lamp-closed.png"));
-    m_hBmpPortOpen = DialogPicture(QStringLiteral(":/res/lamp-open.png"));
-    m_staticPortLamp->setPixmap(m_hBmpPortClosed);
-
-    m_btnPort->setText(QStringLiteral("打开串口"));
-    m_bPortOpen = false;
+    m_port.OnInitDialog();
 }
 
 void CQarvexDlg::keyPressEvent(QKeyEvent* event) {

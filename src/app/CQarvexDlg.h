@@ -2,8 +2,8 @@
 // Handlers live beside the subsystem they belong to (code library, serial link, download, chrome).
 #pragma once
 
-#include "CMSComm.h"
 #include "Lists.h"
+#include "PortPanel.h"
 #include "ReceivePath.h"
 
 #include <QDialog>
@@ -56,7 +56,7 @@ constexpr unsigned kIdmAboutBox = 0x0010;
 // The brand path of the brand selected last: "./232Code/<brand>", empty until a brand is selected.
 extern std::string g_strBrandPath;
 
-class CQarvexDlg : public QDialog {
+class CQarvexDlg : public QDialog, private CPortView {
     Q_OBJECT
 public:
     // extraPorts: device paths given with --port, listed beside the system's ports.
@@ -90,6 +90,8 @@ public:
     void OnLineFailed(const QString& description);
     // Refills the port list (when it drops down), keeping the selected port if it is still there.
     void RefreshPortList();
+    // The serial control, whether the port is open, the protocol.
+    CPortPanel& Port() { return m_port; }
 
     // ---- Download ----
     void OnWriteUnit();
@@ -111,10 +113,8 @@ public:
     // Members, named as the handlers use them.
     CComboBox m_comboDelayMin;
     CComboBox m_comboDelaySec;
-    CComboBox m_comboPort;
     CListBox m_listBrand;
     CListBox m_listModel;
-    CMSComm m_comm;
     std::string m_strPowerOn;
     std::string m_strHdmi;
     std::string m_strVga;
@@ -129,13 +129,6 @@ public:
     std::string m_strNone;
     std::string m_strMark;
     std::string m_strSpace;
-    int m_nProtocol = 1;
-    CComboBox m_comboLinkBaud;
-    QPushButton* m_btnPort = nullptr;
-    bool m_bPortOpen = false;
-    QLabel* m_staticPortLamp = nullptr;
-    QPixmap m_hBmpPortOpen;
-    QPixmap m_hBmpPortClosed;
 
     // The status line under the panels: what a running download is doing.
     QLabel* m_staticStatus = nullptr;
@@ -164,13 +157,28 @@ private:
     void ConnectHandlers();
     template <class F> void Route(F handler);
 
-    QStringList m_extraPorts;
     std::unique_ptr<class CDialogUnits> m_units;
     QHash<int, QWidget*> m_items;
     QLineEdit* m_editPowerOn = nullptr;
     QLineEdit* m_editPowerOff = nullptr;
     QLineEdit* m_editVga = nullptr;
     QLineEdit* m_editHdmi = nullptr;
+
+    // ---- Serial link: the port panel and its controls (DialogPort.cpp) ----
+    CComboBox& PortCombo() override;
+    CComboBox& LinkRateCombo() override;
+    void ShowPortButtonText(const QString& text) override;
+    void ShowPortLamp(const QPixmap& picture) override;
+    int CheckedProtocol() const override;
+    void CheckProtocol(int protocol) override;
+    bool DownloadRunning() const override;
+    QWidget* PortBoxOwner() override;
+
+    CPortPanel m_port;
+    CComboBox m_comboPort;
+    CComboBox m_comboLinkBaud;
     QRadioButton* m_radioV1 = nullptr;
     QRadioButton* m_radioV2 = nullptr;
+    QPushButton* m_btnPort = nullptr;
+    QLabel* m_staticPortLamp = nullptr;
 };

@@ -28,7 +28,7 @@ constexpr std::uint32_t kStartBaudRate = 9600;
 // its progress goes to the status line, and the button cancels it.
 class CDialogSenderLine : public CPortSenderLine {
 public:
-    explicit CDialogSenderLine(CQarvexDlg& dlg) : CPortSenderLine(dlg.m_comm), m_dlg(dlg) {
+    explicit CDialogSenderLine(CQarvexDlg& dlg) : CPortSenderLine(dlg.Port().Comm()), m_dlg(dlg) {
         m_onMessage = [this](const QString& text) { QarvexMessageBox(&m_dlg, text); };
     }
 
@@ -121,7 +121,7 @@ void CQarvexDlg::OnWriteUnit() {
     }
 
     CDownloadSettings settings;
-    settings.m_nProtocol = m_nProtocol;
+    settings.m_nProtocol = Port().Protocol();
     settings.m_nDelaySeconds = static_cast<std::uint32_t>(DelayIndex(m_comboDelayMin, "分") * 60 +
                                                           DelayIndex(m_comboDelaySec, "秒"));
     CCheckedModel checked;

@@ -3,6 +3,7 @@
 #include "Chrome.h"
 #include "CAboutDlg.h"
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "DialogUnits.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
@@ -306,17 +307,17 @@ TEST_F(Background, ShowsAroundTheLampClosedAndOpen) {
         QImage(QStringLiteral(":/res/background.png")).convertToFormat(QImage::Format_RGB32);
     // QARVEX_SHOTS=<folder> keeps the two renderings, to look at the pictures in place.
     const QString shots = qEnvironmentVariable("QARVEX_SHOTS");
-    for (const QPixmap* lamp : {&dlg.m_hBmpPortClosed, &dlg.m_hBmpPortOpen}) {
-        const bool open = lamp == &dlg.m_hBmpPortOpen;
-        dlg.m_staticPortLamp->setPixmap(*lamp);
-        dlg.m_btnPort->setText(open ? QStringLiteral("关闭串口") : QStringLiteral("打开串口"));
+    for (const QPixmap* lamp : {&dlg.Port().LampPicture(false), &dlg.Port().LampPicture(true)}) {
+        const bool open = lamp == &dlg.Port().LampPicture(true);
+        LabelOf(dlg, IDC_PORT_LAMP)->setPixmap(*lamp);
+        ButtonOf(dlg, IDC_OPEN_PORT)->setText(open ? QStringLiteral("关闭串口") : QStringLiteral("打开串口"));
         const QImage shot = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (!shots.isEmpty()) {
             shot.save(QDir(shots).filePath(open ? "dialog-port-open.png" : "dialog-port-closed.png"));
         }
         // Where the lamp is clear, the picture is seen; where it is opaque, the lamp.
         const QImage image = lamp->toImage().convertToFormat(QImage::Format_ARGB32);
-        const QPoint origin = dlg.m_staticPortLamp->pos();
+        const QPoint origin = LabelOf(dlg, IDC_PORT_LAMP)->pos();
         QRegion clear;
         QRegion opaque;
         for (int y = 0; y < image.height(); ++y) {

@@ -1,4 +1,5 @@
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "DialogUnits.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
@@ -75,22 +76,22 @@ TEST_F(DialogInit, StartStateOfEveryList) {
 
     EXPECT_EQ(dlg.m_strBaud, "9600");
     EXPECT_EQ(dlg.m_strParity, "");
-    EXPECT_EQ(dlg.m_nProtocol, 1);
+    EXPECT_EQ(dlg.Port().Protocol(), 1);
     EXPECT_TRUE(static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_PROTOCOL_V2))->isChecked());
     EXPECT_FALSE(static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_PROTOCOL_V1))->isChecked());
 
-    EXPECT_EQ(Entries(dlg.m_comboLinkBaud.Widget()), (QStringList{"115200", "9600"}));
-    EXPECT_EQ(dlg.m_comboLinkBaud.GetCurSel(), 1);
-    EXPECT_EQ(dlg.m_comboLinkBaud.Widget()->currentText(), "9600");
+    EXPECT_EQ(Entries(ComboOf(dlg, IDC_LINK_BAUD).Widget()), (QStringList{"115200", "9600"}));
+    EXPECT_EQ(ComboOf(dlg, IDC_LINK_BAUD).GetCurSel(), 1);
+    EXPECT_EQ(ComboOf(dlg, IDC_LINK_BAUD).Widget()->currentText(), "9600");
 
     // The pseudo-terminal given with --port is listed; the first entry in text order is selected.
-    EXPECT_TRUE(Entries(dlg.m_comboPort.Widget()).contains(QString::fromStdString(pty.SlavePath())));
-    EXPECT_EQ(dlg.m_comboPort.GetCurSel(), 0);
+    EXPECT_TRUE(Entries(ComboOf(dlg, IDC_PORT).Widget()).contains(QString::fromStdString(pty.SlavePath())));
+    EXPECT_EQ(ComboOf(dlg, IDC_PORT).GetCurSel(), 0);
 
-    EXPECT_EQ(dlg.m_btnPort->text(), "打开串口");
-    EXPECT_FALSE(dlg.m_bPortOpen);
-    EXPECT_EQ(dlg.m_staticPortLamp->pixmap().toImage(), dlg.m_hBmpPortClosed.toImage());
-    EXPECT_FALSE(dlg.m_hBmpPortClosed.isNull());
+    EXPECT_EQ(ButtonOf(dlg, IDC_OPEN_PORT)->text(), "打开串口");
+    EXPECT_FALSE(dlg.Port().IsOpen());
+    EXPECT_EQ(LabelOf(dlg, IDC_PORT_LAMP)->pixmap().toImage(), dlg.Port().LampPicture(false).toImage());
+    EXPECT_FALSE(dlg.Port().LampPicture(false).isNull());
     for (int id : {IDC_POWER_ON, IDC_POWER_OFF, IDC_VGA, IDC_HDMI}) {
         auto* edit = static_cast<QLineEdit*>(dlg.GetDlgItem(id));
         EXPECT_TRUE(edit->text().isEmpty()) << id;

@@ -1,5 +1,6 @@
 // How the program ends when its window is closed.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "FakeEventClock.h"
 #include "RecordedExit.h"
 #include "ScriptedMessageBoxes.h"
@@ -17,11 +18,11 @@ namespace {
 
 // Opens the dialog's port on a pseudo-terminal with the open button.
 void OpenPort(CQarvexDlg& dlg, const std::string& path) {
-    const int entry = dlg.m_comboPort.Widget()->findText(QString::fromStdString(path));
+    const int entry = ComboOf(dlg, IDC_PORT).Widget()->findText(QString::fromStdString(path));
     ASSERT_GE(entry, 0);
-    dlg.m_comboPort.SetCurSel(entry);
-    dlg.m_btnPort->click();
-    ASSERT_TRUE(dlg.m_comm.GetPortOpen());
+    ComboOf(dlg, IDC_PORT).SetCurSel(entry);
+    ButtonOf(dlg, IDC_OPEN_PORT)->click();
+    ASSERT_TRUE(dlg.Port().Comm().GetPortOpen());
 }
 
 // The window system's close (a click on the frame's close button, Alt+F4, the window menu's Close).
@@ -44,8 +45,8 @@ TEST(Closing, EndsTheProgramWithStatusZeroWithoutClosingThePort) {
 
     EXPECT_EQ(exits.m_statuses, std::vector<int>{0});
     // The program ends with the port as it was: no closing step first.
-    EXPECT_TRUE(dlg.m_comm.GetPortOpen());
-    EXPECT_TRUE(dlg.m_bPortOpen);
+    EXPECT_TRUE(dlg.Port().Comm().GetPortOpen());
+    EXPECT_TRUE(dlg.Port().IsOpen());
     // Closing asks nothing.
     EXPECT_EQ(boxes.shown.size(), boxesBefore);
 }

@@ -1,6 +1,7 @@
 // Opening and closing the port from the main dialog, headless, against pseudo-terminals; the port list;
 // the receive event; the port number of an entry.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "MessageBoxes.h"
 #include "PortList.h"
 #include "ScriptedMessageBoxes.h"
@@ -40,13 +41,13 @@ protected:
     }
 
     static void Select(CQarvexDlg& dlg, const CPty& pty) {
-        const int index = dlg.m_comboPort.FindStringExact(PathOf(pty));
+        const int index = ComboOf(dlg, IDC_PORT).FindStringExact(PathOf(pty));
         ASSERT_GE(index, 0);
-        dlg.m_comboPort.SetCurSel(index);
+        ComboOf(dlg, IDC_PORT).SetCurSel(index);
     }
 
     // A choice made by the user, which raises the change notification.
-    static void Choose(CComboBox& combo, int index) { combo.Widget()->setCurrentIndex(index); }
+    static void Choose(const CComboBox& combo, int index) { combo.Widget()->setCurrentIndex(index); }
     static void Click(CQarvexDlg& dlg, int id) { static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->click(); }
     static bool Checked(CQarvexDlg& dlg, int id) {
         return static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->isChecked();
@@ -54,11 +55,10 @@ protected:
 
     // Lamp, button text, flag and port agree on open or closed.
     static void ExpectShown(CQarvexDlg& dlg, bool open, const char* where) {
-        EXPECT_EQ(dlg.m_bPortOpen, open) << where;
-        EXPECT_EQ(dlg.m_comm.GetPortOpen(), open) << where;
-        EXPECT_EQ(dlg.m_btnPort->text(), open ? "关闭串口" : "打开串口") << where;
-        EXPECT_EQ(dlg.m_staticPortLamp->pixmap().toImage(),
-                  (open ? dlg.m_hBmpPortOpen : dlg.m_hBmpPortClosed).toImage())
+        EXPECT_EQ(dlg.Port().IsOpen(), open) << where;
+        EXPECT_EQ(dlg.Port().Comm().GetPortOpen(), open) << where;
+        EXPECT_EQ(ButtonOf(dlg, IDC_OPEN_PORT)->text(), open ? "关闭串口" : "打开串口") << where;
+        EXPECT_EQ(LabelOf(dlg, IDC_PORT_LAMP)->pixmap().toImage(), dlg.Port().LampPicture(open).toImage())
             << where;
     }
 
@@ -90,7 +90,7 @@ TEST_F(PortDialog, OpensAtTheChosenRateAndClosesAgain) {
         {"V1.0 then 9600 by hand",
          [](CQarvexDlg& dlg) {
              Click(dlg, IDC_PROTOCOL_V1);
-             Choose(dlg.m_comboLinkBaud, 1);
+             Choose(ComboOf(dlg, IDC_LINK_BAUD), 1);
          },
          "9600", 0},
     };
@@ -98,19 +98,19 @@ TEST_F(PortDialog, OpensAtTheChosenRateAndClosesAgain) {
         m_boxes.shown.clear();
         auto dlg = MakeDialog();
         c.choose(*dlg);
-        dlg->m_btnPort->click();
+        Click(*dlg, IDC_OPEN_PORT);
 
         ExpectShown(*dlg, true, c.name);
         EXPECT_EQ(m_pty.SlaveBaudRate(), QString(c.rate).toUInt()) << c.name;
-        EXPECT_EQ(dlg->m_comm.GetSettings(), QString(c.rate) + ",n,8,1") << c.name;
-        EXPECT_EQ(dlg->m_comm.Port().parity(), QSerialPort::NoParity) << c.name;
-        EXPECT_EQ(dlg->m_comm.Port().dataBits(), QSerialPort::Data8) << c.name;
-        EXPECT_EQ(dlg->m_comm.Port().stopBits(), QSerialPort::OneStop) << c.name;
-        EXPECT_EQ(dlg->m_comm.GetInBufferSize(), 512) << c.name;
-        EXPECT_EQ(dlg->m_comm.GetOutBufferSize(), 1024) << c.name;
-        EXPECT_EQ(dlg->m_comm.GetInputMode(), 1) << c.name;
-        EXPECT_EQ(dlg->m_comm.GetRThreshold(), 1) << c.name;
-        EXPECT_EQ(dlg->m_nProtocol, c.protocol) << c.name;
+        EXPECT_EQ(dlg->Port().Comm().GetSettings(), QString(c.rate) + ",n,8,1") << c.name;
+        EXPECT_EQ(dlg->Port().Comm().Port().parity(), QSerialPort::NoParity) << c.name;
+        EXPECT_EQ(dlg->Port().Comm().Port().dataBits(), QSerialPort::Data8) << c.name;
+        EXPECT_EQ(dlg->Port().Comm().Port().stopBits(), QSerialPort::OneStop) << c.name;
+        EXPECT_EQ(dlg->Port().Comm().GetInBufferSize(), 512) << c.name;
+        EXPECT_EQ(dlg->Port().Comm().GetOutBufferSize(), 1024) << c.name;
+        EXPECT_EQ(dlg->Port().Comm().GetInputMode(), 1) << c.name;
+        EXPECT_EQ(dlg->Port().Comm().GetRThreshold(), 1) << c.name;
+        EXPECT_EQ(dlg->Port().Protocol(), c.protocol) << c.name;
         EXPECT_EQ(Checked(*dlg, IDC_PROTOCOL_V1), c.protocol == 0)
             << c.name << ": the radios stay as they are";
         ASSERT_EQ(m_boxes.shown.size(), 1u) << c.name;
@@ -119,7 +119,7 @@ TEST_F(PortDialog, OpensAtTheChosenRateAndClosesAgain) {
         EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::None) << c.name;
         EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::Ok) << c.name;
 
-        dlg->m_btnPort->click();
+        Click(*dlg, IDC_OPEN_PORT);
         ExpectShown(*dlg, false, c.name);
         EXPECT_EQ(m_boxes.shown.size(), 1u) << c.name << ": closing says nothing";
     }
@@ -140,14 +140,14 @@ TEST_F(PortDialog, ChoosingAnotherPortOrRateClosesAnOpenPortOnly) {
         m_boxes.shown.clear();
         auto dlg = MakeDialog();
         if (c.open) {
-            dlg->m_btnPort->click();
-            ASSERT_TRUE(dlg->m_comm.GetPortOpen()) << c.name;
+            Click(*dlg, IDC_OPEN_PORT);
+            ASSERT_TRUE(dlg->Port().Comm().GetPortOpen()) << c.name;
         }
         const size_t boxes = m_boxes.shown.size();
         if (c.portCombo) {
-            Choose(dlg->m_comboPort, dlg->m_comboPort.FindStringExact(PathOf(m_other)));
+            Choose(ComboOf(*dlg, IDC_PORT), ComboOf(*dlg, IDC_PORT).FindStringExact(PathOf(m_other)));
         } else {
-            Choose(dlg->m_comboLinkBaud, 0);
+            Choose(ComboOf(*dlg, IDC_LINK_BAUD), 0);
         }
         ExpectShown(*dlg, false, c.name);
         EXPECT_EQ(m_boxes.shown.size(), boxes) << c.name;
@@ -156,24 +156,24 @@ TEST_F(PortDialog, ChoosingAnotherPortOrRateClosesAnOpenPortOnly) {
 
 TEST_F(PortDialog, RadiosWhileOpenOnlyChangeTheRateOfTheNextOpen) {
     auto dlg = MakeDialog();
-    dlg->m_btnPort->click();
-    ASSERT_TRUE(dlg->m_bPortOpen);
+    Click(*dlg, IDC_OPEN_PORT);
+    ASSERT_TRUE(dlg->Port().IsOpen());
 
     Click(*dlg, IDC_PROTOCOL_V1);
     ExpectShown(*dlg, true, "after V1.0");
     EXPECT_EQ(m_pty.SlaveBaudRate(), 9600u);
-    EXPECT_EQ(dlg->m_comboLinkBaud.GetCurSel(), 0);
-    EXPECT_EQ(dlg->m_comboLinkBaud.GetWindowText(), "115200");
-    EXPECT_EQ(dlg->m_nProtocol, 0);
+    EXPECT_EQ(ComboOf(*dlg, IDC_LINK_BAUD).GetCurSel(), 0);
+    EXPECT_EQ(ComboOf(*dlg, IDC_LINK_BAUD).GetWindowText(), "115200");
+    EXPECT_EQ(dlg->Port().Protocol(), 0);
 
     Click(*dlg, IDC_PROTOCOL_V2);
     ExpectShown(*dlg, true, "after V2.0");
-    EXPECT_EQ(dlg->m_comboLinkBaud.GetWindowText(), "9600");
-    EXPECT_EQ(dlg->m_nProtocol, 1);
+    EXPECT_EQ(ComboOf(*dlg, IDC_LINK_BAUD).GetWindowText(), "9600");
+    EXPECT_EQ(dlg->Port().Protocol(), 1);
 
     Click(*dlg, IDC_PROTOCOL_V1);
-    dlg->m_btnPort->click();
-    dlg->m_btnPort->click();
+    Click(*dlg, IDC_OPEN_PORT);
+    Click(*dlg, IDC_OPEN_PORT);
     ExpectShown(*dlg, true, "reopened");
     EXPECT_EQ(m_pty.SlaveBaudRate(), 115200u);
     EXPECT_EQ(m_boxes.shown.back().text, SuccessText(m_pty, "115200"));
@@ -184,11 +184,11 @@ TEST_F(PortDialog, NoPortChosenIsReportedAndChangesNothing) {
         m_boxes.shown.clear();
         auto dlg = MakeDialog();
         if (open) {
-            dlg->m_btnPort->click();
+            Click(*dlg, IDC_OPEN_PORT);
         }
-        dlg->m_comboPort.SetCurSel(-1);
-        dlg->m_comboPort.Widget()->setEditText(QString());
-        dlg->m_btnPort->click();
+        ComboOf(*dlg, IDC_PORT).SetCurSel(-1);
+        ComboOf(*dlg, IDC_PORT).Widget()->setEditText(QString());
+        Click(*dlg, IDC_OPEN_PORT);
 
         ExpectShown(*dlg, open, open ? "open" : "closed");
         ASSERT_FALSE(m_boxes.shown.empty());
@@ -204,14 +204,14 @@ TEST_F(PortDialog, RefusedOpenLeavesTheToolClosedAndTheNextPressTriesAgain) {
     holder.SetPortName(PathOf(m_pty));
     holder.SetPortOpen(true);
 
-    dlg->m_btnPort->click();
+    Click(*dlg, IDC_OPEN_PORT);
     ExpectShown(*dlg, false, "busy");
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop);
     EXPECT_TRUE(m_boxes.shown[0].text.contains("使用")) << m_boxes.shown[0].text.toStdString();
 
     holder.SetPortOpen(false);
-    dlg->m_btnPort->click();
+    Click(*dlg, IDC_OPEN_PORT);
     ExpectShown(*dlg, true, "freed");
     ASSERT_EQ(m_boxes.shown.size(), 2u);
     EXPECT_EQ(m_boxes.shown[1].text, SuccessText(m_pty, "9600"));
@@ -220,19 +220,19 @@ TEST_F(PortDialog, RefusedOpenLeavesTheToolClosedAndTheNextPressTriesAgain) {
 TEST_F(PortDialog, TypedTextThatNamesNoEntryIsADevicePath) {
     CPty unlisted;
     auto dlg = MakeDialog();
-    dlg->m_comboPort.Widget()->setEditText(PathOf(unlisted));
-    dlg->m_btnPort->click();
+    ComboOf(*dlg, IDC_PORT).Widget()->setEditText(PathOf(unlisted));
+    Click(*dlg, IDC_OPEN_PORT);
     ExpectShown(*dlg, true, "typed path");
-    EXPECT_EQ(dlg->m_comm.PortName(), PathOf(unlisted));
+    EXPECT_EQ(dlg->Port().Comm().PortName(), PathOf(unlisted));
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(m_boxes.shown[0].text, SuccessText(unlisted, "9600"));
-    dlg->m_btnPort->click();
+    Click(*dlg, IDC_OPEN_PORT);
     ExpectShown(*dlg, false, "closed again");
 
     // A path that names nothing: said so, each press tries again.
-    dlg->m_comboPort.Widget()->setEditText("/dev/qarvex-no-such-port");
+    ComboOf(*dlg, IDC_PORT).Widget()->setEditText("/dev/qarvex-no-such-port");
     for (int press = 1; press <= 2; ++press) {
-        dlg->m_btnPort->click();
+        Click(*dlg, IDC_OPEN_PORT);
         ExpectShown(*dlg, false, "missing device");
         ASSERT_EQ(m_boxes.shown.size(), 1u + press);
         EXPECT_EQ(m_boxes.shown.back().icon, MbIcon::Stop);
@@ -242,32 +242,32 @@ TEST_F(PortDialog, TypedTextThatNamesNoEntryIsADevicePath) {
 
 TEST_F(PortDialog, DroppingTheListDownRebuildsItAndKeepsTheChoice) {
     auto dlg = MakeDialog();
-    QComboBox* combo = dlg->m_comboPort.Widget();
+    QComboBox* combo = ComboOf(*dlg, IDC_PORT).Widget();
     const auto dropDown = [combo] {
         combo->showPopup();
         combo->hidePopup();
     };
 
     // An open port stays open and chosen; an entry the system no longer lists goes.
-    dlg->m_comboPort.AddString("ttyQarvexGone");
-    dlg->m_btnPort->click();
+    ComboOf(*dlg, IDC_PORT).AddString("ttyQarvexGone");
+    Click(*dlg, IDC_OPEN_PORT);
     dropDown();
     ExpectShown(*dlg, true, "open port");
     EXPECT_EQ(combo->currentText(), PathOf(m_pty));
-    EXPECT_EQ(dlg->m_comboPort.FindStringExact("ttyQarvexGone"), -1);
-    EXPECT_GE(dlg->m_comboPort.FindStringExact(PathOf(m_other)), 0);
-    dlg->m_btnPort->click();
+    EXPECT_EQ(ComboOf(*dlg, IDC_PORT).FindStringExact("ttyQarvexGone"), -1);
+    EXPECT_GE(ComboOf(*dlg, IDC_PORT).FindStringExact(PathOf(m_other)), 0);
+    Click(*dlg, IDC_OPEN_PORT);
 
     // A chosen entry that went away: the first entry is chosen, as at start-up.
-    dlg->m_comboPort.SetCurSel(dlg->m_comboPort.AddString("ttyQarvexGone"));
+    ComboOf(*dlg, IDC_PORT).SetCurSel(ComboOf(*dlg, IDC_PORT).AddString("ttyQarvexGone"));
     dropDown();
-    EXPECT_EQ(dlg->m_comboPort.GetCurSel(), 0);
+    EXPECT_EQ(ComboOf(*dlg, IDC_PORT).GetCurSel(), 0);
 
     // Typed text stays as typed.
     combo->setEditText("/dev/ttyQarvexTyped");
     dropDown();
     EXPECT_EQ(combo->currentText(), "/dev/ttyQarvexTyped");
-    EXPECT_EQ(dlg->m_comboPort.GetCurSel(), -1);
+    EXPECT_EQ(ComboOf(*dlg, IDC_PORT).GetCurSel(), -1);
     EXPECT_EQ(m_boxes.shown.size(), 1u);
 }
 
@@ -278,12 +278,12 @@ TEST_F(PortDialog, LineFailureIsToldOnceAndShowsThePortClosed) {
         CPty pty;
         CQarvexDlg dlg(nullptr, {PathOf(pty)});
         Select(dlg, pty);
-        dlg.m_btnPort->click();
-        ASSERT_TRUE(dlg.m_bPortOpen) << where;
+        Click(dlg, IDC_OPEN_PORT);
+        ASSERT_TRUE(dlg.Port().IsOpen()) << where;
         dlg.m_bDownloading = downloading;
 
         pty.CloseMaster();
-        PumpUntil([&] { return !dlg.m_comm.GetPortOpen() && !dlg.m_bPortOpen; });
+        PumpUntil([&] { return !dlg.Port().Comm().GetPortOpen() && !dlg.Port().IsOpen(); });
         PumpEvents(100);
         ExpectShown(dlg, false, where);
         if (downloading) {
@@ -305,7 +305,7 @@ TEST_F(PortDialog, ReceivedBytesBecomeThePendingReply) {
         m_pty.Write(QByteArray::fromHex("06"));
         PumpUntil([] { return g_replyReady == 1; });
     };
-    dlg->m_btnPort->click();
+    Click(*dlg, IDC_OPEN_PORT);
     m_boxes.onShow = nullptr;
     std::uint8_t timedOut = 1;
     EXPECT_EQ(WaitForReply(2000, timedOut), 0x06);
@@ -319,7 +319,7 @@ TEST_F(PortDialog, ReceivedBytesBecomeThePendingReply) {
 TEST_F(PortDialog, EventsOtherThanAReceiveChangeNothing) {
     auto dlg = MakeDialog();
     g_rxArray = "kept";
-    ASSERT_NE(dlg->m_comm.GetCommEvent(), kComEvReceive);
+    ASSERT_NE(dlg->Port().Comm().GetCommEvent(), kComEvReceive);
     dlg->OnCommEvent();
     EXPECT_EQ(g_rxArray, "kept");
     EXPECT_EQ(g_replyReady, 0);

@@ -2,6 +2,7 @@
 // line), the window stays until the download has ended, and then the program ends with status 0 without a
 // box in the way, also when a box of the download is up at the moment of the close.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "FakeEventClock.h"
 #include "RecordedExit.h"
 #include "ScriptedMessageBoxes.h"
@@ -41,9 +42,9 @@ protected:
         m_dlg->show();
         m_dlg->m_listBrand.Widget()->setCurrentRow(0);
         m_dlg->m_listModel.Widget()->setCurrentRow(0);
-        m_dlg->m_comboPort.SetCurSel(m_dlg->m_comboPort.FindStringExact(port));
-        m_dlg->m_btnPort->click();
-        ASSERT_TRUE(m_dlg->m_bPortOpen);
+        ComboOf(*m_dlg, IDC_PORT).SetCurSel(ComboOf(*m_dlg, IDC_PORT).FindStringExact(port));
+        ButtonOf(*m_dlg, IDC_OPEN_PORT)->click();
+        ASSERT_TRUE(m_dlg->Port().IsOpen());
         m_boxes.shown.clear();
     }
 

@@ -1,6 +1,7 @@
 // 写入一体机 from the dialog, the way a user does it: brand, model, delay, port, open, write. The other end
 // is the unit simulator, or lrzsz's rx, an XMODEM receiver that nobody here wrote.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
@@ -41,11 +42,11 @@ protected:
         dlg.m_listModel.Widget()->setCurrentRow(0);
         ASSERT_EQ(dlg.m_strPowerOn, "02 50 4F 4E 03");
         dlg.m_comboDelaySec.SetCurSel(30);
-        const int index = dlg.m_comboPort.FindStringExact(port);
+        const int index = ComboOf(dlg, IDC_PORT).FindStringExact(port);
         ASSERT_GE(index, 0) << port.toStdString();
-        dlg.m_comboPort.SetCurSel(index);
-        dlg.m_btnPort->click();
-        ASSERT_TRUE(dlg.m_bPortOpen);
+        ComboOf(dlg, IDC_PORT).SetCurSel(index);
+        ButtonOf(dlg, IDC_OPEN_PORT)->click();
+        ASSERT_TRUE(dlg.Port().IsOpen());
         m_boxes.shown.clear();
     }
 
@@ -71,9 +72,9 @@ TEST_F(DownloadEndToEnd, TheSimulatorDecodesTheSameCodeSet) {
 
     ASSERT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::None);
-    EXPECT_TRUE(dlg.m_bPortOpen) << "the port stays open";
+    EXPECT_TRUE(dlg.Port().IsOpen()) << "the port stays open";
     EXPECT_FALSE(dlg.IsDownloading());
-    EXPECT_TRUE(dlg.m_btnPort->isEnabled());
+    EXPECT_TRUE(ButtonOf(dlg, IDC_OPEN_PORT)->isEnabled());
     EXPECT_EQ(dlg.m_btnWriteUnit->text(), "写入一体机");
 
     const std::string report = Joined(unit.ReadReport());
@@ -231,9 +232,9 @@ TEST_F(DownloadEndToEnd, AModelThatCannotBeWrittenLoadsButIsNeverSent) {
     EXPECT_EQ(dlg.m_strPowerOn, "02 50");
     EXPECT_TRUE(dlg.m_staticStatus->text().contains("关机代码（Close=）“01,02”"))
         << dlg.m_staticStatus->text().toStdString();
-    dlg.m_comboPort.SetCurSel(dlg.m_comboPort.FindStringExact(port));
-    dlg.m_btnPort->click();
-    ASSERT_TRUE(dlg.m_bPortOpen);
+    ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
+    ButtonOf(dlg, IDC_OPEN_PORT)->click();
+    ASSERT_TRUE(dlg.Port().IsOpen());
     m_boxes.shown.clear();
 
     dlg.m_btnWriteUnit->click();
@@ -248,9 +249,9 @@ TEST_F(DownloadEndToEnd, WithoutAModelItAsksBeforeClearingTheUnit) {
     const QString port = QString::fromStdString(unit.Device());
     CQarvexDlg dlg(nullptr, {port});
     dlg.show();
-    dlg.m_comboPort.SetCurSel(dlg.m_comboPort.FindStringExact(port));
-    dlg.m_btnPort->click();
-    ASSERT_TRUE(dlg.m_bPortOpen);
+    ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
+    ButtonOf(dlg, IDC_OPEN_PORT)->click();
+    ASSERT_TRUE(dlg.Port().IsOpen());
     m_boxes.shown.clear();
 
     m_boxes.answers = {kIdNo};

@@ -2,6 +2,7 @@
 // place of replies, a flood of bytes, a unit that answers too early. Each ends with one clear message, no
 // hang beyond the limits, the port closed where the line is gone, and a dialog that works afterwards.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -62,9 +63,9 @@ protected:
         m_dlg->show();
         m_dlg->m_listBrand.Widget()->setCurrentRow(0);
         m_dlg->m_listModel.Widget()->setCurrentRow(0);
-        m_dlg->m_comboPort.SetCurSel(m_dlg->m_comboPort.FindStringExact(m_port));
-        m_dlg->m_btnPort->click();
-        ASSERT_TRUE(m_dlg->m_bPortOpen);
+        ComboOf(*m_dlg, IDC_PORT).SetCurSel(ComboOf(*m_dlg, IDC_PORT).FindStringExact(m_port));
+        ButtonOf(*m_dlg, IDC_OPEN_PORT)->click();
+        ASSERT_TRUE(m_dlg->Port().IsOpen());
         m_boxes.shown.clear();
     }
 
@@ -98,9 +99,9 @@ TEST_F(LineFault, UnitVanishingInTheMiddleOfABlockClosesThePortWithOneMessage) {
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
     EXPECT_TRUE(m_boxes.shown[0].text.contains("断开")) << m_boxes.shown[0].text.toStdString();
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop);
-    EXPECT_FALSE(m_dlg->m_bPortOpen);
-    EXPECT_FALSE(m_dlg->m_comm.GetPortOpen());
-    EXPECT_EQ(m_dlg->m_btnPort->text(), "打开串口");
+    EXPECT_FALSE(m_dlg->Port().IsOpen());
+    EXPECT_FALSE(m_dlg->Port().Comm().GetPortOpen());
+    EXPECT_EQ(ButtonOf(*m_dlg, IDC_OPEN_PORT)->text(), "打开串口");
     ExpectDialogUsable();
 }
 
@@ -140,7 +141,7 @@ TEST_F(LineFault, NoiseInPlaceOfRepliesEndsInTheUsualOutcomes) {
         m_dlg->m_btnWriteUnit->click();
         noise.stop();
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.outcome}) << c.what;
-        EXPECT_TRUE(m_dlg->m_bPortOpen) << c.what;
+        EXPECT_TRUE(m_dlg->Port().IsOpen()) << c.what;
         ExpectDialogUsable();
         m_pty.Read(50);
     }

@@ -1,13 +1,15 @@
-// Opening and closing the port from the main dialog, the port list, and the receive event.
-#include "CQarvexDlg.h"
+// Opening and closing the port, the link rate and protocol, the port list, and the receive event.
+#include "PortPanel.h"
+
+#include "DialogUnits.h"
 #include "MessageBoxes.h"
 #include "PortList.h"
+#include "ReceivePath.h"
 #include "Text.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -33,15 +35,46 @@ QString ChosenPort(const CComboBox& combo) {
                              "（例如 /dev/ttyUSB0）；接上的 USB 串口在列表展开时出现。");
 }
 
-void ShowPortState(CQarvexDlg& dlg, bool open) {
-    dlg.m_staticPortLamp->setPixmap(open ? dlg.m_hBmpPortOpen : dlg.m_hBmpPortClosed);
-    dlg.m_btnPort->setText(QString::fromUtf8(open ? kCloseText : kOpenText));
-}
-
 } // namespace
 
-void CQarvexDlg::OnOpenClosePort() {
-    const QString port = ChosenPort(m_comboPort);
+CPortPanel::CPortPanel(CPortView& view, QStringList extraPorts)
+    : m_view(view), m_extraPorts(std::move(extraPorts)) {}
+
+void CPortPanel::ShowPortState(bool open) {
+    m_view.ShowPortLamp(LampPicture(open));
+    m_view.ShowPortButtonText(QString::fromUtf8(open ? kCloseText : kOpenText));
+}
+
+void CPortPanel::OnInitDialog() {
+    CComboBox& portCombo = m_view.PortCombo();
+    for (const QString& port : EnumeratePorts(m_extraPorts)) {
+        portCombo.AddString(ToNameBytes(port));
+    }
+    portCombo.SetCurSel(portCombo.GetCount() > 0 ? 0 : -1);
+
+    CComboBox& linkRate = m_view.LinkRateCombo();
+    linkRate.AddString("9600");
+    linkRate.AddString("115200");
+    linkRate.SetCurSel(1);
+
+    m_hBmpPortClosed = DialogPicture(QStringLiteral(":/res/lamp-closed.png"));
+    m_hBmpPortOpen = DialogPicture(QStringLiteral(":/res/lamp-open.png"));
+    m_view.ShowPortLamp(m_hBmpPortClosed);
+
+    m_view.ShowPortButtonText(QStringLiteral("打开串口"));
+    m_bPortOpen = false;
+}
+
+void CPortPanel::UpdateData(bool saveAndValidate) {
+    if (saveAndValidate) {
+        m_nProtocol = m_view.CheckedProtocol();
+    } else {
+        m_view.CheckProtocol(m_nProtocol);
+    }
+}
+
+void CPortPanel::OnOpenClosePort() {
+    const QString port = ChosenPort(m_view.PortCombo());
 #ifdef Q_OS_WIN
     const short portNumber = PortNumberFromEntry(ToNameBytes(port));
 #endif
@@ -50,7 +83,7 @@ void CQarvexDlg::OnOpenClosePort() {
         if (m_comm.GetPortOpen()) {
             m_comm.SetPortOpen(false);
         }
-        ShowPortState(*this, false);
+        ShowPortState(false);
         m_bPortOpen = false;
         return;
     }
@@ -63,63 +96,66 @@ void CQarvexDlg::OnOpenClosePort() {
     if (m_comm.GetPortOpen()) {
         // Open already (nothing of ours leaves it so): show it as it is, so the next press closes it.
         m_bPortOpen = true;
-        ShowPortState(*this, true);
+        ShowPortState(true);
         return;
     }
-    const QString rate = FromNameBytes(m_comboLinkBaud.GetLBText(m_comboLinkBaud.GetCurSel()));
+    const CComboBox& linkRate = m_view.LinkRateCombo();
+    const QString rate = FromNameBytes(linkRate.GetLBText(linkRate.GetCurSel()));
     OpenLinkPort(m_comm, rate);
     // Only an open port counts as open: after a refused open the next press tries again.
     m_bPortOpen = true;
-    ShowPortState(*this, true);
+    ShowPortState(true);
 
 #ifdef Q_OS_WIN
     const QString where = QString::number(portNumber);
 #else
     const QString where = port;
 #endif
-    QarvexMessageBox(this, QStringLiteral("Successfully open the serial port %1:bard:%2").arg(where, rate));
+    QarvexMessageBox(m_view.PortBoxOwner(),
+                     QStringLiteral("Successfully open the serial port %1:bard:%2").arg(where, rate));
 }
 
-void CQarvexDlg::OnLinkSelChange() {
+void CPortPanel::OnLinkSelChange() {
     if (!m_bPortOpen) {
         return;
     }
     m_comm.SetPortOpen(false);
     m_bPortOpen = false;
-    ShowPortState(*this, false);
+    ShowPortState(false);
 }
 
-void CQarvexDlg::OnProtocolV1() {
+void CPortPanel::OnProtocolV1() {
     m_nProtocol = 0;
-    m_comboLinkBaud.SetCurSel(0);
+    m_view.LinkRateCombo().SetCurSel(0);
 }
 
-void CQarvexDlg::OnProtocolV2() {
+void CPortPanel::OnProtocolV2() {
     m_nProtocol = 1;
-    m_comboLinkBaud.SetCurSel(1);
+    m_view.LinkRateCombo().SetCurSel(1);
 }
 
-void CQarvexDlg::OnCommEvent() {
+void CPortPanel::OnCommEvent() {
     if (m_comm.GetCommEvent() != kComEvReceive) {
         return;
     }
     StoreReceiveChunk(m_comm.GetInput());
 }
 
-void CQarvexDlg::OnLineFailed(const QString& description) {
+void CPortPanel::OnLineFailed(const QString& description) {
     m_bPortOpen = false;
-    ShowPortState(*this, false);
-    if (m_bDownloading) {
+    ShowPortState(false);
+    if (m_view.DownloadRunning()) {
         // The download's own line has the reason too and ends with it, so it is told once.
         return;
     }
     throw CCommError(description.toStdString());
 }
 
-void CQarvexDlg::RefreshPortList() {
-    const int selected = m_comboPort.GetCurSel();
-    const QString typed = m_comboPort.GetWindowText();
-    const QString selectedText = selected >= 0 ? m_comboPort.Widget()->itemText(selected) : QString();
+void CPortPanel::RefreshPortList() {
+    CComboBox& portCombo = m_view.PortCombo();
+    const int selected = portCombo.GetCurSel();
+    const QString typed = portCombo.GetWindowText();
+    const QString selectedText = selected >= 0 ? portCombo.Widget()->itemText(selected) : QString();
     const bool typedOnly = selected < 0 || typed != selectedText;
 
     QStringList ports = EnumeratePorts(m_extraPorts);
@@ -127,17 +163,17 @@ void CQarvexDlg::RefreshPortList() {
     if (m_bPortOpen && selected >= 0 && !typedOnly && !ports.contains(selectedText)) {
         ports << selectedText;
     }
-    m_comboPort.ResetContent();
+    portCombo.ResetContent();
     for (const QString& name : ports) {
-        m_comboPort.AddString(ToNameBytes(name));
+        portCombo.AddString(ToNameBytes(name));
     }
 
     if (typedOnly && !typed.trimmed().isEmpty()) {
         // Text typed into the field stays as typed.
-        m_comboPort.SetCurSel(-1);
-        m_comboPort.Widget()->setEditText(typed);
+        portCombo.SetCurSel(-1);
+        portCombo.Widget()->setEditText(typed);
         return;
     }
-    const int again = selectedText.isEmpty() ? -1 : m_comboPort.FindStringExact(selectedText);
-    m_comboPort.SetCurSel(again >= 0 ? again : (m_comboPort.GetCount() > 0 ? 0 : -1));
+    const int again = selectedText.isEmpty() ? -1 : portCombo.FindStringExact(selectedText);
+    portCombo.SetCurSel(again >= 0 ? again : (portCombo.GetCount() > 0 ? 0 : -1));
 }

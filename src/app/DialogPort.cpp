@@ -1,0 +1,68 @@
+// The main dialog's side of the port panel: its serial handlers call into the panel, and the panel sees
+// the port list, the link-rate list, the open button, the lamp and the protocol radios through here.
+#include "CQarvexDlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+void CQarvexDlg::OnOpenClosePort() {
+    m_port.OnOpenClosePort();
+}
+
+void CQarvexDlg::OnLinkSelChange() {
+    m_port.OnLinkSelChange();
+}
+
+void CQarvexDlg::OnProtocolV1() {
+    m_port.OnProtocolV1();
+}
+
+void CQarvexDlg::OnProtocolV2() {
+    m_port.OnProtocolV2();
+}
+
+void CQarvexDlg::OnCommEvent() {
+    m_port.OnCommEvent();
+}
+
+void CQarvexDlg::OnLineFailed(const QString& description) {
+    m_port.OnLineFailed(description);
+}
+
+void CQarvexDlg::RefreshPortList() {
+    m_port.RefreshPortList();
+}
+
+CComboBox& CQarvexDlg::PortCombo() {
+    return m_comboPort;
+}
+
+CComboBox& CQarvexDlg::LinkRateCombo() {
+    return m_comboLinkBaud;
+}
+
+void CQarvexDlg::ShowPortButtonText(const QString& text) {
+    m_btnPort->setText(text);
+}
+
+void CQarvexDlg::ShowPortLamp(const QPixmap& picture) {
+    m_staticPortLamp->setPixmap(picture);
+}
+
+int CQarvexDlg::CheckedProtocol() const {
+    return m_radioV1->isChecked() ? 0 : (m_radioV2->isChecked() ? 1 : -1);
+}
+
+void CQarvexDlg::CheckProtocol(int protocol) {
+    m_radioV1->setChecked(protocol == 0);
+    m_radioV2->setChecked(protocol == 1);
+}
+
+bool CQarvexDlg::DownloadRunning() const {
+    return IsDownloading();
+}
+
+QWidget* CQarvexDlg::PortBoxOwner() {
+    return this;
+}
