@@ -122,7 +122,8 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     for (int i = 0; i < ComboOf(dlg, IDC_ADD_BAUD)->count(); ++i) {
         rates << ComboOf(dlg, IDC_ADD_BAUD)->itemText(i);
     }
-    EXPECT_EQ(rates, (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(rates,
+              (QStringList{"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"}));
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->count(), 3);
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->itemText(2), "EVEN");
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_BAUD)->currentIndex(), -1);
