@@ -2,6 +2,7 @@
 // line), the window stays until the download has ended, and then the program ends with status 0 without a
 // box in the way, also when a box of the download is up at the moment of the close.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "FakeEventClock.h"
 #include "RecordedExit.h"
 #include "ScriptedMessageBoxes.h"
@@ -39,8 +40,8 @@ protected:
         const QString port = QString::fromStdString(m_pty.SlavePath());
         m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{port});
         m_dlg->show();
-        m_dlg->m_listBrand.Widget()->setCurrentRow(0);
-        m_dlg->m_listModel.Widget()->setCurrentRow(0);
+        ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+        ListOf(*m_dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         m_dlg->m_comboPort.SetCurSel(m_dlg->m_comboPort.FindStringExact(port));
         m_dlg->m_btnPort->click();
         ASSERT_TRUE(m_dlg->m_bPortOpen);

@@ -2,6 +2,7 @@
 // place of replies, a flood of bytes, a unit that answers too early. Each ends with one clear message, no
 // hang beyond the limits, the port closed where the line is gone, and a dialog that works afterwards.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -60,8 +61,8 @@ protected:
         m_port = QString::fromStdString(m_pty.SlavePath());
         m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{m_port});
         m_dlg->show();
-        m_dlg->m_listBrand.Widget()->setCurrentRow(0);
-        m_dlg->m_listModel.Widget()->setCurrentRow(0);
+        ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+        ListOf(*m_dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         m_dlg->m_comboPort.SetCurSel(m_dlg->m_comboPort.FindStringExact(m_port));
         m_dlg->m_btnPort->click();
         ASSERT_TRUE(m_dlg->m_bPortOpen);
