@@ -134,10 +134,9 @@ void CLibraryPanel::ShowBaudRate(int rate) {
     list.SetCurSel(position);
 }
 
-int CLibraryPanel::SelectParityEntry(int index) {
+void CLibraryPanel::SelectParityEntry(int index) {
     // The position is the parity code; one outside the list leaves it without a selection.
     m_view.ParityList().SetCurSel(index);
-    return index;
 }
 
 void CLibraryPanel::OnAddModel() {

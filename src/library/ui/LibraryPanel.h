@@ -67,7 +67,7 @@ private:
     // Selects a baud rate in the baud list (an entry of its own for a rate the list lacks); none for -1.
     void ShowBaudRate(int rate);
     // Selects the parity list's position of a parity code; one outside the list selects none.
-    int SelectParityEntry(int index);
+    void SelectParityEntry(int index);
 
     CLibraryView& m_view;
     std::string m_strBrandPath;
