@@ -1,9 +1,11 @@
 #include "BenchSupport.h"
 
 #include "BAND_ADD.h"
+#include "CQarvexDlg.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <algorithm>
@@ -366,6 +368,12 @@ void UseHeadlessPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+}
+
+CListBox DialogList(const CQarvexDlg& dlg, int id) {
+    CListBox list;
+    list.Attach(qobject_cast<QListWidget*>(dlg.GetDlgItem(id)), true);
+    return list;
 }
 
 int ConfirmWorkedExampleAdd(BAND_ADD& add, const QString& brand, const QString& model) {

@@ -2,6 +2,7 @@
 // child process, message boxes that answer themselves, clocks and the figures printed from them.
 #pragma once
 
+#include "Lists.h"
 #include "MessageBoxes.h"
 
 #include <QStringList>
@@ -110,6 +111,10 @@ std::string SelfPath();
 // ---- Qt ----
 
 class BAND_ADD;
+class CQarvexDlg;
+
+// A sorted list of the main dialog by its id (IDC_BRAND, IDC_MODEL), as the program's wrapper sees it.
+CListBox DialogList(const CQarvexDlg& dlg, int id);
 
 // Fills the Add dialog with the worked example's code set (9600, NONE, power on 02 50 4F 4E 03, power
 // off 02 50 4F 46 03, no VGA, HDMI AA) under brand and model, and presses 确定. Returns its result.

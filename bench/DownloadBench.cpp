@@ -31,9 +31,10 @@ constexpr int kSyncStartsAfterMs = 1100;
 // Selects the worked example, 1:30, the port, and opens it. False (after saying why) when it cannot.
 bool PrepareDialog(CQarvexDlg& dlg, const QString& port) {
     dlg.show();
-    dlg.m_listBrand.Widget()->setCurrentRow(0);
-    dlg.m_listModel.Widget()->setCurrentRow(0);
-    if (dlg.m_strPowerOn != "02 50 4F 4E 03") {
+    DialogList(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+    DialogList(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+    const CModelLoad* loaded = dlg.Library().Loaded();
+    if (!loaded || loaded->text.open != "02 50 4F 4E 03") {
         std::fprintf(stderr, "the worked example did not load\n");
         return false;
     }

@@ -64,7 +64,7 @@ void ProcessEventsUntilExposed(QWidget& w) {
 
 // Selects a row the way a click does (one selection change, the handler runs) and lets the events of
 // the change be handled. Returns the milliseconds it took.
-double SelectRow(CListBox& list, int row) {
+double SelectRow(CListBox list, int row) {
     list.SetCurSel(-1);
     const double start = WallMs();
     list.Widget()->setCurrentRow(row);
@@ -102,8 +102,8 @@ void MeasureRound(const CLibrary& library, int models, int round, CSamples& samp
     ProcessEventsUntilExposed(*dlg);
     samples.startup.push_back(WallMs() - start);
     samples.construct.push_back(constructed - start);
-    if (dlg->m_listBrand.GetCount() != library.brands) {
-        std::fprintf(stderr, "the dialog lists %d brands of %d\n", dlg->m_listBrand.GetCount(),
+    if (DialogList(*dlg, IDC_BRAND).GetCount() != library.brands) {
+        std::fprintf(stderr, "the dialog lists %d brands of %d\n", DialogList(*dlg, IDC_BRAND).GetCount(),
                      library.brands);
         std::exit(1);
     }
@@ -126,14 +126,15 @@ void MeasureRound(const CLibrary& library, int models, int round, CSamples& samp
     if (library.brands > 0) {
         const int n = library.brands;
         for (int row : {0, n / 4, n / 2, 3 * n / 4, n - 1}) {
-            samples.selectBrand.push_back(SelectRow(dlg->m_listBrand, row));
-            if (dlg->m_listModel.GetCount() != models) {
-                std::fprintf(stderr, "brand row %d lists %d models\n", row, dlg->m_listModel.GetCount());
+            samples.selectBrand.push_back(SelectRow(DialogList(*dlg, IDC_BRAND), row));
+            if (DialogList(*dlg, IDC_MODEL).GetCount() != models) {
+                std::fprintf(stderr, "brand row %d lists %d models\n", row,
+                             DialogList(*dlg, IDC_MODEL).GetCount());
                 std::exit(1);
             }
         }
         for (int row = 0; row < models; ++row) {
-            samples.selectModel.push_back(SelectRow(dlg->m_listModel, row));
+            samples.selectModel.push_back(SelectRow(DialogList(*dlg, IDC_MODEL), row));
         }
     }
 

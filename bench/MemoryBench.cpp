@@ -46,10 +46,10 @@ double Mb(long kb) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     QCoreApplication::processEvents();
-    const int brands = dlg.m_listBrand.GetCount();
+    const int brands = DialogList(dlg, IDC_BRAND).GetCount();
     if (brands > 0) {
-        dlg.m_listBrand.Widget()->setCurrentRow(brands / 2);
-        dlg.m_listModel.Widget()->setCurrentRow(0);
+        DialogList(dlg, IDC_BRAND).Widget()->setCurrentRow(brands / 2);
+        DialogList(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         QCoreApplication::processEvents();
     }
     BAND_ADD::SetModalRunner([](BAND_ADD& add) {
@@ -57,7 +57,7 @@ double Mb(long kb) {
     });
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD))->click();
     QCoreApplication::processEvents();
-    std::printf("listed %d brands, %d after the add\n", brands, dlg.m_listBrand.GetCount());
+    std::printf("listed %d brands, %d after the add\n", brands, DialogList(dlg, IDC_BRAND).GetCount());
     std::printf("peak-kb %ld\n", PeakRssKb());
     std::fflush(stdout);
     _exit(0);

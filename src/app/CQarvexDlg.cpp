@@ -1,7 +1,6 @@
 #include "CQarvexDlg.h"
 
 #include "Chrome.h"
-#include "CodeLibrary.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
@@ -13,9 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <vector>
-
-std::string g_strBrandPath;
 
 namespace {
 
@@ -70,14 +66,7 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     m_strHdmi.clear();
     m_strVga.clear();
     m_strPowerOff.clear();
-    m_strBaud.clear();
-    m_strParity.clear();
     m_hIcon = ApplicationIcon();
-    m_strOdd = "ODD";
-    m_strEven = "EVEN";
-    m_strMark = "MARK";
-    m_strSpace = "SPACE";
-    m_strNone = "NONE";
 
     setWindowTitle(QStringLiteral("Telvona_V2.1"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -117,6 +106,8 @@ void CQarvexDlg::CreateControls() {
     m_comboLinkBaud.Attach(static_cast<QComboBox*>(items.value(IDC_LINK_BAUD)), true);
     m_listBrand.Attach(static_cast<QListWidget*>(items.value(IDC_BRAND)), true);
     m_listModel.Attach(static_cast<QListWidget*>(items.value(IDC_MODEL)), true);
+    m_comboBaud.Attach(static_cast<QComboBox*>(items.value(IDC_BAUD)), false);
+    m_comboParity.Attach(static_cast<QComboBox*>(items.value(IDC_PARITY)), false);
     m_radioV1 = static_cast<QRadioButton*>(items.value(IDC_PROTOCOL_V1));
     m_radioV2 = static_cast<QRadioButton*>(items.value(IDC_PROTOCOL_V2));
     m_btnPort = static_cast<QPushButton*>(items.value(IDC_OPEN_PORT));
@@ -195,11 +186,7 @@ void CQarvexDlg::OnInitDialog() {
     ApplyChrome();
     setWindowIcon(m_hIcon);
 
-    std::vector<std::string> names;
-    ListBrandFolders(kCodeLibraryRoot, names);
-    for (const std::string& name : names) {
-        m_listBrand.AddString(name);
-    }
+    m_library.FillLists();
 
     for (int i = 0; i <= 3; ++i) {
         m_comboDelayMin.InsertString(i, std::to_string(i));
@@ -209,25 +196,6 @@ void CQarvexDlg::OnInitDialog() {
         m_comboDelaySec.InsertString(i, std::to_string(i));
     }
     m_comboDelaySec.SetCurSel(0);
-
-    if (auto* parity = static_cast<QComboBox*>(GetDlgItem(IDC_PARITY))) {
-        CComboBox list;
-        list.Attach(parity, false);
-        for (const std::string* name : {&m_strNone, &m_strOdd, &m_strEven, &m_strMark, &m_strSpace}) {
-            list.AddString(*name);
-        }
-        list.SetCurSel(0);
-    }
-    if (auto* baud = static_cast<QComboBox*>(GetDlgItem(IDC_BAUD))) {
-        CComboBox list;
-        list.Attach(baud, false);
-        for (const char* rate :
-             {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"}) {
-            list.AddString(rate);
-        }
-        m_strBaud = "9600";
-        list.SetCurSel(3);
-    }
 
     m_port.OnInitDialog();
 }

@@ -2,6 +2,8 @@
 // Handlers live beside the subsystem they belong to (code library, serial link, download, chrome).
 #pragma once
 
+#include "LibraryFiles.h"
+#include "LibraryPanel.h"
 #include "Lists.h"
 #include "PortPanel.h"
 #include "ReceivePath.h"
@@ -11,6 +13,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -48,13 +51,10 @@ enum : int {
 };
 
 // The rates of the baud list, as it is filled at start.
-constexpr int kBaudListRates = 9;
+constexpr int kBaudListRates = static_cast<int>(std::size(kBaudRates));
 
 // The system-menu command of the About entry.
 constexpr unsigned kIdmAboutBox = 0x0010;
-
-// The brand path of the brand selected last: "./232Code/<brand>", empty until a brand is selected.
-extern std::string g_strBrandPath;
 
 class CQarvexDlg : public QDialog, private CPortView {
     Q_OBJECT
@@ -68,18 +68,18 @@ public:
     // Fills the lists and shows the port closed; called once, when the dialog is created.
     void OnInitDialog();
 
-    // A control by its id, or nullptr (the way the handlers reach the baud and parity lists).
+    // A control by its id, or nullptr.
     QWidget* GetDlgItem(int id) const;
 
-    // ---- Code library ----
+    // ---- Code library (the library panel's, DialogLibrary.cpp) ----
     void OnSelchangeBrand();
     void OnSelchangeModel();
-    int SelectParityEntry(int index);
-    // Selects a baud rate in the baud list (an entry of its own for a rate the list lacks); none for -1.
-    void ShowBaudRate(int rate);
     void OnAddModel();
     void OnDeleteBrand();
     void OnDeleteModel();
+    // The brand path, the loaded model and its check.
+    CLibraryPanel& Library() { return m_library; }
+    const CLibraryPanel& Library() const { return m_library; }
 
     // ---- Serial link ----
     void OnOpenClosePort();
@@ -113,22 +113,6 @@ public:
     // Members, named as the handlers use them.
     CComboBox m_comboDelayMin;
     CComboBox m_comboDelaySec;
-    CListBox m_listBrand;
-    CListBox m_listModel;
-    std::string m_strPowerOn;
-    std::string m_strHdmi;
-    std::string m_strVga;
-    std::string m_strPowerOff;
-    std::string m_strBaud;
-    std::string m_strParity;
-    // The model whose values the members above hold (its name as listed); false until one is loaded.
-    std::string m_strLoadedModel;
-    bool m_bModelLoaded = false;
-    std::string m_strOdd;
-    std::string m_strEven;
-    std::string m_strNone;
-    std::string m_strMark;
-    std::string m_strSpace;
 
     // The status line under the panels: what a running download is doing.
     QLabel* m_staticStatus = nullptr;
@@ -181,4 +165,35 @@ private:
     QRadioButton* m_radioV2 = nullptr;
     QPushButton* m_btnPort = nullptr;
     QLabel* m_staticPortLamp = nullptr;
+
+    // ---- Code library ----
+    // The dialog as the library panel sees it (DialogLibrary.cpp).
+    class CLibraryViewOfDialog final : public CLibraryView {
+    public:
+        explicit CLibraryViewOfDialog(CQarvexDlg& dlg) : m_dlg(dlg) {}
+        CListBox& BrandList() override;
+        CListBox& ModelList() override;
+        CComboBox& BaudList() override;
+        CComboBox& ParityList() override;
+        void ShowCodeSet(const std::string& powerOn, const std::string& powerOff, const std::string& vga,
+                         const std::string& hdmi) override;
+        void UpdateControls() override;
+        void SetStatus(const QString& text) override;
+        QWidget* Owner() override;
+
+    private:
+        CQarvexDlg& m_dlg;
+    };
+
+    CListBox m_listBrand;
+    CListBox m_listModel;
+    CComboBox m_comboBaud;
+    CComboBox m_comboParity;
+    // The code set the code fields show: the loaded model's, as a download last sent it.
+    std::string m_strPowerOn;
+    std::string m_strHdmi;
+    std::string m_strVga;
+    std::string m_strPowerOff;
+    CLibraryViewOfDialog m_libraryView{*this};
+    CLibraryPanel m_library{m_libraryView};
 };

@@ -125,7 +125,8 @@ void CQarvexDlg::OnWriteUnit() {
     settings.m_nDelaySeconds = static_cast<std::uint32_t>(DelayIndex(m_comboDelayMin, "分") * 60 +
                                                           DelayIndex(m_comboDelaySec, "秒"));
     CCheckedModel checked;
-    if (!m_bModelLoaded) {
+    const CModelLoad* loaded = Library().Loaded();
+    if (!loaded) {
         // Empty records clear what the unit holds: only when the user says so, at the settings the lists
         // show.
         if (QarvexMessageBox(this, QString::fromUtf8(kNoModelQuestion), MbButtons::YesNoDefaultNo,
@@ -135,9 +136,10 @@ void CQarvexDlg::OnWriteUnit() {
         checked.baudRate = kStartBaudRate;
         checked.parity = 0;
     } else {
-        const CModelText values{m_strBaud, m_strParity, m_strPowerOn, m_strPowerOff, m_strVga, m_strHdmi};
+        const CModelText values{
+            loaded->text.baudRate, loaded->text.parity, m_strPowerOn, m_strPowerOff, m_strVga, m_strHdmi};
         const std::string problem =
-            CheckModel(FromNameBytes(m_strLoadedModel).toStdString(), values, checked);
+            CheckModel(FromNameBytes(Library().LoadedModel()).toStdString(), values, checked);
         if (!problem.empty()) {
             QarvexMessageBox(this, FromUtf8(problem) + QStringLiteral("\n没有向一体机发送任何数据。"),
                              MbButtons::Ok, MbIcon::Exclamation);

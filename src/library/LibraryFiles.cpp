@@ -96,9 +96,8 @@ bool IsSinglePathPart(const std::string& name) {
 // ---- Loading ----
 
 int BaudListPosition(int rate) {
-    static const int kRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
-    for (int i = 0; i < static_cast<int>(std::size(kRates)); ++i) {
-        if (kRates[i] == rate) {
+    for (int i = 0; i < static_cast<int>(std::size(kBaudRates)); ++i) {
+        if (kBaudRates[i] == rate) {
             return i;
         }
     }

@@ -29,8 +29,11 @@ bool IsSinglePathPart(const std::string& name);
 
 // ---- Loading ----
 
-// The position of a baud rate in the main dialog's baud list (1200 … 115200, 14400 included); -1 for any
-// other rate.
+// The baud rates a model is chosen from, in the order the lists show them: the main dialog's baud list and
+// the Add dialog's.
+inline constexpr int kBaudRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
+
+// The position of a baud rate in kBaudRates; -1 for any other rate.
 int BaudListPosition(int rate);
 
 // ---- The file operations that can fail ----

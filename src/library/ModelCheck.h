@@ -12,6 +12,8 @@ constexpr std::size_t kMaxCodeBytes = 125;
 constexpr std::uint32_t kMaxModelBaudRate = 4000000;
 // Parity codes run from 0 (none) to 4 (space), the positions of the main dialog's parity list.
 constexpr std::uint32_t kMaxParityCode = 4;
+// The names of the parity codes, at their codes' positions.
+inline constexpr const char* kParityNames[kMaxParityCode + 1] = {"NONE", "ODD", "EVEN", "MARK", "SPACE"};
 
 // The six values of a model file as the value lookup finds them, each trimmed of blanks; a missing key
 // gives an empty value.

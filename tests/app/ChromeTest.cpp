@@ -264,8 +264,9 @@ TEST_F(Background, LiesBehindTheDialogAndItsStaticControlsOnly) {
         {IDC_OPEN_PORT, false},
     };
     // A code shown in an edit keeps the picture around its text.
-    dlg.m_strPowerOn = "AA 55 01 02 03 04 05 06 07";
-    dlg.UpdateData(false);
+    QLineEdit* powerOn = EditOf(dlg, IDC_POWER_ON);
+    powerOn->setText(QStringLiteral("AA 55 01 02 03 04 05 06 07"));
+    powerOn->setCursorPosition(0);
 
     const QImage shot = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), dlg.size());

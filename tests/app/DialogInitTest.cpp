@@ -55,9 +55,10 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     CPty pty;
     CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
 
-    EXPECT_EQ(Entries(dlg.m_listBrand.Widget()), (QStringList{"Acer", "BenQ", "Epson", "nec", "zeta"}));
-    EXPECT_EQ(dlg.m_listBrand.GetCurSel(), -1);
-    EXPECT_EQ(dlg.m_listModel.GetCount(), 0);
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()),
+              (QStringList{"Acer", "BenQ", "Epson", "nec", "zeta"}));
+    EXPECT_EQ(ListOf(dlg, IDC_BRAND).GetCurSel(), -1);
+    EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCount(), 0);
 
     EXPECT_EQ(Entries(dlg.m_comboDelayMin.Widget()), Numbers(0, 3));
     EXPECT_EQ(dlg.m_comboDelayMin.GetCurSel(), 1);
@@ -74,8 +75,10 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     EXPECT_EQ(baud->currentIndex(), 3);
     EXPECT_FALSE(baud->isEnabled());
 
-    EXPECT_EQ(dlg.m_strBaud, "9600");
-    EXPECT_EQ(dlg.m_strParity, "");
+    // 9600 and NONE are shown, and no model is loaded.
+    EXPECT_EQ(dlg.Library().Loaded(), nullptr);
+    EXPECT_EQ(dlg.Library().LoadedModel(), "");
+    EXPECT_EQ(dlg.Library().SelectedBrandPath(), "");
     EXPECT_EQ(dlg.Port().Protocol(), 1);
     EXPECT_TRUE(static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_PROTOCOL_V2))->isChecked());
     EXPECT_FALSE(static_cast<QRadioButton*>(dlg.GetDlgItem(IDC_PROTOCOL_V1))->isChecked());
@@ -103,7 +106,7 @@ TEST_F(DialogInit, StartStateOfEveryList) {
 
 TEST_F(DialogInit, NoCodeLibraryGivesAnEmptyBrandListAndNoMessage) {
     CQarvexDlg dlg;
-    EXPECT_EQ(dlg.m_listBrand.GetCount(), 0);
+    EXPECT_EQ(ListOf(dlg, IDC_BRAND).GetCount(), 0);
     EXPECT_TRUE(m_boxes.shown.empty());
 }
 
@@ -211,7 +214,7 @@ TEST_F(DialogInit, EscapeAndEnterOutsideAButtonEndTheDialog) {
     for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
         CQarvexDlg dlg;
         dlg.show();
-        dlg.m_listBrand.Widget()->setFocus();
+        ControlOf<QListWidget>(dlg, IDC_BRAND)->setFocus();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(&dlg, &press);
         EXPECT_EQ(dlg.result(), key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);

@@ -70,11 +70,10 @@ void CloseInTheMiddleOfADownload() {
     std::atexit(PrintWhatTheLineCarries);
     CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
     OpenPort(dlg, pty.SlavePath());
-    dlg.m_strPowerOn = "AA 55 01";
-    dlg.m_strPowerOff = "AA 55 02";
-    dlg.m_strVga = "AA 55 03";
-    dlg.m_strHdmi = "AA 55 04";
-    dlg.UpdateData(false);
+    for (const auto& [id, code] : {std::pair{IDC_POWER_ON, "AA 55 01"}, std::pair{IDC_POWER_OFF, "AA 55 02"},
+                                   std::pair{IDC_VGA, "AA 55 03"}, std::pair{IDC_HDMI, "AA 55 04"}}) {
+        EditOf(dlg, id)->setText(QString::fromLatin1(code));
+    }
     dlg.show();
 
     bool closed = false;

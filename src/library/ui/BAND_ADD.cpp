@@ -45,6 +45,9 @@ const CControlTemplate kTemplate135[] = {
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
 };
 
+// NONE, ODD and EVEN: the parities the fill rule writes.
+constexpr int kOfferedParities = 3;
+
 constexpr int kDialogWidth = 221;
 constexpr int kDialogHeight = 288;
 
@@ -155,11 +158,11 @@ void BAND_ADD::UpdateData(bool saveAndValidate) {
 
 void BAND_ADD::OnInitDialog() {
     UpdateData(false);
-    for (const char* rate : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}) {
-        m_comboBaudRate.AddString(rate);
+    for (int rate : kBaudRates) {
+        m_comboBaudRate.AddString(std::to_string(rate));
     }
-    for (const char* parity : {"NONE", "ODD", "EVEN"}) {
-        m_comboParity.AddString(parity);
+    for (int code = 0; code < kOfferedParities; ++code) {
+        m_comboParity.AddString(kParityNames[code]);
     }
     m_comboBaudRate.SetCurSel(-1);
     m_comboParity.SetCurSel(-1);

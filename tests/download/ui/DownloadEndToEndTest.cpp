@@ -37,10 +37,10 @@ protected:
     // Selects brand, model and delay as a user does, picks the port and opens it.
     void PrepareDialog(CQarvexDlg& dlg, const QString& port) {
         dlg.show();
-        dlg.m_listBrand.Widget()->setCurrentRow(0);
-        ASSERT_EQ(dlg.m_listModel.GetCount(), 1);
-        dlg.m_listModel.Widget()->setCurrentRow(0);
-        ASSERT_EQ(dlg.m_strPowerOn, "02 50 4F 4E 03");
+        ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+        ASSERT_EQ(ListOf(dlg, IDC_MODEL).GetCount(), 1);
+        ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+        ASSERT_EQ(EditOf(dlg, IDC_POWER_ON)->text(), "02 50 4F 4E 03");
         dlg.m_comboDelaySec.SetCurSel(30);
         const int index = ComboOf(dlg, IDC_PORT).FindStringExact(port);
         ASSERT_GE(index, 0) << port.toStdString();
@@ -151,7 +151,7 @@ TEST_F(DownloadEndToEnd, WhileItRunsNothingCanReenterItAndTheButtonCancelsIt) {
         }
         status = dlg.m_staticStatus->text();
         for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
-            dlg.m_listBrand.Widget()->setFocus();
+            ControlOf<QListWidget>(dlg, IDC_BRAND)->setFocus();
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(&dlg, &press);
         }
@@ -176,27 +176,33 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
     CQarvexDlg dlg(nullptr, {port});
     PrepareDialog(dlg, port);
 
+    // The worked example with one of its lines replaced.
+    const auto workedExampleWith = [](const std::string& line, const std::string& replacement) {
+        std::string model = kWorkedExampleModel;
+        model.replace(model.find(line), line.size(), replacement);
+        return model;
+    };
+    std::string longCode = "AA";
+    for (int i = 1; i < 126; ++i) {
+        longCode += " AA";
+    }
     struct Case {
         const char* what;
+        std::string model; // the model file loaded before 写入一体机
         std::function<void()> spoil;
         const char* message;
         MbIcon icon;
     };
     const Case cases[] = {
-        {"code over 125 bytes",
-         [&] {
-             dlg.m_strHdmi = "AA";
-             for (int i = 1; i < 126; ++i) {
-                 dlg.m_strHdmi += " AA";
-             }
-         },
+        {"code over 125 bytes", workedExampleWith("Define=AA", "Define=" + longCode), [] {},
          "型号“Worked”的HDMI 代码（Define=）", MbIcon::Exclamation},
-        {"code that is not hex bytes", [&] { dlg.m_strPowerOn = "0O 50"; }, "开机代码（Open=）“0O 50”",
+        {"code that is not hex bytes", workedExampleWith("Open=02 50 4F 4E 03", "Open=0O 50"), [] {},
+         "开机代码（Open=）“0O 50”", MbIcon::Exclamation},
+        {"baud rate with words", workedExampleWith("BaudRate=9600", "BaudRate=9600 baud"), [] {},
+         "波特率（BaudRate=）“9600 baud”", MbIcon::Exclamation},
+        {"parity out of range", workedExampleWith("Parity=0", "Parity=5"), [] {}, "校验（Parity=）“5”",
          MbIcon::Exclamation},
-        {"baud rate with words", [&] { dlg.m_strBaud = "9600 baud"; }, "波特率（BaudRate=）“9600 baud”",
-         MbIcon::Exclamation},
-        {"parity out of range", [&] { dlg.m_strParity = "5"; }, "校验（Parity=）“5”", MbIcon::Exclamation},
-        {"delay text that names no entry",
+        {"delay text that names no entry", kWorkedExampleModel,
          [&] {
              dlg.m_comboDelayMin.SetCurSel(-1);
              dlg.m_comboDelayMin.Widget()->setEditText("7");
@@ -204,13 +210,14 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
          "7", MbIcon::Stop},
     };
     for (const Case& c : cases) {
-        dlg.m_strHdmi = "AA";
-        dlg.m_strPowerOn = "02 50 4F 4E 03";
-        dlg.m_strBaud = "9600";
-        dlg.m_strParity = "0";
+        // Loaded again from the file, as a click on the model does; a model that cannot be sent loads.
+        m_boxes.shown.clear();
+        m_folder.Write("232Code/Demo/Worked.ini", c.model);
+        ListOf(dlg, IDC_MODEL).SetCurSel(-1);
+        ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+        ASSERT_TRUE(m_boxes.shown.empty()) << c.what << ": " << m_boxes.Texts().join('|').toStdString();
         dlg.m_comboDelayMin.SetCurSel(1);
         c.spoil();
-        m_boxes.shown.clear();
         dlg.m_btnWriteUnit->click();
         ASSERT_EQ(m_boxes.shown.size(), 1u) << c.what;
         EXPECT_EQ(m_boxes.shown[0].icon, c.icon) << c.what;
@@ -227,9 +234,9 @@ TEST_F(DownloadEndToEnd, AModelThatCannotBeWrittenLoadsButIsNeverSent) {
     const QString port = QString::fromStdString(pty.SlavePath());
     CQarvexDlg dlg(nullptr, {port});
     dlg.show();
-    dlg.m_listBrand.Widget()->setCurrentRow(0);
-    dlg.m_listModel.Widget()->setCurrentRow(0);
-    EXPECT_EQ(dlg.m_strPowerOn, "02 50");
+    ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+    ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+    EXPECT_EQ(EditOf(dlg, IDC_POWER_ON)->text(), "02 50");
     EXPECT_TRUE(dlg.m_staticStatus->text().contains("关机代码（Close=）“01,02”"))
         << dlg.m_staticStatus->text().toStdString();
     ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));

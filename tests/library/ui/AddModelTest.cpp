@@ -122,7 +122,8 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     for (int i = 0; i < ComboOf(dlg, IDC_ADD_BAUD)->count(); ++i) {
         rates << ComboOf(dlg, IDC_ADD_BAUD)->itemText(i);
     }
-    EXPECT_EQ(rates, (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(rates,
+              (QStringList{"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"}));
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->count(), 3);
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->itemText(2), "EVEN");
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_BAUD)->currentIndex(), -1);
@@ -409,7 +410,7 @@ TEST_F(AddModel, BrandListIsRebuiltWhileTheModelListKeepsThePreviousBrand) {
     m_folder.Write("232Code/Epson/EB-1.ini", "Open=01\r\n");
     m_folder.Write("232Code/NEC/P1.ini", "");
     CQarvexDlg main;
-    Click(main.m_listBrand, "Epson");
+    Click(ListOf(main, IDC_BRAND), "Epson");
     int runs = 0;
     const CModalRunnerScope runner([&runs](BAND_ADD& dlg) {
         ++runs;
@@ -422,27 +423,27 @@ TEST_F(AddModel, BrandListIsRebuiltWhileTheModelListKeepsThePreviousBrand) {
     add->click();
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
-    EXPECT_EQ(Entries(main.m_listBrand.Widget()), (QStringList{"BenQ", "Epson", "NEC"}));
-    EXPECT_EQ(main.m_listBrand.GetCurSel(), -1);
+    EXPECT_EQ(Entries(ListOf(main, IDC_BRAND).Widget()), (QStringList{"BenQ", "Epson", "NEC"}));
+    EXPECT_EQ(ListOf(main, IDC_BRAND).GetCurSel(), -1);
     // The model just added to Epson shows only when Epson is selected again.
-    EXPECT_EQ(Entries(main.m_listModel.Widget()), (QStringList{"EB-1"}));
-    EXPECT_EQ(g_strBrandPath, "./232Code/Epson");
-    Click(main.m_listModel, "EB-1");
-    EXPECT_EQ(main.m_strPowerOn, "01");
-    Click(main.m_listBrand, "Epson");
-    EXPECT_EQ(Entries(main.m_listModel.Widget()), (QStringList{"EB-1", "EB-X41"}));
+    EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"EB-1"}));
+    EXPECT_EQ(main.Library().SelectedBrandPath(), "./232Code/Epson");
+    Click(ListOf(main, IDC_MODEL), "EB-1");
+    EXPECT_EQ(LoadedText(main).open, "01");
+    Click(ListOf(main, IDC_BRAND), "Epson");
+    EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"EB-1", "EB-X41"}));
 }
 
 TEST_F(AddModel, BrandListIsRebuiltAfterACancelledDialogToo) {
     CQarvexDlg main;
-    EXPECT_EQ(main.m_listBrand.GetCount(), 0);
+    EXPECT_EQ(ListOf(main, IDC_BRAND).GetCount(), 0);
     fs::create_directories("232Code/Made elsewhere");
     const CModalRunnerScope runner([](BAND_ADD& dlg) {
         dlg.reject();
         return dlg.result();
     });
     static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD))->click();
-    EXPECT_EQ(Entries(main.m_listBrand.Widget()), (QStringList{"Made elsewhere"}));
+    EXPECT_EQ(Entries(ListOf(main, IDC_BRAND).Widget()), (QStringList{"Made elsewhere"}));
 }
 
 } // namespace

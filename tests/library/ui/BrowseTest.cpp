@@ -21,17 +21,17 @@ TEST_F(Browse, BrandListsItsModelsSortedWithHiddenFilesAndNoSelection) {
     fs::create_directories("232Code/Epson/old.ini");
     WriteModel("NEC", "P1.ini", kPrevious);
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "NEC");
-    Click(dlg.m_listModel, "P1");
+    Click(ListOf(dlg, IDC_BRAND), "NEC");
+    Click(ListOf(dlg, IDC_MODEL), "P1");
 
-    Click(dlg.m_listBrand, "Epson");
-    EXPECT_EQ(g_strBrandPath, "./232Code/Epson");
-    EXPECT_EQ(Entries(dlg.m_listModel.Widget()),
+    Click(ListOf(dlg, IDC_BRAND), "Epson");
+    EXPECT_EQ(dlg.Library().SelectedBrandPath(), "./232Code/Epson");
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_MODEL).Widget()),
               (QStringList{"", ".spare", "A.INI", "Alpha", "beta", "notes.txt", "zeta"}));
-    EXPECT_EQ(dlg.m_listModel.GetCurSel(), -1);
+    EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCurSel(), -1);
     // The model loaded last stays shown until a model of the new brand is selected.
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), "AA");
-    EXPECT_EQ(dlg.m_strBaud, "19200");
+    EXPECT_EQ(LoadedText(dlg).baudRate, "19200");
     EXPECT_EQ(ListPosition(dlg, IDC_BAUD), 5);
     EXPECT_TRUE(m_boxes.shown.empty());
 }
@@ -40,9 +40,9 @@ TEST_F(Browse, EmptyBrandFolderGivesAnEmptyModelList) {
     fs::create_directories("232Code/Empty/sub");
     WriteModel("NEC", "P1.ini", kPrevious);
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "NEC");
-    Click(dlg.m_listBrand, "Empty");
-    EXPECT_EQ(dlg.m_listModel.GetCount(), 0);
+    Click(ListOf(dlg, IDC_BRAND), "NEC");
+    Click(ListOf(dlg, IDC_BRAND), "Empty");
+    EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCount(), 0);
 }
 
 struct LoadCase {
@@ -64,8 +64,8 @@ TEST_P(Load, SetsMembersListsAndEditsFromTheFile) {
     WriteModel("B", "Previous.ini", kPrevious);
     WriteModel("B", "M.ini", c.file);
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "B");
-    Click(dlg.m_listModel, "Previous");
+    Click(ListOf(dlg, IDC_BRAND), "B");
+    Click(ListOf(dlg, IDC_MODEL), "Previous");
     ASSERT_EQ(ListPosition(dlg, IDC_BAUD), 5);
     ASSERT_EQ(ListPosition(dlg, IDC_PARITY), 2);
     auto* baudList = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_BAUD));
@@ -73,18 +73,18 @@ TEST_P(Load, SetsMembersListsAndEditsFromTheFile) {
     QSignalSpy parityChanged(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_PARITY)),
                              &QComboBox::currentIndexChanged);
 
-    Click(dlg.m_listModel, "M");
+    Click(ListOf(dlg, IDC_MODEL), "M");
     // A model that cannot be written still loads, so that the user sees it; the status line says why.
     EXPECT_TRUE(m_boxes.shown.empty());
-    EXPECT_EQ(dlg.m_strBaud, c.baud);
+    EXPECT_EQ(LoadedText(dlg).baudRate, c.baud);
     EXPECT_EQ(baudList->currentIndex() < 0 ? QString() : baudList->currentText(), c.baudShown);
-    EXPECT_EQ(dlg.m_strParity, c.parity);
+    EXPECT_EQ(LoadedText(dlg).parity, c.parity);
     EXPECT_EQ(ListPosition(dlg, IDC_PARITY), c.parityPosition);
-    EXPECT_EQ(dlg.m_strPowerOn, c.powerOn);
-    EXPECT_EQ(dlg.m_strHdmi, c.hdmi);
+    EXPECT_EQ(LoadedText(dlg).open, c.powerOn);
+    EXPECT_EQ(LoadedText(dlg).define, c.hdmi);
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), QString::fromStdString(c.powerOn));
     EXPECT_EQ(EditText(dlg, IDC_HDMI), QString::fromStdString(c.hdmi));
-    const QString status = dlg.m_staticStatus->text();
+    const QString status = LabelOf(dlg, IDC_STATUS)->text();
     if (*c.status) {
         EXPECT_TRUE(status.contains(QString::fromUtf8(c.status))) << status.toStdString();
         EXPECT_TRUE(status.contains(QStringLiteral("型号“M”"))) << status.toStdString();
@@ -134,9 +134,9 @@ TEST_F(Browse, AnUnlistedRateIsShownOnlyWhileItsModelIsLoaded) {
     WriteModel("B", "Even.ini", "BaudRate=9600\r\nParity=0\r\n");
     CQarvexDlg dlg;
     auto* baudList = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_BAUD));
-    Click(dlg.m_listBrand, "B");
-    Click(dlg.m_listModel, "Odd");
-    Click(dlg.m_listModel, "Even");
+    Click(ListOf(dlg, IDC_BRAND), "B");
+    Click(ListOf(dlg, IDC_MODEL), "Odd");
+    Click(ListOf(dlg, IDC_MODEL), "Even");
     EXPECT_EQ(baudList->count(), kBaudListRates);
     EXPECT_EQ(baudList->currentText(), "9600");
 }
@@ -144,9 +144,9 @@ TEST_F(Browse, AnUnlistedRateIsShownOnlyWhileItsModelIsLoaded) {
 TEST_F(Browse, CodesInGbkAreShownDecoded) {
     WriteModel("B", "M.ini", "Open=\xD6\xD0\r\n");
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "B");
-    Click(dlg.m_listModel, "M");
-    EXPECT_EQ(dlg.m_strPowerOn, "\xD6\xD0");
+    Click(ListOf(dlg, IDC_BRAND), "B");
+    Click(ListOf(dlg, IDC_MODEL), "M");
+    EXPECT_EQ(LoadedText(dlg).open, "\xD6\xD0");
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), QStringLiteral("中"));
 }
 
@@ -165,26 +165,26 @@ TEST_P(FailedLoad, ReportsThePathAndChangesNothing) {
     WriteModel("B", "Big.ini", "BaudRate=1200\r\n" + std::string(1024 * 1024, ' '));
     WriteModel("B", "Gone.ini", "BaudRate=1200\r\n");
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "B");
-    Click(dlg.m_listModel, "Previous");
+    Click(ListOf(dlg, IDC_BRAND), "B");
+    Click(ListOf(dlg, IDC_MODEL), "Previous");
     if (std::string(c.entry) == "Gone") {
         // The brand folder vanishes while its models are listed.
         fs::remove_all("232Code/B");
     }
 
-    Click(dlg.m_listModel, c.entry);
+    Click(ListOf(dlg, IDC_MODEL), c.entry);
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop);
     EXPECT_TRUE(m_boxes.shown[0].text.contains(QString::fromUtf8(c.pathInReport)))
         << m_boxes.Texts().join("|").toStdString();
-    EXPECT_EQ(dlg.m_strBaud, "19200");
-    EXPECT_EQ(dlg.m_strParity, "2");
-    EXPECT_EQ(dlg.m_strPowerOn, "AA");
-    EXPECT_EQ(dlg.m_strHdmi, "DD");
+    EXPECT_EQ(LoadedText(dlg).baudRate, "19200");
+    EXPECT_EQ(LoadedText(dlg).parity, "2");
+    EXPECT_EQ(LoadedText(dlg).open, "AA");
+    EXPECT_EQ(LoadedText(dlg).define, "DD");
     EXPECT_EQ(EditText(dlg, IDC_VGA), "CC");
     EXPECT_EQ(ListPosition(dlg, IDC_BAUD), 5);
     EXPECT_EQ(ListPosition(dlg, IDC_PARITY), 2);
-    EXPECT_EQ(dlg.m_listModel.GetCount(), 4);
+    EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCount(), 4);
 }
 
 const FailedLoadCase kFailedLoadCases[] = {
@@ -212,20 +212,20 @@ TEST_F(Browse, ModelFileThatIsNoRegularFileIsRefusedAtOnceAndStagingLeftoversAre
     ASSERT_EQ(::mkfifo("232Code/B/Pipe.ini", 0600), 0);
     fs::create_symlink("/dev/null", "232Code/B/Null.ini");
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "B");
-    EXPECT_EQ(Entries(dlg.m_listModel.Widget()), (QStringList{"Null", "Pipe", "Previous"}));
-    Click(dlg.m_listModel, "Previous");
+    Click(ListOf(dlg, IDC_BRAND), "B");
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_MODEL).Widget()), (QStringList{"Null", "Pipe", "Previous"}));
+    Click(ListOf(dlg, IDC_MODEL), "Previous");
 
     // A FIFO without a writer would hold the dialog for good.
     std::size_t shown = 0;
     for (const char* model : {"Pipe", "Null"}) {
-        Click(dlg.m_listModel, model);
+        Click(ListOf(dlg, IDC_MODEL), model);
         ASSERT_EQ(m_boxes.shown.size(), ++shown) << model;
         EXPECT_EQ(m_boxes.shown.back().icon, MbIcon::Stop);
         EXPECT_EQ(m_boxes.shown.back().text, QStringLiteral("文件：./232Code/B/") + model +
                                                  QStringLiteral(".ini 不是普通文件，不能作为型号文件读取。"));
-        EXPECT_EQ(dlg.m_strBaud, "19200");
-        EXPECT_EQ(dlg.m_strPowerOn, "AA");
+        EXPECT_EQ(LoadedText(dlg).baudRate, "19200");
+        EXPECT_EQ(LoadedText(dlg).open, "AA");
         EXPECT_EQ(ListPosition(dlg, IDC_BAUD), 5);
     }
 }

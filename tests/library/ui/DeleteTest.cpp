@@ -42,8 +42,8 @@ TEST_F(Delete, QuestionAnsweredNoChangesNothing) {
     for (int button : {IDC_DELETE_BRAND, IDC_DELETE_MODEL}) {
         m_boxes.shown.clear();
         CQarvexDlg dlg;
-        Click(dlg.m_listBrand, "Epson");
-        Click(dlg.m_listModel, "EB-2");
+        Click(ListOf(dlg, IDC_BRAND), "Epson");
+        Click(ListOf(dlg, IDC_MODEL), "EB-2");
         m_boxes.answers = {kIdNo};
         Press(dlg, button);
         ASSERT_EQ(m_boxes.shown.size(), 1u) << button;
@@ -54,9 +54,9 @@ TEST_F(Delete, QuestionAnsweredNoChangesNothing) {
         EXPECT_EQ(question.buttons, MbButtons::YesNo);
         EXPECT_EQ(question.icon, MbIcon::None);
         EXPECT_TRUE(m_folder.Exists("232Code/Epson/EB-2.ini"));
-        EXPECT_EQ(Entries(dlg.m_listBrand.Widget()), (QStringList{"Epson", "NEC"}));
-        EXPECT_EQ(Entries(dlg.m_listModel.Widget()), (QStringList{"EB-1", "EB-2"}));
-        EXPECT_EQ(dlg.m_listModel.GetCurSel(), 1);
+        EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()), (QStringList{"Epson", "NEC"}));
+        EXPECT_EQ(Entries(ListOf(dlg, IDC_MODEL).Widget()), (QStringList{"EB-1", "EB-2"}));
+        EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCurSel(), 1);
     }
 }
 
@@ -65,9 +65,9 @@ TEST_F(Delete, NothingSelectedOrAnEmptyNameAsksNothing) {
     CQarvexDlg dlg;
     Press(dlg, IDC_DELETE_BRAND);
     Press(dlg, IDC_DELETE_MODEL);
-    Click(dlg.m_listBrand, "Epson");
+    Click(ListOf(dlg, IDC_BRAND), "Epson");
     Press(dlg, IDC_DELETE_MODEL);
-    Click(dlg.m_listModel, "");
+    Click(ListOf(dlg, IDC_MODEL), "");
     Press(dlg, IDC_DELETE_MODEL);
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_TRUE(m_folder.Exists("232Code/Epson/.ini"));
@@ -80,22 +80,22 @@ TEST_F(Delete, BrandGoesWithItsWholeTreeAndNothingOutsideIt) {
     fs::create_directory_symlink(m_folder.Path() / "outside", "232Code/Epson/link");
     fs::create_symlink(m_folder.Path() / "outside/keep.ini", "232Code/Epson/old/keep.ini");
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "Epson");
-    Click(dlg.m_listModel, "EB-1");
+    Click(ListOf(dlg, IDC_BRAND), "Epson");
+    Click(ListOf(dlg, IDC_MODEL), "EB-1");
 
     Press(dlg, IDC_DELETE_BRAND);
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join("|").toStdString();
     EXPECT_FALSE(m_folder.Exists("232Code/Epson"));
     EXPECT_EQ(m_folder.Read("outside/keep.ini"), "keep");
-    EXPECT_EQ(Entries(dlg.m_listBrand.Widget()), (QStringList{"NEC"}));
-    EXPECT_EQ(dlg.m_listBrand.GetCurSel(), -1);
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()), (QStringList{"NEC"}));
+    EXPECT_EQ(ListOf(dlg, IDC_BRAND).GetCurSel(), -1);
     // No list is rebuilt: the deleted brand's models stay listed, the brand path and codes stay.
-    EXPECT_EQ(Entries(dlg.m_listModel.Widget()), (QStringList{".hidden", "EB-1", "EB-2"}));
-    EXPECT_EQ(g_strBrandPath, "./232Code/Epson");
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_MODEL).Widget()), (QStringList{".hidden", "EB-1", "EB-2"}));
+    EXPECT_EQ(dlg.Library().SelectedBrandPath(), "./232Code/Epson");
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), "01");
 
     // DEL needs a selected brand; selecting a listed model of the gone brand is a file error.
-    Click(dlg.m_listModel, "EB-2");
+    Click(ListOf(dlg, IDC_MODEL), "EB-2");
     ASSERT_EQ(m_boxes.shown.size(), 2u);
     EXPECT_EQ(m_boxes.shown[1].icon, MbIcon::Stop);
     EXPECT_TRUE(m_boxes.shown[1].text.contains("./232Code/Epson/EB-2.ini"));
@@ -107,31 +107,31 @@ TEST_F(Delete, BrandThatCannotGoWhollyStaysListedAndSaysWhatStayed) {
     WriteModel("Epson", "sub/locked.ini", "l");
     SetRemoveEntry(&RemoveAllButLocked);
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "Epson");
+    Click(ListOf(dlg, IDC_BRAND), "Epson");
     Press(dlg, IDC_DELETE_BRAND);
     ASSERT_EQ(m_boxes.shown.size(), 2u);
     const CShownMessage& report = m_boxes.shown[1];
     EXPECT_EQ(report.icon, MbIcon::Stop);
     EXPECT_TRUE(report.text.startsWith("品牌“Epson”没有删除")) << report.text.toStdString();
     EXPECT_TRUE(report.text.contains("./232Code/Epson/sub/locked.ini")) << report.text.toStdString();
-    EXPECT_EQ(Entries(dlg.m_listBrand.Widget()), (QStringList{"Epson", "NEC"}));
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()), (QStringList{"Epson", "NEC"}));
     EXPECT_FALSE(m_folder.Exists("232Code/Epson/EB-1.ini"));
     EXPECT_TRUE(m_folder.Exists("232Code/Epson/sub/locked.ini"));
 }
 
 TEST_F(Delete, ModelFileGoesWhileTheEditsKeepItsCodes) {
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "Epson");
-    Click(dlg.m_listModel, "EB-2");
+    Click(ListOf(dlg, IDC_BRAND), "Epson");
+    Click(ListOf(dlg, IDC_MODEL), "EB-2");
     Press(dlg, IDC_DELETE_MODEL);
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join("|").toStdString();
     EXPECT_FALSE(m_folder.Exists("232Code/Epson/EB-2.ini"));
     EXPECT_TRUE(m_folder.Exists("232Code/Epson/EB-1.ini"));
-    EXPECT_EQ(Entries(dlg.m_listModel.Widget()), (QStringList{"EB-1"}));
-    EXPECT_EQ(dlg.m_listModel.GetCurSel(), -1);
-    EXPECT_EQ(Entries(dlg.m_listBrand.Widget()), (QStringList{"Epson", "NEC"}));
-    EXPECT_EQ(dlg.m_strBaud, "38400");
-    EXPECT_EQ(dlg.m_strParity, "1");
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_MODEL).Widget()), (QStringList{"EB-1"}));
+    EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCurSel(), -1);
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()), (QStringList{"Epson", "NEC"}));
+    EXPECT_EQ(LoadedText(dlg).baudRate, "38400");
+    EXPECT_EQ(LoadedText(dlg).parity, "1");
     EXPECT_EQ(EditText(dlg, IDC_HDMI), "04");
 }
 
@@ -149,8 +149,8 @@ TEST_P(ModelThatStays, IsReportedAndKeepsItsEntry) {
     WriteModel("Epson", c.file, kModel);
     SetRemoveEntry(&RemoveAllButLocked);
     CQarvexDlg dlg;
-    Click(dlg.m_listBrand, "Epson");
-    Click(dlg.m_listModel, c.entry); // A.INI does not load (there is no A.INI.ini): one message more
+    Click(ListOf(dlg, IDC_BRAND), "Epson");
+    Click(ListOf(dlg, IDC_MODEL), c.entry); // A.INI does not load (there is no A.INI.ini): one message more
     m_boxes.shown.clear();
     Press(dlg, IDC_DELETE_MODEL);
     ASSERT_EQ(m_boxes.shown.size(), 2u) << m_boxes.Texts().join("|").toStdString();
@@ -158,7 +158,7 @@ TEST_P(ModelThatStays, IsReportedAndKeepsItsEntry) {
     EXPECT_TRUE(m_boxes.shown[1].text.contains(QString::fromUtf8(c.said)))
         << m_boxes.shown[1].text.toStdString();
     EXPECT_TRUE(m_folder.Exists(std::string("232Code/Epson/") + c.file));
-    EXPECT_TRUE(Entries(dlg.m_listModel.Widget()).contains(c.entry));
+    EXPECT_TRUE(Entries(ListOf(dlg, IDC_MODEL).Widget()).contains(c.entry));
 }
 
 const StayingModelCase kStayingModelCases[] = {

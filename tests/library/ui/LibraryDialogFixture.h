@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -21,7 +22,7 @@ inline QStringList Entries(const QListWidget* list) {
 }
 
 // Selects the entry with this text as a click does: the selection change goes through the handler guard.
-inline void Click(CListBox& list, const QString& text) {
+inline void Click(const CListBox& list, const QString& text) {
     const QStringList entries = Entries(list.Widget());
     const int row = static_cast<int>(entries.indexOf(text));
     ASSERT_GE(row, 0) << text.toStdString() << " is not listed";
@@ -36,15 +37,23 @@ inline int ListPosition(const CQarvexDlg& dlg, int id) {
     return static_cast<QComboBox*>(dlg.GetDlgItem(id))->currentIndex();
 }
 
+// The values of the model the dialog loaded last; a failure (and empty values) when none is loaded.
+inline const CModelText& LoadedText(const CQarvexDlg& dlg) {
+    static const CModelText kNone;
+    const CModelLoad* loaded = dlg.Library().Loaded();
+    if (!loaded) {
+        ADD_FAILURE() << "no model is loaded";
+        return kNone;
+    }
+    return loaded->text;
+}
+
 // The template every new model file is made from: keys with empty values and lines of its own.
 inline const std::string kTemplateBytes = "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=\r\nParity=\r\nOpen=\r\n"
                                           "Close=\r\nRgb=\r\nDefine=\r\nNote=kept\r\n";
 
 class LibraryDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_strBrandPath.clear(); }
-    void TearDown() override { g_strBrandPath.clear(); }
-
     void WriteModel(const std::string& brand, const std::string& fileName, const std::string& bytes) const {
         m_folder.Write("232Code/" + brand + "/" + fileName, bytes);
     }

@@ -1,18 +1,19 @@
 // The code library in the main dialog: browsing brands, loading a model, adding and deleting.
+#include "LibraryPanel.h"
+
 #include "BAND_ADD.h"
-#include "CQarvexDlg.h"
 #include "CodeLibrary.h"
 #include "LibraryFiles.h"
+#include "Lists.h"
 #include "MessageBoxes.h"
 #include "ModelCheck.h"
 #include "ModelFile.h"
-#include "ModelLoad.h"
 #include "Text.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QSignalBlocker>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -20,21 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Selects a position of one of the two disabled serial lists (none when out of range), without a change
-// notification; nothing when the list is not there.
-void SelectListEntry(const CQarvexDlg& dlg, int id, int index) {
-    auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(id));
-    if (!combo) {
-        return;
-    }
-    CComboBox list;
-    list.Attach(combo, false);
-    list.SetCurSel(index);
-}
+// What the baud list shows until a model is loaded.
+constexpr int kStartBaudRate = 9600;
 
 // A name from the file system, as UTF-8 text for a message.
 std::string ShownName(const std::string& bytes) {
     return FromNameBytes(bytes).toStdString();
+}
+
+void AddEntries(CListBox& list, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        list.AddString(name);
+    }
 }
 
 bool ExistsNoFollow(const std::string& path) {
@@ -68,31 +66,45 @@ std::string DescribeStayed(const std::string& brandPath, const std::vector<CDele
 
 } // namespace
 
-void CQarvexDlg::OnSelchangeBrand() {
-    const std::string brand = m_listBrand.GetText(m_listBrand.GetCurSel());
-    g_strBrandPath = BrandPath(brand);
-    m_listModel.ResetContent();
-    std::vector<std::string> names;
-    ListModelFiles(g_strBrandPath, names);
-    for (const std::string& name : names) {
-        m_listModel.AddString(name);
+void CLibraryPanel::FillLists() {
+    AddBrandEntries();
+    CComboBox& parity = m_view.ParityList();
+    for (const char* name : kParityNames) {
+        parity.AddString(name);
     }
+    parity.SetCurSel(0);
+    CComboBox& baud = m_view.BaudList();
+    for (int rate : kBaudRates) {
+        baud.AddString(std::to_string(rate));
+    }
+    baud.SetCurSel(BaudListPosition(kStartBaudRate));
 }
 
-void CQarvexDlg::OnSelchangeModel() {
-    const std::string model = m_listModel.GetText(m_listModel.GetCurSel());
-    // Read first: a file that cannot be read ends the handler before anything changes.
-    const CModelLoad load = LoadModel(g_strBrandPath, model, ShownName(model));
-    const CModelText& values = load.text;
+void CLibraryPanel::AddBrandEntries() {
+    std::vector<std::string> names;
+    ListBrandFolders(kCodeLibraryRoot, names);
+    AddEntries(m_view.BrandList(), names);
+}
 
-    m_strBaud = values.baudRate;
-    m_strParity = values.parity;
-    m_strPowerOn = values.open;
-    m_strPowerOff = values.close;
-    m_strVga = values.rgb;
-    m_strHdmi = values.define;
+void CLibraryPanel::OnSelchangeBrand() {
+    CListBox& brands = m_view.BrandList();
+    CListBox& models = m_view.ModelList();
+    const std::string brand = brands.GetText(brands.GetCurSel());
+    m_strBrandPath = BrandPath(brand);
+    models.ResetContent();
+    std::vector<std::string> names;
+    ListModelFiles(m_strBrandPath, names);
+    AddEntries(models, names);
+}
+
+void CLibraryPanel::OnSelchangeModel() {
+    CListBox& models = m_view.ModelList();
+    const std::string model = models.GetText(models.GetCurSel());
+    // Read first: a file that cannot be read ends the handler before anything changes.
+    m_load = LoadModel(m_strBrandPath, model, ShownName(model));
     m_strLoadedModel = model;
     m_bModelLoaded = true;
+    const CModelText& values = m_load.text;
 
     // The lists show what a download would send, and nothing when it would send nothing.
     std::uint32_t rate = 0;
@@ -100,21 +112,18 @@ void CQarvexDlg::OnSelchangeModel() {
     std::uint32_t parity = 0;
     SelectParityEntry(CheckParityText(values.parity, parity).empty() ? static_cast<int>(parity) : -1);
 
-    m_staticStatus->setText(
-        load.problem.empty() ? QString() : FromUtf8(load.problem) + QStringLiteral("（不能写入一体机）"));
-    m_staticStatus->setToolTip(m_staticStatus->text());
-    UpdateData(false);
+    m_view.SetStatus(
+        m_load.problem.empty() ? QString() : FromUtf8(m_load.problem) + QStringLiteral("（不能写入一体机）"));
+    m_view.ShowCodeSet(values.open, values.close, values.rgb, values.define);
 }
 
-void CQarvexDlg::ShowBaudRate(int rate) {
-    auto* combo = qobject_cast<QComboBox*>(GetDlgItem(IDC_BAUD));
-    if (!combo) {
-        return;
-    }
-    // A rate outside the nine of the list is shown as an entry of its own behind them. Changed from code,
-    // the list tells no one.
+void CLibraryPanel::ShowBaudRate(int rate) {
+    CComboBox& list = m_view.BaudList();
+    QComboBox* combo = list.Widget();
+    // A rate outside those of the list is shown as an entry of its own behind them. Changed from code, the
+    // list tells no one.
     const QSignalBlocker quiet(combo);
-    while (combo->count() > kBaudListRates) {
+    while (combo->count() > static_cast<int>(std::size(kBaudRates))) {
         combo->removeItem(combo->count() - 1);
     }
     int position = rate > 0 ? BaudListPosition(rate) : -1;
@@ -122,43 +131,39 @@ void CQarvexDlg::ShowBaudRate(int rate) {
         combo->addItem(QString::number(rate));
         position = combo->count() - 1;
     }
-    SelectListEntry(*this, IDC_BAUD, position);
+    list.SetCurSel(position);
 }
 
-int CQarvexDlg::SelectParityEntry(int index) {
+void CLibraryPanel::SelectParityEntry(int index) {
     // The position is the parity code; one outside the list leaves it without a selection.
-    SelectListEntry(*this, IDC_PARITY, index);
-    return index;
+    m_view.ParityList().SetCurSel(index);
 }
 
-void CQarvexDlg::OnAddModel() {
+void CLibraryPanel::OnAddModel() {
     {
         BAND_ADD dlg;
         dlg.DoModal();
     }
     // Rebuilt after every run, whatever the dialog did; the model list and the brand path stay.
-    m_listBrand.ResetContent();
-    UpdateData(false);
-    std::vector<std::string> names;
-    ListBrandFolders(kCodeLibraryRoot, names);
-    for (const std::string& name : names) {
-        m_listBrand.AddString(name);
-    }
+    m_view.BrandList().ResetContent();
+    m_view.UpdateControls();
+    AddBrandEntries();
 }
 
-void CQarvexDlg::OnDeleteBrand() {
-    const int sel = m_listBrand.GetCurSel();
+void CLibraryPanel::OnDeleteBrand() {
+    CListBox& brands = m_view.BrandList();
+    const int sel = brands.GetCurSel();
     if (sel < 0) {
         return;
     }
-    const std::string brand = m_listBrand.GetText(sel);
+    const std::string brand = brands.GetText(sel);
     if (brand.empty()) {
         return;
     }
     if (!IsSinglePathPart(brand)) {
         throw std::runtime_error("“" + ShownName(brand) + "”不是品牌文件夹的名称，没有删除。");
     }
-    if (!ConfirmDelete(this, brand)) {
+    if (!ConfirmDelete(m_view.Owner(), brand)) {
         return;
     }
     const std::string brandPath = BrandPath(brand);
@@ -169,24 +174,26 @@ void CQarvexDlg::OnDeleteBrand() {
         throw std::runtime_error("品牌“" + ShownName(brand) + "”没有删除。" +
                                  DescribeStayed(brandPath, failures));
     }
-    m_listBrand.DeleteString(m_listBrand.GetCurSel());
+    brands.DeleteString(brands.GetCurSel());
 }
 
-void CQarvexDlg::OnDeleteModel() {
-    const int brandSel = m_listBrand.GetCurSel();
-    const int modelSel = m_listModel.GetCurSel();
+void CLibraryPanel::OnDeleteModel() {
+    CListBox& brands = m_view.BrandList();
+    CListBox& models = m_view.ModelList();
+    const int brandSel = brands.GetCurSel();
+    const int modelSel = models.GetCurSel();
     if (brandSel < 0 || modelSel < 0) {
         return;
     }
-    const std::string brand = m_listBrand.GetText(brandSel);
-    const std::string model = m_listModel.GetText(modelSel);
+    const std::string brand = brands.GetText(brandSel);
+    const std::string model = models.GetText(modelSel);
     if (model.empty()) {
         return;
     }
     if (!IsSinglePathPart(brand) || !IsSinglePathPart(model + kModelExtension)) {
         throw std::runtime_error("“" + ShownName(model) + "”不是型号文件的名称，没有删除。");
     }
-    if (!ConfirmDelete(this, model)) {
+    if (!ConfirmDelete(m_view.Owner(), model)) {
         return;
     }
     // The model path comes from the brand list's selection, not from the brand selected last.
@@ -194,5 +201,5 @@ void CQarvexDlg::OnDeleteModel() {
     if (!stayed.empty()) {
         throw std::runtime_error("型号“" + ShownName(model) + "”没有删除：" + stayed);
     }
-    m_listModel.DeleteString(m_listModel.GetCurSel());
+    models.DeleteString(models.GetCurSel());
 }

@@ -1,0 +1,63 @@
+// The main dialog's side of the code library: its handlers hand over to the library panel, and the dialog
+// shows what the panel asks it to.
+#include "CQarvexDlg.h"
+
+#include <QLabel>
+
+void CQarvexDlg::OnSelchangeBrand() {
+    m_library.OnSelchangeBrand();
+}
+
+void CQarvexDlg::OnSelchangeModel() {
+    m_library.OnSelchangeModel();
+}
+
+void CQarvexDlg::OnAddModel() {
+    m_library.OnAddModel();
+}
+
+void CQarvexDlg::OnDeleteBrand() {
+    m_library.OnDeleteBrand();
+}
+
+void CQarvexDlg::OnDeleteModel() {
+    m_library.OnDeleteModel();
+}
+
+CListBox& CQarvexDlg::CLibraryViewOfDialog::BrandList() {
+    return m_dlg.m_listBrand;
+}
+
+CListBox& CQarvexDlg::CLibraryViewOfDialog::ModelList() {
+    return m_dlg.m_listModel;
+}
+
+CComboBox& CQarvexDlg::CLibraryViewOfDialog::BaudList() {
+    return m_dlg.m_comboBaud;
+}
+
+CComboBox& CQarvexDlg::CLibraryViewOfDialog::ParityList() {
+    return m_dlg.m_comboParity;
+}
+
+void CQarvexDlg::CLibraryViewOfDialog::ShowCodeSet(const std::string& powerOn, const std::string& powerOff,
+                                                   const std::string& vga, const std::string& hdmi) {
+    m_dlg.m_strPowerOn = powerOn;
+    m_dlg.m_strPowerOff = powerOff;
+    m_dlg.m_strVga = vga;
+    m_dlg.m_strHdmi = hdmi;
+    m_dlg.UpdateData(false);
+}
+
+void CQarvexDlg::CLibraryViewOfDialog::UpdateControls() {
+    m_dlg.UpdateData(false);
+}
+
+void CQarvexDlg::CLibraryViewOfDialog::SetStatus(const QString& text) {
+    m_dlg.m_staticStatus->setText(text);
+    m_dlg.m_staticStatus->setToolTip(text);
+}
+
+QWidget* CQarvexDlg::CLibraryViewOfDialog::Owner() {
+    return &m_dlg;
+}

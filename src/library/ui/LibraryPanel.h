@@ -1,0 +1,77 @@
+// The code library in the main dialog: the brand and model lists, loading a model into the code fields and
+// the baud and parity lists, adding a model through the Add dialog, deleting a brand or a model.
+#pragma once
+
+#include "ModelLoad.h"
+
+#include <string>
+
+class CComboBox;
+class CListBox;
+class QString;
+class QWidget;
+
+// What the library panel needs of the window that shows it.
+class CLibraryView {
+public:
+    // The brand and model lists (sorted).
+    virtual CListBox& BrandList() = 0;
+    virtual CListBox& ModelList() = 0;
+    // The lists that show the loaded model's baud rate and parity, in their own order.
+    virtual CComboBox& BaudList() = 0;
+    virtual CComboBox& ParityList() = 0;
+    // Shows a code set's four commands (the file's bytes) in the code fields.
+    virtual void ShowCodeSet(const std::string& powerOn, const std::string& powerOff, const std::string& vga,
+                             const std::string& hdmi) = 0;
+    // Shows the window's values in its controls again, as they are.
+    virtual void UpdateControls() = 0;
+    // The status line under the panels.
+    virtual void SetStatus(const QString& text) = 0;
+    // The window that owns the panel's message boxes.
+    virtual QWidget* Owner() = 0;
+
+protected:
+    ~CLibraryView() = default;
+};
+
+class CLibraryPanel {
+public:
+    explicit CLibraryPanel(CLibraryView& view) : m_view(view) {}
+    CLibraryPanel(const CLibraryPanel&) = delete;
+    CLibraryPanel& operator=(const CLibraryPanel&) = delete;
+
+    // Fills the brand list from the code library, the parity list with its names and the baud list with its
+    // rates; NONE and 9600 are selected until a model is loaded.
+    void FillLists();
+
+    // A brand selected: its models are listed, and its folder is where the next model is read from.
+    void OnSelchangeBrand();
+    // A model selected: read and checked, its values shown. A file that cannot be read throws and changes
+    // nothing; a model that fails the check is loaded all the same and the status line says why.
+    void OnSelchangeModel();
+    // 增加: runs the Add dialog, then lists the brands again.
+    void OnAddModel();
+    // 删除 and DEL: each asks first; what cannot be deleted stays listed and throws with what stayed.
+    void OnDeleteBrand();
+    void OnDeleteModel();
+
+    // "./232Code/<brand>" of the brand selected last; empty until a brand is selected.
+    const std::string& SelectedBrandPath() const { return m_strBrandPath; }
+    // The model loaded last, or nullptr before the first load. Its check says whether it may be sent.
+    const CModelLoad* Loaded() const { return m_bModelLoaded ? &m_load : nullptr; }
+    // The loaded model's name as listed (bytes); empty before the first load.
+    const std::string& LoadedModel() const { return m_strLoadedModel; }
+
+private:
+    void AddBrandEntries();
+    // Selects a baud rate in the baud list (an entry of its own for a rate the list lacks); none for -1.
+    void ShowBaudRate(int rate);
+    // Selects the parity list's position of a parity code; one outside the list selects none.
+    void SelectParityEntry(int index);
+
+    CLibraryView& m_view;
+    std::string m_strBrandPath;
+    CModelLoad m_load;
+    std::string m_strLoadedModel;
+    bool m_bModelLoaded = false;
+};
