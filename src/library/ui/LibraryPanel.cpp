@@ -19,6 +19,8 @@
 
 namespace fs = std::filesystem;
 
+std::string g_strBrandPath;
+
 namespace {
 
 // What the baud list shows until a model is loaded.
@@ -66,6 +68,10 @@ std::string DescribeStayed(const std::string& brandPath, const std::vector<CDele
 
 } // namespace
 
+CLibraryPanel::CLibraryPanel(CLibraryView& view) : m_view(view) {
+    g_strBrandPath.clear();
+}
+
 void CLibraryPanel::FillLists() {
     AddBrandEntries();
     CComboBox& parity = m_view.ParityList();
@@ -90,10 +96,10 @@ void CLibraryPanel::OnSelchangeBrand() {
     CListBox& brands = m_view.BrandList();
     CListBox& models = m_view.ModelList();
     const std::string brand = brands.GetText(brands.GetCurSel());
-    m_strBrandPath = BrandPath(brand);
+    g_strBrandPath = BrandPath(brand);
     models.ResetContent();
     std::vector<std::string> names;
-    ListModelFiles(m_strBrandPath, names);
+    ListModelFiles(g_strBrandPath, names);
     AddEntries(models, names);
 }
 
@@ -101,7 +107,7 @@ void CLibraryPanel::OnSelchangeModel() {
     CListBox& models = m_view.ModelList();
     const std::string model = models.GetText(models.GetCurSel());
     // Read first: a file that cannot be read ends the handler before anything changes.
-    m_load = LoadModel(m_strBrandPath, model, ShownName(model));
+    m_load = LoadModel(g_strBrandPath, model, ShownName(model));
     m_strLoadedModel = model;
     m_bModelLoaded = true;
     const CModelText& values = m_load.text;

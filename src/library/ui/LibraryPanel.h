@@ -12,6 +12,10 @@ class QString;
 class QWidget;
 
 // What the library panel needs of the window that shows it.
+// The brand path of the brand selected last: "./232Code/<brand>"; empty until a brand is selected in the
+// dialog that is open.
+extern std::string g_strBrandPath;
+
 class CLibraryView {
 public:
     // The brand and model lists (sorted).
@@ -36,7 +40,8 @@ protected:
 
 class CLibraryPanel {
 public:
-    explicit CLibraryPanel(CLibraryView& view) : m_view(view) {}
+    // A new panel starts with no brand selected.
+    explicit CLibraryPanel(CLibraryView& view);
     CLibraryPanel(const CLibraryPanel&) = delete;
     CLibraryPanel& operator=(const CLibraryPanel&) = delete;
 
@@ -56,7 +61,7 @@ public:
     void OnDeleteModel();
 
     // "./232Code/<brand>" of the brand selected last; empty until a brand is selected.
-    const std::string& SelectedBrandPath() const { return m_strBrandPath; }
+    const std::string& SelectedBrandPath() const { return g_strBrandPath; }
     // The model loaded last, or nullptr before the first load. Its check says whether it may be sent.
     const CModelLoad* Loaded() const { return m_bModelLoaded ? &m_load : nullptr; }
     // The loaded model's name as listed (bytes); empty before the first load.
@@ -70,7 +75,6 @@ private:
     void SelectParityEntry(int index);
 
     CLibraryView& m_view;
-    std::string m_strBrandPath;
     CModelLoad m_load;
     std::string m_strLoadedModel;
     bool m_bModelLoaded = false;
