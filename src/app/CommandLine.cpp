@@ -219,7 +219,7 @@ int RunImage(const CCommandRequest& request, std::ostream& out) {
     const CCheckedModel model = LoadNamedModel(request.m_strBrand, request.m_strModel);
     // What the download builds after its pause, from the same values.
     const std::vector<std::uint8_t> image =
-        BuildConfigImage(model.baudRate, model.parity, request.m_nDelaySeconds, CodesOf(model));
+        BuildConfigImage(model, request.m_nDelaySeconds);
     QStringList bytes;
     for (std::uint8_t byte : image) {
         bytes << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
