@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CMSComm.h"
+#include "DownloadPanel.h"
 #include "Lists.h"
 #include "ReceivePath.h"
 
@@ -93,7 +94,10 @@ public:
 
     // ---- Download ----
     void OnWriteUnit();
-    bool IsDownloading() const { return m_bDownloading; }
+    bool IsDownloading() const { return m_download && m_download->IsDownloading(); }
+    CDownloadPanel& Download() { return *m_download; }
+    // The receive path of m_comm: every reply byte of the unit goes through it.
+    CReceivePath& ReceivePath() { return m_receivePath; }
 
     // ---- Chrome ----
     // The window's picture background, its brushes for the controls and the F1 key of the About box.
@@ -111,8 +115,6 @@ public:
     static QPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
 
     // Members, named as the handlers use them.
-    CComboBox m_comboDelayMin;
-    CComboBox m_comboDelaySec;
     CComboBox m_comboPort;
     CListBox m_listBrand;
     CListBox m_listModel;
@@ -140,12 +142,6 @@ public:
     QPixmap m_hBmpPortOpen;
     QPixmap m_hBmpPortClosed;
 
-    // The status line under the panels: what a running download is doing.
-    QLabel* m_staticStatus = nullptr;
-    // The button that starts a download (and cancels a running one).
-    QPushButton* m_btnWriteUnit = nullptr;
-    bool m_bDownloading = false;
-    bool m_bCancelRequested = false;
     // Set while a close of the window waits for the download it cancelled: boxes the dialog would show
     // meanwhile are answered without being shown.
     std::unique_ptr<class CMessageBoxes> m_closingBoxes;
@@ -174,4 +170,18 @@ private:
     QLineEdit* m_editHdmi = nullptr;
     QRadioButton* m_radioV1 = nullptr;
     QRadioButton* m_radioV2 = nullptr;
+
+    // ---- Download ----
+    friend class CDialogDownloadView;
+    CComboBox m_comboDelayMin;
+    CComboBox m_comboDelaySec;
+    // The status line under the panels: what a running download is doing.
+    QLabel* m_staticStatus = nullptr;
+    // The button that starts a download (and cancels a running one).
+    QPushButton* m_btnWriteUnit = nullptr;
+    CReceivePath m_receivePath{m_comm};
+    // The dialog as the download panel sees it (DialogDownload.cpp), and the panel.
+    static std::unique_ptr<CDownloadView> MakeDownloadView(CQarvexDlg& dlg);
+    std::unique_ptr<CDownloadView> m_downloadView;
+    std::unique_ptr<CDownloadPanel> m_download;
 };

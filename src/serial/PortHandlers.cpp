@@ -103,13 +103,13 @@ void CQarvexDlg::OnCommEvent() {
     if (m_comm.GetCommEvent() != kComEvReceive) {
         return;
     }
-    StoreReceiveChunk(m_comm.GetInput());
+    // The bytes themselves go to the receive path, which listens to m_comm on its own.
 }
 
 void CQarvexDlg::OnLineFailed(const QString& description) {
     m_bPortOpen = false;
     ShowPortState(*this, false);
-    if (m_bDownloading) {
+    if (IsDownloading()) {
         // The download's own line has the reason too and ends with it, so it is told once.
         return;
     }

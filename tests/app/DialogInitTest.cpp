@@ -1,4 +1,5 @@
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "DialogUnits.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
@@ -58,10 +59,10 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     EXPECT_EQ(dlg.m_listBrand.GetCurSel(), -1);
     EXPECT_EQ(dlg.m_listModel.GetCount(), 0);
 
-    EXPECT_EQ(Entries(dlg.m_comboDelayMin.Widget()), Numbers(0, 3));
-    EXPECT_EQ(dlg.m_comboDelayMin.GetCurSel(), 1);
-    EXPECT_EQ(Entries(dlg.m_comboDelaySec.Widget()), Numbers(0, 59));
-    EXPECT_EQ(dlg.m_comboDelaySec.GetCurSel(), 0);
+    EXPECT_EQ(Entries(ComboOf(dlg, IDC_DELAY_MIN).Widget()), Numbers(0, 3));
+    EXPECT_EQ(ComboOf(dlg, IDC_DELAY_MIN).GetCurSel(), 1);
+    EXPECT_EQ(Entries(ComboOf(dlg, IDC_DELAY_SEC).Widget()), Numbers(0, 59));
+    EXPECT_EQ(ComboOf(dlg, IDC_DELAY_SEC).GetCurSel(), 0);
 
     auto* parity = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_PARITY));
     EXPECT_EQ(Entries(parity), (QStringList{"NONE", "ODD", "EVEN", "MARK", "SPACE"}));
@@ -138,7 +139,7 @@ TEST_F(DialogInit, ClientAreaIsTheTemplatesAtSongTiUnits) {
 
 TEST_F(DialogInit, EveryTextFitsItsBox) {
     CQarvexDlg dlg;
-    dlg.m_staticStatus->setText(QStringLiteral("正在发送配置图像 100%"));
+    LabelOf(dlg, IDC_STATUS)->setText(QStringLiteral("正在发送配置图像 100%"));
     int checked = 0;
     for (QWidget* control : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QFontMetrics metrics(control->font());

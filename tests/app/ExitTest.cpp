@@ -1,5 +1,6 @@
 // How the program ends when its window is closed.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "FakeEventClock.h"
 #include "RecordedExit.h"
 #include "ScriptedMessageBoxes.h"
@@ -69,6 +70,7 @@ void CloseInTheMiddleOfADownload() {
     std::atexit(PrintWhatTheLineCarries);
     CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
     OpenPort(dlg, pty.SlavePath());
+    clock.Watch(dlg.ReceivePath());
     dlg.m_strPowerOn = "AA 55 01";
     dlg.m_strPowerOff = "AA 55 02";
     dlg.m_strVga = "AA 55 03";
@@ -78,13 +80,13 @@ void CloseInTheMiddleOfADownload() {
 
     bool closed = false;
     clock.m_onLook = [&] {
-        if (!closed && dlg.m_staticStatus->text().startsWith("等待一体机应答")) {
+        if (!closed && LabelOf(dlg, IDC_STATUS)->text().startsWith("等待一体机应答")) {
             closed = true;
             CloseFromTheWindowSystem(dlg);
             std::fprintf(stderr, "closed, the download %s\n", dlg.IsDownloading() ? "winds down" : "ended");
         }
     };
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     std::fprintf(stderr, "still running after the download\n");
     std::_Exit(3);
 }

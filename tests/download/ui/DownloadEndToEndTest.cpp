@@ -1,6 +1,7 @@
 // 写入一体机 from the dialog, the way a user does it: brand, model, delay, port, open, write. The other end
 // is the unit simulator, or lrzsz's rx, an XMODEM receiver that nobody here wrote.
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_EQ(dlg.m_listModel.GetCount(), 1);
         dlg.m_listModel.Widget()->setCurrentRow(0);
         ASSERT_EQ(dlg.m_strPowerOn, "02 50 4F 4E 03");
-        dlg.m_comboDelaySec.SetCurSel(30);
+        ComboOf(dlg, IDC_DELAY_SEC).SetCurSel(30);
         const int index = dlg.m_comboPort.FindStringExact(port);
         ASSERT_GE(index, 0) << port.toStdString();
         dlg.m_comboPort.SetCurSel(index);
@@ -67,14 +68,14 @@ TEST_F(DownloadEndToEnd, TheSimulatorDecodesTheSameCodeSet) {
     CQarvexDlg dlg(nullptr, {port});
     PrepareDialog(dlg, port);
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     ASSERT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::None);
     EXPECT_TRUE(dlg.m_bPortOpen) << "the port stays open";
     EXPECT_FALSE(dlg.IsDownloading());
     EXPECT_TRUE(dlg.m_btnPort->isEnabled());
-    EXPECT_EQ(dlg.m_btnWriteUnit->text(), "写入一体机");
+    EXPECT_EQ(ButtonOf(dlg, IDC_WRITE_UNIT)->text(), "写入一体机");
 
     const std::string report = Joined(unit.ReadReport());
     for (const char* expected : {"V2.0", "9600", "1:30", "02 50 4F 4E 03", "02 50 4F 46 03", "AA", "OK"}) {
@@ -88,11 +89,11 @@ TEST_F(DownloadEndToEnd, TheUnitCancellingIsReportedAndTheDialogStaysUsable) {
     CQarvexDlg dlg(nullptr, {port});
     PrepareDialog(dlg, port);
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{"远程设备取消传输"});
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
-    EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
+    EXPECT_TRUE(ButtonOf(dlg, IDC_WRITE_UNIT)->isEnabled());
 }
 
 // A unit whose answers come in bursts (a stray byte and the ACK in one write, CAN CAN in one write) is
@@ -121,13 +122,13 @@ TEST_F(DownloadEndToEnd, AUnitAnsweringInBurstsIsHeardByteForByte) {
         CQarvexDlg dlg(nullptr, {port});
         PrepareDialog(dlg, port);
 
-        dlg.m_btnWriteUnit->click();
+        ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.message});
         const std::vector<std::string> report = unit.ReadReport();
         ASSERT_FALSE(report.empty());
         EXPECT_EQ(report.back(), c.reportEnd) << Joined(report);
-        EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
+        EXPECT_TRUE(ButtonOf(dlg, IDC_WRITE_UNIT)->isEnabled());
     }
 }
 
@@ -148,25 +149,25 @@ TEST_F(DownloadEndToEnd, WhileItRunsNothingCanReenterItAndTheButtonCancelsIt) {
                 lockedDuringDownload << QString::number(id);
             }
         }
-        status = dlg.m_staticStatus->text();
+        status = LabelOf(dlg, IDC_STATUS)->text();
         for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
             dlg.m_listBrand.Widget()->setFocus();
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(&dlg, &press);
         }
         stillVisibleAfterKeys = dlg.isVisible();
-        EXPECT_EQ(dlg.m_btnWriteUnit->text(), "取消写入");
-        dlg.m_btnWriteUnit->click();
+        EXPECT_EQ(ButtonOf(dlg, IDC_WRITE_UNIT)->text(), "取消写入");
+        ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     });
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(lockedDuringDownload.size(), 10) << lockedDuringDownload.join(' ').toStdString();
     EXPECT_TRUE(status.contains("等待一体机应答")) << status.toStdString();
     EXPECT_TRUE(stillVisibleAfterKeys) << "Enter and Escape do not end the dialog during a download";
     EXPECT_EQ(m_boxes.Texts(), QStringList{"用户取消传输"});
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
-    EXPECT_EQ(dlg.m_btnWriteUnit->text(), "写入一体机");
-    EXPECT_TRUE(dlg.m_staticStatus->text().isEmpty());
+    EXPECT_EQ(ButtonOf(dlg, IDC_WRITE_UNIT)->text(), "写入一体机");
+    EXPECT_TRUE(LabelOf(dlg, IDC_STATUS)->text().isEmpty());
 }
 
 TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
@@ -197,8 +198,8 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
         {"parity out of range", [&] { dlg.m_strParity = "5"; }, "校验（Parity=）“5”", MbIcon::Exclamation},
         {"delay text that names no entry",
          [&] {
-             dlg.m_comboDelayMin.SetCurSel(-1);
-             dlg.m_comboDelayMin.Widget()->setEditText("7");
+             ComboOf(dlg, IDC_DELAY_MIN).SetCurSel(-1);
+             ComboOf(dlg, IDC_DELAY_MIN).Widget()->setEditText("7");
          },
          "7", MbIcon::Stop},
     };
@@ -207,10 +208,10 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
         dlg.m_strPowerOn = "02 50 4F 4E 03";
         dlg.m_strBaud = "9600";
         dlg.m_strParity = "0";
-        dlg.m_comboDelayMin.SetCurSel(1);
+        ComboOf(dlg, IDC_DELAY_MIN).SetCurSel(1);
         c.spoil();
         m_boxes.shown.clear();
-        dlg.m_btnWriteUnit->click();
+        ButtonOf(dlg, IDC_WRITE_UNIT)->click();
         ASSERT_EQ(m_boxes.shown.size(), 1u) << c.what;
         EXPECT_EQ(m_boxes.shown[0].icon, c.icon) << c.what;
         EXPECT_TRUE(m_boxes.shown[0].text.contains(c.message))
@@ -229,14 +230,14 @@ TEST_F(DownloadEndToEnd, AModelThatCannotBeWrittenLoadsButIsNeverSent) {
     dlg.m_listBrand.Widget()->setCurrentRow(0);
     dlg.m_listModel.Widget()->setCurrentRow(0);
     EXPECT_EQ(dlg.m_strPowerOn, "02 50");
-    EXPECT_TRUE(dlg.m_staticStatus->text().contains("关机代码（Close=）“01,02”"))
-        << dlg.m_staticStatus->text().toStdString();
+    EXPECT_TRUE(LabelOf(dlg, IDC_STATUS)->text().contains("关机代码（Close=）“01,02”"))
+        << LabelOf(dlg, IDC_STATUS)->text().toStdString();
     dlg.m_comboPort.SetCurSel(dlg.m_comboPort.FindStringExact(port));
     dlg.m_btnPort->click();
     ASSERT_TRUE(dlg.m_bPortOpen);
     m_boxes.shown.clear();
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
     EXPECT_TRUE(m_boxes.shown[0].text.contains("“01,02”")) << m_boxes.shown[0].text.toStdString();
     EXPECT_TRUE(m_boxes.shown[0].text.contains("没有向一体机发送任何数据"));
@@ -254,7 +255,7 @@ TEST_F(DownloadEndToEnd, WithoutAModelItAsksBeforeClearingTheUnit) {
     m_boxes.shown.clear();
 
     m_boxes.answers = {kIdNo};
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
     EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNoDefaultNo);
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Question);
@@ -263,7 +264,7 @@ TEST_F(DownloadEndToEnd, WithoutAModelItAsksBeforeClearingTheUnit) {
 
     m_boxes.shown.clear();
     m_boxes.answers = {kIdYes};
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     EXPECT_EQ(m_boxes.Texts().value(1), "数据正确传输完成") << m_boxes.Texts().join('|').toStdString();
     // The first answer was No: the unit heard one download only, at the settings the lists show.
     const std::string report = Joined(unit.ReadReport());
@@ -278,12 +279,12 @@ TEST_F(DownloadEndToEnd, DelayTypedAsAnEntryIsUsed) {
     const QString port = QString::fromStdString(unit.Device());
     CQarvexDlg dlg(nullptr, {port});
     PrepareDialog(dlg, port);
-    dlg.m_comboDelayMin.SetCurSel(-1);
-    dlg.m_comboDelayMin.Widget()->setEditText("3");
-    dlg.m_comboDelaySec.SetCurSel(-1);
-    dlg.m_comboDelaySec.Widget()->setEditText("59");
+    ComboOf(dlg, IDC_DELAY_MIN).SetCurSel(-1);
+    ComboOf(dlg, IDC_DELAY_MIN).Widget()->setEditText("3");
+    ComboOf(dlg, IDC_DELAY_SEC).SetCurSel(-1);
+    ComboOf(dlg, IDC_DELAY_SEC).Widget()->setEditText("59");
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
     const std::string report = Joined(unit.ReadReport());
@@ -316,7 +317,7 @@ TEST_F(DownloadEndToEnd, LrzszRxReceivesExactlyTheImage) {
 
     CQarvexDlg dlg(nullptr, {toolSide});
     PrepareDialog(dlg, toolSide);
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     // rx answers in real time: on a loaded machine a block's answer can miss its second, and the block
     // goes again after the no-reply message. The outcome and the bytes received stay exact.

@@ -1,6 +1,8 @@
 // Browsing brands and loading a model into the main dialog.
 #include "LibraryDialogFixture.h"
 
+#include "DialogControls.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <filesystem>
@@ -84,7 +86,7 @@ TEST_P(Load, SetsMembersListsAndEditsFromTheFile) {
     EXPECT_EQ(dlg.m_strHdmi, c.hdmi);
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), QString::fromStdString(c.powerOn));
     EXPECT_EQ(EditText(dlg, IDC_HDMI), QString::fromStdString(c.hdmi));
-    const QString status = dlg.m_staticStatus->text();
+    const QString status = LabelOf(dlg, IDC_STATUS)->text();
     if (*c.status) {
         EXPECT_TRUE(status.contains(QString::fromUtf8(c.status))) << status.toStdString();
         EXPECT_TRUE(status.contains(QStringLiteral("型号“M”"))) << status.toStdString();
