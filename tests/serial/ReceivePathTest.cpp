@@ -344,6 +344,19 @@ TEST_F(ReceivePath, PumpLetsTheWholeTimePassAndLeavesABytePending) {
     }
 }
 
+// The bytes the serial control receives reach its receive path, one reply each, in order.
+TEST_F(ReceivePath, ListensToItsSerialControl) {
+    CPty pty;
+    m_comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+    OpenLinkPort(m_comm, QStringLiteral("115200"));
+    pty.Write(QByteArray::fromHex("1506"));
+    std::uint8_t timedOut = 1;
+    EXPECT_EQ(m_path.WaitForReply(2000, timedOut), 0x15);
+    EXPECT_EQ(timedOut, 0);
+    EXPECT_EQ(m_path.WaitForReply(2000, timedOut), 0x06);
+    EXPECT_EQ(timedOut, 0);
+}
+
 double ProcessCpuSeconds() {
     timespec ts{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
