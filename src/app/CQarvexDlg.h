@@ -179,6 +179,7 @@ private:
     QLabel* m_staticStatus = nullptr;
     // The button that starts a download (and cancels a running one).
     QPushButton* m_btnWriteUnit = nullptr;
+    // Listens to m_comm (declared before it, so built first) for as long as the dialog lives.
     CReceivePath m_receivePath{m_comm};
     // The dialog as the download panel sees it (DialogDownload.cpp), and the panel.
     static std::unique_ptr<CDownloadView> MakeDownloadView(CQarvexDlg& dlg);
