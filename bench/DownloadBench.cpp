@@ -38,8 +38,12 @@ bool PrepareDialog(CQarvexDlg& dlg, const QString& port) {
         std::fprintf(stderr, "the worked example did not load\n");
         return false;
     }
-    dlg.m_comboDelayMin.SetCurSel(1);
-    dlg.m_comboDelaySec.SetCurSel(30);
+    CComboBox delayMin;
+    CComboBox delaySec;
+    delayMin.Attach(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_DELAY_MIN)), true);
+    delaySec.Attach(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_DELAY_SEC)), true);
+    delayMin.SetCurSel(1);
+    delaySec.SetCurSel(30);
     CComboBox portList;
     portList.Attach(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_PORT)), true);
     const int index = portList.FindStringExact(port);
@@ -95,7 +99,7 @@ int BenchDownloads(const std::string& unitProgram, int runs) {
         boxes.texts.clear();
         const double cpu0 = ProcessCpuMs();
         const double start = WallMs();
-        dlg.m_btnWriteUnit->click();
+        static_cast<QPushButton*>(dlg.GetDlgItem(IDC_WRITE_UNIT))->click();
         if (boxes.texts != QStringList{QStringLiteral("数据正确传输完成")}) {
             std::fprintf(stderr, "run %d did not end well: %s\n", run, qPrintable(boxes.texts.join(" / ")));
             return 1;
@@ -151,7 +155,7 @@ int BenchSyncCpu(const std::string& unitProgram, int syncSeconds) {
             endWall = WallMs();
             endCpu = ProcessCpuMs();
             endUsage = Usage();
-            dlg.m_btnWriteUnit->click(); // cancels
+            static_cast<QPushButton*>(dlg.GetDlgItem(IDC_WRITE_UNIT))->click(); // cancels
         });
     }
     std::printf("CPU while the unit does not answer (qarvex-unit --silent), %s\n",
@@ -161,7 +165,7 @@ int BenchSyncCpu(const std::string& unitProgram, int syncSeconds) {
     std::fflush(stdout);
     pauseWall0 = WallMs();
     pauseCpu0 = ProcessCpuMs();
-    dlg.m_btnWriteUnit->click();
+    static_cast<QPushButton*>(dlg.GetDlgItem(IDC_WRITE_UNIT))->click();
     if (whole) {
         endWall = boxes.lastShownMs;
         endCpu = boxes.lastShownCpuMs;

@@ -1,12 +1,15 @@
 // The hex code reader and the configuration image on arbitrary code texts.
 //
 // Input: power on, power off, VGA, HDMI, baud text, parity text, delay text, separated by 0x1F (missing
-// parts are empty). The delay text's first piece also places a lone record in a small buffer, and its
-// length chooses the protocol version of a whole download over a line that accepts everything.
+// parts are empty). The codes go into the image as they are (a code set that did not pass the check) and,
+// when the six texts pass the library's check, as the check gives them. The numbers of the unchecked set
+// are the texts' first bytes; the delay's also places a lone record in a small buffer, and the delay
+// text's length chooses the protocol version of a whole download over a line that accepts everything.
 #include "FuzzSupport.h"
 
 #include "ConfigImage.h"
 #include "Download.h"
+#include "ModelCheck.h"
 #include "Wire.h"
 
 #include <algorithm>
@@ -14,11 +17,19 @@
 namespace {
 
 const std::uint8_t kTags[] = {kTagPowerOn, kTagPowerOff, kTagVga, kTagHdmi};
-const char* const kCommands[] = {"开机", "关机", "VGA", "HDMI"};
 constexpr std::size_t kMaxImageBytes = kImageHeaderSize + 4 * kMaxRecordBytes; // 528
 
-std::vector<const std::string*> CodesOf(const CCodeTexts& codes) {
-    return {&codes.m_strPowerOn, &codes.m_strPowerOff, &codes.m_strVga, &codes.m_strHdmi};
+std::vector<const std::string*> CodesOf(const CCheckedModel& model) {
+    return {&model.open, &model.close, &model.rgb, &model.define};
+}
+
+// Up to the first four bytes of a text, least significant first.
+std::uint32_t NumberOf(const std::string& text) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < text.size() && i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    }
+    return value;
 }
 
 // The pieces between single spaces; none for an empty text.
@@ -79,21 +90,14 @@ void CheckPieces(const std::string& text) {
     }
 }
 
-// The first code, in record order, that does not fit its record; -1 when all fit.
-int FirstTooLong(const CCodeTexts& codes) {
-    const std::vector<const std::string*> texts = CodesOf(codes);
-    for (int i = 0; i < 4; ++i) {
-        if (Pieces(*texts[i]).size() > kMaxCodeBytes) {
-            return i;
+// Whether every code fits its record.
+bool AllFit(const CCheckedModel& model) {
+    for (const std::string* text : CodesOf(model)) {
+        if (Pieces(*text).size() > kMaxCodeBytes) {
+            return false;
         }
     }
-    return -1;
-}
-
-void CheckTooLong(const CCodeTooLongError& error, const CCodeTexts& codes, int expected) {
-    FUZZ_CHECK(expected >= 0);
-    FUZZ_CHECK(error.Command() == kCommands[expected]);
-    FUZZ_CHECK(error.ByteCount() == Pieces(*CodesOf(codes)[expected]).size());
+    return true;
 }
 
 std::uint32_t ReadUint32(const std::vector<std::uint8_t>& image, std::size_t at) {
@@ -101,17 +105,16 @@ std::uint32_t ReadUint32(const std::vector<std::uint8_t>& image, std::size_t at)
            static_cast<std::uint32_t>(image[at + 3]) << 24;
 }
 
-void CheckImage(const std::vector<std::uint8_t>& image, std::uint32_t baud, std::uint32_t parity,
-                std::uint32_t delay, const CCodeTexts& codes) {
+void CheckImage(const std::vector<std::uint8_t>& image, const CCheckedModel& model, std::uint32_t delay) {
     FUZZ_CHECK(image.size() >= kImageHeaderSize + 4 * 2 && image.size() <= kMaxImageBytes);
     FUZZ_CHECK(ReadUint32(image, 0) == kImageMarker);
-    FUZZ_CHECK(ReadUint32(image, 4) == baud);
-    FUZZ_CHECK(ReadUint32(image, 8) == parity);
+    FUZZ_CHECK(ReadUint32(image, 4) == model.baudRate);
+    FUZZ_CHECK(ReadUint32(image, 8) == model.parity);
     FUZZ_CHECK(ReadUint32(image, 12) == delay);
     FUZZ_CHECK(ReadUint32(image, 16) == image.size());
 
     std::size_t position = kImageHeaderSize;
-    const std::vector<const std::string*> texts = CodesOf(codes);
+    const std::vector<const std::string*> texts = CodesOf(model);
     for (int i = 0; i < 4; ++i) {
         const std::vector<std::string> pieces = Pieces(*texts[i]);
         FUZZ_CHECK(image.size() - position >= 2);
@@ -169,18 +172,17 @@ private:
 };
 
 // The whole download: nothing is sent for a code that does not fit, otherwise the frames, the pause and
-// exactly the image of the trimmed codes in the blocks.
-void CheckDownload(const CCodeTexts& codes, const CDownloadSettings& settings) {
-    const CCodeTexts trimmed = TrimCodes(codes);
-    const int tooLong = FirstTooLong(trimmed);
+// exactly the image of the code set in the blocks.
+void CheckDownload(const CCheckedModel& model, const CDownloadSettings& settings) {
+    const bool fits = AllFit(model);
     CAcceptingLine line;
     try {
-        const CDownloadResult result = RunDownload(line, settings, [&codes] { return codes; });
-        FUZZ_CHECK(tooLong < 0);
-        FUZZ_CHECK(result.m_transfer.m_outcome == CTransferOutcome::Completed);
+        const CTransferResult result = RunDownload(line, settings, model);
+        FUZZ_CHECK(fits);
+        FUZZ_CHECK(result.m_outcome == CTransferOutcome::Completed);
         FUZZ_CHECK(line.m_messages.size() == 1 && line.m_messages[0] == kMsgCompleted);
-    } catch (const CCodeTooLongError& error) {
-        CheckTooLong(error, trimmed, tooLong);
+    } catch (const std::length_error&) {
+        FUZZ_CHECK(!fits);
         FUZZ_CHECK(line.m_writes.empty());
         return;
     }
@@ -190,9 +192,8 @@ void CheckDownload(const CCodeTexts& codes, const CDownloadSettings& settings) {
     FUZZ_CHECK(line.m_pauses.size() == 1 && line.m_pauses[0].first == 1 &&
                line.m_pauses[0].second >= kPreparePauseMs);
 
-    const std::vector<std::uint8_t> image = BuildConfigImage(
-        static_cast<std::uint32_t>(FirstPieceValue(settings.m_strBaud)),
-        static_cast<std::uint32_t>(FirstPieceValue(settings.m_strParity)), settings.m_nDelaySeconds, trimmed);
+    const std::vector<std::uint8_t> image = BuildConfigImage(model, settings.m_nDelaySeconds);
+    CheckImage(image, model, settings.m_nDelaySeconds);
     std::vector<std::uint8_t> sent;
     for (std::size_t i = 2; i + 1 < line.m_writes.size(); ++i) {
         const std::vector<std::uint8_t>& block = line.m_writes[i];
@@ -207,39 +208,44 @@ void CheckDownload(const CCodeTexts& codes, const CDownloadSettings& settings) {
                            [](std::uint8_t b) { return b == 0; }));
 }
 
+// An image of the code set, byte for byte, or std::length_error exactly when a code does not fit.
+void CheckBuild(const CCheckedModel& model, std::uint32_t delay) {
+    try {
+        CheckImage(BuildConfigImage(model, delay), model, delay);
+        FUZZ_CHECK(AllFit(model));
+    } catch (const std::length_error&) {
+        FUZZ_CHECK(!AllFit(model));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> parts = SplitParts(data, size, 7);
-    const CCodeTexts codes{parts[0], parts[1], parts[2], parts[3]};
-    const std::uint32_t baud = static_cast<std::uint32_t>(FirstPieceValue(parts[4]));
-    const std::uint32_t parity = static_cast<std::uint32_t>(FirstPieceValue(parts[5]));
-    const std::uint32_t delay = static_cast<std::uint32_t>(FirstPieceValue(parts[6]));
+    const std::uint32_t delay = NumberOf(parts[6]);
+    const CDownloadSettings settings{static_cast<int>(parts[6].size() % 3), delay};
 
-    for (const std::string* text : CodesOf(codes)) {
+    // The codes as they came, with the texts' first bytes as numbers.
+    const CCheckedModel raw{NumberOf(parts[4]), NumberOf(parts[5]), parts[0], parts[1], parts[2], parts[3]};
+    for (const std::string* text : CodesOf(raw)) {
         CheckPieces(*text);
-        const std::string trimmed = TrimSpaces(*text);
-        FUZZ_CHECK(trimmed.empty() || (trimmed.front() != ' ' && trimmed.back() != ' '));
-        FUZZ_CHECK(text->find(trimmed) != std::string::npos);
     }
+    CheckBuild(raw, delay);
+    CheckRecordPlacement(raw.open, delay);
+    CheckDownload(raw, settings);
 
-    const int tooLong = FirstTooLong(codes);
-    try {
-        CheckCodeLengths(codes);
-        FUZZ_CHECK(tooLong < 0);
-    } catch (const CCodeTooLongError& error) {
-        CheckTooLong(error, codes, tooLong);
+    // The code set the check gives: every code fits, and each piece is one or two hex digits.
+    const CModelText text{parts[4], parts[5], parts[0], parts[1], parts[2], parts[3]};
+    CCheckedModel checked;
+    if (CheckModel("fuzz", text, checked).empty()) {
+        FUZZ_CHECK(AllFit(checked));
+        for (const std::string* code : CodesOf(checked)) {
+            for (const std::string& piece : Pieces(*code)) {
+                FUZZ_CHECK(piece.size() >= 1 && piece.size() <= 2 && HexTokenValue(piece) >= 0);
+            }
+        }
+        CheckBuild(checked, delay);
+        CheckDownload(checked, settings);
     }
-    try {
-        CheckImage(BuildConfigImage(baud, parity, delay, codes), baud, parity, delay, codes);
-        FUZZ_CHECK(tooLong < 0);
-    } catch (const CCodeTooLongError& error) {
-        CheckTooLong(error, codes, tooLong);
-    }
-
-    CheckRecordPlacement(codes.m_strPowerOn, delay);
-
-    const CDownloadSettings settings{static_cast<int>(parts[6].size() % 3), parts[4], parts[5], delay};
-    CheckDownload(codes, settings);
     return 0;
 }

@@ -78,6 +78,8 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     setFont(DialogFont(9, m_units->Scale96() / dpi));
     setFixedSize(m_units->Size(templateSize));
     CreateControls();
+    m_downloadView = MakeDownloadView(*this);
+    m_download = std::make_unique<CDownloadPanel>(*m_downloadView);
     ConnectHandlers();
     OnInitDialog();
 }
@@ -133,7 +135,7 @@ void CQarvexDlg::ConnectHandlers() {
     connect(m_btnWriteUnit, &QPushButton::clicked, this, [this] {
         Route([this] { OnWriteUnit(); });
         // A close that came during the download ends the program now that the download is over.
-        if (m_closingBoxes && !m_bDownloading) {
+        if (m_closingBoxes && !IsDownloading()) {
             Route([this] { OnClose(); });
         }
     });
@@ -207,14 +209,14 @@ void CQarvexDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CQarvexDlg::accept() {
-    if (m_bDownloading) {
+    if (IsDownloading()) {
         return;
     }
     QDialog::accept();
 }
 
 void CQarvexDlg::reject() {
-    if (m_bDownloading) {
+    if (IsDownloading()) {
         return;
     }
     QDialog::reject();

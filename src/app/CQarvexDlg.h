@@ -2,6 +2,7 @@
 // Handlers live beside the subsystem they belong to (code library, serial link, download, chrome).
 #pragma once
 
+#include "DownloadPanel.h"
 #include "LibraryFiles.h"
 #include "LibraryPanel.h"
 #include "Lists.h"
@@ -95,7 +96,10 @@ public:
 
     // ---- Download ----
     void OnWriteUnit();
-    bool IsDownloading() const { return m_bDownloading; }
+    bool IsDownloading() const { return m_download && m_download->IsDownloading(); }
+    CDownloadPanel& Download() { return *m_download; }
+    // The receive path of m_comm: every reply byte of the unit goes through it.
+    CReceivePath& ReceivePath() { return m_receivePath; }
 
     // ---- Chrome ----
     // The window's picture background, its brushes for the controls and the F1 key of the About box.
@@ -111,15 +115,6 @@ public:
     static QPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
 
     // Members, named as the handlers use them.
-    CComboBox m_comboDelayMin;
-    CComboBox m_comboDelaySec;
-
-    // The status line under the panels: what a running download is doing.
-    QLabel* m_staticStatus = nullptr;
-    // The button that starts a download (and cancels a running one).
-    QPushButton* m_btnWriteUnit = nullptr;
-    bool m_bDownloading = false;
-    bool m_bCancelRequested = false;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -196,4 +191,20 @@ private:
     std::string m_strPowerOff;
     CLibraryViewOfDialog m_libraryView{*this};
     CLibraryPanel m_library{m_libraryView};
+
+    // ---- Download ----
+    friend class CDialogDownloadView;
+    CComboBox m_comboDelayMin;
+    CComboBox m_comboDelaySec;
+    // The status line under the panels: what a running download is doing.
+    QLabel* m_staticStatus = nullptr;
+    // The button that starts a download (and cancels a running one).
+    QPushButton* m_btnWriteUnit = nullptr;
+    // Listens to the port panel's serial control (declared before it, so built first) for as long as the
+    // dialog lives.
+    CReceivePath m_receivePath{m_port.Comm()};
+    // The dialog as the download panel sees it (DialogDownload.cpp), and the panel.
+    static std::unique_ptr<CDownloadView> MakeDownloadView(CQarvexDlg& dlg);
+    std::unique_ptr<CDownloadView> m_downloadView;
+    std::unique_ptr<CDownloadPanel> m_download;
 };

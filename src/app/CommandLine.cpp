@@ -182,10 +182,6 @@ CCheckedModel LoadNamedModel(const QString& brand, const QString& model) {
     return load.checked;
 }
 
-CCodeTexts CodesOf(const CCheckedModel& model) {
-    return CCodeTexts{model.open, model.close, model.rgb, model.define};
-}
-
 // A listed name on one line of its own: control characters are shown escaped, never passed to the
 // terminal.
 std::string ListedLine(const QString& name) {
@@ -218,8 +214,7 @@ int RunList(const CCommandRequest& request, std::ostream& out) {
 int RunImage(const CCommandRequest& request, std::ostream& out) {
     const CCheckedModel model = LoadNamedModel(request.m_strBrand, request.m_strModel);
     // What the download builds after its pause, from the same values.
-    const std::vector<std::uint8_t> image =
-        BuildConfigImage(model.baudRate, model.parity, request.m_nDelaySeconds, CodesOf(model));
+    const std::vector<std::uint8_t> image = BuildConfigImage(model, request.m_nDelaySeconds);
     QStringList bytes;
     for (std::uint8_t byte : image) {
         bytes << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
@@ -289,40 +284,18 @@ bool IsOutcomeMessage(const std::string& text) {
     return false;
 }
 
-// The line of a download from the command line: progress and passing messages go to err, the outcome
-// is printed by the caller, and Ctrl-C cancels. A line that goes away ends the download with its reason
-// (CPortSenderLine).
-class CConsoleSenderLine : public CPortSenderLine {
+// The edges of a download from the command line: progress and passing messages go to err, the outcome
+// is printed by the caller, and Ctrl-C cancels.
+class CConsoleEdges : public CDownloadEdges {
 public:
-    CConsoleSenderLine(CMSComm& comm, std::ostream& err) : CPortSenderLine(comm), m_err(err) {
-        m_onMessage = [this](const QString& text) {
-            if (!IsOutcomeMessage(Utf8(text))) {
-                m_err << Utf8(text) << std::endl;
-            }
-        };
-    }
+    explicit CConsoleEdges(std::ostream& err) : m_err(err) {}
 
-    void Pause(std::uint32_t ms) override {
-        m_err << Utf8(QStringLiteral("已发送准备命令，等待 %1 毫秒…").arg(ms)) << std::endl;
-        CPortSenderLine::Pause(ms);
-    }
-
-    void Progress(CTransferPhase phase, int count, int total) override {
-        QString text;
-        switch (phase) {
-        case CTransferPhase::WaitingForUnit:
-            text = QStringLiteral("等待一体机应答：第 %1 次，共 %2 次");
-            break;
-        case CTransferPhase::SendingBlock:
-            text = QStringLiteral("发送数据块：第 %1 块，共 %2 块");
-            break;
-        case CTransferPhase::Ending:
-            text = QStringLiteral("结束传输：第 %1 次，共 %2 次");
-            break;
+    void ShowMessage(const QString& text) override {
+        if (!IsOutcomeMessage(Utf8(text))) {
+            m_err << Utf8(text) << std::endl;
         }
-        m_err << Utf8(text.arg(count).arg(total)) << std::endl;
     }
-
+    void ShowStatus(const QString& text) override { m_err << Utf8(text) << std::endl; }
     bool CancelRequested() override { return g_bInterrupted != 0; }
 
 private:
@@ -348,12 +321,7 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
     const CCheckedModel model = LoadNamedModel(request.m_strBrand, request.m_strModel);
 
     CMSComm comm;
-    CConsoleSenderLine line(comm, err);
-    QObject::connect(&comm, &CMSComm::OnComm, &comm, [&comm] {
-        if (comm.GetCommEvent() == kComEvReceive) {
-            StoreReceiveChunk(comm.GetInput());
-        }
-    });
+    CReceivePath receivePath(comm);
     try {
         OpenPort(comm, request);
     } catch (const CCommError& error) {
@@ -364,25 +332,22 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
 
     CDownloadSettings settings;
     settings.m_nProtocol = request.m_nProtocol;
-    settings.m_strBaud = std::to_string(model.baudRate);
-    settings.m_strParity = std::to_string(model.parity);
     settings.m_nDelaySeconds = request.m_nDelaySeconds;
 
     CInterruptScope interrupts;
-    CDownloadResult result;
+    CConsoleEdges edges(err);
+    CTransferResult result;
     try {
-        result = RunDownload(line, settings, [&model] { return CodesOf(model); });
-    } catch (const CCodeTooLongError& error) {
-        Refuse(FromUtf8(error.what()));
+        result = RunPortDownload(receivePath, settings, model, edges);
     } catch (const std::exception& error) {
         // The line failed during the download; nothing more was sent.
         err << kProgram << ": " << error.what() << std::endl;
         return kExitTransferFailed;
     }
     DrainOutput(comm);
-    out << result.m_transfer.m_strMessage << '\n';
+    out << result.m_strMessage << '\n';
     out.flush();
-    return result.m_transfer.m_outcome == CTransferOutcome::Completed ? kExitDone : kExitTransferFailed;
+    return result.m_outcome == CTransferOutcome::Completed ? kExitDone : kExitTransferFailed;
 }
 
 } // namespace

@@ -164,7 +164,7 @@ void CQarvexDlg::OnPaint() {
 
 void CQarvexDlg::OnClose() {
     // During a download the program ends once the download has ended.
-    if (m_bDownloading) {
+    if (IsDownloading()) {
         // The download is cancelled as its button cancels it (the unit gets CAN) and the window stays
         // until it has ended; the write button's handler then closes it again. The boxes of the dialog
         // that are up go away with the window, and the ones still to come are not shown.
@@ -198,7 +198,7 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQarvexDlg::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
-    if (m_bDownloading) {
+    if (IsDownloading()) {
         // The window stays until the download has ended.
         event->ignore();
     }

@@ -4,11 +4,6 @@
 
 namespace {
 
-std::string CodeTooLongText(const std::string& command, std::size_t byteCount) {
-    return command + "代码有" + std::to_string(byteCount) + "个字节，超过" + std::to_string(kMaxCodeBytes) +
-           "个字节，不能写入一体机";
-}
-
 void PutUint32(std::vector<std::uint8_t>& image, std::size_t position, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         image[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -17,23 +12,18 @@ void PutUint32(std::vector<std::uint8_t>& image, std::size_t position, std::uint
 
 struct CRecordSource {
     std::uint8_t m_nTag;
-    const char* m_pszCommand;
-    const std::string CCodeTexts::*m_pCode;
+    const std::string CCheckedModel::*m_pCode;
 };
 
 // The records in the order the unit expects them.
 const CRecordSource kRecords[] = {
-    {kTagPowerOn, "开机", &CCodeTexts::m_strPowerOn},
-    {kTagPowerOff, "关机", &CCodeTexts::m_strPowerOff},
-    {kTagVga, "VGA", &CCodeTexts::m_strVga},
-    {kTagHdmi, "HDMI", &CCodeTexts::m_strHdmi},
+    {kTagPowerOn, &CCheckedModel::open},
+    {kTagPowerOff, &CCheckedModel::close},
+    {kTagVga, &CCheckedModel::rgb},
+    {kTagHdmi, &CCheckedModel::define},
 };
 
 } // namespace
-
-CCodeTooLongError::CCodeTooLongError(const std::string& command, std::size_t byteCount)
-    : std::runtime_error(CodeTooLongText(command, byteCount)), m_strCommand(command),
-      m_nByteCount(byteCount) {}
 
 std::int32_t HexTokenValue(const std::string& piece) {
     std::uint32_t value = 0;
@@ -97,58 +87,21 @@ std::int8_t ParseCodeRecord(std::uint8_t tag, std::string text, std::vector<std:
     return static_cast<std::int8_t>(length);
 }
 
-std::int32_t FirstPieceValue(const std::string& text) {
-    const std::string piece = text.substr(0, text.find(' '));
-    std::size_t i = 0;
-    while (i < piece.size() && (piece[i] == ' ' || (piece[i] >= '\t' && piece[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) {
-        negative = piece[i] == '-';
-        ++i;
-    }
-    std::uint32_t value = 0;
-    while (i < piece.size() && piece[i] >= '0' && piece[i] <= '9') {
-        value = value * 10 + static_cast<std::uint32_t>(piece[i] - '0');
-        ++i;
-    }
-    if (negative) {
-        value = 0u - value;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-std::string TrimSpaces(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-void CheckCodeLengths(const CCodeTexts& codes) {
+std::vector<std::uint8_t> BuildConfigImage(const CCheckedModel& model, std::uint32_t delaySeconds) {
     for (const CRecordSource& record : kRecords) {
-        const std::size_t count = CodeByteCount(codes.*record.m_pCode);
-        if (count > kMaxCodeBytes) {
-            throw CCodeTooLongError(record.m_pszCommand, count);
+        if (CodeByteCount(model.*record.m_pCode) > kMaxCodeBytes) {
+            throw std::length_error("code longer than " + std::to_string(kMaxCodeBytes) + " bytes");
         }
     }
-}
-
-std::vector<std::uint8_t> BuildConfigImage(std::uint32_t baud, std::uint32_t parity,
-                                           std::uint32_t delaySeconds, const CCodeTexts& codes) {
-    CheckCodeLengths(codes);
     std::vector<std::uint8_t> image(kImageBufferSize, 0);
     std::size_t position = kImageHeaderSize;
     for (const CRecordSource& record : kRecords) {
         position +=
-            static_cast<std::size_t>(ParseCodeRecord(record.m_nTag, codes.*record.m_pCode, image, position));
+            static_cast<std::size_t>(ParseCodeRecord(record.m_nTag, model.*record.m_pCode, image, position));
     }
     PutUint32(image, 0, kImageMarker);
-    PutUint32(image, 4, baud);
-    PutUint32(image, 8, parity);
+    PutUint32(image, 4, model.baudRate);
+    PutUint32(image, 8, model.parity);
     PutUint32(image, 12, delaySeconds);
     PutUint32(image, 16, static_cast<std::uint32_t>(position));
     image.resize(position);

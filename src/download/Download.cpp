@@ -2,33 +2,38 @@
 
 #include "Wire.h"
 
-CCodeTexts TrimCodes(const CCodeTexts& codes) {
-    return CCodeTexts{TrimSpaces(codes.m_strPowerOn), TrimSpaces(codes.m_strPowerOff),
-                      TrimSpaces(codes.m_strVga), TrimSpaces(codes.m_strHdmi)};
-}
-
 std::vector<std::uint8_t> PrepareFrame(int protocol) {
     const CCommandFrame& frame = protocol == 0 ? kFramePrepareV1 : kFramePrepareV2;
     return std::vector<std::uint8_t>(frame.begin(), frame.end());
 }
 
-CDownloadResult RunDownload(CSenderLine& line, const CDownloadSettings& settings,
-                            const std::function<CCodeTexts()>& readCodes) {
-    const std::uint32_t baud = static_cast<std::uint32_t>(FirstPieceValue(settings.m_strBaud));
-    const std::uint32_t parity = static_cast<std::uint32_t>(FirstPieceValue(settings.m_strParity));
+std::string ProgressText(CTransferPhase phase, int count, int total) {
+    const std::string k = std::to_string(count);
+    const std::string n = std::to_string(total);
+    switch (phase) {
+    case CTransferPhase::WaitingForUnit:
+        return "等待一体机应答：第 " + k + " 次，共 " + n + " 次";
+    case CTransferPhase::SendingBlock:
+        return "发送数据块：第 " + k + " 块，共 " + n + " 块";
+    case CTransferPhase::Ending:
+        return "结束传输：第 " + k + " 次，共 " + n + " 次";
+    }
+    return std::string();
+}
+
+std::string PauseText(std::uint32_t ms) {
+    return "已发送准备命令，等待 " + std::to_string(ms) + " 毫秒…";
+}
+
+CTransferResult RunDownload(CSenderLine& line, const CDownloadSettings& settings,
+                            const CCheckedModel& model) {
     // A code that cannot go into its record is refused before the unit hears anything.
-    CheckCodeLengths(TrimCodes(readCodes()));
+    const std::vector<std::uint8_t> image = BuildConfigImage(model, settings.m_nDelaySeconds);
 
     // What the unit sent before the download began answers nothing in it.
     line.DropPendingReplies();
     line.Write(PrepareFrame(settings.m_nProtocol));
     line.Pause(kPreparePauseMs);
     line.Write(std::vector<std::uint8_t>(kFrameStart.begin(), kFrameStart.end()));
-
-    CDownloadResult result{CTransferResult{CTransferOutcome::Completed, std::string()},
-                           TrimCodes(readCodes())};
-    const std::vector<std::uint8_t> image =
-        BuildConfigImage(baud, parity, settings.m_nDelaySeconds, result.m_codes);
-    result.m_transfer = SendImage(line, image);
-    return result;
+    return SendImage(line, image);
 }

@@ -6,7 +6,16 @@
 #include <QByteArray>
 #include <algorithm>
 
-CPortSenderLine::CPortSenderLine(CMSComm& comm) : m_comm(comm) {
+namespace {
+
+QString FromUtf8Text(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+CPortSenderLine::CPortSenderLine(CReceivePath& receivePath, CDownloadEdges& edges)
+    : m_receivePath(receivePath), m_comm(receivePath.Comm()), m_edges(edges) {
     m_lineFailed = QObject::connect(&m_comm, &CMSComm::LineFailed,
                                     [this](const QString& description) { m_strLineFailure = description; });
 }
@@ -33,9 +42,10 @@ std::uint8_t CPortSenderLine::WaitForReply(std::uint32_t timeoutMs, std::uint8_t
         const std::uint32_t elapsed = WaitEnvironment().TickCount() - start;
         if (elapsed >= timeoutMs) {
             // A limit of 0 times out at once and leaves a pending byte pending.
-            return ::WaitForReply(0, timedOut);
+            return m_receivePath.WaitForReply(0, timedOut);
         }
-        const std::uint8_t byte = ::WaitForReply(std::min(timeoutMs - elapsed, kWaitSliceMs), timedOut);
+        const std::uint8_t byte =
+            m_receivePath.WaitForReply(std::min(timeoutMs - elapsed, kWaitSliceMs), timedOut);
         if (!timedOut) {
             return byte;
         }
@@ -49,15 +59,28 @@ std::uint8_t CPortSenderLine::WaitForReply(std::uint32_t timeoutMs, std::uint8_t
 
 void CPortSenderLine::DropPendingReplies() {
     WaitEnvironment().ProcessEvents(0);
-    ::DropPendingReplies();
+    m_receivePath.DropPendingReplies();
 }
 
 void CPortSenderLine::Pause(std::uint32_t ms) {
+    m_edges.ShowStatus(FromUtf8Text(PauseText(ms)));
     PumpEventsFor(ms);
 }
 
 void CPortSenderLine::ShowMessage(const std::string& text) {
-    if (m_onMessage) {
-        m_onMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }
+    m_edges.ShowMessage(FromUtf8Text(text));
+}
+
+void CPortSenderLine::Progress(CTransferPhase phase, int count, int total) {
+    m_edges.ShowProgress(FromUtf8Text(ProgressText(phase, count, total)));
+}
+
+bool CPortSenderLine::CancelRequested() {
+    return m_edges.CancelRequested();
+}
+
+CTransferResult RunPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
+                                const CCheckedModel& model, CDownloadEdges& edges) {
+    CPortSenderLine line(receivePath, edges);
+    return RunDownload(line, settings, model);
 }

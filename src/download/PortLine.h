@@ -1,18 +1,37 @@
-// The download's line bound to the serial control: writes go to the port, replies come from the receive
-// path, pauses and waits keep the program's events flowing.
+// The download over the serial control, the one way the dialog and the command line run it: writes go to
+// the port, replies come from the port's receive path, pauses and waits keep the program's events flowing.
+// What differs between the two are only the edges: where messages and progress go and how a cancel is
+// asked for.
 #pragma once
 
+#include "Download.h"
 #include "SenderLine.h"
 
 #include <QMetaObject>
 #include <QString>
-#include <functional>
 
 class CMSComm;
+class CReceivePath;
 
+// Where a download from the port meets its user.
+class CDownloadEdges {
+public:
+    virtual ~CDownloadEdges() = default;
+    // A message of the download (UTF-8 turned to text); returns when the user has read it. The outcome
+    // message is one of them.
+    virtual void ShowMessage(const QString& text) = 0;
+    // What the download is doing: the pause after the preparation frame, before the transfer begins.
+    virtual void ShowStatus(const QString& text) = 0;
+    // Where the transfer stands (a cancel is asked for after each of its waits).
+    virtual void ShowProgress(const QString& text) { ShowStatus(text); }
+    // Asked after every wait of the transfer: true when the user wants it stopped.
+    virtual bool CancelRequested() = 0;
+};
+
+// The download's line bound to the serial control behind a receive path.
 class CPortSenderLine : public CSenderLine {
 public:
-    explicit CPortSenderLine(CMSComm& comm);
+    CPortSenderLine(CReceivePath& receivePath, CDownloadEdges& edges);
     ~CPortSenderLine() override;
     CPortSenderLine(const CPortSenderLine&) = delete;
     CPortSenderLine& operator=(const CPortSenderLine&) = delete;
@@ -24,19 +43,28 @@ public:
     std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) override;
     // Handles the events already waiting (a chunk that has come) before it drops.
     void DropPendingReplies() override;
+    // Shows the pause text first.
     void Pause(std::uint32_t ms) override;
     void ShowMessage(const std::string& text) override;
-
-    // Where messages go (the dialog: a message box; the command line: a stream). Returns when read.
-    std::function<void(const QString&)> m_onMessage;
+    void Progress(CTransferPhase phase, int count, int total) override;
+    bool CancelRequested() override;
 
     // The longest piece of a wait between two looks at the line and the user.
     static constexpr std::uint32_t kWaitSliceMs = 100;
 
-protected:
+private:
     void ThrowIfLineGone() const;
 
+    CReceivePath& m_receivePath;
     CMSComm& m_comm;
+    CDownloadEdges& m_edges;
     QString m_strLineFailure;
     QMetaObject::Connection m_lineFailed;
 };
+
+// Runs one download of model over the open port behind receivePath; opens and closes nothing. Returns the
+// outcome, whose message the edges have been shown. Throws CCommError when the line goes away under it
+// (nothing more is sent, no outcome message), and std::length_error, with nothing sent, for a code set
+// that breaks the limits.
+CTransferResult RunPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
+                                const CCheckedModel& model, CDownloadEdges& edges);

@@ -2,6 +2,8 @@
 // the block transfer, each named once.
 #pragma once
 
+#include "ModelCheck.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +45,9 @@ constexpr std::size_t kImageBufferSize = 1024;
 constexpr std::size_t kImageHeaderSize = 20;
 constexpr std::uint32_t kImageMarker = 0x11223344; // 44 33 22 11 on the wire
 constexpr std::size_t kMaxRecordBytes = 127;       // the record length is a signed byte
-constexpr std::size_t kMaxCodeBytes = kMaxRecordBytes - 2;
+// The longest command a model may have (kMaxCodeBytes, the library's limit) fills one record exactly.
+static_assert(kMaxCodeBytes == kMaxRecordBytes - 2,
+              "a command of the most bytes a model may have fills its record");
 
 constexpr std::uint8_t kTagPowerOn = 0x22;
 constexpr std::uint8_t kTagPowerOff = 0x23;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 const char kMsgCompleted[] = "数据正确传输完成";
 const char kMsgNoAnswer[] = "终端无应答，取消传输";
@@ -72,6 +73,9 @@ private:
     void WriteThreeCan();
     std::vector<std::uint8_t> BuildBlock(std::uint8_t number, std::size_t position) const;
 
+    // After a CAN from the unit: only a second one cancels (answered with ACK, ending with unitCancelled); a
+    // cancel by the user meanwhile ends with three CAN. Nothing when the transfer goes on.
+    std::optional<CStep> AfterCan(CTransferOutcome unitCancelled);
     CStep SyncPhase();
     CStep BlockPhase();
     CTransferOutcome EndPhase();
@@ -132,6 +136,19 @@ std::vector<std::uint8_t> CXmodemSender::BuildBlock(std::uint8_t number, std::si
     return block;
 }
 
+std::optional<CXmodemSender::CStep> CXmodemSender::AfterCan(CTransferOutcome unitCancelled) {
+    const CReply second = Wait(kSecondCanWaitMs);
+    if (m_line.CancelRequested()) {
+        WriteThreeCan();
+        return CStep{true, CTransferOutcome::UserCancelled};
+    }
+    if (second.Is(kCan)) {
+        WriteByte(kAck);
+        return CStep{true, unitCancelled};
+    }
+    return std::nullopt;
+}
+
 CXmodemSender::CStep CXmodemSender::SyncPhase() {
     for (int attempts = 0; attempts < kSyncAttempts; ++attempts) {
         m_line.Progress(CTransferPhase::WaitingForUnit, attempts + 1, kSyncAttempts);
@@ -144,15 +161,9 @@ CXmodemSender::CStep CXmodemSender::SyncPhase() {
             return {false, CTransferOutcome::Completed};
         }
         if (reply.Is(kCan)) {
-            // Only a second CAN cancels; whatever else follows is dropped with this attempt.
-            const CReply second = Wait(kSecondCanWaitMs);
-            if (m_line.CancelRequested()) {
-                WriteThreeCan();
-                return {true, CTransferOutcome::UserCancelled};
-            }
-            if (second.Is(kCan)) {
-                WriteByte(kAck);
-                return {true, CTransferOutcome::UnitCancelledAtStart};
+            // Whatever else follows a lone CAN is dropped with this attempt.
+            if (const std::optional<CStep> ended = AfterCan(CTransferOutcome::UnitCancelledAtStart)) {
+                return *ended;
             }
         }
         // No reply, any other byte (the 'C' of the CRC variant too) or a lone CAN: a failed attempt.
@@ -182,14 +193,8 @@ CXmodemSender::CStep CXmodemSender::BlockPhase() {
             } else if (reply.m_nByte == kAck) {
                 acknowledged = true;
             } else if (reply.m_nByte == kCan) {
-                const CReply second = Wait(kSecondCanWaitMs);
-                if (m_line.CancelRequested()) {
-                    WriteThreeCan();
-                    return {true, CTransferOutcome::UserCancelled};
-                }
-                if (second.Is(kCan)) {
-                    WriteByte(kAck);
-                    return {true, CTransferOutcome::UnitCancelledInBlocks};
+                if (const std::optional<CStep> ended = AfterCan(CTransferOutcome::UnitCancelledInBlocks)) {
+                    return *ended;
                 }
             }
             // NAK, only stray bytes or a lone CAN: the same block goes again.

@@ -1,38 +1,14 @@
 #include "ReceivePath.h"
 
+#include "CMSComm.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
 #include <climits>
-#include <deque>
-
-QByteArray g_rxArray;
-std::uint8_t g_rxFirstByte = 0;
-std::uint8_t g_replyByte = 0;
-int g_replyReady = 0;
 
 namespace {
-
-// Every pending reply byte, oldest first. g_replyByte and g_replyReady show its front; they are what
-// counts, so code that clears g_replyReady (or sets the pair itself) is obeyed here.
-std::deque<std::uint8_t> g_pendingReplies;
-
-std::deque<std::uint8_t>& PendingReplies() {
-    if (g_replyReady != 1) {
-        g_pendingReplies.clear();
-    } else if (g_pendingReplies.empty()) {
-        g_pendingReplies.push_back(g_replyByte);
-    } else {
-        g_pendingReplies.front() = g_replyByte;
-    }
-    return g_pendingReplies;
-}
-
-void ShowFrontOfPendingReplies() {
-    g_replyReady = g_pendingReplies.empty() ? 0 : 1;
-    g_replyByte = g_pendingReplies.empty() ? 0 : g_pendingReplies.front();
-}
 
 class CQtWaitEnvironment : public CWaitEnvironment {
 public:
@@ -60,40 +36,53 @@ CWaitEnvironment* g_waitEnvironment = &g_qtWaitEnvironment;
 
 } // namespace
 
-void StoreReceiveChunk(const QByteArray& chunk) {
-    g_rxArray = chunk;
-    std::deque<std::uint8_t>& pending = PendingReplies();
+CReceivePath::CReceivePath(CMSComm& comm) : m_comm(comm) {
+    m_connection = QObject::connect(&m_comm, &CMSComm::OnComm, [this] { OnComm(); });
+}
+
+CReceivePath::~CReceivePath() {
+    QObject::disconnect(m_connection);
+}
+
+void CReceivePath::OnComm() {
+    // Called from Qt's event dispatch: an error here goes back to the serial control without a message.
+    try {
+        if (m_comm.GetCommEvent() == kComEvReceive) {
+            StoreChunk(m_comm.GetInput());
+        }
+    } catch (...) {
+    }
+}
+
+void CReceivePath::ShowFront() {
+    m_replyReady = m_pending.empty() ? 0 : 1;
+    m_replyByte = m_pending.empty() ? 0 : m_pending.front();
+}
+
+void CReceivePath::StoreChunk(const QByteArray& chunk) {
     if (!chunk.isEmpty()) {
-        g_rxFirstByte = static_cast<std::uint8_t>(chunk[0]);
+        m_rxFirstByte = static_cast<std::uint8_t>(chunk[0]);
         // Of a chunk longer than what is kept, only its newest bytes could stay anyway.
         const qsizetype first =
             chunk.size() > kMaxPendingReplyBytes ? chunk.size() - kMaxPendingReplyBytes : 0;
         for (qsizetype i = first; i < chunk.size(); ++i) {
-            pending.push_back(static_cast<std::uint8_t>(chunk[i]));
+            m_pending.push_back(static_cast<std::uint8_t>(chunk[i]));
         }
-    } else if (pending.empty()) {
-        pending.push_back(g_rxFirstByte);
+    } else if (m_pending.empty()) {
+        m_pending.push_back(m_rxFirstByte);
     }
-    while (pending.size() > static_cast<std::size_t>(kMaxPendingReplyBytes)) {
-        pending.pop_front();
+    while (m_pending.size() > static_cast<std::size_t>(kMaxPendingReplyBytes)) {
+        m_pending.pop_front();
     }
-    ShowFrontOfPendingReplies();
+    ShowFront();
 }
 
-void DropPendingReplies() {
-    PendingReplies().clear();
-    ShowFrontOfPendingReplies();
+void CReceivePath::DropPendingReplies() {
+    m_pending.clear();
+    ShowFront();
 }
 
-CWaitEnvironment& WaitEnvironment() {
-    return *g_waitEnvironment;
-}
-
-void SetWaitEnvironment(CWaitEnvironment* environment) {
-    g_waitEnvironment = environment ? environment : &g_qtWaitEnvironment;
-}
-
-std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) {
+std::uint8_t CReceivePath::WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) {
     CWaitEnvironment& environment = WaitEnvironment();
     timedOut = 0;
     const std::uint32_t start = environment.TickCount();
@@ -102,17 +91,24 @@ std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) {
          elapsed = static_cast<std::uint32_t>(environment.TickCount() - start)) {
         // With a byte pending, only the events already waiting are handled (they may bring a later chunk);
         // otherwise the wait sleeps until an event comes or the time is up.
-        environment.ProcessEvents(g_replyReady == 1 ? 0 : timeoutMs - elapsed);
-        if (g_replyReady == 1) {
-            std::deque<std::uint8_t>& pending = PendingReplies();
-            const std::uint8_t byte = pending.front();
-            pending.pop_front();
-            ShowFrontOfPendingReplies();
+        environment.ProcessEvents(m_replyReady == 1 ? 0 : timeoutMs - elapsed);
+        if (m_replyReady == 1) {
+            const std::uint8_t byte = m_pending.front();
+            m_pending.pop_front();
+            ShowFront();
             return byte;
         }
     }
     timedOut = 1;
     return 0;
+}
+
+CWaitEnvironment& WaitEnvironment() {
+    return *g_waitEnvironment;
+}
+
+void SetWaitEnvironment(CWaitEnvironment* environment) {
+    g_waitEnvironment = environment ? environment : &g_qtWaitEnvironment;
 }
 
 void PumpEventsFor(std::uint32_t ms) {

@@ -1,30 +1,60 @@
-// The receive path: each receive event of the serial control queues the bytes of its chunk, in order, as
+// The receive path of one serial control: each receive event queues the bytes of its chunk, in order, as
 // pending replies; the reply wait takes them one at a time, with a time limit, while events keep being
 // dispatched.
 #pragma once
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <cstdint>
+#include <deque>
 
-// Copy of the chunk last read from the port.
-extern QByteArray g_rxArray;
-// First byte of the most recent chunk that had at least one byte; 0 until there is one; never reset.
-extern std::uint8_t g_rxFirstByte;
-// The next pending reply byte, the oldest received that no wait has taken; 0 when none is pending.
-extern std::uint8_t g_replyByte;
-// 1 while at least one reply byte is pending. Setting it to 0 drops every pending byte.
-extern int g_replyReady;
+class CMSComm;
 
 // At most this many bytes stay pending; when more come, the oldest are dropped.
 constexpr int kMaxPendingReplyBytes = 4096;
 
-// Queues the bytes of a receive chunk, in order, behind those still pending. An empty chunk with nothing
-// pending offers the first byte of the last chunk that had one again (0 if none came yet); with bytes
-// pending it adds nothing.
-void StoreReceiveChunk(const QByteArray& chunk);
+class CReceivePath {
+public:
+    // Listens to comm's receive events from now on, for as long as it lives.
+    explicit CReceivePath(CMSComm& comm);
+    ~CReceivePath();
+    CReceivePath(const CReceivePath&) = delete;
+    CReceivePath& operator=(const CReceivePath&) = delete;
 
-// Drops every pending reply byte: the next wait sees only what is received after this.
-void DropPendingReplies();
+    CMSComm& Comm() const { return m_comm; }
+
+    // Queues the bytes of a receive chunk, in order, behind those still pending. An empty chunk with
+    // nothing pending offers the first byte of the last chunk that had one again (0 if none came yet);
+    // with bytes pending it adds nothing.
+    void StoreChunk(const QByteArray& chunk);
+
+    // Drops every pending reply byte: the next wait sees only what is received after this.
+    void DropPendingReplies();
+
+    // Waits up to timeoutMs for a reply byte while events are handled, and takes the oldest pending one.
+    // Sets timedOut to 0 and returns the byte when one came (0x00 is a valid byte), sets it to 1 and
+    // returns 0 when the time ran out. A byte pending when the wait begins is returned at once; a limit of
+    // 0 times out at once and leaves pending bytes pending. Sleeps between events.
+    std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut);
+
+    // True while at least one reply byte is pending.
+    bool ReplyReady() const { return m_replyReady == 1; }
+    // The next pending reply byte, the oldest received that no wait has taken; 0 when none is pending.
+    std::uint8_t ReplyByte() const { return m_replyByte; }
+    // First byte of the most recent chunk that had at least one byte; 0 until there is one; never reset.
+    std::uint8_t LastFirstByte() const { return m_rxFirstByte; }
+
+private:
+    void OnComm();
+    void ShowFront();
+
+    CMSComm& m_comm;
+    QMetaObject::Connection m_connection;
+    std::deque<std::uint8_t> m_pending; // every pending reply byte, oldest first
+    std::uint8_t m_rxFirstByte = 0;
+    std::uint8_t m_replyByte = 0; // the front of m_pending
+    int m_replyReady = 0;         // 1 while m_pending holds a byte
+};
 
 // What waits run on: a millisecond tick count and a way to let the program's events be handled. The
 // program uses the monotonic clock and Qt's event loop; tests put in their own, so no real time passes.
@@ -42,12 +72,6 @@ public:
 // one back).
 CWaitEnvironment& WaitEnvironment();
 void SetWaitEnvironment(CWaitEnvironment* environment);
-
-// Waits up to timeoutMs for a reply byte while events are handled, and takes the oldest pending one. Sets
-// timedOut to 0 and returns the byte when one came (0x00 is a valid byte), sets it to 1 and returns 0
-// when the time ran out. A byte pending when the wait begins is returned at once; a limit of 0 times out
-// at once and leaves pending bytes pending. Sleeps between events.
-std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut);
 
 // Lets ms milliseconds pass while events are handled, sleeping between them. Bytes received meanwhile
 // stay pending for the next waits.

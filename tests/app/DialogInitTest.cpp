@@ -60,10 +60,10 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     EXPECT_EQ(ListOf(dlg, IDC_BRAND).GetCurSel(), -1);
     EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCount(), 0);
 
-    EXPECT_EQ(Entries(dlg.m_comboDelayMin.Widget()), Numbers(0, 3));
-    EXPECT_EQ(dlg.m_comboDelayMin.GetCurSel(), 1);
-    EXPECT_EQ(Entries(dlg.m_comboDelaySec.Widget()), Numbers(0, 59));
-    EXPECT_EQ(dlg.m_comboDelaySec.GetCurSel(), 0);
+    EXPECT_EQ(Entries(ComboOf(dlg, IDC_DELAY_MIN).Widget()), Numbers(0, 3));
+    EXPECT_EQ(ComboOf(dlg, IDC_DELAY_MIN).GetCurSel(), 1);
+    EXPECT_EQ(Entries(ComboOf(dlg, IDC_DELAY_SEC).Widget()), Numbers(0, 59));
+    EXPECT_EQ(ComboOf(dlg, IDC_DELAY_SEC).GetCurSel(), 0);
 
     auto* parity = static_cast<QComboBox*>(dlg.GetDlgItem(IDC_PARITY));
     EXPECT_EQ(Entries(parity), (QStringList{"NONE", "ODD", "EVEN", "MARK", "SPACE"}));
@@ -142,7 +142,7 @@ TEST_F(DialogInit, ClientAreaIsTheTemplatesAtSongTiUnits) {
 
 TEST_F(DialogInit, EveryTextFitsItsBox) {
     CQarvexDlg dlg;
-    dlg.m_staticStatus->setText(QStringLiteral("正在发送配置图像 100%"));
+    LabelOf(dlg, IDC_STATUS)->setText(QStringLiteral("正在发送配置图像 100%"));
     int checked = 0;
     for (QWidget* control : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QFontMetrics metrics(control->font());

@@ -70,6 +70,7 @@ void CloseInTheMiddleOfADownload() {
     std::atexit(PrintWhatTheLineCarries);
     CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
     OpenPort(dlg, pty.SlavePath());
+    clock.Watch(dlg.ReceivePath());
     for (const auto& [id, code] : {std::pair{IDC_POWER_ON, "AA 55 01"}, std::pair{IDC_POWER_OFF, "AA 55 02"},
                                    std::pair{IDC_VGA, "AA 55 03"}, std::pair{IDC_HDMI, "AA 55 04"}}) {
         EditOf(dlg, id)->setText(QString::fromLatin1(code));
@@ -78,13 +79,13 @@ void CloseInTheMiddleOfADownload() {
 
     bool closed = false;
     clock.m_onLook = [&] {
-        if (!closed && dlg.m_staticStatus->text().startsWith("等待一体机应答")) {
+        if (!closed && LabelOf(dlg, IDC_STATUS)->text().startsWith("等待一体机应答")) {
             closed = true;
             CloseFromTheWindowSystem(dlg);
             std::fprintf(stderr, "closed, the download %s\n", dlg.IsDownloading() ? "winds down" : "ended");
         }
     };
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     std::fprintf(stderr, "still running after the download\n");
     std::_Exit(3);
 }

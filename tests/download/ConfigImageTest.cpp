@@ -13,12 +13,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-// The image as the download builds it from the dialog's texts.
-Bytes ImageOf(const std::string& baud, const std::string& parity, std::uint32_t delaySeconds,
-              const CCodeTexts& codes) {
-    return BuildConfigImage(static_cast<std::uint32_t>(FirstPieceValue(baud)),
-                            static_cast<std::uint32_t>(FirstPieceValue(parity)), delaySeconds,
-                            TrimCodes(codes));
+// A code set with the given numbers and codes (open, close, rgb, define).
+CCheckedModel ModelOf(std::uint32_t baud, std::uint32_t parity, std::string open = "", std::string close = "",
+                      std::string rgb = "", std::string define = "") {
+    return CCheckedModel{baud, parity, std::move(open), std::move(close), std::move(rgb), std::move(define)};
 }
 
 // A code of count bytes 00 01 02 ... as hex code text.
@@ -131,93 +129,51 @@ TEST(ParseCodeRecordLimits, RefusesARecordOver127BytesOrPastTheBufferAndWritesNo
     EXPECT_EQ(image, Bytes(1024, 0xEE));
 }
 
-struct DecimalCase {
-    const char* name;
-    std::string text;
-    std::int32_t value;
-};
-
-void PrintTo(const DecimalCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class FirstPieceValueTest : public ::testing::TestWithParam<DecimalCase> {};
-
-TEST_P(FirstPieceValueTest, ReadsTheDecimalValueOfTheTextBeforeTheFirstSpace) {
-    EXPECT_EQ(FirstPieceValue(GetParam().text), GetParam().value);
-}
-
-const DecimalCase kDecimalCases[] = {
-    {"plain", "9600", 9600},
-    {"large", "115200", 115200},
-    {"space_ends_the_piece", "9600 8N1", 9600},
-    {"space_inside_digits", "96 00", 96},
-    {"leading_space_gives_an_empty_piece", " 9600", 0},
-    {"leading_tab_is_skipped", "\t12", 12},
-    {"plus_sign", "+5", 5},
-    {"minus_sign", "-1", -1},
-    {"digits_then_letters", "12ab", 12},
-    {"no_digits", "abc", 0},
-    {"sign_alone", "-", 0},
-    {"empty", "", 0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, FirstPieceValueTest, ::testing::ValuesIn(kDecimalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TrimSpaces, RemovesOnlyOuterSpaceCharacters) {
-    EXPECT_EQ(TrimSpaces("  AA  BB  "), "AA  BB");
-    EXPECT_EQ(TrimSpaces(" \tAA\t "), "\tAA\t");
-    EXPECT_EQ(TrimSpaces("   "), "");
-    EXPECT_EQ(TrimSpaces(""), "");
-    EXPECT_EQ(TrimSpaces("AA"), "AA");
-}
-
-CCodeTexts WorkedCodes() {
-    return CCodeTexts{"02 50 4F 4E 03", "02 50 4F 46 03", "", "AA"};
+CCheckedModel WorkedModel() {
+    return ModelOf(9600, 0, "02 50 4F 4E 03", "02 50 4F 46 03", "", "AA");
 }
 
 TEST(ConfigImage, WorkedExampleByteForByte) {
     const Bytes expected = {0x44, 0x33, 0x22, 0x11, 0x80, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5A,
                             0x00, 0x00, 0x00, 0x27, 0x00, 0x00, 0x00, 0x22, 0x07, 0x02, 0x50, 0x4F, 0x4E,
                             0x03, 0x23, 0x07, 0x02, 0x50, 0x4F, 0x46, 0x03, 0x25, 0x02, 0x26, 0x03, 0xAA};
-    EXPECT_EQ(ImageOf("9600", "0", 1 * 60 + 30, WorkedCodes()), expected);
+    EXPECT_EQ(BuildConfigImage(WorkedModel(), 1 * 60 + 30), expected);
 }
 
 TEST(ConfigImage, NoModelLoadedGives28Bytes) {
     const Bytes expected = {0x44, 0x33, 0x22, 0x11, 0x80, 0x25, 0x00, 0x00, 0x00, 0x00,
                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00,
                             0x22, 0x02, 0x23, 0x02, 0x25, 0x02, 0x26, 0x02};
-    EXPECT_EQ(ImageOf("9600", "", 0, CCodeTexts{}), expected);
+    EXPECT_EQ(BuildConfigImage(ModelOf(9600, 0), 0), expected);
 }
 
 TEST(ConfigImage, HeaderFieldsAreLittleEndian32Bit) {
-    const Bytes image = ImageOf("115200 baud", "2", 3 * 60 + 59, CCodeTexts{});
+    const Bytes image = BuildConfigImage(ModelOf(115200, 2), 3 * 60 + 59);
     ASSERT_EQ(image.size(), 28u);
     EXPECT_EQ(Bytes(image.begin() + 4, image.begin() + 16),
               (Bytes{0x00, 0xC2, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0xEF, 0x00, 0x00, 0x00}));
-    // A negative parity text goes out as its 32-bit pattern.
-    const Bytes negative = ImageOf("9600", "-1", 0, CCodeTexts{});
+    // Every bit of the numbers goes out.
+    const Bytes negative = BuildConfigImage(ModelOf(9600, 0xFFFFFFFFu), 0);
     EXPECT_EQ(Bytes(negative.begin() + 8, negative.begin() + 12), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
-TEST(ConfigImage, TrimmedCodesAndRecordOrder) {
-    // Outer spaces go; the tab stays and makes its piece malformed; each record keeps its tag.
-    const Bytes image = ImageOf("9600", "0", 0, CCodeTexts{"  01  ", "\t02", "03 ", " 04"});
+TEST(ConfigImage, RecordOrderAndMalformedPiece) {
+    // Each record keeps its tag; a piece that is not hex (the tab) goes out as FF.
+    const Bytes image = BuildConfigImage(ModelOf(9600, 0, "01", "\t02", "03", "04"), 0);
     EXPECT_EQ(Bytes(image.begin() + 20, image.end()),
               (Bytes{0x22, 0x03, 0x01, 0x23, 0x03, 0xFF, 0x25, 0x03, 0x03, 0x26, 0x03, 0x04}));
 }
 
 TEST(ConfigImage, LongestCodesFillRecordsOf127Bytes) {
     const std::string longest = CodeOfBytes(125);
-    const Bytes one = ImageOf("9600", "0", 0, CCodeTexts{longest, "", "", ""});
+    const Bytes one = BuildConfigImage(ModelOf(9600, 0, longest), 0);
     ASSERT_EQ(one.size(), 20u + 127 + 6);
     EXPECT_EQ(one[16], 153);
     EXPECT_EQ(one[21], 0x7F);
     EXPECT_EQ(one[20 + 126], 0x7C);
     EXPECT_EQ(Bytes(one.begin() + 147, one.end()), (Bytes{0x23, 0x02, 0x25, 0x02, 0x26, 0x02}));
 
-    const Bytes all = ImageOf("9600", "0", 0, CCodeTexts{longest, longest, longest, longest});
+    const Bytes all = BuildConfigImage(ModelOf(9600, 0, longest, longest, longest, longest), 0);
     ASSERT_EQ(all.size(), 528u);
     EXPECT_EQ(Bytes(all.begin() + 16, all.begin() + 20), (Bytes{0x10, 0x02, 0x00, 0x00}));
     EXPECT_EQ(all[20 + 3 * 127], 0x26);
@@ -226,8 +182,7 @@ TEST(ConfigImage, LongestCodesFillRecordsOf127Bytes) {
 
 struct TooLongCase {
     const char* name;
-    std::string CCodeTexts::*slot;
-    const char* command;
+    std::string CCheckedModel::*slot;
 };
 
 void PrintTo(const TooLongCase& c, std::ostream* os) {
@@ -236,27 +191,19 @@ void PrintTo(const TooLongCase& c, std::ostream* os) {
 
 class CodeTooLongTest : public ::testing::TestWithParam<TooLongCase> {};
 
-TEST_P(CodeTooLongTest, A126ByteCodeIsRefusedNamingItsCommand) {
-    CCodeTexts codes = WorkedCodes();
-    codes.*GetParam().slot = CodeOfBytes(126);
-    try {
-        BuildConfigImage(9600, 0, 0, codes);
-        FAIL() << "no error for a 126-byte code";
-    } catch (const CCodeTooLongError& e) {
-        EXPECT_EQ(e.Command(), GetParam().command);
-        EXPECT_EQ(e.ByteCount(), 126u);
-        EXPECT_NE(std::string(e.what()).find(GetParam().command), std::string::npos) << e.what();
-    }
-    EXPECT_THROW(CheckCodeLengths(codes), CCodeTooLongError);
-    codes.*GetParam().slot = CodeOfBytes(125);
-    EXPECT_NO_THROW(CheckCodeLengths(codes));
+TEST_P(CodeTooLongTest, A126ByteCodeIsRefusedAnd125Fit) {
+    CCheckedModel model = WorkedModel();
+    model.*GetParam().slot = CodeOfBytes(126);
+    EXPECT_THROW(BuildConfigImage(model, 0), std::length_error);
+    model.*GetParam().slot = CodeOfBytes(125);
+    EXPECT_NO_THROW(BuildConfigImage(model, 0));
 }
 
 const TooLongCase kTooLongCases[] = {
-    {"power_on", &CCodeTexts::m_strPowerOn, "开机"},
-    {"power_off", &CCodeTexts::m_strPowerOff, "关机"},
-    {"vga", &CCodeTexts::m_strVga, "VGA"},
-    {"hdmi", &CCodeTexts::m_strHdmi, "HDMI"},
+    {"open", &CCheckedModel::open},
+    {"close", &CCheckedModel::close},
+    {"rgb", &CCheckedModel::rgb},
+    {"define", &CCheckedModel::define},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodeTooLongTest, ::testing::ValuesIn(kTooLongCases),

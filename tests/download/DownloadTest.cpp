@@ -21,15 +21,11 @@ constexpr int CAN = 0x18;
 CDownloadSettings WorkedSettings(int protocol = 0) {
     CDownloadSettings settings;
     settings.m_nProtocol = protocol;
-    settings.m_strBaud = "9600";
-    settings.m_strParity = "0";
     settings.m_nDelaySeconds = 90;
     return settings;
 }
 
-CCodeTexts WorkedCodes() {
-    return CCodeTexts{"02 50 4F 4E 03", "02 50 4F 46 03", "", "AA"};
-}
+const CCheckedModel kWorkedModel{9600, 0, "02 50 4F 4E 03", "02 50 4F 46 03", "", "AA"};
 
 // The image bytes that the first block carried, up to length.
 Bytes FirstBlockImage(const CScriptedLine& line, std::size_t length) {
@@ -55,7 +51,7 @@ class DownloadFrames : public ::testing::TestWithParam<ProtocolCase> {};
 
 TEST_P(DownloadFrames, PreparationFramePauseThenStartFrameThenTransfer) {
     CScriptedLine line({NAK, ACK, ACK});
-    RunDownload(line, WorkedSettings(GetParam().protocol), WorkedCodes);
+    RunDownload(line, WorkedSettings(GetParam().protocol), kWorkedModel);
     const std::vector<std::string> expected = {
         std::string("write [") + GetParam().prepare + "]",
         "pause 1000",
@@ -80,68 +76,34 @@ const ProtocolCase kProtocolCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadFrames, ::testing::ValuesIn(kProtocolCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Download, WorkedExampleGoesOutAndTheTrimmedCodesComeBack) {
+TEST(Download, WorkedExampleGoesOut) {
     CScriptedLine line({NAK, ACK, ACK});
-    const CDownloadResult result = RunDownload(line, WorkedSettings(), [] {
-        return CCodeTexts{"  02 50 4F 4E 03 ", "02 50 4F 46 03", "   ", " AA"};
-    });
+    const CTransferResult result = RunDownload(line, WorkedSettings(), kWorkedModel);
     Bytes expected = {0x44, 0x33, 0x22, 0x11, 0x80, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5A,
                       0x00, 0x00, 0x00, 0x27, 0x00, 0x00, 0x00, 0x22, 0x07, 0x02, 0x50, 0x4F, 0x4E,
                       0x03, 0x23, 0x07, 0x02, 0x50, 0x4F, 0x46, 0x03, 0x25, 0x02, 0x26, 0x03, 0xAA};
     expected.push_back(0x1A); // the image ends where the pad begins
     EXPECT_EQ(FirstBlockImage(line, 40), expected);
-    EXPECT_EQ(result.m_transfer.m_outcome, CTransferOutcome::Completed);
-    EXPECT_EQ(result.m_transfer.m_strMessage, "数据正确传输完成");
-    EXPECT_EQ(result.m_codes.m_strPowerOn, "02 50 4F 4E 03");
-    EXPECT_EQ(result.m_codes.m_strPowerOff, "02 50 4F 46 03");
-    EXPECT_EQ(result.m_codes.m_strVga, "");
-    EXPECT_EQ(result.m_codes.m_strHdmi, "AA");
+    EXPECT_EQ(result.m_outcome, CTransferOutcome::Completed);
+    EXPECT_EQ(result.m_strMessage, "数据正确传输完成");
     EXPECT_EQ(line.m_messages, std::vector<std::string>{"数据正确传输完成"});
 }
 
 TEST(Download, NoModelLoadedSendsBaud9600ParityZeroAndFourEmptyRecords) {
     CScriptedLine line({NAK, ACK, ACK});
     CDownloadSettings settings;
-    settings.m_strBaud = "9600";
-    RunDownload(line, settings, [] { return CCodeTexts{}; });
+    CCheckedModel none;
+    none.baudRate = 9600;
+    RunDownload(line, settings, none);
     const Bytes expected = {0x44, 0x33, 0x22, 0x11, 0x80, 0x25, 0x00, 0x00, 0x00, 0x00,
                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x00, 0x00, 0x00,
                             0x22, 0x02, 0x23, 0x02, 0x25, 0x02, 0x26, 0x02, 0x1A, 0x00};
     EXPECT_EQ(FirstBlockImage(line, 30), expected);
 }
 
-TEST(Download, CodesAreReadAfterThePause) {
-    // The model changes while the pause lets events through: the image carries the new codes.
-    CCodeTexts current = WorkedCodes();
-    CScriptedLine line({NAK, ACK, ACK});
-    line.m_onPause = [&current] { current = CCodeTexts{"11", "", "", ""}; };
-    const CDownloadResult result = RunDownload(line, WorkedSettings(), [&current] { return current; });
-    const Bytes records = {0x22, 0x03, 0x11, 0x23, 0x02, 0x25, 0x02, 0x26, 0x02};
-    const Bytes image = FirstBlockImage(line, 29);
-    EXPECT_EQ(Bytes(image.begin() + 20, image.end()), records);
-    EXPECT_EQ(image[16], 29);
-    EXPECT_EQ(result.m_codes.m_strPowerOn, "11");
-}
-
-TEST(Download, ACodeGrownTooLongDuringThePauseStopsBeforeTheTransfer) {
-    CCodeTexts current = WorkedCodes();
-    CScriptedLine line({NAK, ACK, ACK});
-    line.m_onPause = [&current] {
-        std::string code = "AA";
-        for (int i = 1; i < 126; ++i) {
-            code += " AA";
-        }
-        current.m_strHdmi = code;
-    };
-    EXPECT_THROW(RunDownload(line, WorkedSettings(), [&current] { return current; }), CCodeTooLongError);
-    EXPECT_EQ(line.Writes(), "[FA 01 0C 0D] [FA 01 00 01]");
-    EXPECT_TRUE(line.m_messages.empty());
-}
-
 struct RefusedCase {
     const char* name;
-    std::string CCodeTexts::*slot;
-    const char* command;
+    std::string CCheckedModel::*slot;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -150,35 +112,31 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 
 class DownloadRefusesLongCode : public ::testing::TestWithParam<RefusedCase> {};
 
+// A code set that did not come from the check may still reach the download: it is refused before the unit
+// hears anything.
 TEST_P(DownloadRefusesLongCode, BeforeAnythingIsSent) {
     std::string code = "00";
     for (int i = 1; i < 126; ++i) {
         code += " 00";
     }
-    CCodeTexts codes = WorkedCodes();
-    codes.*GetParam().slot = code;
+    CCheckedModel model = kWorkedModel;
+    model.*GetParam().slot = code;
     CScriptedLine line({NAK, ACK, ACK});
-    try {
-        RunDownload(line, WorkedSettings(), [&codes] { return codes; });
-        FAIL() << "a 126-byte code was not refused";
-    } catch (const CCodeTooLongError& e) {
-        EXPECT_EQ(e.Command(), GetParam().command);
-    }
+    line.m_pending = {ACK};
+    EXPECT_THROW(RunDownload(line, WorkedSettings(), model), std::length_error);
     EXPECT_TRUE(line.m_log.empty());
 
-    // 125 bytes with spaces around them: trimmed first, so accepted.
-    codes.*GetParam().slot = "  " + code.substr(3) + "  ";
+    // 125 bytes fit.
+    model.*GetParam().slot = code.substr(3);
     CScriptedLine accepting({NAK, ACK, ACK});
-    const CDownloadResult result = RunDownload(accepting, WorkedSettings(), [&codes] { return codes; });
-    EXPECT_EQ(result.m_transfer.m_outcome, CTransferOutcome::Completed);
-    EXPECT_EQ(result.m_codes.*GetParam().slot, code.substr(3));
+    EXPECT_EQ(RunDownload(accepting, WorkedSettings(), model).m_outcome, CTransferOutcome::Completed);
 }
 
 const RefusedCase kRefusedCases[] = {
-    {"power_on", &CCodeTexts::m_strPowerOn, "开机"},
-    {"power_off", &CCodeTexts::m_strPowerOff, "关机"},
-    {"vga", &CCodeTexts::m_strVga, "VGA"},
-    {"hdmi", &CCodeTexts::m_strHdmi, "HDMI"},
+    {"open", &CCheckedModel::open},
+    {"close", &CCheckedModel::close},
+    {"rgb", &CCheckedModel::rgb},
+    {"define", &CCheckedModel::define},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadRefusesLongCode, ::testing::ValuesIn(kRefusedCases),
@@ -202,8 +160,8 @@ TEST_P(DownloadByteDuringPause, IsWhatTheFirstSyncWaitReturns) {
     line.m_onPause = [&line] {
         line.m_pending.assign(1, static_cast<std::uint8_t>(GetParam().byteDuringPause));
     };
-    const CDownloadResult result = RunDownload(line, WorkedSettings(), WorkedCodes);
-    EXPECT_EQ(result.m_transfer.m_outcome, CTransferOutcome::Completed);
+    const CTransferResult result = RunDownload(line, WorkedSettings(), kWorkedModel);
+    EXPECT_EQ(result.m_outcome, CTransferOutcome::Completed);
     EXPECT_EQ(line.Writes(), "[FA 01 0C 0D] [FA 01 00 01] B1 EOT");
     EXPECT_EQ(line.Waits(), GetParam().waits);
 }
@@ -218,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadByteDuringPause, ::testing::ValuesIn(kPa
 
 TEST(Download, SilentUnitTakesThePauseAndSixtyFourSecondsOfWaits) {
     CScriptedLine line;
-    const CDownloadResult result = RunDownload(line, WorkedSettings(), WorkedCodes);
-    EXPECT_EQ(result.m_transfer.m_outcome, CTransferOutcome::NoAnswer);
+    const CTransferResult result = RunDownload(line, WorkedSettings(), kWorkedModel);
+    EXPECT_EQ(result.m_outcome, CTransferOutcome::NoAnswer);
     EXPECT_EQ(line.m_nNowMs, 65000u);
     EXPECT_EQ(line.Writes(), "[FA 01 0C 0D] [FA 01 00 01] CANx3");
     EXPECT_EQ(line.m_messages, std::vector<std::string>{"终端无应答，取消传输"});
@@ -228,8 +186,8 @@ TEST(Download, SilentUnitTakesThePauseAndSixtyFourSecondsOfWaits) {
 TEST(Download, BytesFromBeforeItAnswerNothingInIt) {
     CScriptedLine line({NAK, ACK, ACK});
     line.m_pending = {CAN, CAN};
-    const CDownloadResult result = RunDownload(line, WorkedSettings(), WorkedCodes);
-    EXPECT_EQ(result.m_transfer.m_outcome, CTransferOutcome::Completed);
+    const CTransferResult result = RunDownload(line, WorkedSettings(), kWorkedModel);
+    EXPECT_EQ(result.m_outcome, CTransferOutcome::Completed);
     ASSERT_GE(line.m_log.size(), 2u);
     EXPECT_EQ(line.m_log[0], "drop [18 18]");
     EXPECT_EQ(line.m_log[1], "write [FA 01 0C 0D]");
@@ -238,7 +196,7 @@ TEST(Download, BytesFromBeforeItAnswerNothingInIt) {
 TEST(Download, RefusedPreparationFrameEndsItThere) {
     CScriptedLine line({NAK, ACK, ACK});
     line.m_nThrowOnWrite = 0;
-    EXPECT_THROW(RunDownload(line, WorkedSettings(), WorkedCodes), std::runtime_error);
+    EXPECT_THROW(RunDownload(line, WorkedSettings(), kWorkedModel), std::runtime_error);
     EXPECT_TRUE(line.m_log.empty());
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,16 +24,6 @@ QString PathOf(const CPty& pty) {
 
 class PortDialog : public ::testing::Test {
 protected:
-    void SetUp() override { ResetReceivePath(); }
-    void TearDown() override { ResetReceivePath(); }
-
-    static void ResetReceivePath() {
-        g_rxArray.clear();
-        g_rxFirstByte = 0;
-        g_replyByte = 0;
-        g_replyReady = 0;
-    }
-
     // The dialog with both pseudo-terminals listed and m_pty selected.
     std::unique_ptr<CQarvexDlg> MakeDialog() {
         auto dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{PathOf(m_pty), PathOf(m_other)});
@@ -280,7 +271,10 @@ TEST_F(PortDialog, LineFailureIsToldOnceAndShowsThePortClosed) {
         Select(dlg, pty);
         Click(dlg, IDC_OPEN_PORT);
         ASSERT_TRUE(dlg.Port().IsOpen()) << where;
-        dlg.m_bDownloading = downloading;
+        std::optional<CDownloadPanel::CDownloadScope> download;
+        if (downloading) {
+            download.emplace(dlg.Download());
+        }
 
         pty.CloseMaster();
         PumpUntil([&] { return !dlg.Port().Comm().GetPortOpen() && !dlg.Port().IsOpen(); });
@@ -294,35 +288,33 @@ TEST_F(PortDialog, LineFailureIsToldOnceAndShowsThePortClosed) {
             EXPECT_EQ(m_boxes.shown[1].icon, MbIcon::Stop);
             EXPECT_TRUE(m_boxes.shown[1].text.contains("断开")) << m_boxes.shown[1].text.toStdString();
         }
-        dlg.m_bDownloading = false;
     }
 }
 
 TEST_F(PortDialog, ReceivedBytesBecomeThePendingReply) {
     auto dlg = MakeDialog();
     // Bytes that come while the success message is open are kept for the next wait.
-    m_boxes.onShow = [this](const CShownMessage&) {
+    m_boxes.onShow = [this, &dlg](const CShownMessage&) {
         m_pty.Write(QByteArray::fromHex("06"));
-        PumpUntil([] { return g_replyReady == 1; });
+        PumpUntil([&] { return dlg->ReceivePath().ReplyReady(); });
     };
     Click(*dlg, IDC_OPEN_PORT);
     m_boxes.onShow = nullptr;
     std::uint8_t timedOut = 1;
-    EXPECT_EQ(WaitForReply(2000, timedOut), 0x06);
+    EXPECT_EQ(dlg->ReceivePath().WaitForReply(2000, timedOut), 0x06);
     EXPECT_EQ(timedOut, 0);
 
     m_pty.Write(QByteArray::fromHex("1506"));
-    EXPECT_EQ(WaitForReply(2000, timedOut), 0x15);
+    EXPECT_EQ(dlg->ReceivePath().WaitForReply(2000, timedOut), 0x15);
     EXPECT_EQ(timedOut, 0);
 }
 
 TEST_F(PortDialog, EventsOtherThanAReceiveChangeNothing) {
     auto dlg = MakeDialog();
-    g_rxArray = "kept";
     ASSERT_NE(dlg->Port().Comm().GetCommEvent(), kComEvReceive);
+    emit dlg->Port().Comm().OnComm();
     dlg->OnCommEvent();
-    EXPECT_EQ(g_rxArray, "kept");
-    EXPECT_EQ(g_replyReady, 0);
+    EXPECT_FALSE(dlg->ReceivePath().ReplyReady());
 }
 
 TEST(PortNumber, FromTheEntryTheWindowsWay) {

@@ -24,8 +24,8 @@ struct CScriptedEvent {
 // A clock that moves only while events are being waited for, and events that come at scripted times.
 class CFakeWaitEnvironment : public CWaitEnvironment {
 public:
-    explicit CFakeWaitEnvironment(std::uint32_t startTick, std::vector<CScriptedEvent> events = {})
-        : m_start(startTick), m_tick(startTick), m_events(events.begin(), events.end()) {}
+    CFakeWaitEnvironment(CReceivePath& path, std::uint32_t startTick, std::vector<CScriptedEvent> events = {})
+        : m_path(path), m_start(startTick), m_tick(startTick), m_events(events.begin(), events.end()) {}
 
     std::uint32_t TickCount() override { return m_tick; }
 
@@ -39,7 +39,7 @@ public:
                 m_tick = m_start + event.atMs;
             }
             if (event.chunk) {
-                StoreReceiveChunk(*event.chunk);
+                m_path.StoreChunk(*event.chunk);
             }
             return;
         }
@@ -53,26 +53,33 @@ public:
 
 private:
     static constexpr std::size_t kLooksBeforeTimeMoves = 1000;
+    CReceivePath& m_path;
     std::uint32_t m_start;
     std::uint32_t m_tick;
     std::deque<CScriptedEvent> m_events;
     std::vector<std::uint32_t> m_calls;
 };
 
-void ResetReceivePath() {
-    g_rxArray.clear();
-    g_rxFirstByte = 0;
-    g_replyByte = 0;
-    g_replyReady = 0;
-}
-
+// A receive path of its own for each test, on a serial control that is never opened.
 class ReceivePath : public ::testing::Test {
 protected:
-    void SetUp() override { ResetReceivePath(); }
-    void TearDown() override {
-        SetWaitEnvironment(nullptr);
-        ResetReceivePath();
+    void TearDown() override { SetWaitEnvironment(nullptr); }
+
+    // Takes every pending byte with waits of limit ms; a wait that times out ends the list.
+    std::vector<int> TakeAll(std::uint32_t limitMs = 1000) {
+        std::vector<int> taken;
+        for (;;) {
+            std::uint8_t timedOut = 0;
+            const std::uint8_t byte = m_path.WaitForReply(limitMs, timedOut);
+            if (timedOut) {
+                return taken;
+            }
+            taken.push_back(byte);
+        }
     }
+
+    CMSComm m_comm;
+    CReceivePath m_path{m_comm};
 };
 
 constexpr std::uint32_t kBeforeWrap = 0xFFFFFFFFu - 999u; // the tick count wraps 1000 ms later
@@ -86,8 +93,8 @@ struct CWaitCase {
     int byte;
     int timedOut;
     std::uint32_t elapsedMs; // on the fake clock when the wait returns
-    int pendingAfter;        // g_replyReady afterwards
-    int nextByte;            // g_replyByte afterwards: the next pending byte, 0 if none
+    bool pendingAfter;       // ReplyReady() afterwards
+    int nextByte;            // ReplyByte() afterwards: the next pending byte, 0 if none
 };
 
 void PrintTo(const CWaitCase& c, std::ostream* os) {
@@ -209,79 +216,54 @@ class WaitForReplyCases : public ReceivePath, public ::testing::WithParamInterfa
 TEST_P(WaitForReplyCases, ReturnsTheRightByteOrTimesOut) {
     const CWaitCase& c = GetParam();
     for (const QByteArray& chunk : c.before) {
-        StoreReceiveChunk(chunk);
+        m_path.StoreChunk(chunk);
     }
-    CFakeWaitEnvironment environment(c.startTick, c.during);
+    CFakeWaitEnvironment environment(m_path, c.startTick, c.during);
     SetWaitEnvironment(&environment);
 
     std::uint8_t timedOut = 0xAA;
-    const std::uint8_t byte = WaitForReply(c.timeoutMs, timedOut);
+    const std::uint8_t byte = m_path.WaitForReply(c.timeoutMs, timedOut);
 
     EXPECT_EQ(byte, c.byte);
     EXPECT_EQ(timedOut, c.timedOut);
     EXPECT_EQ(environment.Elapsed(), c.elapsedMs);
-    EXPECT_EQ(g_replyReady, c.pendingAfter);
-    EXPECT_EQ(g_replyByte, c.nextByte);
+    EXPECT_EQ(m_path.ReplyReady(), c.pendingAfter);
+    EXPECT_EQ(m_path.ReplyByte(), c.nextByte);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WaitForReplyCases, ::testing::ValuesIn(kWaitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Takes every pending byte with waits of limit ms; a wait that times out ends the list.
-std::vector<int> TakeAll(std::uint32_t limitMs = 1000) {
-    std::vector<int> taken;
-    for (;;) {
-        std::uint8_t timedOut = 0;
-        const std::uint8_t byte = WaitForReply(limitMs, timedOut);
-        if (timedOut) {
-            return taken;
-        }
-        taken.push_back(byte);
-    }
-}
-
 TEST_F(ReceivePath, EveryByteOfEveryChunkIsOfferedInOrder) {
-    CFakeWaitEnvironment environment(0, {{100, QByteArray::fromHex("0718")}});
+    CFakeWaitEnvironment environment(m_path, 0, {{100, QByteArray::fromHex("0718")}});
     SetWaitEnvironment(&environment);
-    StoreReceiveChunk(QByteArray::fromHex("1506"));
-    EXPECT_EQ(g_rxArray, QByteArray::fromHex("1506"));
-    StoreReceiveChunk(QByteArray::fromHex("18"));
-    EXPECT_EQ(g_rxFirstByte, 0x18);
+    m_path.StoreChunk(QByteArray::fromHex("1506"));
+    m_path.StoreChunk(QByteArray::fromHex("18"));
+    EXPECT_EQ(m_path.LastFirstByte(), 0x18);
     EXPECT_EQ(TakeAll(), (std::vector<int>{0x15, 0x06, 0x18, 0x07, 0x18}));
-    EXPECT_EQ(g_replyReady, 0);
-    EXPECT_EQ(g_replyByte, 0);
+    EXPECT_FALSE(m_path.ReplyReady());
+    EXPECT_EQ(m_path.ReplyByte(), 0);
 }
 
 TEST_F(ReceivePath, DroppingLeavesOnlyWhatComesAfter) {
-    CFakeWaitEnvironment environment(0, {{100, QByteArray::fromHex("06")}});
+    CFakeWaitEnvironment environment(m_path, 0, {{100, QByteArray::fromHex("06")}});
     SetWaitEnvironment(&environment);
-    StoreReceiveChunk(QByteArray::fromHex("1506"));
-    StoreReceiveChunk(QByteArray::fromHex("18"));
-    DropPendingReplies();
-    EXPECT_EQ(g_replyReady, 0);
-    EXPECT_EQ(g_replyByte, 0);
-    EXPECT_EQ(g_rxFirstByte, 0x18) << "the last chunk's first byte is not a pending reply";
-    EXPECT_EQ(TakeAll(), std::vector<int>{0x06});
-}
-
-// Code that clears the pending byte the old way (g_replyReady = 0) clears all of them.
-TEST_F(ReceivePath, ClearingTheReadyFlagDropsEveryPendingByte) {
-    CFakeWaitEnvironment environment(0);
-    SetWaitEnvironment(&environment);
-    StoreReceiveChunk(QByteArray::fromHex("150618"));
-    g_replyReady = 0;
-    g_replyByte = 0;
-    StoreReceiveChunk(QByteArray::fromHex("06"));
+    m_path.StoreChunk(QByteArray::fromHex("1506"));
+    m_path.StoreChunk(QByteArray::fromHex("18"));
+    m_path.DropPendingReplies();
+    EXPECT_FALSE(m_path.ReplyReady());
+    EXPECT_EQ(m_path.ReplyByte(), 0);
+    EXPECT_EQ(m_path.LastFirstByte(), 0x18) << "the last chunk's first byte is not a pending reply";
     EXPECT_EQ(TakeAll(), std::vector<int>{0x06});
 }
 
 TEST_F(ReceivePath, AFloodKeepsOnlyTheNewestBytes) {
-    CFakeWaitEnvironment environment(0);
+    CFakeWaitEnvironment environment(m_path, 0);
     SetWaitEnvironment(&environment);
     QByteArray flood(kMaxPendingReplyBytes + 10, 'U');
     flood[kMaxPendingReplyBytes + 9] = '\x06';
-    StoreReceiveChunk(flood);
-    StoreReceiveChunk(QByteArray::fromHex("15"));
+    m_path.StoreChunk(flood);
+    m_path.StoreChunk(QByteArray::fromHex("15"));
     const std::vector<int> taken = TakeAll();
     ASSERT_EQ(taken.size(), static_cast<std::size_t>(kMaxPendingReplyBytes));
     EXPECT_EQ(taken[taken.size() - 2], 0x06);
@@ -289,24 +271,23 @@ TEST_F(ReceivePath, AFloodKeepsOnlyTheNewestBytes) {
 }
 
 TEST_F(ReceivePath, EmptyChunkOffersTheLastFirstByteAgainAfterItWasTaken) {
-    CFakeWaitEnvironment environment(0);
+    CFakeWaitEnvironment environment(m_path, 0);
     SetWaitEnvironment(&environment);
-    StoreReceiveChunk(QByteArray::fromHex("4142"));
+    m_path.StoreChunk(QByteArray::fromHex("4142"));
     EXPECT_EQ(TakeAll(), (std::vector<int>{0x41, 0x42}));
-    StoreReceiveChunk(QByteArray());
-    EXPECT_TRUE(g_rxArray.isEmpty());
+    m_path.StoreChunk(QByteArray());
     EXPECT_EQ(TakeAll(), std::vector<int>{0x41});
 }
 
 TEST_F(ReceivePath, ByteKeptByALimitOfZeroIsTheNextWaitsReply) {
-    CFakeWaitEnvironment environment(0);
+    CFakeWaitEnvironment environment(m_path, 0);
     SetWaitEnvironment(&environment);
-    StoreReceiveChunk(QByteArray::fromHex("15"));
+    m_path.StoreChunk(QByteArray::fromHex("15"));
     std::uint8_t timedOut = 0;
-    WaitForReply(0, timedOut);
+    m_path.WaitForReply(0, timedOut);
     EXPECT_EQ(timedOut, 1);
     EXPECT_TRUE(environment.Calls().empty()) << "a limit of 0 handled events";
-    EXPECT_EQ(WaitForReply(1000, timedOut), 0x15);
+    EXPECT_EQ(m_path.WaitForReply(1000, timedOut), 0x15);
     EXPECT_EQ(timedOut, 0);
 }
 
@@ -326,11 +307,11 @@ TEST_F(ReceivePath, WaitAsksToSleepForTheRestOfItsTime) {
          {2000, 1500}},
     };
     for (const auto& c : cases) {
-        ResetReceivePath();
-        CFakeWaitEnvironment environment(c.startTick, c.during);
+        CReceivePath path(m_comm);
+        CFakeWaitEnvironment environment(path, c.startTick, c.during);
         SetWaitEnvironment(&environment);
         std::uint8_t timedOut = 0;
-        WaitForReply(2000, timedOut);
+        path.WaitForReply(2000, timedOut);
         EXPECT_EQ(environment.Calls(), c.calls) << c.name;
     }
 }
@@ -342,7 +323,7 @@ TEST_F(ReceivePath, PumpLetsTheWholeTimePassAndLeavesABytePending) {
         std::uint32_t startTick;
         std::vector<CScriptedEvent> during;
         std::vector<std::uint32_t> calls;
-        int pendingAfter;
+        bool pendingAfter;
         int pendingByte;
     } const cases[] = {
         {"quiet", 1000, 5000, {}, {1000}, 0, 0},
@@ -352,15 +333,28 @@ TEST_F(ReceivePath, PumpLetsTheWholeTimePassAndLeavesABytePending) {
         {"no time", 0, 5000, {}, {}, 0, 0},
     };
     for (const auto& c : cases) {
-        ResetReceivePath();
-        CFakeWaitEnvironment environment(c.startTick, c.during);
+        CReceivePath path(m_comm);
+        CFakeWaitEnvironment environment(path, c.startTick, c.during);
         SetWaitEnvironment(&environment);
         PumpEventsFor(c.ms);
         EXPECT_EQ(environment.Elapsed(), c.ms) << c.name;
         EXPECT_EQ(environment.Calls(), c.calls) << c.name;
-        EXPECT_EQ(g_replyReady, c.pendingAfter) << c.name;
-        EXPECT_EQ(g_replyByte, c.pendingByte) << c.name;
+        EXPECT_EQ(path.ReplyReady(), c.pendingAfter) << c.name;
+        EXPECT_EQ(path.ReplyByte(), c.pendingByte) << c.name;
     }
+}
+
+// The bytes the serial control receives reach its receive path, one reply each, in order.
+TEST_F(ReceivePath, ListensToItsSerialControl) {
+    CPty pty;
+    m_comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+    OpenLinkPort(m_comm, QStringLiteral("115200"));
+    pty.Write(QByteArray::fromHex("1506"));
+    std::uint8_t timedOut = 1;
+    EXPECT_EQ(m_path.WaitForReply(2000, timedOut), 0x15);
+    EXPECT_EQ(timedOut, 0);
+    EXPECT_EQ(m_path.WaitForReply(2000, timedOut), 0x06);
+    EXPECT_EQ(timedOut, 0);
 }
 
 double ProcessCpuSeconds() {
@@ -372,17 +366,15 @@ double ProcessCpuSeconds() {
 // The real wait, with a port open and nothing coming: the process sleeps instead of keeping a core busy.
 TEST_F(ReceivePath, RealWaitSleepsWhileNoReplyComes) {
     CPty pty;
-    CMSComm comm;
-    comm.SetPortName(QString::fromStdString(pty.SlavePath()));
-    comm.SetInputMode(1);
-    comm.SetRThreshold(1);
-    comm.SetPortOpen(true);
-    QObject::connect(&comm, &CMSComm::OnComm, [&comm] { StoreReceiveChunk(comm.GetInput()); });
+    m_comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+    m_comm.SetInputMode(1);
+    m_comm.SetRThreshold(1);
+    m_comm.SetPortOpen(true);
 
     const double cpuBefore = ProcessCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     std::uint8_t timedOut = 0;
-    WaitForReply(2000, timedOut);
+    m_path.WaitForReply(2000, timedOut);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     const double cpu = ProcessCpuSeconds() - cpuBefore;
 

@@ -12,15 +12,9 @@
 
 class CFakeEventClock : public CWaitEnvironment {
 public:
-    // Puts itself in place of the program's waits, with no reply pending.
-    CFakeEventClock() {
-        ClearPendingReply();
-        SetWaitEnvironment(this);
-    }
-    ~CFakeEventClock() override {
-        SetWaitEnvironment(nullptr);
-        ClearPendingReply();
-    }
+    // Puts itself in place of the program's waits.
+    CFakeEventClock() { SetWaitEnvironment(this); }
+    ~CFakeEventClock() override { SetWaitEnvironment(nullptr); }
     CFakeEventClock(const CFakeEventClock&) = delete;
     CFakeEventClock& operator=(const CFakeEventClock&) = delete;
 
@@ -33,22 +27,26 @@ public:
             m_onLook();
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (g_replyReady != 1) {
+        if (!m_receivePath || !m_receivePath->ReplyReady()) {
             m_tick += maxWaitMs;
         }
     }
 
-    // A reply byte from the unit, as a receive event leaves it.
-    static void Reply(char byte) { StoreReceiveChunk(QByteArray(1, byte)); }
+    // The receive path whose replies the clock watches (a wait that got a byte takes no time) and that
+    // Reply feeds.
+    void Watch(CReceivePath& receivePath) { m_receivePath = &receivePath; }
+
+    // A reply byte from the unit, as a receive event leaves it on the watched receive path.
+    void Reply(char byte) {
+        if (m_receivePath) {
+            m_receivePath->StoreChunk(QByteArray(1, byte));
+        }
+    }
 
     // Runs at every look of a wait that may wait, before the events are handled.
     std::function<void()> m_onLook;
 
 private:
-    static void ClearPendingReply() {
-        g_replyReady = 0;
-        g_replyByte = 0;
-    }
-
     std::uint32_t m_tick = 0;
+    CReceivePath* m_receivePath = nullptr;
 };

@@ -138,7 +138,7 @@ void CPortPanel::OnCommEvent() {
     if (m_comm.GetCommEvent() != kComEvReceive) {
         return;
     }
-    StoreReceiveChunk(m_comm.GetInput());
+    // The bytes themselves go to the receive path, which listens to m_comm on its own.
 }
 
 void CPortPanel::OnLineFailed(const QString& description) {

@@ -40,6 +40,7 @@ protected:
         const QString port = QString::fromStdString(m_pty.SlavePath());
         m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{port});
         m_dlg->show();
+        m_clock.Watch(m_dlg->ReceivePath());
         ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
         ListOf(*m_dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         ComboOf(*m_dlg, IDC_PORT).SetCurSel(ComboOf(*m_dlg, IDC_PORT).FindStringExact(port));
@@ -49,7 +50,7 @@ protected:
     }
 
     CStage Stage() const {
-        const QString status = m_dlg->m_staticStatus->text();
+        const QString status = LabelOf(*m_dlg, IDC_STATUS)->text();
         if (status.startsWith("已发送准备命令")) {
             return CStage::Pause;
         }
@@ -67,9 +68,9 @@ protected:
 
     // The unit answers each distinct step it is asked to answer once (a resent block is not answered).
     void AnswerOnce(CStage stage, char byte) {
-        const QString step = m_dlg->m_staticStatus->text();
+        const QString step = LabelOf(*m_dlg, IDC_STATUS)->text();
         if (Stage() == stage && m_answered.insert(step).second) {
-            CFakeEventClock::Reply(byte);
+            m_clock.Reply(byte);
         }
     }
 
@@ -123,7 +124,7 @@ TEST_F(CloseDuringDownload, CancelsItAndEndsTheProgramOnceItHasEnded) {
             }
         };
 
-        m_dlg->m_btnWriteUnit->click();
+        ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
 
         ASSERT_TRUE(closed);
         EXPECT_TRUE(visibleAfterClose) << "the window stays while the download ends";
@@ -168,7 +169,7 @@ TEST_F(CloseDuringDownload, ABoxOfTheDownloadThatIsUpGoesWithTheWindow) {
         };
         m_boxes.onShow = [&](const CShownMessage&) { CloseWindow(); };
 
-        m_dlg->m_btnWriteUnit->click();
+        ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
 
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.box}) << "no box after the close";
         EXPECT_EQ(m_exits.m_statuses, std::vector<int>{0});
@@ -206,7 +207,7 @@ TEST_F(CloseDuringDownload, ARealBoxThatIsUpIsClosedAndNoOtherComes) {
     });
     watch.start();
 
-    m_dlg->m_btnWriteUnit->click();
+    ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(boxAtClose, "接收端无应答，错误退出");
     EXPECT_FALSE(boxUpAfterClose);

@@ -41,7 +41,7 @@ protected:
         ASSERT_EQ(ListOf(dlg, IDC_MODEL).GetCount(), 1);
         ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         ASSERT_EQ(EditOf(dlg, IDC_POWER_ON)->text(), "02 50 4F 4E 03");
-        dlg.m_comboDelaySec.SetCurSel(30);
+        ComboOf(dlg, IDC_DELAY_SEC).SetCurSel(30);
         const int index = ComboOf(dlg, IDC_PORT).FindStringExact(port);
         ASSERT_GE(index, 0) << port.toStdString();
         ComboOf(dlg, IDC_PORT).SetCurSel(index);
@@ -68,14 +68,14 @@ TEST_F(DownloadEndToEnd, TheSimulatorDecodesTheSameCodeSet) {
     CQarvexDlg dlg(nullptr, {port});
     PrepareDialog(dlg, port);
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     ASSERT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::None);
     EXPECT_TRUE(dlg.Port().IsOpen()) << "the port stays open";
     EXPECT_FALSE(dlg.IsDownloading());
     EXPECT_TRUE(ButtonOf(dlg, IDC_OPEN_PORT)->isEnabled());
-    EXPECT_EQ(dlg.m_btnWriteUnit->text(), "写入一体机");
+    EXPECT_EQ(ButtonOf(dlg, IDC_WRITE_UNIT)->text(), "写入一体机");
 
     const std::string report = Joined(unit.ReadReport());
     for (const char* expected : {"V2.0", "9600", "1:30", "02 50 4F 4E 03", "02 50 4F 46 03", "AA", "OK"}) {
@@ -89,11 +89,11 @@ TEST_F(DownloadEndToEnd, TheUnitCancellingIsReportedAndTheDialogStaysUsable) {
     CQarvexDlg dlg(nullptr, {port});
     PrepareDialog(dlg, port);
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{"远程设备取消传输"});
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
-    EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
+    EXPECT_TRUE(ButtonOf(dlg, IDC_WRITE_UNIT)->isEnabled());
 }
 
 // A unit whose answers come in bursts (a stray byte and the ACK in one write, CAN CAN in one write) is
@@ -122,13 +122,13 @@ TEST_F(DownloadEndToEnd, AUnitAnsweringInBurstsIsHeardByteForByte) {
         CQarvexDlg dlg(nullptr, {port});
         PrepareDialog(dlg, port);
 
-        dlg.m_btnWriteUnit->click();
+        ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.message});
         const std::vector<std::string> report = unit.ReadReport();
         ASSERT_FALSE(report.empty());
         EXPECT_EQ(report.back(), c.reportEnd) << Joined(report);
-        EXPECT_TRUE(dlg.m_btnWriteUnit->isEnabled());
+        EXPECT_TRUE(ButtonOf(dlg, IDC_WRITE_UNIT)->isEnabled());
     }
 }
 
@@ -149,25 +149,25 @@ TEST_F(DownloadEndToEnd, WhileItRunsNothingCanReenterItAndTheButtonCancelsIt) {
                 lockedDuringDownload << QString::number(id);
             }
         }
-        status = dlg.m_staticStatus->text();
+        status = LabelOf(dlg, IDC_STATUS)->text();
         for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
             ControlOf<QListWidget>(dlg, IDC_BRAND)->setFocus();
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(&dlg, &press);
         }
         stillVisibleAfterKeys = dlg.isVisible();
-        EXPECT_EQ(dlg.m_btnWriteUnit->text(), "取消写入");
-        dlg.m_btnWriteUnit->click();
+        EXPECT_EQ(ButtonOf(dlg, IDC_WRITE_UNIT)->text(), "取消写入");
+        ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     });
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(lockedDuringDownload.size(), 10) << lockedDuringDownload.join(' ').toStdString();
     EXPECT_TRUE(status.contains("等待一体机应答")) << status.toStdString();
     EXPECT_TRUE(stillVisibleAfterKeys) << "Enter and Escape do not end the dialog during a download";
     EXPECT_EQ(m_boxes.Texts(), QStringList{"用户取消传输"});
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
-    EXPECT_EQ(dlg.m_btnWriteUnit->text(), "写入一体机");
-    EXPECT_TRUE(dlg.m_staticStatus->text().isEmpty());
+    EXPECT_EQ(ButtonOf(dlg, IDC_WRITE_UNIT)->text(), "写入一体机");
+    EXPECT_TRUE(LabelOf(dlg, IDC_STATUS)->text().isEmpty());
 }
 
 TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
@@ -204,8 +204,8 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
          MbIcon::Exclamation},
         {"delay text that names no entry", kWorkedExampleModel,
          [&] {
-             dlg.m_comboDelayMin.SetCurSel(-1);
-             dlg.m_comboDelayMin.Widget()->setEditText("7");
+             ComboOf(dlg, IDC_DELAY_MIN).SetCurSel(-1);
+             ComboOf(dlg, IDC_DELAY_MIN).Widget()->setEditText("7");
          },
          "7", MbIcon::Stop},
     };
@@ -216,9 +216,9 @@ TEST_F(DownloadEndToEnd, RefusedBeforeAnythingIsSent) {
         ListOf(dlg, IDC_MODEL).SetCurSel(-1);
         ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         ASSERT_TRUE(m_boxes.shown.empty()) << c.what << ": " << m_boxes.Texts().join('|').toStdString();
-        dlg.m_comboDelayMin.SetCurSel(1);
+        ComboOf(dlg, IDC_DELAY_MIN).SetCurSel(1);
         c.spoil();
-        dlg.m_btnWriteUnit->click();
+        ButtonOf(dlg, IDC_WRITE_UNIT)->click();
         ASSERT_EQ(m_boxes.shown.size(), 1u) << c.what;
         EXPECT_EQ(m_boxes.shown[0].icon, c.icon) << c.what;
         EXPECT_TRUE(m_boxes.shown[0].text.contains(c.message))
@@ -237,14 +237,14 @@ TEST_F(DownloadEndToEnd, AModelThatCannotBeWrittenLoadsButIsNeverSent) {
     ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
     ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
     EXPECT_EQ(EditOf(dlg, IDC_POWER_ON)->text(), "02 50");
-    EXPECT_TRUE(dlg.m_staticStatus->text().contains("关机代码（Close=）“01,02”"))
-        << dlg.m_staticStatus->text().toStdString();
+    EXPECT_TRUE(LabelOf(dlg, IDC_STATUS)->text().contains("关机代码（Close=）“01,02”"))
+        << LabelOf(dlg, IDC_STATUS)->text().toStdString();
     ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
     ButtonOf(dlg, IDC_OPEN_PORT)->click();
     ASSERT_TRUE(dlg.Port().IsOpen());
     m_boxes.shown.clear();
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
     EXPECT_TRUE(m_boxes.shown[0].text.contains("“01,02”")) << m_boxes.shown[0].text.toStdString();
     EXPECT_TRUE(m_boxes.shown[0].text.contains("没有向一体机发送任何数据"));
@@ -262,7 +262,7 @@ TEST_F(DownloadEndToEnd, WithoutAModelItAsksBeforeClearingTheUnit) {
     m_boxes.shown.clear();
 
     m_boxes.answers = {kIdNo};
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
     EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNoDefaultNo);
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Question);
@@ -271,7 +271,7 @@ TEST_F(DownloadEndToEnd, WithoutAModelItAsksBeforeClearingTheUnit) {
 
     m_boxes.shown.clear();
     m_boxes.answers = {kIdYes};
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
     EXPECT_EQ(m_boxes.Texts().value(1), "数据正确传输完成") << m_boxes.Texts().join('|').toStdString();
     // The first answer was No: the unit heard one download only, at the settings the lists show.
     const std::string report = Joined(unit.ReadReport());
@@ -286,12 +286,12 @@ TEST_F(DownloadEndToEnd, DelayTypedAsAnEntryIsUsed) {
     const QString port = QString::fromStdString(unit.Device());
     CQarvexDlg dlg(nullptr, {port});
     PrepareDialog(dlg, port);
-    dlg.m_comboDelayMin.SetCurSel(-1);
-    dlg.m_comboDelayMin.Widget()->setEditText("3");
-    dlg.m_comboDelaySec.SetCurSel(-1);
-    dlg.m_comboDelaySec.Widget()->setEditText("59");
+    ComboOf(dlg, IDC_DELAY_MIN).SetCurSel(-1);
+    ComboOf(dlg, IDC_DELAY_MIN).Widget()->setEditText("3");
+    ComboOf(dlg, IDC_DELAY_SEC).SetCurSel(-1);
+    ComboOf(dlg, IDC_DELAY_SEC).Widget()->setEditText("59");
 
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
     const std::string report = Joined(unit.ReadReport());
@@ -324,7 +324,7 @@ TEST_F(DownloadEndToEnd, LrzszRxReceivesExactlyTheImage) {
 
     CQarvexDlg dlg(nullptr, {toolSide});
     PrepareDialog(dlg, toolSide);
-    dlg.m_btnWriteUnit->click();
+    ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     // rx answers in real time: on a loaded machine a block's answer can miss its second, and the block
     // goes again after the no-reply message. The outcome and the bytes received stay exact.

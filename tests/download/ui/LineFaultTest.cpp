@@ -75,7 +75,7 @@ protected:
         for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_BRAND, IDC_MODEL, IDC_ADD, IDC_WRITE_UNIT}) {
             EXPECT_TRUE(m_dlg->GetDlgItem(id)->isEnabled()) << id;
         }
-        EXPECT_EQ(m_dlg->m_btnWriteUnit->text(), "写入一体机");
+        EXPECT_EQ(ButtonOf(*m_dlg, IDC_WRITE_UNIT)->text(), "写入一体机");
     }
 
     CTempWorkingFolder m_folder;
@@ -94,7 +94,7 @@ TEST_F(LineFault, UnitVanishingInTheMiddleOfABlockClosesThePortWithOneMessage) {
             u.Vanish(); // gone while the block is on its way
         }
     };
-    m_dlg->m_btnWriteUnit->click();
+    ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
 
     ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
     EXPECT_TRUE(m_boxes.shown[0].text.contains("断开")) << m_boxes.shown[0].text.toStdString();
@@ -138,7 +138,7 @@ TEST_F(LineFault, NoiseInPlaceOfRepliesEndsInTheUsualOutcomes) {
         current = &unit;
         unit.m_onReceived = c.unit;
         m_boxes.shown.clear();
-        m_dlg->m_btnWriteUnit->click();
+        ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
         noise.stop();
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.outcome}) << c.what;
         EXPECT_TRUE(m_dlg->Port().IsOpen()) << c.what;
@@ -169,7 +169,7 @@ TEST_F(LineFault, AFloodOfBytesWhileTheToolWaits) {
             writer.setEnabled(true);
         }
     };
-    m_dlg->m_btnWriteUnit->click();
+    ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{"终端无应答，取消传输"});
     EXPECT_TRUE(PumpUntil([&] { return unit.Received().endsWith(QByteArray(3, '\x18')); }))
@@ -189,7 +189,7 @@ TEST_F(LineFault, AUnitAnsweringBeforeTheStartFrameStartsTheTransfer) {
             u.Send(QByteArray(1, '\x06')); // ACK the block, then the EOT
         }
     };
-    m_dlg->m_btnWriteUnit->click();
+    ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
     EXPECT_EQ(unit.Received().mid(4, 4), QByteArray::fromHex("FA010001"));

@@ -1,6 +1,8 @@
 // Browsing brands and loading a model into the main dialog.
 #include "LibraryDialogFixture.h"
 
+#include "DialogControls.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <filesystem>

@@ -1,0 +1,45 @@
+// The main dialog as the download panel sees it, and its write button.
+#include "CQarvexDlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+class CDialogDownloadView : public CDownloadView {
+public:
+    explicit CDialogDownloadView(CQarvexDlg& dlg) : m_dlg(dlg) {}
+
+    QWidget* Window() override { return &m_dlg; }
+    CComboBox& DelayMinutes() override { return m_dlg.m_comboDelayMin; }
+    CComboBox& DelaySeconds() override { return m_dlg.m_comboDelaySec; }
+    int Protocol() const override { return m_dlg.m_port.Protocol(); }
+
+    // The model the library panel loaded last, with its check.
+    const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
+
+    CReceivePath& Port() override { return m_dlg.m_receivePath; }
+    void SetStatus(const QString& text) override { m_dlg.m_staticStatus->setText(text); }
+    void ClearStatus() override { m_dlg.m_staticStatus->clear(); }
+
+    std::vector<QWidget*> LockedControls() override {
+        std::vector<QWidget*> controls;
+        for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2, IDC_BRAND,
+                       IDC_MODEL, IDC_ADD, IDC_DELETE_BRAND, IDC_DELETE_MODEL}) {
+            controls.push_back(m_dlg.GetDlgItem(id));
+        }
+        return controls;
+    }
+
+    void SetWriteButtonText(const QString& text) override { m_dlg.m_btnWriteUnit->setText(text); }
+    void EnableWriteButton(bool enable) override { m_dlg.m_btnWriteUnit->setEnabled(enable); }
+
+private:
+    CQarvexDlg& m_dlg;
+};
+
+std::unique_ptr<CDownloadView> CQarvexDlg::MakeDownloadView(CQarvexDlg& dlg) {
+    return std::make_unique<CDialogDownloadView>(dlg);
+}
+
+void CQarvexDlg::OnWriteUnit() {
+    m_download->OnWriteUnit();
+}

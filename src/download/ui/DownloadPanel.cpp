@@ -1,0 +1,118 @@
+#include "DownloadPanel.h"
+
+#include "Lists.h"
+#include "MessageBoxes.h"
+#include "PortLine.h"
+#include "Text.h"
+
+#include <QComboBox>
+#include <QWidget>
+#include <stdexcept>
+
+namespace {
+
+const char kWriteUnitText[] = "写入一体机";
+const char kCancelText[] = "取消写入";
+const char kCancellingText[] = "正在取消…";
+const char kCancelHint[] = "（按“取消写入”停止）";
+const char kNoModelQuestion[] =
+    "还没有选择型号。\n现在写入，一体机中保存的投影机命令（开机、关机、VGA、HDMI）会被清空。\n"
+    "仍要写入吗？";
+const char kNothingSent[] = "\n没有向一体机发送任何数据。";
+// What the baud list shows until a model is loaded.
+constexpr std::uint32_t kStartBaudRate = 9600;
+
+// The index of the selected entry of a delay list; text typed into it counts when it names an entry.
+int DelayIndex(const CComboBox& combo, const char* what) {
+    const int selected = combo.GetCurSel();
+    const QString typed = combo.GetWindowText().trimmed();
+    if (selected >= 0 && (typed.isEmpty() || typed == combo.Widget()->itemText(selected))) {
+        return selected;
+    }
+    const int named = combo.FindStringExact(typed);
+    if (named >= 0) {
+        return named;
+    }
+    throw std::runtime_error(std::string("投影机延迟关机时间的“") + what + "”不是列表中的值：" +
+                             typed.toStdString() + "。请从列表中选择。");
+}
+
+// A download started from the dialog: its messages are message boxes owned by the dialog, its progress
+// goes to the status line, and the button cancels it.
+class CDialogEdges : public CDownloadEdges {
+public:
+    CDialogEdges(CDownloadView& view, const CDownloadPanel& panel) : m_view(view), m_panel(panel) {}
+
+    void ShowMessage(const QString& text) override { QarvexMessageBox(m_view.Window(), text); }
+    void ShowStatus(const QString& text) override { m_view.SetStatus(text); }
+    void ShowProgress(const QString& text) override {
+        m_view.SetStatus(text + QString::fromUtf8(kCancelHint));
+    }
+    bool CancelRequested() override { return m_panel.CancelRequested(); }
+
+private:
+    CDownloadView& m_view;
+    const CDownloadPanel& m_panel;
+};
+
+} // namespace
+
+CDownloadPanel::CDownloadScope::CDownloadScope(CDownloadPanel& panel) : m_panel(panel) {
+    m_panel.m_bDownloading = true;
+    m_panel.m_bCancelRequested = false;
+    for (QWidget* w : m_panel.m_view.LockedControls()) {
+        if (w && w->isEnabled()) {
+            w->setEnabled(false);
+            m_disabled.push_back(w);
+        }
+    }
+    m_panel.m_view.SetWriteButtonText(QString::fromUtf8(kCancelText));
+}
+
+CDownloadPanel::CDownloadScope::~CDownloadScope() {
+    for (QWidget* w : m_disabled) {
+        w->setEnabled(true);
+    }
+    CDownloadView& view = m_panel.m_view;
+    view.SetWriteButtonText(QString::fromUtf8(kWriteUnitText));
+    view.EnableWriteButton(true);
+    view.ClearStatus();
+    m_panel.m_bDownloading = false;
+    m_panel.m_bCancelRequested = false;
+}
+
+void CDownloadPanel::OnWriteUnit() {
+    if (m_bDownloading) {
+        // The button cancels the running download; the sender sends CAN and says so.
+        m_bCancelRequested = true;
+        m_view.EnableWriteButton(false);
+        m_view.SetStatus(QString::fromUtf8(kCancellingText));
+        return;
+    }
+
+    CDownloadSettings settings;
+    settings.m_nProtocol = m_view.Protocol();
+    settings.m_nDelaySeconds = static_cast<std::uint32_t>(DelayIndex(m_view.DelayMinutes(), "分") * 60 +
+                                                          DelayIndex(m_view.DelaySeconds(), "秒"));
+    CCheckedModel checked;
+    if (const CModelLoad* load = m_view.LoadedModel(); !load) {
+        // Empty records clear what the unit holds: only when the user says so, at the settings the lists
+        // show.
+        if (QarvexMessageBox(m_view.Window(), QString::fromUtf8(kNoModelQuestion), MbButtons::YesNoDefaultNo,
+                             MbIcon::Question) != kIdYes) {
+            return;
+        }
+        checked.baudRate = kStartBaudRate;
+        checked.parity = 0;
+    } else if (!load->problem.empty()) {
+        QarvexMessageBox(m_view.Window(), FromUtf8(load->problem) + QString::fromUtf8(kNothingSent),
+                         MbButtons::Ok, MbIcon::Exclamation);
+        return;
+    } else {
+        checked = load->checked;
+    }
+
+    CDownloadScope scope(*this);
+    CDialogEdges edges(m_view, *this);
+    RunPortDownload(m_view.Port(), settings, checked, edges);
+}

@@ -1,0 +1,71 @@
+// 写入一体机: the download of the current code set to the unit, from the main dialog. The panel owns the
+// download's state and sees the dialog only through CDownloadView.
+#pragma once
+
+#include "ModelLoad.h"
+
+#include <QString>
+#include <vector>
+
+class CComboBox;
+class CReceivePath;
+class QWidget;
+
+// What the download panel needs of the dialog.
+class CDownloadView {
+public:
+    virtual ~CDownloadView() = default;
+    // The owner of the panel's message boxes.
+    virtual QWidget* Window() = 0;
+    // The two lists of the unit's delayed shut-down: minutes and seconds.
+    virtual CComboBox& DelayMinutes() = 0;
+    virtual CComboBox& DelaySeconds() = 0;
+    // 0 = V1.0, anything else V2.0.
+    virtual int Protocol() const = 0;
+    // The model loaded in the dialog, with its check; nullptr when none is loaded.
+    virtual const CModelLoad* LoadedModel() const = 0;
+    // The serial control behind its receive path (the download opens nothing itself).
+    virtual CReceivePath& Port() = 0;
+    // The status line under the panels.
+    virtual void SetStatus(const QString& text) = 0;
+    virtual void ClearStatus() = 0;
+    // The controls that could start another download, change the port or change the model.
+    virtual std::vector<QWidget*> LockedControls() = 0;
+    // The write button: its text (写入一体机 or 取消写入) and whether it can be pressed.
+    virtual void SetWriteButtonText(const QString& text) = 0;
+    virtual void EnableWriteButton(bool enable) = 0;
+};
+
+class CDownloadPanel {
+public:
+    explicit CDownloadPanel(CDownloadView& view) : m_view(view) {}
+    CDownloadPanel(const CDownloadPanel&) = delete;
+    CDownloadPanel& operator=(const CDownloadPanel&) = delete;
+
+    // The write button: starts a download of the loaded model, or cancels the running one. Throws with a
+    // message for the user when a delay list names no entry.
+    void OnWriteUnit();
+
+    bool IsDownloading() const { return m_bDownloading; }
+    bool CancelRequested() const { return m_bCancelRequested; }
+
+    // While it lives, a download runs: nothing that could start another one, change the port or change the
+    // model can be used, and the write button becomes the cancel button. Everything comes back when it
+    // ends, however the download ends.
+    class CDownloadScope {
+    public:
+        explicit CDownloadScope(CDownloadPanel& panel);
+        ~CDownloadScope();
+        CDownloadScope(const CDownloadScope&) = delete;
+        CDownloadScope& operator=(const CDownloadScope&) = delete;
+
+    private:
+        CDownloadPanel& m_panel;
+        std::vector<QWidget*> m_disabled;
+    };
+
+private:
+    CDownloadView& m_view;
+    bool m_bDownloading = false;
+    bool m_bCancelRequested = false;
+};

@@ -1,0 +1,152 @@
+// The download panel on a small view of its own: the port a pseudo-terminal, the waits on the fake clock,
+// the unit played from the status line.
+#include "DownloadPanel.h"
+#include "CMSComm.h"
+#include "FakeEventClock.h"
+#include "Lists.h"
+#include "ReceivePath.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// What the panel sees: delay lists 0-3 and 0-59 at 1:30, two controls to lock (one of them disabled
+// before the download), a model or none, and every status text, button text and enabling recorded.
+class CFakeDownloadView : public CDownloadView {
+public:
+    explicit CFakeDownloadView(CReceivePath& port) : m_port(port) {
+        m_minutes.Attach(&m_minutesBox, true);
+        m_seconds.Attach(&m_secondsBox, true);
+        for (int i = 0; i <= 3; ++i) {
+            m_minutes.InsertString(i, std::to_string(i));
+        }
+        for (int i = 0; i < 60; ++i) {
+            m_seconds.InsertString(i, std::to_string(i));
+        }
+        m_minutes.SetCurSel(1);
+        m_seconds.SetCurSel(30);
+        m_disabledBefore.setEnabled(false);
+    }
+
+    QWidget* Window() override { return nullptr; }
+    CComboBox& DelayMinutes() override { return m_minutes; }
+    CComboBox& DelaySeconds() override { return m_seconds; }
+    int Protocol() const override { return 0; }
+    const CModelLoad* LoadedModel() const override { return m_load.get(); }
+    CReceivePath& Port() override { return m_port; }
+    void SetStatus(const QString& text) override {
+        m_statuses << text;
+        if (m_onStatus) {
+            m_onStatus(text);
+        }
+    }
+    void ClearStatus() override { m_statuses << QString(); }
+    std::vector<QWidget*> LockedControls() override { return {&m_enabledBefore, &m_disabledBefore}; }
+    void SetWriteButtonText(const QString& text) override { m_buttonTexts << text; }
+    void EnableWriteButton(bool enable) override { m_buttonEnabled.push_back(enable); }
+
+    CReceivePath& m_port;
+    QComboBox m_minutesBox;
+    QComboBox m_secondsBox;
+    CComboBox m_minutes;
+    CComboBox m_seconds;
+    QPushButton m_enabledBefore;
+    QPushButton m_disabledBefore;
+    std::unique_ptr<CModelLoad> m_load;
+    std::function<void(const QString&)> m_onStatus;
+
+    QStringList m_statuses; // an empty entry where the status line was cleared
+    QStringList m_buttonTexts;
+    std::vector<bool> m_buttonEnabled;
+};
+
+class DownloadPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_comm.SetPortName(QString::fromStdString(m_pty.SlavePath()));
+        OpenLinkPort(m_comm, QStringLiteral("115200"));
+        m_clock.Watch(m_port);
+        m_view.m_load = std::make_unique<CModelLoad>();
+        m_view.m_load->checked = CCheckedModel{9600, 0, "02 50 4F 4E 03", "02 50 4F 46 03", "", "AA"};
+    }
+
+    CScriptedMessageBoxes m_boxes;
+    CFakeEventClock m_clock;
+    CPty m_pty;
+    CMSComm m_comm;
+    CReceivePath m_port{m_comm};
+    CFakeDownloadView m_view{m_port};
+    CDownloadPanel m_panel{m_view};
+};
+
+TEST_F(DownloadPanel, ProgressCarriesTheCancelHintAndTheButtonCancels) {
+    bool lockedWhileRunning = false;
+    m_view.m_onStatus = [&](const QString& text) {
+        if (text.startsWith("等待一体机应答")) {
+            lockedWhileRunning = m_panel.IsDownloading() && !m_view.m_enabledBefore.isEnabled();
+            m_panel.OnWriteUnit(); // the button, pressed again
+        }
+    };
+    m_panel.OnWriteUnit();
+
+    EXPECT_TRUE(lockedWhileRunning);
+    EXPECT_EQ(m_view.m_statuses,
+              (QStringList{"已发送准备命令，等待 1000 毫秒…",
+                           "等待一体机应答：第 1 次，共 32 次（按“取消写入”停止）", "正在取消…", QString()}));
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"用户取消传输"});
+    EXPECT_EQ(m_pty.ReadAtLeast(11).toHex(' '), "fa 01 0c 0d fa 01 00 01 18 18 18");
+    // Back as it was: the write button pressable again, the control that was disabled before stays so.
+    EXPECT_EQ(m_view.m_buttonTexts, (QStringList{"取消写入", "写入一体机"}));
+    EXPECT_EQ(m_view.m_buttonEnabled, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(m_view.m_enabledBefore.isEnabled());
+    EXPECT_FALSE(m_view.m_disabledBefore.isEnabled());
+    EXPECT_FALSE(m_panel.IsDownloading());
+    EXPECT_FALSE(m_panel.CancelRequested());
+}
+
+TEST_F(DownloadPanel, APortThatRefusesTheFirstWriteLeavesThePanelAsItWas) {
+    m_comm.SetPortOpen(false);
+    EXPECT_THROW(m_panel.OnWriteUnit(), CCommError);
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(m_view.m_statuses, QStringList{QString()});
+    EXPECT_EQ(m_view.m_buttonTexts, (QStringList{"取消写入", "写入一体机"}));
+    EXPECT_TRUE(m_view.m_enabledBefore.isEnabled());
+    EXPECT_FALSE(m_view.m_disabledBefore.isEnabled());
+    EXPECT_FALSE(m_panel.IsDownloading());
+}
+
+TEST_F(DownloadPanel, NothingStartsWhenTheCheckOrTheUserSaysNo) {
+    struct {
+        const char* what;
+        std::function<void()> arrange;
+        QString box;
+    } const cases[] = {
+        {"a model that failed its check",
+         [this] { m_view.m_load->problem = "型号“X”的波特率（BaudRate=）是空的"; },
+         "型号“X”的波特率（BaudRate=）是空的\n没有向一体机发送任何数据。"},
+        {"no model, and the user says no",
+         [this] {
+             m_view.m_load.reset();
+             m_boxes.answers = {kIdNo};
+         },
+         "还没有选择型号。\n现在写入，一体机中保存的投影机命令（开机、关机、VGA、HDMI）会被清空。\n仍要写入吗"
+         "？"},
+    };
+    for (const auto& c : cases) {
+        m_view.m_load = std::make_unique<CModelLoad>();
+        m_boxes.shown.clear();
+        c.arrange();
+        m_panel.OnWriteUnit();
+        EXPECT_EQ(m_boxes.Texts(), QStringList{c.box}) << c.what;
+        EXPECT_TRUE(m_view.m_buttonTexts.isEmpty()) << c.what;
+        EXPECT_TRUE(m_pty.Read(50).isEmpty()) << c.what;
+    }
+}
+
+} // namespace
