@@ -1,9 +1,8 @@
 #include "CodeLibrary.h"
 
-#include <filesystem>
-#include <system_error>
+#include "FileNames.h"
 
-namespace fs = std::filesystem;
+#include <system_error>
 
 const char kCodeLibraryRoot[] = "./232Code";
 const char kTemplatePath[] = "./Config/template.ini";
@@ -75,22 +74,14 @@ std::string StripModelExtension(const std::string& fileName) {
 namespace {
 
 // Walks the entries of a folder in the order the disk gives them. A folder that cannot be read gives
-// nothing, like a search that finds no entry.
+// nothing, like a search that finds no entry; one that stops being readable gives what came before.
 template <class Visit> void ForEachEntry(const std::string& folder, Visit visit) {
+    std::vector<CFolderEntry> entries;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), ec);
-    if (ec) {
-        return;
-    }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) {
-            return;
-        }
-        const fs::directory_entry& entry = *it;
-        std::error_code typeEc;
+    ListFolder(folder, entries, ec);
+    for (const CFolderEntry& entry : entries) {
         // A link to a folder counts as a folder, as the directory search reports it.
-        const bool isDirectory = entry.is_directory(typeEc);
-        visit(entry.path().filename().string(), isDirectory);
+        visit(entry.name, entry.folder);
     }
 }
 

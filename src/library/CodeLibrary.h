@@ -1,5 +1,6 @@
 // The code library on disk: one folder per brand under ./232Code, one model file per model.
-// Plain C++17: bytes in std::string, paths with '/' and names exactly as the file system gives them.
+// Plain C++17: bytes in std::string, paths with '/' and names in the program's encoding (FileNames.h: UTF-8
+// on Windows, exactly as the file system gives them on Linux).
 #pragma once
 
 #include <string>
