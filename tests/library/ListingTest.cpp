@@ -52,7 +52,12 @@ TEST_F(Listing, ModelsAreFilesWithEveryIniRemoved) {
     fs::create_directories(m_root / "Brand" / "sub.ini");
     std::vector<std::string> names{"stale"};
     ListModelFiles((m_root / "Brand").string(), names);
+#ifdef _WIN32
+    // Names that differ only in case are one file, which keeps the name it was made with.
+    EXPECT_EQ(Sorted(names), Sorted({"A", "A.bak", "", "B.txt", ".hidden", "xx"}));
+#else
     EXPECT_EQ(Sorted(names), Sorted({"A", "A.INI", "A.bak", "", "B.txt", ".hidden", "xx"}));
+#endif
 }
 
 // A save writes "." + the file name + ".saving" (or ".saving-N") first: one found in the folder is the
