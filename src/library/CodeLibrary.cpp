@@ -56,14 +56,35 @@ bool IsStagingNameOf(const std::string& name, const std::string& destination) {
            name.compare(1, destination.size(), destination) == 0;
 }
 
-std::string StripModelExtension(const std::string& fileName) {
+bool IsModelExtensionAt(const std::string& name, std::size_t pos) {
     const std::string ext = kModelExtension;
+    if (pos > name.size() || name.size() - pos < ext.size()) {
+        return false;
+    }
+#ifdef _WIN32
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+        char c = name[pos + i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != ext[i]) {
+            return false;
+        }
+    }
+    return true;
+#else
+    return name.compare(pos, ext.size(), ext) == 0;
+#endif
+}
+
+std::string StripModelExtension(const std::string& fileName) {
+    const std::size_t extSize = std::string(kModelExtension).size();
     std::string out;
     out.reserve(fileName.size());
     std::size_t pos = 0;
     while (pos < fileName.size()) {
-        if (fileName.compare(pos, ext.size(), ext) == 0) {
-            pos += ext.size();
+        if (IsModelExtensionAt(fileName, pos)) {
+            pos += extSize;
         } else {
             out += fileName[pos++];
         }

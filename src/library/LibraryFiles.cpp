@@ -40,6 +40,15 @@ bool IsUtf8C1Control(const std::string& name, std::size_t i) {
 }
 #endif
 
+bool HoldsModelExtension(const std::string& name) {
+    for (std::size_t pos = 0; pos < name.size(); ++pos) {
+        if (IsModelExtensionAt(name, pos)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
@@ -82,7 +91,7 @@ std::string CheckName(NameField field, const std::string& name) {
     if (field == NameField::Brand && IsHiddenName(name)) {
         return what + "不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。";
     }
-    if (field == NameField::Model && name.find(kModelExtension) != std::string::npos) {
+    if (field == NameField::Model && HoldsModelExtension(name)) {
         return what + "不能包含“" + std::string(kModelExtension) +
                "”：型号列表会去掉它，以后就找不到这个文件了。";
     }

@@ -22,7 +22,7 @@ enum class NameField { Brand, Model };
 // can be used, else why not. Refused: an empty name, "." and "..", '/' and '\', control characters, on
 // Windows the characters a file name cannot hold (and a trailing space or dot, which Windows drops); a
 // brand name that begins with a dot (its folder would be hidden and never listed) and a model name that
-// holds ".ini" (the list would show another name, which would not find the file).
+// holds ".ini" (on Windows in any case: the list would show another name, which would not find the file).
 std::string CheckName(NameField field, const std::string& name);
 
 // A name that addresses exactly one entry of its folder: not empty, not "." or "..", no separator.

@@ -68,7 +68,9 @@ const NameCase kNameCases[] = {
 #ifdef _WIN32
     {"windows_colon", NameField::Brand, "C:", "“:”"},
     {"windows_trailing_dot", NameField::Model, "A.", "结尾"},
+    {"windows_model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", "“.ini”"},
 #else
+    {"model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", nullptr},
     {"c1_control", NameField::Model, "a\xC2\x85", "控制字符"},
 #endif
 };
