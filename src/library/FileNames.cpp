@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -28,6 +30,29 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
     const bool endsInSeparator = last == '/';
 #endif
     return endsInSeparator ? folder + name : folder + "/" + name;
+}
+
+bool IsWindowsDeviceName(const std::string& name) {
+    // The part before the first dot, without the spaces before that dot.
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.pop_back();
+    }
+    std::string upper;
+    for (char c : base) {
+        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") {
+        return true;
+    }
+    if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) {
+        return false;
+    }
+    const std::string digit = upper.substr(3);
+    const bool asciiDigit = digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9';
+    // ¹ ² ³ in UTF-8.
+    const bool superscript = digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+    return asciiDigit || superscript;
 }
 
 #ifdef _WIN32
@@ -151,6 +176,10 @@ std::string ShownPath(const std::string& path) {
 }
 
 EntryType TypeOf(const std::string& path, bool followLinks) {
+    const std::size_t lastSeparator = path.find_last_of("/\\");
+    if (IsWindowsDeviceName(lastSeparator == std::string::npos ? path : path.substr(lastSeparator + 1))) {
+        return EntryType::Other;
+    }
     const fs::path native = NativePath(path);
     WIN32_FIND_DATAW data{};
     const DWORD attributes = GetFileAttributesW(native.c_str());
@@ -211,6 +240,11 @@ void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, s
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return _wfopen(NativePath(path).c_str(), WideMode(mode).c_str());
+}
+
+bool IsDiskFile(std::FILE* file) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
 }
 
 std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file) {
@@ -321,6 +355,11 @@ void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, s
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
+}
+
+bool IsDiskFile(std::FILE* file) {
+    struct stat status {};
+    return ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file) {

@@ -26,10 +26,17 @@ std::string ShownPath(const std::string& path);
 // The path of the entry name in folder: folder, a '/' unless folder ends in a separator, name.
 std::string ChildPath(const std::string& folder, const std::string& name);
 
+// True when name (one part of a path) is one of Windows' device names: CON, PRN, AUX, NUL, COM0 to COM9
+// and LPT0 to LPT9 (also with the digits ¹ ² ³), in any case, alone or with an extension and with spaces
+// before it ("com1.ini", "NUL .txt"). On Windows such a name opens the device in every folder, never a
+// file. The same answer on every system; only Windows treats them so.
+bool IsWindowsDeviceName(const std::string& name);
+
 // What an entry is. With links followed, a link is what it points to (None when that is missing).
 enum class EntryType { None, File, Folder, Link, Other };
 
-// The type of the entry at path; a link is a Link unless followLinks.
+// The type of the entry at path; a link is a Link unless followLinks. On Windows a path whose last part is
+// a device name is Other, without a look at the device.
 EntryType TypeOf(const std::string& path, bool followLinks);
 
 // One entry of a folder listing.
@@ -45,6 +52,8 @@ void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, s
 
 // std::fopen of path (errno set on failure).
 std::FILE* OpenFile(const std::string& path, const char* mode);
+// True when file is a file on a disk, not a device, pipe or console.
+bool IsDiskFile(std::FILE* file);
 // std::freopen of path onto file (errno set on failure; file is closed then).
 std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file);
 // Creates path for reading and writing in binary mode, failing with EEXIST when an entry of that name is

@@ -87,6 +87,9 @@ std::string CheckName(NameField field, const std::string& name) {
     if (name.back() == ' ' || name.back() == '.') {
         return what + "不能以空格或“.”结尾。";
     }
+    if (IsWindowsDeviceName(name)) {
+        return what + "不能是“" + name + "”：这是 Windows 的设备名，不能用作文件名。";
+    }
 #endif
     if (field == NameField::Brand && IsHiddenName(name)) {
         return what + "不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。";
@@ -183,6 +186,10 @@ CReadOpen OpenRegularFileForReading(const std::string& path) {
     result.file = OpenFile(path, "rb");
     if (!result.file) {
         result.error = errno ? errno : EIO;
+    } else if (!IsDiskFile(result.file)) {
+        std::fclose(result.file);
+        result.file = nullptr;
+        result.notRegular = true;
     }
 #else
     const auto refuse = [&result](mode_t mode) {

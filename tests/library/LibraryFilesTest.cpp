@@ -69,7 +69,15 @@ const NameCase kNameCases[] = {
     {"windows_colon", NameField::Brand, "C:", "“:”"},
     {"windows_trailing_dot", NameField::Model, "A.", "结尾"},
     {"windows_model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", "“.ini”"},
+    // A device name opens the device in every folder: COM1.ini is the serial port.
+    {"windows_device_name", NameField::Model, "COM1", "设备名"},
+    {"windows_device_name_any_case", NameField::Brand, "nul", "设备名"},
+    {"windows_device_name_with_extension", NameField::Model, "aux.old", "设备名"},
+    {"windows_device_name_with_superscript", NameField::Model, "LPT¹", "设备名"},
+    {"com_ten_is_no_device", NameField::Model, "COM10", nullptr},
+    {"device_name_inside_a_name", NameField::Brand, "NUL-Projector", nullptr},
 #else
+    {"device_names_are_names_on_linux", NameField::Model, "COM1", nullptr},
     {"model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", nullptr},
     {"c1_control", NameField::Model, "a\xC2\x85", "控制字符"},
 #endif
@@ -437,6 +445,25 @@ TEST_F(LibraryFiles, ModelFileThatIsAFifoIsRefusedAsNoModelFile) {
     }
 }
 #endif
+
+// A device is never opened as a model file: opening a serial port already sets its lines.
+TEST_F(LibraryFiles, ModelFileThatIsADeviceIsRefusedUnopened) {
+#ifdef _WIN32
+    // Every folder holds Windows' devices: B\COM1.ini is the first serial port.
+    const std::string devices[] = {ModelPath(Path("B"), "COM1"), Path("nul"), Path("B/Lpt1.txt")};
+#else
+    const std::string devices[] = {"/dev/null", "/dev/zero"};
+#endif
+    for (const std::string& device : devices) {
+        try {
+            ReadFileBytes(device);
+            ADD_FAILURE() << device << " was read";
+        } catch (const CFileError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "文件：" + ShownPath(device) + " 不是普通文件，不能作为型号文件读取。");
+        }
+    }
+}
 
 TEST_F(LibraryFiles, CopyReportsWhichFileDidNotOpen) {
     Write("template.ini", kTemplate);
