@@ -1,9 +1,8 @@
 #include "CodeLibrary.h"
 
-#include <filesystem>
-#include <system_error>
+#include "FileNames.h"
 
-namespace fs = std::filesystem;
+#include <system_error>
 
 const char kCodeLibraryRoot[] = "./232Code";
 const char kTemplatePath[] = "./Config/template.ini";
@@ -57,14 +56,35 @@ bool IsStagingNameOf(const std::string& name, const std::string& destination) {
            name.compare(1, destination.size(), destination) == 0;
 }
 
-std::string StripModelExtension(const std::string& fileName) {
+bool IsModelExtensionAt(const std::string& name, std::size_t pos) {
     const std::string ext = kModelExtension;
+    if (pos > name.size() || name.size() - pos < ext.size()) {
+        return false;
+    }
+#ifdef _WIN32
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+        char c = name[pos + i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != ext[i]) {
+            return false;
+        }
+    }
+    return true;
+#else
+    return name.compare(pos, ext.size(), ext) == 0;
+#endif
+}
+
+std::string StripModelExtension(const std::string& fileName) {
+    const std::size_t extSize = std::string(kModelExtension).size();
     std::string out;
     out.reserve(fileName.size());
     std::size_t pos = 0;
     while (pos < fileName.size()) {
-        if (fileName.compare(pos, ext.size(), ext) == 0) {
-            pos += ext.size();
+        if (IsModelExtensionAt(fileName, pos)) {
+            pos += extSize;
         } else {
             out += fileName[pos++];
         }
@@ -75,22 +95,14 @@ std::string StripModelExtension(const std::string& fileName) {
 namespace {
 
 // Walks the entries of a folder in the order the disk gives them. A folder that cannot be read gives
-// nothing, like a search that finds no entry.
+// nothing, like a search that finds no entry; one that stops being readable gives what came before.
 template <class Visit> void ForEachEntry(const std::string& folder, Visit visit) {
+    std::vector<CFolderEntry> entries;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), ec);
-    if (ec) {
-        return;
-    }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) {
-            return;
-        }
-        const fs::directory_entry& entry = *it;
-        std::error_code typeEc;
+    ListFolder(folder, entries, ec);
+    for (const CFolderEntry& entry : entries) {
         // A link to a folder counts as a folder, as the directory search reports it.
-        const bool isDirectory = entry.is_directory(typeEc);
-        visit(entry.path().filename().string(), isDirectory);
+        visit(entry.name, entry.folder);
     }
 }
 

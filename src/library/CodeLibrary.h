@@ -1,5 +1,6 @@
 // The code library on disk: one folder per brand under ./232Code, one model file per model.
-// Plain C++17: bytes in std::string, paths with '/' and names exactly as the file system gives them.
+// Plain C++17: bytes in std::string, paths with '/' and names in the program's encoding (FileNames.h: UTF-8
+// on Windows, exactly as the file system gives them on Linux).
 #pragma once
 
 #include <string>
@@ -27,7 +28,12 @@ bool IsStagingName(const std::string& name);
 // True when name is such a staging file name of the file named destination (a name, not a path).
 bool IsStagingNameOf(const std::string& name, const std::string& destination);
 
-// Removes every occurrence of ".ini" (case-sensitive, left to right, no overlap) from a file name.
+// True when ".ini" stands in name at pos: case-sensitively on Linux; on Windows, whose file names ignore
+// case, in any case (".INI" names the same file there).
+bool IsModelExtensionAt(const std::string& name, std::size_t pos);
+
+// Removes every occurrence of ".ini" (as IsModelExtensionAt finds it, left to right, no overlap) from a
+// file name.
 std::string StripModelExtension(const std::string& fileName);
 
 // Empties names and fills it with the brand folders of root: directories that are not hidden.

@@ -1,6 +1,7 @@
 #include "LibraryFiles.h"
 
 #include "CodeLibrary.h"
+#include "FileNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +39,15 @@ bool IsUtf8C1Control(const std::string& name, std::size_t i) {
            static_cast<unsigned char>(name[i + 1]) >= 0x80 && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
 }
 #endif
+
+bool HoldsModelExtension(const std::string& name) {
+    for (std::size_t pos = 0; pos < name.size(); ++pos) {
+        if (IsModelExtensionAt(name, pos)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
@@ -77,11 +87,14 @@ std::string CheckName(NameField field, const std::string& name) {
     if (name.back() == ' ' || name.back() == '.') {
         return what + "不能以空格或“.”结尾。";
     }
+    if (IsWindowsDeviceName(name)) {
+        return what + "不能是“" + name + "”：这是 Windows 的设备名，不能用作文件名。";
+    }
 #endif
     if (field == NameField::Brand && IsHiddenName(name)) {
         return what + "不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。";
     }
-    if (field == NameField::Model && name.find(kModelExtension) != std::string::npos) {
+    if (field == NameField::Model && HoldsModelExtension(name)) {
         return what + "不能包含“" + std::string(kModelExtension) +
                "”：型号列表会去掉它，以后就找不到这个文件了。";
     }
@@ -121,11 +134,11 @@ void RealSyncToDisk(std::FILE* file, std::error_code& ec) {
 }
 
 void RealRename(const fs::path& from, const fs::path& to, std::error_code& ec) {
-    fs::rename(from, to, ec);
+    RenameReplacing(from, to, ec);
 }
 
 void RealRemove(const fs::path& path, std::error_code& ec) {
-    fs::remove(path, ec);
+    RemoveOneEntry(path, ec);
 }
 
 const CFileOps kRealFileOps{&RealSyncToDisk, &RealRename, &RealRemove};
@@ -159,20 +172,23 @@ void RemoveEntry(const fs::path& path, std::error_code& ec) {
 CReadOpen OpenRegularFileForReading(const std::string& path) {
     CReadOpen result;
 #ifdef _WIN32
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!ec && fs::is_directory(status)) {
+    const EntryType type = TypeOf(path, true);
+    if (type == EntryType::Folder) {
         result.error = EISDIR;
         return result;
     }
-    if (!ec && !fs::is_regular_file(status)) {
+    if (type == EntryType::Other) {
         result.notRegular = true;
         return result;
     }
     errno = 0;
-    result.file = std::fopen(path.c_str(), "rb");
+    result.file = OpenFile(path, "rb");
     if (!result.file) {
         result.error = errno ? errno : EIO;
+    } else if (!IsDiskFile(result.file)) {
+        std::fclose(result.file);
+        result.file = nullptr;
+        result.notRegular = true;
     }
 #else
     const auto refuse = [&result](mode_t mode) {
@@ -221,7 +237,8 @@ CReadOpen OpenRegularFileForReading(const std::string& path) {
 
 // ---- Writing a model file whole ----
 
-std::string FileErrorText(int err, const std::string& path) {
+std::string FileErrorText(int err, const std::string& filePath) {
+    const std::string path = ShownPath(filePath);
     switch (err) {
     case ENOENT:
         return "没有找到 " + path + "。";
@@ -263,12 +280,11 @@ std::string FileErrorText(const std::error_code& ec, const std::string& path) {
     if (condition.category() == std::generic_category()) {
         return ::FileErrorText(condition.value(), path);
     }
-    return "访问 " + path + " 时出错：" + ec.message() + "。";
+    return "访问 " + ShownPath(path) + " 时出错：" + ec.message() + "。";
 }
 
-bool ExistsNoFollow(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+bool ExistsNoFollow(const std::string& path) {
+    return TypeOf(path, false) != EntryType::None;
 }
 
 // The folder part of a path ("." when there is none) and its last part.
@@ -295,19 +311,14 @@ int ErrnoOf(const std::error_code& ec) {
 // Removes the staging files that saves of the file name in folder left behind: never listed, never loaded,
 // they would lie there for good. What cannot be removed stays (the new staging file takes another name).
 void RemoveStagingLeftovers(const std::string& folder, const std::string& name) {
-    std::vector<fs::path> leftovers;
+    std::vector<CFolderEntry> entries;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code statusEc;
-        if (IsStagingNameOf(it->path().filename().string(), name) &&
-            !fs::is_directory(it->symlink_status(statusEc))) {
-            leftovers.push_back(it->path());
+    ListFolder(folder, entries, ec);
+    for (const CFolderEntry& entry : entries) {
+        if (IsStagingNameOf(entry.name, name) && entry.type != EntryType::Folder) {
+            std::error_code removeEc;
+            RemoveEntry(NativePath(ChildPath(folder, entry.name)), removeEc);
         }
-    }
-    for (const fs::path& leftover : leftovers) {
-        std::error_code removeEc;
-        RemoveEntry(leftover, removeEc);
     }
 }
 
@@ -327,16 +338,15 @@ void CStagedFile::Create() {
     const std::string base = folder + "/." + name + kStagingSuffix;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-        errno = 0;
-        m_file = std::fopen(candidate.c_str(), "w+bx");
+        int err = 0;
+        m_file = CreateNewFile(candidate, err);
         if (m_file) {
             m_strStaging = candidate;
             return;
         }
-        const int err = errno;
         if (err != EEXIST) {
             if (err == ENOENT) {
-                throw CFileError("没有找到文件夹 " + folder + "。", m_strDestination);
+                throw CFileError("没有找到文件夹 " + ShownPath(folder) + "。", m_strDestination);
             }
             throw CFileError(FileErrorText(err, m_strDestination), m_strDestination);
         }
@@ -348,8 +358,8 @@ void CStagedFile::ThrowWriteError(int err) {
     Discard();
     const std::string outcome =
         ExistsNoFollow(m_strDestination) ? "原有的文件保持不变。" : "没有留下写了一半的文件。";
-    throw CFileError("写入文件：" + m_strDestination + " 失败：" + FileErrorText(err, m_strDestination) +
-                         "\n" + outcome,
+    throw CFileError("写入文件：" + ShownPath(m_strDestination) + " 失败：" +
+                         FileErrorText(err, m_strDestination) + "\n" + outcome,
                      m_strDestination);
 }
 
@@ -379,7 +389,7 @@ std::string CStagedFile::ReadAll() {
         bytes.append(buffer, got);
     }
     if (std::ferror(m_file)) {
-        throw CFileError("读取文件：" + m_strStaging + " 失败：" +
+        throw CFileError("读取文件：" + ShownPath(m_strStaging) + " 失败：" +
                              FileErrorText(errno ? errno : EIO, m_strStaging),
                          m_strStaging);
     }
@@ -392,7 +402,7 @@ void CStagedFile::Rewrite(const std::string& bytes) {
         ThrowWriteError(EBADF);
     }
     errno = 0;
-    m_file = std::freopen(m_strStaging.c_str(), "w+b", m_file);
+    m_file = ReopenFile(m_strStaging, "w+b", m_file);
     if (!m_file) {
         ThrowWriteError(errno ? errno : EIO);
     }
@@ -418,10 +428,11 @@ void CStagedFile::Commit() {
     if (std::fclose(file) != 0) {
         ThrowWriteError(errno ? errno : EIO);
     }
-    g_fileOps.rename(m_strStaging, m_strDestination, ec);
+    g_fileOps.rename(NativePath(m_strStaging), NativePath(m_strDestination), ec);
     if (ec) {
         Discard();
-        throw CFileError("保存文件：" + m_strDestination + " 失败：" + FileErrorText(ec, m_strDestination),
+        throw CFileError("保存文件：" + ShownPath(m_strDestination) + " 失败：" +
+                             FileErrorText(ec, m_strDestination),
                          m_strDestination);
     }
     m_strStaging.clear();
@@ -434,7 +445,7 @@ void CStagedFile::Discard() noexcept {
     }
     if (!m_strStaging.empty()) {
         std::error_code ec;
-        RemoveEntry(m_strStaging, ec);
+        RemoveEntry(NativePath(m_strStaging), ec);
         m_strStaging.clear();
     }
 }
@@ -452,7 +463,7 @@ CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destinati
     const CReadOpen opened = OpenRegularFileForReading(source);
     std::unique_ptr<std::FILE, FileCloser> in(opened.file);
     if (opened.notRegular) {
-        description = source + " 不是普通文件，不能用来做型号文件。";
+        description = ShownPath(source) + " 不是普通文件，不能用来做型号文件。";
         return CopyFailure::OpenSource;
     }
     if (!in) {
@@ -472,14 +483,15 @@ CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destinati
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get());
         if (got == 0) {
             if (std::ferror(in.get())) {
-                throw CFileError(
-                    "读取文件：" + source + " 失败：" + FileErrorText(errno ? errno : EIO, source), source);
+                throw CFileError("读取文件：" + ShownPath(source) + " 失败：" +
+                                     FileErrorText(errno ? errno : EIO, source),
+                                 source);
             }
             break;
         }
         total += got;
         if (total > maxBytes) {
-            throw CFileError("文件：" + source + " 太大（超过 " + std::to_string(maxBytes / 1024) +
+            throw CFileError("文件：" + ShownPath(source) + " 太大（超过 " + std::to_string(maxBytes / 1024) +
                                  " KB），不能用来做型号文件。",
                              source);
         }
@@ -498,9 +510,9 @@ namespace {
 
 // Removes one entry and notes a failure. A folder that is not empty because something below it stayed is
 // not noted again: what stayed below it says enough.
-void RemoveNoting(const fs::path& path, std::vector<CDeleteFailure>& failures, bool somethingBelowStayed) {
+void RemoveNoting(const std::string& path, std::vector<CDeleteFailure>& failures, bool somethingBelowStayed) {
     std::error_code ec;
-    RemoveEntry(path, ec);
+    RemoveEntry(NativePath(path), ec);
     if (!ec) {
         return;
     }
@@ -509,30 +521,26 @@ void RemoveNoting(const fs::path& path, std::vector<CDeleteFailure>& failures, b
     if (notEmpty && somethingBelowStayed) {
         return;
     }
-    failures.push_back({path.string(), FileErrorText(ec, path.string())});
+    failures.push_back({path, FileErrorText(ec, path)});
 }
 
-void DeleteContents(const fs::path& folder, std::vector<CDeleteFailure>& failures) {
+void DeleteContents(const std::string& folder, std::vector<CDeleteFailure>& failures) {
     // Take the entries first, then remove them: the folder is not changed while it is being read.
-    std::vector<fs::path> entries;
+    std::vector<CFolderEntry> entries;
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        entries.push_back(it->path());
-    }
+    ListFolder(folder, entries, ec);
     if (ec) {
-        failures.push_back({folder.string(), FileErrorText(ec, folder.string())});
+        failures.push_back({folder, FileErrorText(ec, folder)});
     }
-    for (const fs::path& entry : entries) {
-        std::error_code statusEc;
-        // symlink_status: a link is a link, whatever it points to.
-        const fs::file_status status = fs::symlink_status(entry, statusEc);
-        if (!statusEc && fs::is_directory(status)) {
+    for (const CFolderEntry& entry : entries) {
+        const std::string path = ChildPath(folder, entry.name);
+        // The entry's own type: a link is a link, whatever it points to.
+        if (entry.type == EntryType::Folder) {
             const std::size_t before = failures.size();
-            DeleteContents(entry, failures);
-            RemoveNoting(entry, failures, failures.size() > before);
+            DeleteContents(path, failures);
+            RemoveNoting(path, failures, failures.size() > before);
         } else {
-            RemoveNoting(entry, failures, false);
+            RemoveNoting(path, failures, false);
         }
     }
 }
@@ -542,41 +550,40 @@ void DeleteContents(const fs::path& folder, std::vector<CDeleteFailure>& failure
 bool DeleteFolderTree(const std::string& folder, std::vector<CDeleteFailure>* failures) {
     std::vector<CDeleteFailure> local;
     std::vector<CDeleteFailure>& noted = failures ? *failures : local;
-    const fs::path root(folder);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(root, ec);
-    if (!fs::exists(status)) {
+    const EntryType type = TypeOf(folder, false);
+    if (type == EntryType::None) {
         return false;
     }
-    if (fs::is_symlink(status)) {
-        RemoveNoting(root, noted, false);
-        return !ExistsNoFollow(root);
+    if (type == EntryType::Link) {
+        RemoveNoting(folder, noted, false);
+        return !ExistsNoFollow(folder);
     }
-    if (!fs::is_directory(status)) {
-        noted.push_back({folder, folder + " 不是文件夹。"});
+    if (type != EntryType::Folder) {
+        noted.push_back({folder, ShownPath(folder) + " 不是文件夹。"});
         return false;
     }
     const std::size_t before = noted.size();
-    DeleteContents(root, noted);
-    RemoveNoting(root, noted, noted.size() > before);
-    return !ExistsNoFollow(root);
+    DeleteContents(folder, noted);
+    RemoveNoting(folder, noted, noted.size() > before);
+    return !ExistsNoFollow(folder);
 }
 
 std::string DeleteModelFile(const std::string& brandPath, const std::string& model) {
     const std::string path = ModelPath(brandPath, model);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    const bool found = fs::exists(status);
+    const std::string shown = ShownPath(path);
+    const EntryType type = TypeOf(path, false);
+    const bool found = type != EntryType::None;
     if (found) {
-        if (fs::is_directory(status)) {
-            return path + " 是一个文件夹，不是型号文件，没有删除。";
+        if (type == EntryType::Folder) {
+            return shown + " 是一个文件夹，不是型号文件，没有删除。";
         }
-        RemoveEntry(path, ec);
+        std::error_code ec;
+        RemoveEntry(NativePath(path), ec);
         if (ec) {
-            return "文件 " + path + " 无法删除：" + FileErrorText(ec, path);
+            return "文件 " + shown + " 无法删除：" + FileErrorText(ec, path);
         }
         if (ExistsNoFollow(path)) {
-            return "文件 " + path + " 仍然存在。";
+            return "文件 " + shown + " 仍然存在。";
         }
     }
     // What the next listing of the brand would show again.
@@ -587,8 +594,8 @@ std::string DeleteModelFile(const std::string& brandPath, const std::string& mod
     }
     const std::string shownAs = "文件夹中显示为“" + model + "”的";
     if (found) {
-        return "文件 " + path + " 已删除，但" + shownAs + "另一个文件还在。";
+        return "文件 " + shown + " 已删除，但" + shownAs + "另一个文件还在。";
     }
-    return "没有找到文件 " + path + "。" + shownAs + "文件不是“" + model + std::string(kModelExtension) +
+    return "没有找到文件 " + shown + "。" + shownAs + "文件不是“" + model + std::string(kModelExtension) +
            "”，所以没有删除。";
 }

@@ -1,6 +1,7 @@
 // Creating and deleting model files and brand folders, and checking what a user types before it decides a
-// path or goes into a model file. Plain C++17: paths and names are bytes as the file system takes them;
-// every description is UTF-8 text fit for the user.
+// path or goes into a model file. Plain C++17: paths and names are in the program's encoding (FileNames.h:
+// UTF-8 on Windows, bytes on Linux); every description is UTF-8 text fit for the user, and shows paths
+// with the platform's separator.
 #pragma once
 
 #include "ModelCheck.h"
@@ -21,7 +22,7 @@ enum class NameField { Brand, Model };
 // can be used, else why not. Refused: an empty name, "." and "..", '/' and '\', control characters, on
 // Windows the characters a file name cannot hold (and a trailing space or dot, which Windows drops); a
 // brand name that begins with a dot (its folder would be hidden and never listed) and a model name that
-// holds ".ini" (the list would show another name, which would not find the file).
+// holds ".ini" (on Windows in any case: the list would show another name, which would not find the file).
 std::string CheckName(NameField field, const std::string& name);
 
 // A name that addresses exactly one entry of its folder: not empty, not "." or "..", no separator.
@@ -48,7 +49,8 @@ struct CFileOps {
     void (*remove)(const std::filesystem::path& path, std::error_code& ec) = nullptr;
 };
 
-// The real operations: fsync (_commit on Windows), std::filesystem::rename and std::filesystem::remove.
+// The real operations: fsync (_commit on Windows), RenameReplacing and RemoveOneEntry (FileNames.h). The
+// paths they are given are in the file system's own form (NativePath).
 const CFileOps& RealFileOps();
 // Puts a copy of ops in place; a member left nullptr, or ops itself nullptr, takes the real one.
 void SetFileOps(const CFileOps* ops);

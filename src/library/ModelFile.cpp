@@ -1,5 +1,6 @@
 #include "ModelFile.h"
 
+#include "FileNames.h"
 #include "LibraryFiles.h"
 
 #include <cerrno>
@@ -204,11 +205,12 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     // Regular files only: a FIFO or a device (a link to one included) is refused, never waited on.
     const CReadOpen opened = OpenRegularFileForReading(path);
     std::unique_ptr<std::FILE, FileCloser> file(opened.file);
+    const std::string shown = ShownPath(path);
     if (opened.notRegular) {
-        throw CFileError("文件：" + path + " 不是普通文件，不能作为型号文件读取。", path);
+        throw CFileError("文件：" + shown + " 不是普通文件，不能作为型号文件读取。", path);
     }
     if (!file) {
-        throw CFileError("打开文件：" + path + " 失败：" + ErrnoText(opened.error) + "。", path);
+        throw CFileError("打开文件：" + shown + " 失败：" + ErrnoText(opened.error) + "。", path);
     }
     std::string bytes;
     char buffer[4096];
@@ -216,7 +218,7 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
         if (got > 0) {
             if (bytes.size() + got > maxBytes) {
-                throw CFileError("文件：" + path + " 太大，不是型号文件（超过 " +
+                throw CFileError("文件：" + shown + " 太大，不是型号文件（超过 " +
                                      std::to_string(maxBytes / 1024) + " KB）。",
                                  path);
             }
@@ -225,7 +227,7 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
         if (got < sizeof buffer) {
             if (std::ferror(file.get())) {
                 const int err = errno;
-                throw CFileError("读取文件：" + path + " 失败：" + ErrnoText(err) + "。", path);
+                throw CFileError("读取文件：" + shown + " 失败：" + ErrnoText(err) + "。", path);
             }
             break;
         }

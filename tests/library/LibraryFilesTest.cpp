@@ -1,5 +1,6 @@
 #include "LibraryFiles.h"
 #include "CodeLibrary.h"
+#include "FileNames.h"
 #include "ModelFile.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -65,7 +68,17 @@ const NameCase kNameCases[] = {
 #ifdef _WIN32
     {"windows_colon", NameField::Brand, "C:", "“:”"},
     {"windows_trailing_dot", NameField::Model, "A.", "结尾"},
+    {"windows_model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", "“.ini”"},
+    // A device name opens the device in every folder: COM1.ini is the serial port.
+    {"windows_device_name", NameField::Model, "COM1", "设备名"},
+    {"windows_device_name_any_case", NameField::Brand, "nul", "设备名"},
+    {"windows_device_name_with_extension", NameField::Model, "aux.old", "设备名"},
+    {"windows_device_name_with_superscript", NameField::Model, "LPT¹", "设备名"},
+    {"com_ten_is_no_device", NameField::Model, "COM10", nullptr},
+    {"device_name_inside_a_name", NameField::Brand, "NUL-Projector", nullptr},
 #else
+    {"device_names_are_names_on_linux", NameField::Model, "COM1", nullptr},
+    {"model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", nullptr},
     {"c1_control", NameField::Model, "a\xC2\x85", "控制字符"},
 #endif
 };
@@ -100,6 +113,8 @@ protected:
     }
 
     std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
+    // A path as the file layer's messages show it.
+    std::string Shown(const std::string& relative) const { return ShownPath(Path(relative)); }
     void Write(const std::string& relative, const std::string& bytes) const {
         fs::create_directories((m_root / relative).parent_path());
         std::ofstream(m_root / relative, std::ios::binary) << bytes;
@@ -118,10 +133,31 @@ protected:
     std::vector<std::string> Entries(const std::string& folder) const {
         std::vector<std::string> out;
         for (const auto& e : fs::recursive_directory_iterator(m_root / folder)) {
-            out.push_back(fs::relative(e.path(), m_root / folder).string());
+            out.push_back(fs::relative(e.path(), m_root / folder).generic_string());
         }
         std::sort(out.begin(), out.end());
         return out;
+    }
+
+    // Makes a symbolic link at link to target. True when there is one then; on Windows a process without
+    // the privilege (and without developer mode) makes none, and Wine makes none either. Elsewhere a link
+    // that cannot be made fails the test.
+    bool MakeLink(const std::string& target, const std::string& link, bool toFolder) const {
+#ifdef _WIN32
+        DWORD flags = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+        if (toFolder) {
+            flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+        }
+        CreateSymbolicLinkW((m_root / link).c_str(), (m_root / target).c_str(), flags);
+        return TypeOf(Path(link), false) == EntryType::Link;
+#else
+        if (toFolder) {
+            fs::create_directory_symlink(m_root / target, m_root / link);
+        } else {
+            fs::create_symlink(m_root / target, m_root / link);
+        }
+        return true;
+#endif
     }
 
     fs::path m_root;
@@ -275,7 +311,7 @@ TEST_P(CommitFailure, LeavesTheDestinationAsItWasAndNoStagingFile) {
         staged.Commit();
         FAIL() << "the commit did not fail";
     } catch (const CFileError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(c.message + Path("B/M.ini"), 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(c.message + Shown("B/M.ini"), 0), 0u) << e.what();
         EXPECT_TRUE(Contains(e.what(), c.outcome)) << e.what();
         EXPECT_EQ(e.Path(), Path("B/M.ini"));
     }
@@ -312,7 +348,7 @@ TEST_F(LibraryFiles, RemovalThatLeavesTheEntryIsNotTakenForADelete) {
     CFileOps ops;
     ops.remove = &RemoveSilentlyNot;
     SetFileOps(&ops);
-    EXPECT_EQ(DeleteModelFile(Path("B"), "M"), "文件 " + Path("B/M.ini") + " 仍然存在。");
+    EXPECT_EQ(DeleteModelFile(Path("B"), "M"), "文件 " + Shown("B/M.ini") + " 仍然存在。");
     EXPECT_EQ(Read("B/M.ini"), "m");
     EXPECT_FALSE(DeleteFolderTree(Path("lib/Brand")));
     EXPECT_EQ(Read("lib/Brand/A.ini"), "a");
@@ -320,13 +356,21 @@ TEST_F(LibraryFiles, RemovalThatLeavesTheEntryIsNotTakenForADelete) {
 
 // ---- Only regular files are read ----
 
-#ifndef _WIN32
 struct SourceCase {
     const char* label;
     void (*make)(const fs::path& path); // makes the entry at path
     const char* refusal;
 };
 
+void MakeFolder(const fs::path& path) {
+    fs::create_directory(path);
+}
+
+void MakeFile(const fs::path& path) {
+    std::ofstream(path, std::ios::binary) << kTemplate;
+}
+
+#ifndef _WIN32
 void MakeFifo(const fs::path& path) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
 }
@@ -340,14 +384,11 @@ void MakeLinkToDevice(const fs::path& path) {
     fs::create_symlink("/dev/null", path);
 }
 
-void MakeFolder(const fs::path& path) {
-    fs::create_directory(path);
-}
-
 void MakeLinkToFile(const fs::path& path) {
     std::ofstream(path.string() + ".real", std::ios::binary) << kTemplate;
     fs::create_symlink(path.string() + ".real", path);
 }
+#endif
 
 class Source : public LibraryFiles, public ::testing::WithParamInterface<SourceCase> {};
 
@@ -367,28 +408,33 @@ TEST_P(Source, IsReadOnlyWhenItIsARegularFile) {
         return;
     }
     EXPECT_EQ(copied, CopyFailure::OpenSource);
-    EXPECT_TRUE(Contains(description, source + c.refusal)) << description;
+    EXPECT_TRUE(Contains(description, ShownPath(source) + c.refusal)) << description;
     EXPECT_TRUE(Entries("B").empty());
     try {
         ReadFileBytes(source);
         FAIL() << "read " << source;
     } catch (const CFileError& e) {
-        EXPECT_TRUE(Contains(e.what(), source)) << e.what();
+        EXPECT_TRUE(Contains(e.what(), ShownPath(source))) << e.what();
         EXPECT_EQ(e.Path(), source);
     }
 }
 
+// Windows has no FIFOs, and its devices have no place in a folder.
 const SourceCase kSourceCases[] = {
+#ifndef _WIN32
     {"fifo", &MakeFifo, " 不是普通文件"},
     {"link_to_a_fifo", &MakeLinkToFifo, " 不是普通文件"},
     {"link_to_a_device", &MakeLinkToDevice, " 不是普通文件"},
-    {"folder", &MakeFolder, " 是一个文件夹"},
     {"link_to_a_regular_file", &MakeLinkToFile, nullptr},
+#endif
+    {"folder", &MakeFolder, " 是一个文件夹"},
+    {"regular_file", &MakeFile, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Source, ::testing::ValuesIn(kSourceCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+#ifndef _WIN32
 TEST_F(LibraryFiles, ModelFileThatIsAFifoIsRefusedAsNoModelFile) {
     MakeFifo(m_root / "M.ini");
     try {
@@ -399,6 +445,25 @@ TEST_F(LibraryFiles, ModelFileThatIsAFifoIsRefusedAsNoModelFile) {
     }
 }
 #endif
+
+// A device is never opened as a model file: opening a serial port already sets its lines.
+TEST_F(LibraryFiles, ModelFileThatIsADeviceIsRefusedUnopened) {
+#ifdef _WIN32
+    // Every folder holds Windows' devices: B\COM1.ini is the first serial port.
+    const std::string devices[] = {ModelPath(Path("B"), "COM1"), Path("nul"), Path("B/Lpt1.txt")};
+#else
+    const std::string devices[] = {"/dev/null", "/dev/zero"};
+#endif
+    for (const std::string& device : devices) {
+        try {
+            ReadFileBytes(device);
+            ADD_FAILURE() << device << " was read";
+        } catch (const CFileError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "文件：" + ShownPath(device) + " 不是普通文件，不能作为型号文件读取。");
+        }
+    }
+}
 
 TEST_F(LibraryFiles, CopyReportsWhichFileDidNotOpen) {
     Write("template.ini", kTemplate);
@@ -485,7 +550,7 @@ void RemoveAllButLocked(const fs::path& path, std::error_code& ec) {
         ec = std::make_error_code(std::errc::permission_denied);
         return;
     }
-    fs::remove(path, ec);
+    RealFileOps().remove(path, ec);
 }
 
 TEST_F(LibraryFiles, FolderTreeGoesWholeWithoutFollowingLinks) {
@@ -493,9 +558,11 @@ TEST_F(LibraryFiles, FolderTreeGoesWholeWithoutFollowingLinks) {
     Write("lib/Brand/A.ini", "a");
     Write("lib/Brand/.hidden", "h");
     Write("lib/Brand/sub/deeper/.x/B.ini", "b");
-    fs::create_directory_symlink(m_root / "outside", m_root / "lib/Brand/link-to-folder");
-    fs::create_symlink(m_root / "outside/keep.ini", m_root / "lib/Brand/sub/link-to-file.ini");
-    fs::create_symlink(m_root / "nowhere", m_root / "lib/Brand/dangling");
+    // Where no link can be made (Windows without the privilege), the tree goes whole all the same.
+    const bool linked = MakeLink("outside", "lib/Brand/link-to-folder", true);
+    EXPECT_EQ(MakeLink("outside/keep.ini", "lib/Brand/sub/link-to-file.ini", false), linked);
+    EXPECT_EQ(MakeLink("nowhere", "lib/Brand/dangling", false), linked);
+    EXPECT_EQ(Exists("lib/Brand/link-to-folder"), linked);
     std::vector<CDeleteFailure> failures;
     EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand"), &failures));
     EXPECT_TRUE(failures.empty());
@@ -507,8 +574,9 @@ TEST_F(LibraryFiles, FolderTreeGoesWholeWithoutFollowingLinks) {
 TEST_F(LibraryFiles, BrandFolderThatIsALinkIsRemovedAsALink) {
     Write("outside/keep.ini", "keep");
     fs::create_directories(m_root / "lib");
-    fs::create_directory_symlink(m_root / "outside", m_root / "lib/Brand");
-    EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand")));
+    // Without a link (Windows without the privilege) there is no brand folder, and nothing to remove.
+    const bool linked = MakeLink("outside", "lib/Brand", true);
+    EXPECT_EQ(DeleteFolderTree(Path("lib/Brand")), linked);
     EXPECT_FALSE(Exists("lib/Brand"));
     EXPECT_EQ(Read("outside/keep.ini"), "keep");
 }
@@ -532,6 +600,12 @@ TEST_F(LibraryFiles, LongNamesAreNoProblem) {
     const std::string deep = "lib/Brand/" + longName + "/" + longName + "/" + longName + ".ini";
     Write(deep, "x");
     ASSERT_GT(Path(deep).size(), 400u);
+    // Windows' classic limit is 260 characters: listing, loading and removing go past it.
+    const std::string deepBrand = Path("lib/Brand/" + longName + "/" + longName);
+    std::vector<std::string> names;
+    ListModelFiles(deepBrand, names);
+    EXPECT_EQ(names, std::vector<std::string>{longName});
+    EXPECT_EQ(ReadFileBytes(ModelPath(deepBrand, longName)), "x");
     EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand")));
     EXPECT_FALSE(Exists("lib/Brand"));
 }
@@ -551,18 +625,29 @@ TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
     Write("B/Folder.ini/x", "");
     Write("B/Folder", "a file listed as Folder");
     Write("B/locked.ini", "l");
-    fs::create_symlink(m_root / "outside/keep.ini", m_root / "B/Link.ini");
+    // Where no link can be made (Windows without the privilege), "Link" is no model and deletes nothing.
+    MakeLink("outside/keep.ini", "B/Link.ini", false);
     SetRemoveEntry(&RemoveAllButLocked);
 
+#ifdef _WIN32
+    // Names that differ only in case are one file: A.INI wrote over A.ini, and "a" deletes it.
+    EXPECT_EQ(Read("B/A.ini"), "upper");
+    EXPECT_EQ(DeleteModelFile(Path("B"), "a"), "");
+    EXPECT_FALSE(Exists("B/A.ini"));
+    EXPECT_FALSE(Exists("B/A.INI"));
+#else
     EXPECT_EQ(DeleteModelFile(Path("B"), "A"), "");
     EXPECT_FALSE(Exists("B/A.ini"));
+#endif
     EXPECT_EQ(DeleteModelFile(Path("B"), "Link"), "");
     EXPECT_FALSE(Exists("B/Link.ini"));
     EXPECT_EQ(Read("outside/keep.ini"), "keep");
 
+#ifndef _WIN32
     const std::string upper = DeleteModelFile(Path("B"), "A.INI");
-    EXPECT_TRUE(Contains(upper, "没有找到文件 " + Path("B/A.INI.ini"))) << upper;
+    EXPECT_TRUE(Contains(upper, "没有找到文件 " + Shown("B/A.INI.ini"))) << upper;
     EXPECT_EQ(Read("B/A.INI"), "upper");
+#endif
 
     const std::string twice = DeleteModelFile(Path("B"), "Twice");
     EXPECT_TRUE(Contains(twice, "已删除")) << twice;
@@ -572,7 +657,7 @@ TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
     EXPECT_TRUE(Exists("B/Folder.ini/x"));
 
     const std::string locked = DeleteModelFile(Path("B"), "locked");
-    EXPECT_TRUE(Contains(locked, Path("B/locked.ini") + " 无法删除")) << locked;
+    EXPECT_TRUE(Contains(locked, Shown("B/locked.ini") + " 无法删除")) << locked;
     EXPECT_TRUE(Exists("B/locked.ini"));
 }
 

@@ -46,13 +46,20 @@ TEST_F(Listing, BrandsAreVisibleFoldersOnly) {
 }
 
 TEST_F(Listing, ModelsAreFilesWithEveryIniRemoved) {
-    for (const char* file : {"A.ini", "A.INI", "A.ini.bak", ".ini", "B.txt", ".hidden.ini", "x.inix.ini"}) {
+    for (const char* file :
+         {"A.ini", "A.INI", "A.ini.bak", ".ini", "B.txt", ".hidden.ini", "x.inix.ini", "C.Ini.bak"}) {
         Touch(fs::path("Brand") / file);
     }
     fs::create_directories(m_root / "Brand" / "sub.ini");
     std::vector<std::string> names{"stale"};
     ListModelFiles((m_root / "Brand").string(), names);
-    EXPECT_EQ(Sorted(names), Sorted({"A", "A.INI", "A.bak", "", "B.txt", ".hidden", "xx"}));
+#ifdef _WIN32
+    // Names that differ only in case are one file, which keeps the name it was made with; ".INI" is the
+    // model extension as well, since it names the same file as ".ini" there.
+    EXPECT_EQ(Sorted(names), Sorted({"A", "A.bak", "", "B.txt", ".hidden", "xx", "C.bak"}));
+#else
+    EXPECT_EQ(Sorted(names), Sorted({"A", "A.INI", "A.bak", "", "B.txt", ".hidden", "xx", "C.Ini.bak"}));
+#endif
 }
 
 // A save writes "." + the file name + ".saving" (or ".saving-N") first: one found in the folder is the

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the plain C++ cores (the code library and the download core) and their tests for 64-bit Windows
+# with MinGW-w64 and runs them under Wine: scripts/test-windows.sh
+# Installs the cross compiler, Wine and GoogleTest's sources when missing. Everything goes to
+# ./build-windows (BUILD_DIR picks another folder): GoogleTest built with the same compiler, a private
+# Wine prefix (made once), the cores and the tests. Wine runs with the Chinese code page (936), as the
+# Windows the tool is used on mostly does. JOBS sets the parallel build and test jobs (default: nproc).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${BUILD_DIR:-$root/build-windows}
+jobs=${JOBS:-$(nproc)}
+toolchain=$root/cmake/mingw-w64.cmake
+
+packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Wine takes its code page from the C library's locale: zh_CN.UTF-8 must exist for it to choose 936.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+    echo "Making the locale zh_CN.UTF-8"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi
+
+mkdir -p "$build"
+wine_env=(WINEPREFIX="$build/wine" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+          LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 DISPLAY=)
+
+if [ ! -f "$build/wine/system.reg" ]; then
+    echo "== Wine prefix =="
+    env "${wine_env[@]}" wineboot -i
+    env "${wine_env[@]}" wineserver -w
+fi
+
+echo "== GoogleTest for Windows =="
+if [ ! -f "$build/googletest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$build/googletest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$build/googletest" -DBUILD_GMOCK=OFF
+    cmake --build "$build/googletest-build" -j "$jobs"
+    cmake --install "$build/googletest-build" >/dev/null
+fi
+
+echo "== cores and tests for Windows =="
+emulator="env"
+for v in "${wine_env[@]}"; do
+    emulator+=";$v"
+done
+emulator+=";wine"
+cmake -S . -B "$build/qarvex" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQARVEX_CORE_ONLY=ON -DQARVEX_BUILD_BENCH=OFF -DGTest_DIR="$build/googletest/lib/cmake/GTest" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
+cmake --build "$build/qarvex" -j "$jobs"
+
+echo "== tests under Wine =="
+ctest --test-dir "$build/qarvex" --output-on-failure -j "$jobs" --timeout 300

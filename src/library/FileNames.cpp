@@ -1,0 +1,386 @@
+#include "FileNames.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace fs = std::filesystem;
+
+std::string ChildPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    const char last = folder.back();
+#ifdef _WIN32
+    const bool endsInSeparator = last == '/' || last == '\\';
+#else
+    const bool endsInSeparator = last == '/';
+#endif
+    return endsInSeparator ? folder + name : folder + "/" + name;
+}
+
+bool IsWindowsDeviceName(const std::string& name) {
+    // The part before the first dot, without the spaces before that dot.
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.pop_back();
+    }
+    std::string upper;
+    for (char c : base) {
+        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") {
+        return true;
+    }
+    if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) {
+        return false;
+    }
+    const std::string digit = upper.substr(3);
+    const bool asciiDigit = digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9';
+    // ¹ ² ³ in UTF-8.
+    const bool superscript = digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+    return asciiDigit || superscript;
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// From this length on a path goes to the file system absolute and with the \\?\ prefix: the classic limit
+// is 260 characters with the terminating NUL, and a folder's path must leave room for a 8.3 name (248).
+constexpr std::size_t kLongPathFrom = 248;
+
+std::error_code Win32Error(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return std::make_error_code(std::errc::permission_denied);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return std::make_error_code(std::errc::device_or_resource_busy);
+    case ERROR_DIR_NOT_EMPTY:
+        return std::make_error_code(std::errc::directory_not_empty);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return std::make_error_code(std::errc::file_exists);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_WRITE_PROTECT:
+        return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::make_error_code(std::errc::filename_too_long);
+    case ERROR_DIRECTORY:
+        return std::make_error_code(std::errc::not_a_directory);
+    case ERROR_NOT_SAME_DEVICE:
+        return std::make_error_code(std::errc::cross_device_link);
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return std::make_error_code(std::errc::invalid_argument);
+    default:
+        return std::make_error_code(std::errc::io_error);
+    }
+}
+
+int ErrnoOf(DWORD error) {
+    return Win32Error(error).default_error_condition().value();
+}
+
+std::wstring WideMode(const char* mode) {
+    return std::wstring(mode, mode + std::strlen(mode));
+}
+
+// A reparse point that stands for another entry: a symbolic link or a junction (other reparse points,
+// such as files kept in the cloud, are the entries themselves).
+bool IsLinkReparse(DWORD attributes, DWORD tag) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+EntryType TypeOfAttributes(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return EntryType::Folder;
+    }
+    if (attributes & FILE_ATTRIBUTE_DEVICE) {
+        return EntryType::Other;
+    }
+    return EntryType::File;
+}
+
+// The type of what a link points to: opening the link opens its target.
+EntryType TypeOfTarget(const fs::path& native) {
+    const HANDLE handle =
+        CreateFileW(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return EntryType::None;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL got = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    return got ? TypeOfAttributes(info.dwFileAttributes) : EntryType::None;
+}
+
+} // namespace
+
+fs::path NativePath(const std::string& path) {
+    fs::path native = fs::u8path(path);
+    native.make_preferred();
+    if (path.empty() || native.native().rfind(L"\\\\?\\", 0) == 0) {
+        return native;
+    }
+    // A relative path is long when the current folder in front of it makes it long.
+    std::error_code ec;
+    const fs::path full = fs::absolute(native, ec);
+    if (ec || full.native().size() < kLongPathFrom) {
+        return native;
+    }
+    const std::wstring& text = full.native();
+    if (text.rfind(L"\\\\", 0) == 0) {
+        return fs::path(L"\\\\?\\UNC\\" + text.substr(2));
+    }
+    return fs::path(L"\\\\?\\" + text);
+}
+
+std::string NameText(const fs::path& name) {
+    return name.u8string();
+}
+
+std::string ShownPath(const std::string& path) {
+    std::string shown = path;
+    for (char& c : shown) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return shown;
+}
+
+EntryType TypeOf(const std::string& path, bool followLinks) {
+    const std::size_t lastSeparator = path.find_last_of("/\\");
+    if (IsWindowsDeviceName(lastSeparator == std::string::npos ? path : path.substr(lastSeparator + 1))) {
+        return EntryType::Other;
+    }
+    const fs::path native = NativePath(path);
+    WIN32_FIND_DATAW data{};
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return EntryType::None;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // The reparse tag comes with a search for the entry itself.
+        const HANDLE search = FindFirstFileW(native.c_str(), &data);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            if (IsLinkReparse(attributes, data.dwReserved0)) {
+                return followLinks ? TypeOfTarget(native) : EntryType::Link;
+            }
+        }
+    }
+    return TypeOfAttributes(attributes);
+}
+
+void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, std::error_code& ec) {
+    entries.clear();
+    ec.clear();
+    std::wstring pattern = NativePath(folder).native();
+    if (!pattern.empty() && pattern.back() != L'\\') {
+        pattern += L'\\';
+    }
+    pattern += L'*';
+    WIN32_FIND_DATAW data{};
+    const HANDLE search =
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        ec = Win32Error(GetLastError());
+        return;
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        CFolderEntry entry;
+        entry.name = NameText(fs::path(name));
+        if (IsLinkReparse(data.dwFileAttributes, data.dwReserved0)) {
+            entry.type = EntryType::Link;
+            // A link to a folder counts as a folder, as the directory search reports it.
+            entry.folder = TypeOfTarget(NativePath(ChildPath(folder, entry.name))) == EntryType::Folder;
+        } else {
+            entry.type = TypeOfAttributes(data.dwFileAttributes);
+            entry.folder = entry.type == EntryType::Folder;
+        }
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search, &data));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        ec = Win32Error(error);
+    }
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(NativePath(path).c_str(), WideMode(mode).c_str());
+}
+
+bool IsDiskFile(std::FILE* file) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file) {
+    return _wfreopen(NativePath(path).c_str(), WideMode(mode).c_str(), file);
+}
+
+std::FILE* CreateNewFile(const std::string& path, int& err) {
+    // CREATE_NEW: the C library's "x" mode is not honoured by every Windows C run-time.
+    const HANDLE handle = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        err = ErrnoOf(GetLastError());
+        return nullptr;
+    }
+    errno = 0;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (fd == -1) {
+        err = errno ? errno : EIO;
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "w+b");
+    if (!file) {
+        err = errno ? errno : EIO;
+        _close(fd);
+    }
+    return file;
+}
+
+void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ec.clear();
+    } else {
+        ec = Win32Error(GetLastError());
+    }
+}
+
+void RemoveOneEntry(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            ec = Win32Error(error);
+        }
+        return;
+    }
+    // A folder, and a link to a folder, go with RemoveDirectoryW (which never follows the link); only an
+    // empty folder goes.
+    const BOOL removed =
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str());
+    if (!removed) {
+        ec = Win32Error(GetLastError());
+    }
+}
+
+#else
+
+namespace {
+
+EntryType TypeOfStatus(const fs::file_status& status) {
+    if (fs::is_symlink(status)) {
+        return EntryType::Link;
+    }
+    if (fs::is_directory(status)) {
+        return EntryType::Folder;
+    }
+    if (fs::is_regular_file(status)) {
+        return EntryType::File;
+    }
+    return fs::exists(status) ? EntryType::Other : EntryType::None;
+}
+
+} // namespace
+
+fs::path NativePath(const std::string& path) {
+    return fs::path(path);
+}
+
+std::string NameText(const fs::path& name) {
+    return name.string();
+}
+
+std::string ShownPath(const std::string& path) {
+    return path;
+}
+
+EntryType TypeOf(const std::string& path, bool followLinks) {
+    std::error_code ec;
+    return TypeOfStatus(followLinks ? fs::status(path, ec) : fs::symlink_status(path, ec));
+}
+
+void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, std::error_code& ec) {
+    entries.clear();
+    fs::directory_iterator it(fs::path(folder), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& found = *it;
+        CFolderEntry entry;
+        entry.name = found.path().filename().string();
+        std::error_code typeEc;
+        entry.type = TypeOfStatus(found.symlink_status(typeEc));
+        // A link to a folder counts as a folder, as the directory search reports it.
+        entry.folder = found.is_directory(typeEc);
+        entries.push_back(std::move(entry));
+    }
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+bool IsDiskFile(std::FILE* file) {
+    struct stat status {};
+    return ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file) {
+    return std::freopen(path.c_str(), mode, file);
+}
+
+std::FILE* CreateNewFile(const std::string& path, int& err) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "w+bx");
+    if (!file) {
+        err = errno ? errno : EIO;
+    }
+    return file;
+}
+
+void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::rename(from, to, ec);
+}
+
+void RemoveOneEntry(const fs::path& path, std::error_code& ec) {
+    fs::remove(path, ec);
+}
+
+#endif

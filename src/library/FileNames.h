@@ -1,0 +1,67 @@
+// The one rule for file names of the code library, and the few file operations whose Windows way differs.
+// Inside the program a path or a name is a std::string in one known encoding: UTF-8 on Windows, the bytes
+// as the file system gives them on Linux. It turns into the file system's own form only here: on Windows a
+// wide (UTF-16) string, with the \\?\ prefix when it is too long for the classic limit of 260 characters;
+// and names the file system gives come back through here the same way. Every open, listing, rename and
+// removal of the library goes through these functions; no other file of the library has a platform branch
+// for paths. Plain C++17.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// The path in the file system's own form: UTF-16 from UTF-8 on Windows (separators made '\', and made
+// absolute with the \\?\ prefix when it is long), the same bytes on Linux.
+std::filesystem::path NativePath(const std::string& path);
+
+// A name or path the file system gave, in the program's encoding (UTF-8 on Windows, bytes on Linux).
+std::string NameText(const std::filesystem::path& name);
+
+// The path as a message shows it: with '\' as the separator on Windows, as it is on Linux.
+std::string ShownPath(const std::string& path);
+
+// The path of the entry name in folder: folder, a '/' unless folder ends in a separator, name.
+std::string ChildPath(const std::string& folder, const std::string& name);
+
+// True when name (one part of a path) is one of Windows' device names: CON, PRN, AUX, NUL, COM0 to COM9
+// and LPT0 to LPT9 (also with the digits ¹ ² ³), in any case, alone or with an extension and with spaces
+// before it ("com1.ini", "NUL .txt"). On Windows such a name opens the device in every folder, never a
+// file. The same answer on every system; only Windows treats them so.
+bool IsWindowsDeviceName(const std::string& name);
+
+// What an entry is. With links followed, a link is what it points to (None when that is missing).
+enum class EntryType { None, File, Folder, Link, Other };
+
+// The type of the entry at path; a link is a Link unless followLinks. On Windows a path whose last part is
+// a device name is Other, without a look at the device.
+EntryType TypeOf(const std::string& path, bool followLinks);
+
+// One entry of a folder listing.
+struct CFolderEntry {
+    std::string name;    // in the program's encoding
+    EntryType type;      // the entry itself (a link is a Link)
+    bool folder = false; // a folder, or a link to one
+};
+
+// The entries of folder in the order the file system gives them ("." and ".." left out). When the folder
+// cannot be read (or stops being readable on the way), ec says why and entries holds what came before.
+void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, std::error_code& ec);
+
+// std::fopen of path (errno set on failure).
+std::FILE* OpenFile(const std::string& path, const char* mode);
+// True when file is a file on a disk, not a device, pipe or console.
+bool IsDiskFile(std::FILE* file);
+// std::freopen of path onto file (errno set on failure; file is closed then).
+std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file);
+// Creates path for reading and writing in binary mode, failing with EEXIST when an entry of that name is
+// there already: never opens (or empties) an existing file. Returns nullptr with err set on failure.
+std::FILE* CreateNewFile(const std::string& path, int& err);
+
+// Renames from over to, replacing a file at to in one step.
+void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+// Removes a file, a link (never what it points to) or an empty folder; a folder that still holds entries
+// fails with std::errc::directory_not_empty. A missing entry is no error.
+void RemoveOneEntry(const std::filesystem::path& path, std::error_code& ec);
