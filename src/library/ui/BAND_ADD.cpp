@@ -4,6 +4,7 @@
 #include "CodeLibrary.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
+#include "FileNames.h"
 #include "HandlerGuard.h"
 #include "LibraryFiles.h"
 #include "MessageBoxes.h"
@@ -213,7 +214,7 @@ void BAND_ADD::OnConfirm() {
     const std::string brandPath = BrandPath(m_strBrand);
     const std::string modelPath = ModelPath(brandPath, m_strModel);
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(modelPath, ec))) {
+    if (TypeOf(modelPath, false) != EntryType::None) {
         const QString question = QStringLiteral("品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
                                      .arg(FromNameBytes(m_strBrand), FromNameBytes(m_strModel));
         if (QarvexMessageBox(this, question, MbButtons::YesNo, MbIcon::Question) != kIdYes) {
@@ -222,7 +223,7 @@ void BAND_ADD::OnConfirm() {
     }
 
     // A brand folder made for this model goes again when the model is not made.
-    const bool createdBrand = fs::create_directory(brandPath, ec);
+    const bool createdBrand = fs::create_directory(NativePath(brandPath), ec);
     bool made = false;
     struct CUndoBrand {
         const std::string& path;
@@ -231,7 +232,7 @@ void BAND_ADD::OnConfirm() {
         ~CUndoBrand() {
             if (created && !made) {
                 std::error_code removeEc;
-                fs::remove(path, removeEc);
+                fs::remove(NativePath(path), removeEc);
             }
         }
     } undoBrand{brandPath, createdBrand, made};

@@ -3,6 +3,7 @@
 
 #include "BAND_ADD.h"
 #include "CodeLibrary.h"
+#include "FileNames.h"
 #include "LibraryFiles.h"
 #include "Lists.h"
 #include "MessageBoxes.h"
@@ -12,12 +13,9 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 std::string g_strBrandPath;
 
@@ -38,8 +36,7 @@ void AddEntries(CListBox& list, const std::vector<std::string>& names) {
 }
 
 bool ExistsNoFollow(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+    return TypeOf(path, false) != EntryType::None;
 }
 
 const char kDeleteQuestion[] = "Are you sure you want to delete：";
