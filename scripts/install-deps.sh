@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Qarvex needs to build, test and run that are not installed yet.
+# Installs the Debian packages Qarvex needs to build, test and run that are not installed yet:
+# scripts/install-deps.sh [PACKAGE...]   (packages given: those instead of the usual list)
 # Uses sudo when not run as root. Installs nothing when everything is there.
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ ${#packages[@]} -gt 0 ] || packages=(
     g++ cmake ninja-build pkg-config file dpkg-dev
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang

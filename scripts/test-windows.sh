@@ -12,23 +12,7 @@ build=${BUILD_DIR:-$root/build-windows}
 jobs=${JOBS:-$(nproc)}
 toolchain=$root/cmake/mingw-w64.cmake
 
-packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest locales
 
 # Wine takes its code page from the C library's locale: zh_CN.UTF-8 must exist for it to choose 936.
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
