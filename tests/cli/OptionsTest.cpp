@@ -6,15 +6,29 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-// A value for each option that differs from what the request holds when it is not given.
-const std::map<std::string, QString> kSampleValues = {
-    {"--brand", "Other"},     {"--model", "N"},      {"--delay", "0:07"},
-    {"--port", "/dev/ttyS9"}, {"--protocol", "1.0"}, {"--link-baud", "115200"},
+// What the help promises of each option: which commands take it, which need it, and a value that differs
+// from what the request holds when the option is not given.
+constexpr unsigned kImage = cli::CommandBit(CCommand::Image);
+constexpr unsigned kWrite = cli::CommandBit(CCommand::Write);
+struct COptionContract {
+    const char* m_name;
+    unsigned m_takenBy;
+    unsigned m_requiredBy;
+    const char* m_sample;
+    const char* m_asked; // what the refusal of a missing required option asks for
+};
+const COptionContract kContract[] = {
+    {"--brand", kImage | kWrite, kImage | kWrite, "Other", "品牌"},
+    {"--model", kImage | kWrite, kImage | kWrite, "N", "型号"},
+    {"--delay", kImage | kWrite, 0, "0:07", ""},
+    {"--port", kWrite, kWrite, "/dev/ttyS9", "设备路径"},
+    {"--protocol", kWrite, 0, "1.0", ""},
+    {"--link-baud", kWrite, 0, "115200", ""},
 };
 
 // What a command needs at least, with values that are not the samples.
@@ -65,23 +79,29 @@ struct CCommandCase {
 };
 const CCommandCase kCommands[] = {{"image", CCommand::Image}, {"write", CCommand::Write}};
 
+TEST(OptionTable, HoldsTheOptionsTheHelpNames) {
+    std::vector<std::string> names;
+    for (const cli::COption& option : cli::Options()) {
+        names.push_back(option.m_name);
+    }
+    std::vector<std::string> promised;
+    for (const COptionContract& option : kContract) {
+        promised.push_back(option.m_name);
+    }
+    EXPECT_EQ(names, promised);
+}
+
 TEST(OptionTable, EveryOptionIsReadInBothSpellingsByTheCommandsThatTakeIt) {
     for (const CCommandCase& command : kCommands) {
         const QStringList minimal = Minimal(command.m_command);
         const std::string baseline = Describe(ParseCommandLine(QStringList{command.m_name} + minimal));
-        for (const cli::COption& option : cli::Options()) {
+        for (const COptionContract& option : kContract) {
             const QString name = QLatin1String(option.m_name);
+            const QString sample = QString::fromUtf8(option.m_sample);
             const std::string label = std::string(command.m_name) + " " + option.m_name;
-            const auto sample = kSampleValues.find(option.m_name);
-            if (sample == kSampleValues.end()) {
-                ADD_FAILURE() << "no sample value for " << option.m_name;
-                continue;
-            }
             const QStringList rest = WithoutOption(minimal, name);
-            const QStringList separate =
-                QStringList{command.m_name} + rest + QStringList{name, sample->second};
-            const QStringList joined =
-                QStringList{command.m_name} + rest + QStringList{name + "=" + sample->second};
+            const QStringList separate = QStringList{command.m_name} + rest + QStringList{name, sample};
+            const QStringList joined = QStringList{command.m_name} + rest + QStringList{name + "=" + sample};
             if (!(option.m_takenBy & cli::CommandBit(command.m_command))) {
                 const std::string refusal = std::string(command.m_name) + " 没有选项 “" + option.m_name + "”";
                 EXPECT_NE(Refusal(separate).find(refusal), std::string::npos)
@@ -99,33 +119,32 @@ TEST(OptionTable, EveryOptionIsReadInBothSpellingsByTheCommandsThatTakeIt) {
 
 TEST(OptionTable, EachRequiredOptionIsAskedForByName) {
     for (const CCommandCase& command : kCommands) {
-        int required = 0;
-        for (const cli::COption& option : cli::Options()) {
-            if (!(option.m_requiredBy & cli::CommandBit(command.m_command))) {
+        for (const COptionContract& option : kContract) {
+            if (!(option.m_takenBy & cli::CommandBit(command.m_command))) {
                 continue;
             }
-            ++required;
             const QStringList args =
                 QStringList{command.m_name} + WithoutOption(Minimal(command.m_command), option.m_name);
             const std::string refusal = Refusal(args);
-            EXPECT_NE(refusal.find(std::string(command.m_name) + " 需要选项 " + option.m_name + " " +
-                                   option.m_valueName),
-                      std::string::npos)
-                << refusal;
+            const std::string asked =
+                std::string(command.m_name) + " 需要选项 " + option.m_name + " " + option.m_asked + "（";
+            if (option.m_requiredBy & cli::CommandBit(command.m_command)) {
+                EXPECT_NE(refusal.find(asked), std::string::npos) << command.m_name << ": " << refusal;
+            } else {
+                EXPECT_EQ(refusal, "") << command.m_name << " without " << option.m_name;
+            }
         }
-        // brand and model; write also the port.
-        EXPECT_EQ(required, command.m_command == CCommand::Write ? 3 : 2) << command.m_name;
     }
 }
 
 TEST(OptionTable, NoOptionTwiceInEitherSpelling) {
     for (const CCommandCase& command : kCommands) {
-        for (const cli::COption& option : cli::Options()) {
+        for (const COptionContract& option : kContract) {
             if (!(option.m_takenBy & cli::CommandBit(command.m_command))) {
                 continue;
             }
             const QString name = QLatin1String(option.m_name);
-            const QString value = kSampleValues.at(option.m_name);
+            const QString value = QString::fromUtf8(option.m_sample);
             const QStringList rest = WithoutOption(Minimal(command.m_command), name);
             for (const QStringList& twice :
                  {QStringList{name, value, name, value}, QStringList{name + "=" + value, name, value},
