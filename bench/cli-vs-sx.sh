@@ -60,6 +60,7 @@ work=$(mktemp -d)
 unit_pid=""
 socat_pid=""
 cleanup() {
+    exec 7>&- 8>&-
     [ -n "$unit_pid" ] && kill "$unit_pid" 2>/dev/null
     [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
     wait 2>/dev/null
@@ -97,11 +98,15 @@ for _ in $(seq 1 100); do
     [ -e "$work/tool" ] && [ -e "$work/far" ] && break
     sleep 0.05
 done
+# Both ends stay open between the runs: a side that closes right after its last write could otherwise
+# hang up the relay before it passed that write on.
+exec 7<>"$work/tool" 8<>"$work/far"
 
 now() { date +%s%N; }
 qarvex_us=()
 sx_us=()
 start_us=()
+sx_again=0
 for round in $(seq 1 "$runs"); do
     cd "$work/lib"
     t0=$(now)
@@ -118,19 +123,42 @@ for round in $(seq 1 "$runs"); do
     t1=$(now)
     start_us+=($(((t1 - t0) / 1000)))
 
-    cd "$work/rx"
-    rm -f received.bin
-    rx -b received.bin <"$work/far" >"$work/far" 2>"$work/rx.err" &
-    rx_pid=$!
-    # rx is up and has asked for the first block before sx starts, as the unit is before qarvex starts.
-    sleep 0.2
-    t0=$(now)
-    if ! sx -b "$work/image.bin" <"$work/tool" >"$work/tool" 2>"$work/sx.err"; then
-        echo "$0: sx failed in round $round:" >&2
-        cat "$work/sx.err" >&2
-        exit 1
-    fi
-    t1=$(now)
+    # rx ends by flushing its side of the line; when that catches its last ACK before socat passed it on,
+    # sx waits for an answer that never comes. Such a round is killed after 15 s and run again.
+    for attempt in 1 2 3; do
+        cd "$work/rx"
+        rm -f received.bin
+        rx -b received.bin <"$work/far" >"$work/far" 2>"$work/rx.err" &
+        rx_pid=$!
+        sleep 15 &
+        watchdog_pid=$!
+        # rx is up and has asked for the first block before sx starts, as the unit is before qarvex starts.
+        sleep 0.2
+        t0=$(now)
+        sx -b "$work/image.bin" <"$work/tool" >"$work/tool" 2>"$work/sx.err" &
+        sx_pid=$!
+        sx_status=0
+        wait -n -p ended "$sx_pid" "$watchdog_pid" || sx_status=$?
+        t1=$(now)
+        if [ "$ended" = "$sx_pid" ]; then
+            kill "$watchdog_pid"
+        else
+            kill "$sx_pid"
+            sx_status=1
+        fi
+        wait "$watchdog_pid" "$sx_pid" 2>/dev/null || true
+        if [ "$sx_status" -eq 0 ]; then
+            break
+        fi
+        kill "$rx_pid" 2>/dev/null || true
+        wait "$rx_pid" 2>/dev/null || true
+        if [ "$attempt" -eq 3 ]; then
+            echo "$0: sx failed three times in round $round:" >&2
+            cat "$work/sx.err" >&2
+            exit 1
+        fi
+        sx_again=$((sx_again + 1))
+    done
     sx_us+=($(((t1 - t0) / 1000)))
     wait "$rx_pid" || { echo "$0: rx failed in round $round:" >&2; cat "$work/rx.err" >&2; exit 1; }
     cmp -s -n "$image_size" received.bin "$work/image.bin" || { echo "$0: rx received other bytes" >&2; exit 1; }
@@ -139,9 +167,9 @@ done
 ok=$(grep -c '^OK$' "$work/unit.out" || true)
 [ "$ok" -eq "$runs" ] || { echo "$0: the unit reported $ok of $runs downloads OK" >&2; exit 1; }
 
-python3 - "$runs" "$image_size" "${qarvex_us[*]}" "${sx_us[*]}" "${start_us[*]}" <<'PY'
+python3 - "$runs" "$image_size" "${qarvex_us[*]}" "${sx_us[*]}" "${start_us[*]}" "$sx_again" <<'PY'
 import statistics, sys
-runs, size = int(sys.argv[1]), int(sys.argv[2])
+runs, size, again = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[6])
 q, s, start = ([int(v) / 1000 for v in arg.split()] for arg in sys.argv[3:6])
 # rx acknowledges an EOT only after a second without another byte (its alarm(1)), so about 1000 ms of
 # every sx run is rx waiting; the second ratio leaves that second out, as the first leaves out qarvex's pause.
@@ -154,4 +182,6 @@ print(row.format("(b) sx to rx over socat", statistics.median(s), min(s), max(s)
 print(row.format("    minus rx's 1000 ms wait before it acknowledges EOT", statistics.median(s_eot), min(s_eot), max(s_eot)))
 print(f"ratio qarvex/sx (medians): {statistics.median(q) / statistics.median(s):.2f}   (goal: at most 1.5)")
 print(f"ratio qarvex/sx without rx's EOT wait: {statistics.median(q) / statistics.median(s_eot):.2f}")
+if again:
+    print(f"({again} sx round(s) lost rx's last ACK and were run again)")
 PY
