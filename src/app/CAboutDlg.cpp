@@ -51,7 +51,3 @@ int CAboutDlg::DoModal() {
 void CAboutDlg::SetModalRun(std::function<int(CAboutDlg&)> run) {
     ModalRun() = std::move(run);
 }
-
-QString VersionText() {
-    return QStringLiteral("%1 %2").arg(QLatin1String(kInternalName), QLatin1String(kFileVersion));
-}

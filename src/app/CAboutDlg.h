@@ -1,6 +1,8 @@
 // The About box: the icon, the program's name and version, and 确定.
 #pragma once
 
+#include "Version.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -17,9 +19,3 @@ public:
     // function puts the modal run back.
     static void SetModalRun(std::function<int(CAboutDlg&)> run);
 };
-
-// The version block: file and product version, internal name.
-constexpr char kFileVersion[] = QARVEX_VERSION;
-constexpr char kInternalName[] = "Qarvex";
-// "Qarvex 1.0.0.1": what --version prints.
-QString VersionText();

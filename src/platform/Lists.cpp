@@ -1,8 +1,8 @@
 #include "Lists.h"
 
+#include "SortOrder.h"
 #include "Text.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -11,36 +11,6 @@
 namespace {
 
 constexpr int kBytesRole = Qt::UserRole + 1;
-
-// The order of sorted lists: case-insensitive, by the user's locale. Made once per locale, not per entry.
-const QCollator& ListCollator() {
-    static QCollator collator;
-    static QString localeName;
-    const QLocale locale;
-    if (localeName.isEmpty() || locale.name() != localeName) {
-        collator = QCollator(locale);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(false);
-        localeName = locale.name();
-    }
-    return collator;
-}
-
-// Binary search for the first of count entries (textAt(i) gives entry i) that sorts after text.
-template <class TextAt> int SortedPosition(int count, TextAt textAt, const QString& text) {
-    const QCollator& collator = ListCollator();
-    int low = 0;
-    int high = count;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (collator.compare(textAt(mid), text) <= 0) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    return low;
-}
 
 QByteArray ToByteArray(const std::string& bytes) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -54,11 +24,6 @@ QByteArray ToByteArray(const std::string& bytes) {
 }
 
 } // namespace
-
-int SortedInsertPosition(const QStringList& texts, const QString& text) {
-    return SortedPosition(
-        static_cast<int>(texts.size()), [&](int i) -> const QString& { return texts[i]; }, text);
-}
 
 // ---- CListBox ----
 

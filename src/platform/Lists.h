@@ -4,14 +4,13 @@
 // selection is an error. Each entry keeps the bytes it was made from, so a name finds its file again.
 #pragma once
 
+#include "SortOrder.h"
+
 #include <QString>
 #include <string>
 
 class QComboBox;
 class QListWidget;
-
-// Where a text goes in a sorted list of the given texts (after equal entries).
-int SortedInsertPosition(const QStringList& texts, const QString& text);
 
 class CListBox {
 public:

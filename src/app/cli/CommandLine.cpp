@@ -1,0 +1,113 @@
+#include "CommandLine.h"
+
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "Options.h"
+#include "Version.h"
+
+#include <QRegularExpression>
+#include <ostream>
+
+using cli::kProgram;
+using cli::Quoted;
+using cli::Utf8;
+
+bool WantsDialog(const QStringList& args, QStringList& ports) {
+    QStringList found;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--port") && i + 1 < args.size()) {
+            found << args[++i];
+        } else if (args[i].startsWith(QLatin1String("--port=")) && args[i].size() > 7) {
+            found << args[i].mid(7);
+        } else {
+            return false;
+        }
+    }
+    ports = found;
+    return true;
+}
+
+std::uint32_t ParseDelay(const QString& text) {
+    static const QRegularExpression format(QStringLiteral("^([0-3]):([0-5][0-9])$"));
+    const QRegularExpressionMatch match = format.match(text);
+    if (!match.hasMatch()) {
+        throw CUsageError(
+            Utf8(QStringLiteral("延迟关机时间 %1 无效：应为 M:SS，从 0:00 到 3:59。").arg(Quoted(text))));
+    }
+    return static_cast<std::uint32_t>(match.captured(1).toInt() * 60 + match.captured(2).toInt());
+}
+
+CCommandRequest ParseCommandLine(const QStringList& args) {
+    CCommandRequest request;
+    if (args.isEmpty()) {
+        return request;
+    }
+    const QString& first = args.front();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        request.m_command = CCommand::Help;
+        return request;
+    }
+    if (first == QLatin1String("--version")) {
+        if (args.size() > 1) {
+            throw CUsageError("--version 后面不能再有参数。");
+        }
+        request.m_command = CCommand::Version;
+        return request;
+    }
+    const cli::CCommandEntry* command = cli::FindCommand(first);
+    if (!command) {
+        if (first == QLatin1String("--port") || first.startsWith(QLatin1String("--port="))) {
+            throw CUsageError(
+                "--port 后面应是设备路径；只给 --port 时打开对话框，命令 write 的 --port 写在命令之后。");
+        }
+        const QString what =
+            first.startsWith(QLatin1Char('-')) ? QStringLiteral("未知选项") : QStringLiteral("未知命令");
+        throw CUsageError(Utf8(QStringLiteral("%1 %2；命令是 %3（qarvex --help 说明用法）。")
+                                   .arg(what, Quoted(first), cli::CommandNames())));
+    }
+    request.m_command = command->m_command;
+    cli::ReadArguments(*command, args, request);
+    return request;
+}
+
+QString CommandLineHelp() {
+    QString help = QStringLiteral("用法：\n"
+                                  "  qarvex [--port 设备路径]...\n"
+                                  "      打开主对话框；每个 --port 把一个设备加入串口列表。\n");
+    for (const cli::CCommandEntry& command : cli::Commands()) {
+        help += QString::fromUtf8(command.m_usage);
+    }
+    return help + QStringLiteral(
+                      "  qarvex --help | --version\n"
+                      "\n"
+                      "命令使用当前文件夹中的代码库 232Code，不打开窗口，也不需要显示器。\n"
+                      "默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），\n"
+                      "投影机延迟关机时间 1:00（0:00 到 3:59）。\n"
+                      "\n"
+                      "退出状态：0 数据正确传输完成（list、image 完成）；1 传输以其他结果结束；\n"
+                      "2 传输前被拒绝（选项错误、品牌或型号不存在、型号文件的值有误、串口无法打开）。\n");
+}
+
+int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err) {
+    try {
+        const CCommandRequest request = ParseCommandLine(args);
+        switch (request.m_command) {
+        case CCommand::Help:
+            out << Utf8(CommandLineHelp());
+            out.flush();
+            return kExitDone;
+        case CCommand::Version:
+            out << Utf8(VersionText()) << '\n';
+            out.flush();
+            return kExitDone;
+        default:
+            return cli::CommandEntry(request.m_command).m_run(request, out, err);
+        }
+    } catch (const CUsageError& error) {
+        err << kProgram << ": " << error.what() << std::endl;
+        return kExitRefused;
+    } catch (const std::exception& error) {
+        err << kProgram << ": " << error.what() << std::endl;
+        return kExitRefused;
+    }
+}

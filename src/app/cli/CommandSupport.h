@@ -1,0 +1,46 @@
+// What the commands share: text for the terminal, refusals, and the code library of the current working
+// folder as the dialog shows it (its names in the dialog's order, a model loaded and checked as the dialog
+// loads it).
+#pragma once
+
+#include "ConfigImage.h"
+#include "ModelCheck.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The name every error line starts with.
+constexpr char kProgram[] = "qarvex";
+
+std::string Utf8(const QString& text);
+// The text in Chinese quotation marks.
+QString Quoted(const QString& text);
+
+// Ends the command before the transfer: the reason becomes its one line on stderr (CUsageError).
+[[noreturn]] void Refuse(const QString& reason);
+
+// Refuses when the current working folder holds no code library.
+void CheckLibraryRoot();
+
+// A name as the dialog's sorted lists show it, with the bytes it has on disk.
+struct CListedName {
+    QString m_strText;
+    std::string m_strBytes;
+};
+
+// The brands, or the models of a brand, in the order of the dialog's lists.
+std::vector<CListedName> ListedBrands();
+std::vector<CListedName> ListedModels(const std::string& brandBytes);
+
+// The bytes of the brand folder the user meant: the same bytes, or else the same text (a GBK name of a
+// library copied from Windows, typed in UTF-8). Refuses a brand that is not in the library.
+std::string BrandBytes(const QString& brand);
+
+// A model as a download sends it, after the check that the dialog makes too; a model that fails the check
+// is refused before any port is touched.
+CCheckedModel LoadNamedModel(const QString& brand, const QString& model);
+
+} // namespace cli

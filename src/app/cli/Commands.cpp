@@ -1,0 +1,54 @@
+#include "Commands.h"
+
+#include <stdexcept>
+
+namespace cli {
+
+const std::vector<CCommandEntry>& Commands() {
+    static const std::vector<CCommandEntry> commands = {
+        {"list", CCommand::List, RunList, true,
+         "  qarvex list [品牌]\n"
+         "      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。\n"},
+        {"image", CCommand::Image, RunImage, false,
+         "  qarvex image --brand 品牌 --model 型号 [--delay M:SS]\n"
+         "      打印下载时将发送的配置数据（十六进制字节，以空格分开），什么也不发送。\n"},
+        {"write", CCommand::Write, RunWrite, false,
+         "  qarvex write --brand 品牌 --model 型号 --port 设备路径\n"
+         "               [--protocol 1.0|2.0] [--link-baud 115200|9600] [--delay M:SS]\n"
+         "      打开串口，把型号的代码写入一体机，与对话框中的“写入一体机”相同。\n"
+         "      进度显示在标准错误上，结果显示在标准输出上；Ctrl-C 取消传输。\n"},
+    };
+    return commands;
+}
+
+const CCommandEntry* FindCommand(const QString& name) {
+    for (const CCommandEntry& entry : Commands()) {
+        if (name == QLatin1String(entry.m_name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const CCommandEntry& CommandEntry(CCommand command) {
+    for (const CCommandEntry& entry : Commands()) {
+        if (entry.m_command == command) {
+            return entry;
+        }
+    }
+    throw std::logic_error("no command row for this request");
+}
+
+QString CommandNames() {
+    const std::vector<CCommandEntry>& commands = Commands();
+    QString names;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) {
+            names += i + 1 == commands.size() ? QStringLiteral(" 或 ") : QStringLiteral("、");
+        }
+        names += QLatin1String(commands[i].m_name);
+    }
+    return names;
+}
+
+} // namespace cli

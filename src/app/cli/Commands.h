@@ -1,0 +1,42 @@
+// The commands, one row each: the name typed, how it reads its arguments, how it runs and what the help
+// says of it. A new command is one row of the table (Commands.cpp) and one file with its run function.
+#pragma once
+
+#include "CommandLine.h"
+
+#include <QString>
+#include <iosfwd>
+#include <vector>
+
+namespace cli {
+
+using CRunCommand = int (*)(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+
+struct CCommandEntry {
+    const char* m_name;
+    CCommand m_command;
+    CRunCommand m_run;
+    // true: takes no options, only one optional brand as its argument (list); false: only the options of
+    // the option table that it takes.
+    bool m_bBrandArgument;
+    // Its lines of the help text.
+    const char* m_usage;
+};
+
+// Every command, in the order the help shows them.
+const std::vector<CCommandEntry>& Commands();
+
+// The row of a name typed, or nullptr.
+const CCommandEntry* FindCommand(const QString& name);
+// The row of a command (Help and Version have none: they are options of the program).
+const CCommandEntry& CommandEntry(CCommand command);
+
+// "list、image 或 write": the commands as the error lines name them.
+QString CommandNames();
+
+// The run functions, each in a file of its own. Results go to out; the progress of a download to err.
+int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunImage(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+
+} // namespace cli

@@ -1,0 +1,164 @@
+#include "Options.h"
+
+#include "CommandSupport.h"
+#include "Commands.h"
+
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+// A brand or model is a name of the library, never a path to somewhere else.
+void CheckName(const QString& what, const QString& name) {
+    if (name.isEmpty()) {
+        throw CUsageError(Utf8(what + QStringLiteral("名称是空的。")));
+    }
+    bool isPath =
+        name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..");
+#ifdef Q_OS_WIN
+    isPath = isPath || name.contains(QLatin1Char('\\'));
+#endif
+    if (isPath) {
+        throw CUsageError(Utf8(what + QStringLiteral("应是代码库中的名称，不能是路径：") + name));
+    }
+}
+
+void StoreBrand(CCommandRequest& request, const QString& value) {
+    CheckName(QStringLiteral("品牌"), value);
+    request.m_strBrand = value;
+}
+
+void StoreModel(CCommandRequest& request, const QString& value) {
+    CheckName(QStringLiteral("型号"), value);
+    request.m_strModel = value;
+}
+
+void StoreDelay(CCommandRequest& request, const QString& value) {
+    request.m_nDelaySeconds = ParseDelay(value);
+}
+
+void StorePort(CCommandRequest& request, const QString& value) {
+    if (value.isEmpty()) {
+        throw CUsageError("--port 的设备路径是空的。");
+    }
+    request.m_strPort = value;
+}
+
+void StoreProtocol(CCommandRequest& request, const QString& value) {
+    if (value == QLatin1String("2.0")) {
+        request.m_nProtocol = 1;
+    } else if (value == QLatin1String("1.0")) {
+        request.m_nProtocol = 0;
+    } else {
+        throw CUsageError(Utf8(QStringLiteral("协议版本 %1 无效：应为 1.0 或 2.0。").arg(Quoted(value))));
+    }
+    // As in the dialog: choosing V1.0 selects the link rate 115200, V2.0 keeps 9600; a --link-baud given
+    // is stored after this.
+    request.m_strLinkBaud = request.m_nProtocol == 0 ? QStringLiteral("115200") : QStringLiteral("9600");
+}
+
+void StoreLinkBaud(CCommandRequest& request, const QString& value) {
+    if (value != QLatin1String("115200") && value != QLatin1String("9600")) {
+        throw CUsageError(Utf8(QStringLiteral("连接速率 %1 无效：应为 115200 或 9600。").arg(Quoted(value))));
+    }
+    request.m_strLinkBaud = value;
+}
+
+constexpr unsigned kImage = CommandBit(CCommand::Image);
+constexpr unsigned kWrite = CommandBit(CCommand::Write);
+
+// list: only its brand argument.
+void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
+    const QString name = QLatin1String(command.m_name);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg.startsWith(QLatin1String("--"))) {
+            throw CUsageError(
+                Utf8(QStringLiteral("%1 没有选项 %2；用法：qarvex %1 [品牌]。").arg(name, Quoted(arg))));
+        }
+        if (!request.m_strBrand.isNull()) {
+            throw CUsageError(
+                Utf8(QStringLiteral("%1 只接受一个品牌，多余的参数：%2。").arg(name, Quoted(arg))));
+        }
+        StoreBrand(request, arg);
+    }
+}
+
+void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
+    const QString commandName = QLatin1String(command.m_name);
+    const unsigned bit = CommandBit(command.m_command);
+    const std::vector<COption>& options = Options();
+
+    // The value given to each option of the table, each once.
+    std::vector<std::optional<QString>> given(options.size());
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString arg = arguments[i];
+        std::optional<QString> value;
+        if (const qsizetype equals = arg.indexOf(QLatin1Char('='));
+            arg.startsWith(QLatin1String("--")) && equals > 0) {
+            value = arg.mid(equals + 1);
+            arg = arg.left(equals);
+        }
+        std::size_t row = 0;
+        while (row < options.size() &&
+               !((options[row].m_takenBy & bit) && arg == QLatin1String(options[row].m_name))) {
+            ++row;
+        }
+        if (row == options.size()) {
+            throw CUsageError(Utf8(
+                QStringLiteral("%1 没有选项 %2（qarvex --help 说明用法）。").arg(commandName, Quoted(arg))));
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                throw CUsageError(Utf8(QStringLiteral("选项 %1 缺少值。").arg(arg)));
+            }
+            value = arguments[++i];
+        }
+        if (given[row]) {
+            throw CUsageError(Utf8(QStringLiteral("选项 %1 给了两次。").arg(arg)));
+        }
+        given[row] = value;
+    }
+
+    for (const COptionStage stage : {COptionStage::Model, COptionStage::Port}) {
+        for (std::size_t row = 0; row < options.size(); ++row) {
+            const COption& option = options[row];
+            if (option.m_stage == stage && (option.m_requiredBy & bit) && !given[row]) {
+                throw CUsageError(Utf8(commandName + QStringLiteral(" 需要选项 ") +
+                                       QLatin1String(option.m_name) + QLatin1Char(' ') +
+                                       QString::fromUtf8(option.m_valueName) +
+                                       QStringLiteral("（qarvex --help 说明用法）。")));
+            }
+        }
+        for (std::size_t row = 0; row < options.size(); ++row) {
+            if (options[row].m_stage == stage && given[row]) {
+                options[row].m_store(request, *given[row]);
+            }
+        }
+    }
+}
+
+} // namespace
+
+const std::vector<COption>& Options() {
+    static const std::vector<COption> options = {
+        {"--brand", kImage | kWrite, kImage | kWrite, "品牌", COptionStage::Model, StoreBrand},
+        {"--model", kImage | kWrite, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
+        {"--delay", kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
+        {"--port", kWrite, kWrite, "设备路径", COptionStage::Port, StorePort},
+        {"--protocol", kWrite, 0, "1.0|2.0", COptionStage::Port, StoreProtocol},
+        {"--link-baud", kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
+    };
+    return options;
+}
+
+void ReadArguments(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
+    if (command.m_bBrandArgument) {
+        ReadBrandArgument(command, arguments, request);
+    } else {
+        ReadOptions(command, arguments, request);
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,21 @@
+#include "SortOrder.h"
+
+#include <QLocale>
+
+const QCollator& ListCollator() {
+    static QCollator collator;
+    static QString localeName;
+    const QLocale locale;
+    if (localeName.isEmpty() || locale.name() != localeName) {
+        collator = QCollator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(false);
+        localeName = locale.name();
+    }
+    return collator;
+}
+
+int SortedInsertPosition(const QStringList& texts, const QString& text) {
+    return SortedPosition(
+        static_cast<int>(texts.size()), [&](int i) -> const QString& { return texts[i]; }, text);
+}

@@ -1,0 +1,5 @@
+#include "Version.h"
+
+QString VersionText() {
+    return QStringLiteral("%1 %2").arg(QLatin1String(kInternalName), QLatin1String(kFileVersion));
+}

@@ -1,0 +1,229 @@
+// The option table read the same way for every option and command: both spellings, only the commands that
+// take an option, the required ones asked for, none twice, and what is missing said before what is wrong.
+#include "Options.h"
+#include "CommandLine.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the help promises of each option: which commands take it, which need it, and a value that differs
+// from what the request holds when the option is not given.
+constexpr unsigned kImage = cli::CommandBit(CCommand::Image);
+constexpr unsigned kWrite = cli::CommandBit(CCommand::Write);
+struct COptionContract {
+    const char* m_name;
+    unsigned m_takenBy;
+    unsigned m_requiredBy;
+    const char* m_sample;
+    const char* m_asked; // what the refusal of a missing required option asks for
+};
+const COptionContract kContract[] = {
+    {"--brand", kImage | kWrite, kImage | kWrite, "Other", "品牌"},
+    {"--model", kImage | kWrite, kImage | kWrite, "N", "型号"},
+    {"--delay", kImage | kWrite, 0, "0:07", ""},
+    {"--port", kWrite, kWrite, "/dev/ttyS9", "设备路径"},
+    {"--protocol", kWrite, 0, "1.0", ""},
+    {"--link-baud", kWrite, 0, "115200", ""},
+};
+
+// What a command needs at least, with values that are not the samples.
+QStringList Minimal(CCommand command) {
+    QStringList args = {"--brand", "B", "--model", "M"};
+    if (command == CCommand::Write) {
+        args << "--port"
+             << "/dev/ttyS0";
+    }
+    return args;
+}
+
+QStringList WithoutOption(const QStringList& args, const QString& name) {
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            ++i;
+        } else {
+            rest << args[i];
+        }
+    }
+    return rest;
+}
+
+std::string Describe(const CCommandRequest& request) {
+    return QStringLiteral("%1 brand=%2 model=%3 port=%4 protocol=%5 link=%6 delay=%7")
+        .arg(static_cast<int>(request.m_command))
+        .arg(request.m_strBrand, request.m_strModel, request.m_strPort)
+        .arg(request.m_nProtocol)
+        .arg(request.m_strLinkBaud)
+        .arg(request.m_nDelaySeconds)
+        .toStdString();
+}
+
+// The refusal of a command line, or "" when it was read.
+std::string Refusal(const QStringList& args) {
+    try {
+        ParseCommandLine(args);
+    } catch (const CUsageError& error) {
+        return error.what();
+    }
+    return std::string();
+}
+
+struct CCommandCase {
+    const char* m_name;
+    CCommand m_command;
+};
+const CCommandCase kCommands[] = {{"image", CCommand::Image}, {"write", CCommand::Write}};
+
+TEST(OptionTable, HoldsTheOptionsTheHelpNames) {
+    std::vector<std::string> names;
+    for (const cli::COption& option : cli::Options()) {
+        names.push_back(option.m_name);
+    }
+    std::vector<std::string> promised;
+    for (const COptionContract& option : kContract) {
+        promised.push_back(option.m_name);
+    }
+    EXPECT_EQ(names, promised);
+}
+
+TEST(OptionTable, EveryOptionIsReadInBothSpellingsByTheCommandsThatTakeIt) {
+    for (const CCommandCase& command : kCommands) {
+        const QStringList minimal = Minimal(command.m_command);
+        const std::string baseline = Describe(ParseCommandLine(QStringList{command.m_name} + minimal));
+        for (const COptionContract& option : kContract) {
+            const QString name = QLatin1String(option.m_name);
+            const QString sample = QString::fromUtf8(option.m_sample);
+            const std::string label = std::string(command.m_name) + " " + option.m_name;
+            const QStringList rest = WithoutOption(minimal, name);
+            const QStringList separate = QStringList{command.m_name} + rest + QStringList{name, sample};
+            const QStringList joined = QStringList{command.m_name} + rest + QStringList{name + "=" + sample};
+            if (!(option.m_takenBy & cli::CommandBit(command.m_command))) {
+                const std::string refusal = std::string(command.m_name) + " 没有选项 “" + option.m_name + "”";
+                EXPECT_NE(Refusal(separate).find(refusal), std::string::npos)
+                    << label << ": " << Refusal(separate);
+                EXPECT_NE(Refusal(joined).find(refusal), std::string::npos)
+                    << label << ": " << Refusal(joined);
+                continue;
+            }
+            const std::string read = Describe(ParseCommandLine(separate));
+            EXPECT_EQ(Describe(ParseCommandLine(joined)), read) << label;
+            EXPECT_NE(read, baseline) << label << ": the value did not reach the request";
+        }
+    }
+}
+
+TEST(OptionTable, EachRequiredOptionIsAskedForByName) {
+    for (const CCommandCase& command : kCommands) {
+        for (const COptionContract& option : kContract) {
+            if (!(option.m_takenBy & cli::CommandBit(command.m_command))) {
+                continue;
+            }
+            const QStringList args =
+                QStringList{command.m_name} + WithoutOption(Minimal(command.m_command), option.m_name);
+            const std::string refusal = Refusal(args);
+            const std::string asked =
+                std::string(command.m_name) + " 需要选项 " + option.m_name + " " + option.m_asked + "（";
+            if (option.m_requiredBy & cli::CommandBit(command.m_command)) {
+                EXPECT_NE(refusal.find(asked), std::string::npos) << command.m_name << ": " << refusal;
+            } else {
+                EXPECT_EQ(refusal, "") << command.m_name << " without " << option.m_name;
+            }
+        }
+    }
+}
+
+TEST(OptionTable, NoOptionTwiceInEitherSpelling) {
+    for (const CCommandCase& command : kCommands) {
+        for (const COptionContract& option : kContract) {
+            if (!(option.m_takenBy & cli::CommandBit(command.m_command))) {
+                continue;
+            }
+            const QString name = QLatin1String(option.m_name);
+            const QString value = QString::fromUtf8(option.m_sample);
+            const QStringList rest = WithoutOption(Minimal(command.m_command), name);
+            for (const QStringList& twice :
+                 {QStringList{name, value, name, value}, QStringList{name + "=" + value, name, value},
+                  QStringList{name + "=" + value, name + "=" + value}}) {
+                const std::string refusal = Refusal(QStringList{command.m_name} + rest + twice);
+                EXPECT_NE(refusal.find(std::string("选项 ") + option.m_name + " 给了两次"), std::string::npos)
+                    << command.m_name << " " << twice.join(' ').toStdString() << ": " << refusal;
+            }
+        }
+    }
+}
+
+TEST(OptionTable, ArgumentsThatAreNoOptionOfTheCommand) {
+    struct CCase {
+        QStringList m_args;
+        std::string m_strRefusal;
+    };
+    const CCase cases[] = {
+        {{"image", "--frob", "x"}, "image 没有选项 “--frob”"},
+        {{"image", "--frob=x"}, "image 没有选项 “--frob”"},
+        // Names are exact: no other case, no abbreviation, no single dash, no longer name.
+        {{"image", "--Brand", "B"}, "image 没有选项 “--Brand”"},
+        {{"image", "--bra", "B"}, "image 没有选项 “--bra”"},
+        {{"image", "-b", "B"}, "image 没有选项 “-b”"},
+        {{"write", "--brand-name=B"}, "write 没有选项 “--brand-name”"},
+        {{"image", "B"}, "image 没有选项 “B”"},
+        {{"image", "--"}, "image 没有选项 “--”"},
+        // A value in the place of a name is not taken as the value of the option before it.
+        {{"image", "--brand=B", "M"}, "image 没有选项 “M”"},
+        {{"image", "--brand", "B", "--model"}, "选项 --model 缺少值"},
+        {{"write", "--delay"}, "选项 --delay 缺少值"},
+    };
+    for (const CCase& c : cases) {
+        const std::string refusal = Refusal(c.m_args);
+        EXPECT_NE(refusal.find(c.m_strRefusal), std::string::npos)
+            << c.m_args.join(' ').toStdString() << ": " << refusal;
+    }
+}
+
+TEST(OptionTable, ValuesAreTakenWhole) {
+    struct CCase {
+        QStringList m_args;
+        QString m_strModel;
+        QString m_strPort;
+    };
+    const CCase cases[] = {
+        // The next argument is the value, whatever it looks like.
+        {{"write", "--brand", "B", "--model", "--delay", "--port", "/dev/a"}, "--delay", "/dev/a"},
+        // Only the first '=' ends the name.
+        {{"write", "--brand", "B", "--model=a=b", "--port=/dev/x=1"}, "a=b", "/dev/x=1"},
+    };
+    for (const CCase& c : cases) {
+        const CCommandRequest request = ParseCommandLine(c.m_args);
+        EXPECT_EQ(request.m_strModel, c.m_strModel) << c.m_args.join(' ').toStdString();
+        EXPECT_EQ(request.m_strPort, c.m_strPort) << c.m_args.join(' ').toStdString();
+    }
+}
+
+// With more than one fault, the first in this order is said: what chooses the model (missing, then wrong),
+// then what reaches the unit.
+TEST(OptionTable, WhatIsMissingComesBeforeWhatIsWrongStageByStage) {
+    struct CCase {
+        QStringList m_args;
+        std::string m_strRefusal;
+    };
+    const CCase cases[] = {
+        {{"image", "--brand=", "--delay", "9:99"}, "image 需要选项 --model"},
+        {{"image", "--brand=", "--model", "M", "--delay", "9:99"}, "品牌名称是空的"},
+        {{"write", "--brand", "B", "--model", "M", "--delay", "9:99"}, "“9:99” 无效"},
+        {{"write", "--brand", "B", "--model", "M", "--protocol", "3"}, "write 需要选项 --port"},
+        {{"write", "--brand", "B", "--model", "M", "--port=", "--protocol", "3"}, "--port 的设备路径是空的"},
+        {{"write", "--link-baud", "1", "--brand", "B", "--model", "M", "--port", "p", "--protocol", "3"},
+         "协议版本 “3” 无效"},
+    };
+    for (const CCase& c : cases) {
+        const std::string refusal = Refusal(c.m_args);
+        EXPECT_NE(refusal.find(c.m_strRefusal), std::string::npos)
+            << c.m_args.join(' ').toStdString() << ": " << refusal;
+    }
+}
+
+} // namespace
