@@ -1,5 +1,6 @@
-// The main dialog: every control of the screen, the current model's code set and the serial control.
-// Handlers live beside the subsystem they belong to (code library, serial link, download, chrome).
+// The main dialog: the shell that makes every control of the screen and hands each handler to the panel
+// of its subsystem (code library, serial link, download); the panels own their state and see the dialog
+// only through the views it implements for them. Its own are the chrome: background, icon, About, close.
 #pragma once
 
 #include "DownloadPanel.h"
