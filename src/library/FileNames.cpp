@@ -14,7 +14,9 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -384,3 +386,69 @@ void RemoveOneEntry(const fs::path& path, std::error_code& ec) {
 }
 
 #endif
+
+CReadOpen OpenRegularFileForReading(const std::string& path) {
+    CReadOpen result;
+#ifdef _WIN32
+    const EntryType type = TypeOf(path, true);
+    if (type == EntryType::Folder) {
+        result.error = EISDIR;
+        return result;
+    }
+    if (type == EntryType::Other) {
+        result.notRegular = true;
+        return result;
+    }
+    errno = 0;
+    result.file = OpenFile(path, "rb");
+    if (!result.file) {
+        result.error = errno ? errno : EIO;
+    } else if (!IsDiskFile(result.file)) {
+        std::fclose(result.file);
+        result.file = nullptr;
+        result.notRegular = true;
+    }
+#else
+    const auto refuse = [&result](mode_t mode) {
+        if (S_ISDIR(mode)) {
+            result.error = EISDIR;
+        } else {
+            result.notRegular = true;
+        }
+    };
+    // A look first, so that a device is not even opened (opening a serial port already sets its lines).
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        refuse(before.st_mode);
+        return result;
+    }
+    // The entry may change before the open: with O_NONBLOCK the open of a FIFO returns at once all the same,
+    // and what was opened is checked again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errno ? errno : EIO;
+        return result;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        result.error = errno ? errno : EIO;
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        refuse(opened.st_mode);
+        ::close(fd);
+        return result;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    result.file = ::fdopen(fd, "rb");
+    if (!result.file) {
+        result.error = errno ? errno : EIO;
+        ::close(fd);
+    }
+#endif
+    return result;
+}

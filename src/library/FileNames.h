@@ -65,3 +65,14 @@ void RenameReplacing(const std::filesystem::path& from, const std::filesystem::p
 // Removes a file, a link (never what it points to) or an empty folder; a folder that still holds entries
 // fails with std::errc::directory_not_empty. A missing entry is no error.
 void RemoveOneEntry(const std::filesystem::path& path, std::error_code& ec);
+
+// A file opened for reading, or why not.
+struct CReadOpen {
+    std::FILE* file = nullptr; // the caller closes it; nullptr when not opened
+    int error = 0;             // errno of the failed open (EISDIR for a folder)
+    bool notRegular = false;   // a FIFO, device or socket (links followed): refused, not opened for reading
+};
+
+// Opens path for reading in binary mode when it is a regular file, following symbolic links. Anything else
+// is refused without waiting on it: the open never blocks (a FIFO without a writer would wait for one).
+CReadOpen OpenRegularFileForReading(const std::string& path);

@@ -58,19 +58,6 @@ void SetFileOps(const CFileOps* ops);
 using RemoveEntryFunction = decltype(CFileOps::remove);
 void SetRemoveEntry(RemoveEntryFunction remove);
 
-// ---- Reading ----
-
-// A file opened for reading, or why not.
-struct CReadOpen {
-    std::FILE* file = nullptr; // the caller closes it; nullptr when not opened
-    int error = 0;             // errno of the failed open (EISDIR for a folder)
-    bool notRegular = false;   // a FIFO, device or socket (links followed): refused, not opened for reading
-};
-
-// Opens path for reading in binary mode when it is a regular file, following symbolic links. Anything else
-// is refused without waiting on it: the open never blocks (a FIFO without a writer would wait for one).
-CReadOpen OpenRegularFileForReading(const std::string& path);
-
 // ---- Writing a model file whole ----
 
 // The file layer's description of a failed operation on path (errno value err), naming the path.

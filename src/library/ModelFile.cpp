@@ -1,7 +1,6 @@
 #include "ModelFile.h"
 
 #include "FileNames.h"
-#include "LibraryFiles.h"
 
 #include <cerrno>
 #include <cstdio>
