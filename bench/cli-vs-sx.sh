@@ -172,7 +172,8 @@ import statistics, sys
 runs, size, again = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[6])
 q, s, start = ([int(v) / 1000 for v in arg.split()] for arg in sys.argv[3:6])
 # rx acknowledges an EOT only after a second without another byte (its alarm(1)), so about 1000 ms of
-# every sx run is rx waiting; the second ratio leaves that second out, as the first leaves out qarvex's pause.
+# every sx run is rx waiting; the ratio leaves that second out, as (a) leaves out qarvex's pause, so that
+# both sides are measured as transfers that wait for nothing.
 s_eot = [v - 1000 for v in s]
 print(f"image: {size} bytes, {size // 128 + 1} blocks; {runs} runs each, alternating")
 row = "{:<56} median {:8.1f} ms   min {:8.1f}   max {:8.1f}"
@@ -180,8 +181,9 @@ print(row.format("(a) qarvex write to qarvex-unit, minus the 1000 ms pause", sta
 print(row.format("    of it, start-up alone (qarvex --version)", statistics.median(start), min(start), max(start)))
 print(row.format("(b) sx to rx over socat", statistics.median(s), min(s), max(s)))
 print(row.format("    minus rx's 1000 ms wait before it acknowledges EOT", statistics.median(s_eot), min(s_eot), max(s_eot)))
-print(f"ratio qarvex/sx (medians): {statistics.median(q) / statistics.median(s):.2f}   (goal: at most 1.5)")
-print(f"ratio qarvex/sx without rx's EOT wait: {statistics.median(q) / statistics.median(s_eot):.2f}")
+print(f"ratio qarvex/sx (medians, both without their waits): {statistics.median(q) / statistics.median(s_eot):.2f}"
+      "   (goal: at most 1.5)")
+print(f"ratio with rx's EOT wait left in: {statistics.median(q) / statistics.median(s):.2f}")
 if again:
     print(f"({again} sx round(s) lost rx's last ACK and were run again)")
 PY
