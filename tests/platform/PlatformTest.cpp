@@ -104,7 +104,7 @@ TEST(HandlerGuardTest, AnEscapingErrorIsShownWithTheStopIcon) {
     EXPECT_EQ(boxes.shown[0].text, "打开文件失败");
     EXPECT_EQ(boxes.shown[0].icon, MbIcon::Stop);
     EXPECT_EQ(boxes.shown[0].caption, ApplicationTitle());
-    EXPECT_EQ(ApplicationTitle(), "test_app");
+    EXPECT_EQ(ApplicationTitle(), "test_platform");
 }
 
 } // namespace
