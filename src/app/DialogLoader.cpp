@@ -40,13 +40,20 @@ QStringList DialogModuleCandidates(const QString& programFolder) {
 
 int RunDialogModule(int argc, char** argv, const QStringList& ports, std::ostream& err) {
     const QStringList candidates = DialogModuleCandidates(ProgramFolder(argc > 0 ? argv[0] : nullptr));
-    // The first that exists; when none does, the installed one is named in the error.
-    QString file = candidates.back();
+    // The first that exists is loaded.
+    QString file;
     for (const QString& candidate : candidates) {
         if (QFileInfo::exists(candidate)) {
             file = candidate;
             break;
         }
+    }
+    if (file.isEmpty()) {
+        // QLibrary would try other names and folders and report the last of them: name ours instead.
+        err << "qarvex: cannot load the dialog module "
+            << QDir::toNativeSeparators(candidates.back()).toStdString() << ": no such file (nor "
+            << QDir::toNativeSeparators(candidates.front()).toStdString() << ")" << std::endl;
+        return kDialogModuleMissing;
     }
     // The module stays loaded until the process ends: the dialog may end the process from inside it.
     QLibrary module(file);
