@@ -1,7 +1,8 @@
 # The Debian package: `cpack -G DEB` in the build folder (or `cmake --build <build> --target package`)
-# makes qarvex_<version>_<arch>.deb from the install rules. dpkg-shlibdeps finds the libraries the
-# programs link; what they load at run time is named by hand: the platform plugins of Qt (the dialog),
-# a font with Chinese characters, and Qt's Chinese translations (确定, 是, 否 on the standard buttons).
+# makes qarvex_<version>_<arch>.deb from the install rules. dpkg-shlibdeps finds the libraries that the
+# programs and the dialog module (lib/qarvex, which alone links the widget libraries) link; what they load
+# at run time is named by hand: the platform plugins of Qt (the dialog), a font with Chinese characters,
+# and Qt's Chinese translations (确定, 是, 否 on the standard buttons).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qarvex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

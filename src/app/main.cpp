@@ -1,5 +1,5 @@
-#include "CQarvexApp.h"
 #include "CommandLine.h"
+#include "DialogModule.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,9 +12,8 @@ int main(int argc, char** argv) {
     }
     QStringList extraPorts;
     if (WantsDialog(args, extraPorts)) {
-        CQarvexApp app(argc, argv);
-        app.InitInstance(extraPorts);
-        return 0;
+        // Only the dialog needs the widget libraries; they come with its module.
+        return RunDialogModule(argc, argv, extraPorts, std::cerr);
     }
     // A command runs without a window, so it needs no display.
     QCoreApplication app(argc, argv);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,51 @@ TEST_F(ProgramTest, AWaitingTransferEndsOnCtrlCOrWhenTheLineGoes) {
         if (c.m_bInterrupt) {
             EXPECT_EQ(unit.ReadReport().back(), "CANCELLED: by the sender before the first block (CAN)");
         }
+    }
+}
+
+// The dialog comes from a module beside the program, else from ../lib/qarvex/ (the installed tree). A
+// program without a usable module says in one line which file it could not load, and exits with 2.
+TEST_F(ProgramTest, WithoutItsDialogModuleTheProgramNamesTheFileAndExitsWithTwo) {
+    const std::string module = QARVEX_DIALOG_MODULE;
+    const std::filesystem::path installed = std::filesystem::path("bin") / QARVEX_DIALOG_INSTALL_DIR / module;
+    struct CCase {
+        const char* m_name;
+        std::string m_strBrokenModule; // written with bytes that are no library; empty: no module at all
+        std::filesystem::path m_named; // the file the error names
+        std::string m_strReason;
+    };
+    const CCase cases[] = {
+        {"no module", "", installed.lexically_normal(), "no such file (nor "},
+        {"broken beside the program", "bin/" + module, std::filesystem::path("bin") / module,
+         "Cannot load library"},
+        // Nothing beside the program, so the installed location is tried.
+        {"broken where it is installed", installed.lexically_normal().string(), installed.lexically_normal(),
+         "Cannot load library"},
+    };
+    for (const CCase& c : cases) {
+        CTempWorkingFolder tree;
+        std::filesystem::create_directories(tree.Path() / "bin");
+        std::filesystem::copy_file(QARVEX_BINARY, tree.Path() / "bin" / "qarvex");
+        if (!c.m_strBrokenModule.empty()) {
+            tree.Write(c.m_strBrokenModule, "not a library\n");
+        }
+
+        QProcess qarvex;
+        qarvex.setProcessEnvironment(HeadlessEnvironment());
+        qarvex.start(QString::fromStdString((tree.Path() / "bin" / "qarvex").string()), {});
+        ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs)) << c.m_name;
+        const CRun run = Finish(qarvex);
+        EXPECT_EQ(run.m_nExit, 2) << c.m_name << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, "") << c.m_name;
+        const std::string named =
+            (std::filesystem::canonical(tree.Path()) / c.m_named).lexically_normal().string();
+        EXPECT_EQ(
+            run.m_strErr.rfind("qarvex: cannot load the dialog module " + named + ": " + c.m_strReason, 0),
+            0u)
+            << c.m_name << ": " << run.m_strErr;
+        EXPECT_EQ(std::count(run.m_strErr.begin(), run.m_strErr.end(), '\n'), 1)
+            << c.m_name << ": " << run.m_strErr;
     }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what a user gets: both programs, the icon at each
-# hicolor size, a valid desktop entry, and a sample library that works once copied to a folder of one's own.
+# Installs the build into a temporary prefix and checks what a user gets: both programs and the dialog
+# module (which alone links the widget libraries), the icon at each hicolor size, a valid desktop entry,
+# and a sample library that works once copied to a folder of one's own.
 # Usage: install-tree.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1
@@ -18,6 +19,15 @@ fail() {
 for program in qarvex qarvex-unit; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program missing"
 done
+# The dialog is a module in lib/qarvex that brings the widget libraries; the program itself links none of
+# them, so a command starts without them.
+modules=("$prefix"/lib*/qarvex/*qarvex_dialog.*)
+[ -f "${modules[0]}" ] || fail "lib/qarvex/ has no dialog module"
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+needed "${modules[0]}" | grep -q '^libQt6Widgets' || fail "the dialog module does not link Qt Widgets"
+if needed "$prefix/bin/qarvex" | grep -E '^libQt6(Widgets|Gui)'; then
+    fail "bin/qarvex links the widget libraries"
+fi
 for size in 16 32 48 128; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/qarvex.png
     [ -f "$icon" ] || fail "icon ${size}x${size} missing"
@@ -41,5 +51,9 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 [ "$("$prefix/bin/qarvex" --version)" = "Qarvex 1.0.0.1" ] || fail "qarvex --version"
 "$prefix/bin/qarvex" list | grep -qx Panasonic || fail "qarvex list does not show the sample brands"
 "$prefix/bin/qarvex" image --brand Panasonic --model PT-LB | grep -q '^44 33 22 11 ' || fail "qarvex image"
+# Without a command the installed program opens the dialog from lib/qarvex and keeps it open.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/qarvex" 2>"$prefix/dialog.err" || status=$?
+[ "$status" -eq 124 ] || fail "qarvex did not keep its dialog open (status $status): $(cat "$prefix/dialog.err")"
 "$prefix/bin/qarvex-unit" --help | grep -q 'qarvex-unit' || fail "qarvex-unit --help"
 echo "install tree: good"
