@@ -12,13 +12,19 @@ namespace cli {
 
 using CRunCommand = int (*)(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
+// What a command reads from its arguments.
+enum class CArguments {
+    Options,  // only the options of the option table that it takes (image, write)
+    Brand,    // no options, only one optional brand (list)
+    CodeText, // one code text, and its options; after "--" a text may start with "--" (hex)
+};
+
 struct CCommandEntry {
     const char* m_name;
     CCommand m_command;
     CRunCommand m_run;
-    // true: takes no options, only one optional brand as its argument (list); false: only the options of
-    // the option table that it takes.
-    bool m_bBrandArgument;
+    // What it takes besides the options of the option table that name it.
+    CArguments m_arguments;
     // Its lines of the help text.
     const char* m_usage;
 };
@@ -38,5 +44,6 @@ QString CommandNames();
 int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunImage(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunHex(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace cli
