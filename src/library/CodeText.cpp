@@ -268,7 +268,7 @@ bool CReader::ReadBracket(std::size_t i, std::size_t& next, bool inText, bool& m
     const bool number = closed && AllOf(content, IsDecimalDigit);
     const bool name = closed && open != '(' && IsLetter(content[0]);
     if (!number && !name) {
-        if (inText && (!closed || open == '(')) {
+        if (inText) {
             return true; // a plain character of the text
         }
         std::size_t pieceEnd = i + 1;

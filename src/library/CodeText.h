@@ -22,10 +22,11 @@
 // 3. When that fails on a piece that looks like text (a word that is no number, or a number that touches
 //    a bracket, quote or backslash), the input is read as one line of text: each character is its byte
 //    (blanks inside included, the blanks at both ends left out), except control names, bracketed decimals
-//    and the backslash escapes above, which stand for their bytes; `(` and `[` `<` are plain characters
-//    when no number or name follows. This reading is taken only when the line holds at least one control
-//    name, bracketed decimal or escape (`PWR ON<CR>`, `%1POWR 1\r`, `<STX>PON<ETX>`); a line without one
-//    (`PWR ON`) is refused, so that a mistyped hex code is never taken for text.
+//    and the backslash escapes above, which stand for their bytes (an unknown name is refused); `(`, `[`
+//    and `<` are plain characters when no number or name and the closing bracket follow. This reading is
+//    taken only when the line holds at least one control name, bracketed decimal or escape (`PWR ON<CR>`,
+//    `%1POWR 1\r`, `<STX>PON<ETX>`); a line without one (`PWR ON`) is refused, so that a mistyped hex
+//    code is never taken for text.
 // 4. At most kMaxCodeBytes bytes.
 #pragma once
 

@@ -76,6 +76,7 @@ const CReadCase kReadCases[] = {
     {"text_with_decimal", "PWR ON(13)", "50 57 52 20 4F 4E 0D", 0, ""},
     {"text_trimmed_blanks_kept", "  A B<CR>  ", "41 20 42 0D", 0, ""},
     {"text_plain_brackets", "a<b [ (x<LF>", "61 3C 62 20 5B 20 28 78 0A", 0, ""},
+    {"text_odd_brackets_plain", "A<1A>[2B]\\r", "41 3C 31 41 3E 5B 32 42 5D 0D", 0, ""},
     {"text_commas_plain", "PWR,1<CR>", "50 57 52 2C 31 0D", 0, ""},
     // Nothing at all is no command.
     {"empty", "", "", 0, ""},
