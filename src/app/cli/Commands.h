@@ -37,7 +37,7 @@ const CCommandEntry* FindCommand(const QString& name);
 // The row of a command (Help and Version have none: they are options of the program).
 const CCommandEntry& CommandEntry(CCommand command);
 
-// "list、image 或 write": the commands as the error lines name them.
+// "list、image、write 或 hex": the commands as the error lines name them.
 QString CommandNames();
 
 // The run functions, each in a file of its own. Results go to out; the progress of a download to err.
