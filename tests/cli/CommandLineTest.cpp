@@ -262,7 +262,7 @@ TEST(CommandLine, HexPrintsTheModelFileFormOrWhereTheCodeIsBad) {
         std::vector<std::string> m_args;
         int m_nExit;
         std::string m_strOut;
-        std::string m_strErr; // a part of the one line on stderr
+        std::string m_strErr; // found in the one line on stderr
     };
     const CCase cases[] = {
         {{"hex", "02 50 4f 4e 03"}, kExitDone, "02 50 4F 4E 03\n", ""},

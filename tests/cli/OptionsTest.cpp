@@ -233,7 +233,7 @@ TEST(OptionTable, CodeTextAndItsFlag) {
     struct CCase {
         QStringList m_args;
         QString m_strText;        // read, or
-        std::string m_strRefusal; // a part of the refusal
+        std::string m_strRefusal; // found in the refusal
         bool m_bShow;
     };
     const CCase cases[] = {
