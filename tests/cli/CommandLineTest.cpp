@@ -254,6 +254,41 @@ TEST(CommandLine, WithoutACodeLibraryEveryLibraryCommandSaysSo) {
     }
 }
 
+// hex prints what the library's reader makes of a code, without a code library; what it cannot read is
+// refused with the character and the piece.
+TEST(CommandLine, HexPrintsTheModelFileFormOrWhereTheCodeIsBad) {
+    CTempWorkingFolder folder;
+    struct CCase {
+        std::vector<std::string> m_args;
+        int m_nExit;
+        std::string m_strOut;
+        std::string m_strErr; // found in the one line on stderr
+    };
+    const CCase cases[] = {
+        {{"hex", "02 50 4f 4e 03"}, kExitDone, "02 50 4F 4E 03\n", ""},
+        {{"hex", "2,80,79,78,3", "--show"}, kExitDone, "02 50 4F 4E 03\n<STX>PON<ETX>\n", ""},
+        {{"hex", "--show", "\"PWR ON\" 0D"}, kExitDone, "50 57 52 20 4F 4E 0D\nPWR ON<CR>\n", ""},
+        {{"hex", "%1POWR 1\\r"}, kExitDone, "25 31 50 4F 57 52 20 31 0D\n", ""},
+        {{"hex", "--show", ""}, kExitDone, "\n\n", ""},
+        {{"hex", "02 0x"}, kExitRefused, "", "qarvex: 代码无法读懂：第 4 个字符“0x”："},
+        {{"hex", "\"PWR ON"}, kExitRefused, "", "第 1 个字符“\"PWR ON”：引号没有闭合"},
+        {{"hex", "02 开"}, kExitRefused, "", "第 4 个字符“开”：不是 ASCII 字符"},
+        {{"hex", Repeat("0A", 126)}, kExitRefused, "", "第 376 个字符“0A”：代码太长"},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunArgs(c.m_args);
+        const std::string label = c.m_args.back();
+        EXPECT_EQ(run.m_nExit, c.m_nExit) << label << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, c.m_strOut) << label;
+        if (c.m_strErr.empty()) {
+            EXPECT_EQ(run.m_strErr, "") << label;
+        } else {
+            EXPECT_NE(run.m_strErr.find(c.m_strErr), std::string::npos) << label << ": " << run.m_strErr;
+            EXPECT_EQ(std::count(run.m_strErr.begin(), run.m_strErr.end(), '\n'), 1) << run.m_strErr;
+        }
+    }
+}
+
 TEST(CommandLine, WriteStartsFromTheDialogsStartState) {
     const QStringList base = {"write", "--brand", "B", "--model", "M", "--port", "/dev/ttyS0"};
     struct CCase {

@@ -15,6 +15,7 @@ namespace {
 // from what the request holds when the option is not given.
 constexpr unsigned kImage = cli::CommandBit(CCommand::Image);
 constexpr unsigned kWrite = cli::CommandBit(CCommand::Write);
+constexpr unsigned kHex = cli::CommandBit(CCommand::Hex);
 struct COptionContract {
     const char* m_name;
     unsigned m_takenBy;
@@ -29,6 +30,7 @@ const COptionContract kContract[] = {
     {"--port", kWrite, kWrite, "/dev/ttyS9", "设备路径"},
     {"--protocol", kWrite, 0, "1.0", ""},
     {"--link-baud", kWrite, 0, "115200", ""},
+    {"--show", kHex, 0, "x", ""}, // takes no value: read by CodeTextAndItsFlag below
 };
 
 // What a command needs at least, with values that are not the samples.
@@ -223,6 +225,44 @@ TEST(OptionTable, WhatIsMissingComesBeforeWhatIsWrongStageByStage) {
         const std::string refusal = Refusal(c.m_args);
         EXPECT_NE(refusal.find(c.m_strRefusal), std::string::npos)
             << c.m_args.join(' ').toStdString() << ": " << refusal;
+    }
+}
+
+// hex takes one code text, --show without a value, and after "--" a text that looks like an option.
+TEST(OptionTable, CodeTextAndItsFlag) {
+    struct CCase {
+        QStringList m_args;
+        QString m_strText;        // read, or
+        std::string m_strRefusal; // found in the refusal
+        bool m_bShow;
+    };
+    const CCase cases[] = {
+        {{"hex", "02 50"}, "02 50", "", false},
+        {{"hex", "--show", "02 50"}, "02 50", "", true},
+        {{"hex", "02 50", "--show"}, "02 50", "", true},
+        {{"hex", "--", "--<CR>"}, "--<CR>", "", false},
+        {{"hex", "--show", "--", "--show"}, "--show", "", true},
+        {{"hex", ""}, "", "", false},
+        {{"hex"}, "", "hex 需要一个代码", false},
+        {{"hex", "--show"}, "", "hex 需要一个代码", false},
+        {{"hex", "02", "50"}, "", "hex 只接受一个代码，多余的参数：“50”", false},
+        {{"hex", "--show=1", "02"}, "", "选项 --show 不带值", false},
+        {{"hex", "--show", "--show", "02"}, "", "选项 --show 给了两次", false},
+        {{"hex", "--brand", "B", "02"}, "", "hex 没有选项 “--brand”", false},
+        {{"image", "--brand", "B", "--model", "M", "--show"}, "", "image 没有选项 “--show”", false},
+        {{"list", "--show"}, "", "list 没有选项", false},
+    };
+    for (const CCase& c : cases) {
+        const std::string label = c.m_args.join(' ').toStdString();
+        if (!c.m_strRefusal.empty()) {
+            EXPECT_NE(Refusal(c.m_args).find(c.m_strRefusal), std::string::npos)
+                << label << ": " << Refusal(c.m_args);
+            continue;
+        }
+        const CCommandRequest request = ParseCommandLine(c.m_args);
+        EXPECT_EQ(request.m_command, CCommand::Hex) << label;
+        EXPECT_EQ(request.m_strCodeText, c.m_strText) << label;
+        EXPECT_EQ(request.m_bShow, c.m_bShow) << label;
     }
 }
 

@@ -1,5 +1,5 @@
-// The command line of qarvex: with a command (list, image, write) the program runs without a window, in
-// the code library of the current working folder; without one it opens the main dialog.
+// The command line of qarvex: with a command (list, image, write, hex) the program runs without a window,
+// in the code library of the current working folder; without one it opens the main dialog.
 #pragma once
 
 #include <QString>
@@ -13,7 +13,7 @@ constexpr int kExitDone = 0;           // the command did its work; for write: "
 constexpr int kExitTransferFailed = 1; // write: the transfer ended with any other outcome
 constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
 
-enum class CCommand { Help, Version, List, Image, Write };
+enum class CCommand { Help, Version, List, Image, Write, Hex };
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
 struct CCommandRequest {
@@ -24,6 +24,8 @@ struct CCommandRequest {
     int m_nProtocol = 1;                            // 0 = V1.0, 1 = V2.0 (the dialog starts at V2.0)
     QString m_strLinkBaud = QStringLiteral("9600"); // "9600" or "115200"; V1.0 alone selects 115200
     std::uint32_t m_nDelaySeconds = 60;             // the unit's delayed shut-down, 1:00 unless given
+    QString m_strCodeText;                          // hex: the code as typed
+    bool m_bShow = false;                           // hex: the text form on a second line
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).
@@ -36,7 +38,8 @@ public:
 // options, whose paths go to ports (the dialog adds them to its port list).
 bool WantsDialog(const QStringList& args, QStringList& ports);
 
-// Reads the arguments after the program name. Options take "--name value" or "--name=value". Throws
+// Reads the arguments after the program name. Options take "--name value" or "--name=value", but for
+// the few that take no value (--show). Throws
 // CUsageError for an unknown command or option, a missing or repeated one, a bad value, or a brand or
 // model that is a path rather than a name.
 CCommandRequest ParseCommandLine(const QStringList& args);

@@ -6,17 +6,23 @@ namespace cli {
 
 const std::vector<CCommandEntry>& Commands() {
     static const std::vector<CCommandEntry> commands = {
-        {"list", CCommand::List, RunList, true,
+        {"list", CCommand::List, RunList, CArguments::Brand,
          "  qarvex list [品牌]\n"
          "      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。\n"},
-        {"image", CCommand::Image, RunImage, false,
+        {"image", CCommand::Image, RunImage, CArguments::Options,
          "  qarvex image --brand 品牌 --model 型号 [--delay M:SS]\n"
          "      打印下载时将发送的配置数据（十六进制字节，以空格分开），什么也不发送。\n"},
-        {"write", CCommand::Write, RunWrite, false,
+        {"write", CCommand::Write, RunWrite, CArguments::Options,
          "  qarvex write --brand 品牌 --model 型号 --port 设备路径\n"
          "               [--protocol 1.0|2.0] [--link-baud 115200|9600] [--delay M:SS]\n"
          "      打开串口，把型号的代码写入一体机，与对话框中的“写入一体机”相同。\n"
          "      进度显示在标准错误上，结果显示在标准输出上；Ctrl-C 取消传输。\n"},
+        {"hex", CCommand::Hex, RunHex, CArguments::CodeText,
+         "  qarvex hex [--show] [--] 代码\n"
+         "      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、\"PWR ON\\r\"、PWR ON<CR>、2,80,79 等）\n"
+         "      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 <CR> "
+         "等名称显示）。\n"
+         "      代码无法读懂时退出状态为 2，并指出第几个字符。\n"},
     };
     return commands;
 }

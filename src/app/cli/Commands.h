@@ -12,13 +12,19 @@ namespace cli {
 
 using CRunCommand = int (*)(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
+// What a command reads from its arguments.
+enum class CArguments {
+    Options,  // only the options of the option table that it takes (image, write)
+    Brand,    // no options, only one optional brand (list)
+    CodeText, // one code text, and its options; after "--" a text may start with "--" (hex)
+};
+
 struct CCommandEntry {
     const char* m_name;
     CCommand m_command;
     CRunCommand m_run;
-    // true: takes no options, only one optional brand as its argument (list); false: only the options of
-    // the option table that it takes.
-    bool m_bBrandArgument;
+    // What it takes besides the options of the option table that name it.
+    CArguments m_arguments;
     // Its lines of the help text.
     const char* m_usage;
 };
@@ -31,12 +37,13 @@ const CCommandEntry* FindCommand(const QString& name);
 // The row of a command (Help and Version have none: they are options of the program).
 const CCommandEntry& CommandEntry(CCommand command);
 
-// "list、image 或 write": the commands as the error lines name them.
+// "list、image、write 或 hex": the commands as the error lines name them.
 QString CommandNames();
 
 // The run functions, each in a file of its own. Results go to out; the progress of a download to err.
 int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunImage(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunHex(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace cli

@@ -65,8 +65,13 @@ void StoreLinkBaud(CCommandRequest& request, const QString& value) {
     request.m_strLinkBaud = value;
 }
 
+void StoreShow(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bShow = true;
+}
+
 constexpr unsigned kImage = CommandBit(CCommand::Image);
 constexpr unsigned kWrite = CommandBit(CCommand::Write);
+constexpr unsigned kHex = CommandBit(CCommand::Hex);
 
 // list: only its brand argument.
 void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
@@ -92,8 +97,24 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
     // The value given to each option of the table, each once.
     std::vector<std::optional<QString>> given(options.size());
+    const bool takesText = command.m_arguments == CArguments::CodeText;
+    bool afterDashes = false; // behind "--" every argument is the text
+    std::optional<QString> text;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString arg = arguments[i];
+        if (takesText && !afterDashes && arg == QLatin1String("--")) {
+            afterDashes = true;
+            continue;
+        }
+        if (takesText && (afterDashes || !arg.startsWith(QLatin1String("--")))) {
+            if (text) {
+                throw CUsageError(
+                    Utf8(QStringLiteral("%1 只接受一个代码，多余的参数：%2（代码中有空格时请加引号）。")
+                             .arg(commandName, Quoted(arg))));
+            }
+            text = arg;
+            continue;
+        }
         std::optional<QString> value;
         if (const qsizetype equals = arg.indexOf(QLatin1Char('='));
             arg.startsWith(QLatin1String("--")) && equals > 0) {
@@ -109,7 +130,12 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
             throw CUsageError(Utf8(
                 QStringLiteral("%1 没有选项 %2（qarvex --help 说明用法）。").arg(commandName, Quoted(arg))));
         }
-        if (!value) {
+        if (!options[row].m_bTakesValue) {
+            if (value) {
+                throw CUsageError(Utf8(QStringLiteral("选项 %1 不带值。").arg(arg)));
+            }
+            value = QString();
+        } else if (!value) {
             if (i + 1 >= arguments.size()) {
                 throw CUsageError(Utf8(QStringLiteral("选项 %1 缺少值。").arg(arg)));
             }
@@ -119,6 +145,13 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
             throw CUsageError(Utf8(QStringLiteral("选项 %1 给了两次。").arg(arg)));
         }
         given[row] = value;
+    }
+    if (takesText) {
+        if (!text) {
+            throw CUsageError(
+                Utf8(commandName + QStringLiteral(" 需要一个代码（qarvex --help 说明用法）。")));
+        }
+        request.m_strCodeText = *text;
     }
 
     for (const COptionStage stage : {COptionStage::Model, COptionStage::Port}) {
@@ -143,18 +176,19 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
 const std::vector<COption>& Options() {
     static const std::vector<COption> options = {
-        {"--brand", kImage | kWrite, kImage | kWrite, "品牌", COptionStage::Model, StoreBrand},
-        {"--model", kImage | kWrite, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
-        {"--delay", kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
-        {"--port", kWrite, kWrite, "设备路径", COptionStage::Port, StorePort},
-        {"--protocol", kWrite, 0, "1.0|2.0", COptionStage::Port, StoreProtocol},
-        {"--link-baud", kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
+        {"--brand", true, kImage | kWrite, kImage | kWrite, "品牌", COptionStage::Model, StoreBrand},
+        {"--model", true, kImage | kWrite, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
+        {"--delay", true, kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
+        {"--port", true, kWrite, kWrite, "设备路径", COptionStage::Port, StorePort},
+        {"--protocol", true, kWrite, 0, "1.0|2.0", COptionStage::Port, StoreProtocol},
+        {"--link-baud", true, kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
+        {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
     };
     return options;
 }
 
 void ReadArguments(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
-    if (command.m_bBrandArgument) {
+    if (command.m_arguments == CArguments::Brand) {
         ReadBrandArgument(command, arguments, request);
     } else {
         ReadOptions(command, arguments, request);

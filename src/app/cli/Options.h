@@ -22,7 +22,8 @@ constexpr unsigned CommandBit(CCommand command) {
 enum class COptionStage { Model, Port };
 
 struct COption {
-    const char* m_name;      // "--brand"; every option takes a value, "--name value" or "--name=value"
+    const char* m_name;      // "--brand"
+    bool m_bTakesValue;      // true: "--name value" or "--name=value"; false: "--name" alone (--show)
     unsigned m_takenBy;      // the CommandBit of each command that takes it
     unsigned m_requiredBy;   // the CommandBit of each command that needs it
     const char* m_valueName; // what the refusal of a missing option asks for: "品牌"
@@ -35,7 +36,7 @@ struct COption {
 const std::vector<COption>& Options();
 
 // Reads the command's arguments (arguments[0] is its name) into request, whose m_command is the
-// command's: a brand argument, or options of the table. Throws CUsageError.
+// command's: a brand argument, or options of the table and, for hex, its code text. Throws CUsageError.
 void ReadArguments(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request);
 
 } // namespace cli

@@ -1,0 +1,511 @@
+#include "CodeText.h"
+
+#include "ModelCheck.h"
+
+#include <optional>
+
+namespace {
+
+// The ASCII names of the control bytes 00h to 1Fh, at their values.
+const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                       "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+
+const char kTextHint[] = "若是文字，请加引号，或写出控制字符，例如 \"PWR ON\" 0D、PWR ON<CR>。";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsSeparator(char c) {
+    return IsBlank(c) || c == ',' || c == '.';
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+int HexValue(char c) {
+    if (IsDecimalDigit(c)) {
+        return c - '0';
+    }
+    return Upper(c) - 'A' + 10;
+}
+
+bool AllOf(const std::string& text, bool (*test)(char)) {
+    for (const char c : text) {
+        if (!test(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 1 or 2 hex digits as one byte.
+std::optional<std::uint8_t> HexByte(const std::string& digits) {
+    if (digits.empty() || digits.size() > 2 || !AllOf(digits, IsHexDigit)) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 16 + HexValue(c);
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+// Decimal digits (at least one) up to 255.
+std::optional<std::uint8_t> DecimalByte(const std::string& digits) {
+    if (digits.empty() || !AllOf(digits, IsDecimalDigit)) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > 255) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+std::optional<std::uint8_t> ControlByName(const std::string& name) {
+    std::string upper;
+    for (const char c : name) {
+        upper += Upper(c);
+    }
+    for (int b = 0; b < 32; ++b) {
+        if (upper == kControlNames[b]) {
+            return static_cast<std::uint8_t>(b);
+        }
+    }
+    if (upper == "DEL") {
+        return std::uint8_t{0x7F};
+    }
+    if (upper == "SP") {
+        return std::uint8_t{0x20};
+    }
+    if (upper == "TAB") {
+        return std::uint8_t{0x09};
+    }
+    return std::nullopt;
+}
+
+// The length of the character at i as far as a refusal shows it: a whole UTF-8 sequence, else one byte.
+std::size_t CharacterLength(const std::string& s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (i + n > s.size()) {
+        return 1;
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return n;
+}
+
+// One reading of the input, as a list of bytes or as a line of text.
+class CReader {
+public:
+    explicit CReader(const std::string& text) : m_text(text) {}
+
+    bool ReadByteList();
+    bool ReadTextLine();
+
+    std::vector<std::uint8_t> m_bytes;
+    CCodeRefusal m_refusal;
+    // The refusal is of a piece that may be meant as text: worth reading the input as a line of text.
+    bool m_bTextLike = false;
+    // Control names, bracketed decimals and escapes read.
+    std::size_t m_nMarkers = 0;
+
+private:
+    bool Fail(std::size_t start, std::size_t end, const std::string& reason, bool textLike = false) {
+        m_refusal.position = start + 1; // every character before a refusal is ASCII: one byte each
+        m_refusal.piece = m_text.substr(start, end - start);
+        m_refusal.reason = reason;
+        m_bTextLike = textLike;
+        return false;
+    }
+
+    bool Emit(std::uint8_t byte, std::size_t start, std::size_t end) {
+        if (m_bytes.size() >= kMaxCodeBytes) {
+            return Fail(start, end,
+                        "代码太长：最多 " + std::to_string(kMaxCodeBytes) + " 个字节，这里是第 " +
+                            std::to_string(kMaxCodeBytes + 1) + " 个。");
+        }
+        m_bytes.push_back(byte);
+        return true;
+    }
+
+    bool HasCommaOutsideQuotes() const;
+    bool ReadQuoted(std::size_t i, std::size_t& next);
+    bool ReadEscape(std::size_t i, std::size_t& next);
+    bool ReadBracket(std::size_t i, std::size_t& next, bool inText, bool& matched);
+    bool ReadNumber(std::size_t start, std::size_t end, bool decimal);
+
+    const std::string& m_text;
+};
+
+bool CReader::HasCommaOutsideQuotes() const {
+    char quote = 0;
+    for (std::size_t i = 0; i < m_text.size(); ++i) {
+        const char c = m_text[i];
+        if (quote) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ',') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A backslash escape at i: \r \n \t \0 \\ \" \' \xH \xHH.
+bool CReader::ReadEscape(std::size_t i, std::size_t& next) {
+    const std::string& s = m_text;
+    if (i + 1 >= s.size()) {
+        return Fail(i, i + 1, "反斜杠后面缺少转义字符（\\r、\\n、\\t、\\0、\\\\、\\\"、\\'、\\xHH）。");
+    }
+    const char e = s[i + 1];
+    std::uint8_t byte = 0;
+    next = i + 2;
+    switch (e) {
+    case 'r':
+        byte = 0x0D;
+        break;
+    case 'n':
+        byte = 0x0A;
+        break;
+    case 't':
+        byte = 0x09;
+        break;
+    case '0':
+        byte = 0x00;
+        break;
+    case '\\':
+    case '"':
+    case '\'':
+        byte = static_cast<std::uint8_t>(e);
+        break;
+    case 'x':
+    case 'X': {
+        std::size_t end = i + 2;
+        while (end < s.size() && end < i + 4 && IsHexDigit(s[end])) {
+            ++end;
+        }
+        if (end == i + 2) {
+            return Fail(i, i + 2, "\\x 后面应是一或两位十六进制数字。");
+        }
+        byte = *HexByte(s.substr(i + 2, end - i - 2));
+        next = end;
+        break;
+    }
+    default:
+        return Fail(i, i + 2, "未知的转义；可用的是 \\r、\\n、\\t、\\0、\\\\、\\\"、\\' 和 \\xHH。");
+    }
+    ++m_nMarkers;
+    return Emit(byte, i, next);
+}
+
+bool CReader::ReadQuoted(std::size_t i, std::size_t& next) {
+    const std::string& s = m_text;
+    const char quote = s[i];
+    std::size_t j = i + 1;
+    while (j < s.size() && s[j] != quote) {
+        if (s[j] == '\\') {
+            if (!ReadEscape(j, j)) {
+                return false;
+            }
+        } else if (IsBlank(s[j]) && s[j] != ' ') {
+            return Fail(j, j + 1, "引号中不能有制表符或换行；请写成 \\t、\\r、\\n。");
+        } else {
+            if (!Emit(static_cast<std::uint8_t>(s[j]), j, j + 1)) {
+                return false;
+            }
+            ++j;
+        }
+    }
+    if (j >= s.size()) {
+        return Fail(i, s.size(), std::string("引号没有闭合：缺少结尾的 ") + quote + "。");
+    }
+    next = j + 1;
+    return true;
+}
+
+// A bracket piece at i: <13> [13] (13), <CR> [CR]. In a line of text, a bracket that holds no number or
+// name is a plain character (matched is false); in a list of bytes it is refused.
+bool CReader::ReadBracket(std::size_t i, std::size_t& next, bool inText, bool& matched) {
+    const std::string& s = m_text;
+    const char open = s[i];
+    const char close = open == '<' ? '>' : open == '[' ? ']' : ')';
+    std::size_t end = i + 1;
+    while (end < s.size() && (IsLetter(s[end]) || IsDecimalDigit(s[end]))) {
+        ++end;
+    }
+    matched = false;
+    const std::string content = s.substr(i + 1, end - i - 1);
+    const bool closed = end < s.size() && s[end] == close && !content.empty();
+    const bool number = closed && AllOf(content, IsDecimalDigit);
+    const bool name = closed && open != '(' && IsLetter(content[0]);
+    if (!number && !name) {
+        if (inText) {
+            return true; // a plain character of the text
+        }
+        std::size_t pieceEnd = i + 1;
+        while (pieceEnd < s.size() && !IsBlank(s[pieceEnd]) && s[pieceEnd] != close) {
+            ++pieceEnd;
+        }
+        pieceEnd = pieceEnd < s.size() && s[pieceEnd] == close ? pieceEnd + 1 : pieceEnd;
+        if (open == '(') {
+            return Fail(i, pieceEnd, std::string("括号中应是 0 到 255 的十进制数，例如 (13)。") + kTextHint,
+                        true);
+        }
+        return Fail(i, pieceEnd,
+                    std::string("括号中应是 0 到 255 的十进制数或控制字符名，例如 <13>、<CR>。") + kTextHint,
+                    true);
+    }
+    next = end + 1;
+    std::optional<std::uint8_t> byte;
+    if (number) {
+        byte = DecimalByte(content);
+        if (!byte) {
+            return Fail(i, next, "括号中的十进制数应在 0 到 255 之间。");
+        }
+    } else {
+        byte = ControlByName(content);
+        if (!byte) {
+            return Fail(i, next, "未知的控制字符名；可用 NUL、STX、ETX、CR、LF、ESC 等 ASCII 名称。", true);
+        }
+    }
+    matched = true;
+    ++m_nMarkers;
+    return Emit(*byte, i, next);
+}
+
+// A piece between separators that should be a number.
+bool CReader::ReadNumber(std::size_t start, std::size_t end, bool decimal) {
+    const std::string w = m_text.substr(start, end - start);
+    const auto affixed = [&](const std::string& digits, const char* form) {
+        if (const std::optional<std::uint8_t> byte = HexByte(digits)) {
+            return Emit(*byte, start, end);
+        }
+        return Fail(start, end, std::string(form) + "应是一或两位十六进制数字。");
+    };
+    if (w.size() >= 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+        return affixed(w.substr(2), "0x 后面");
+    }
+    if (w[0] == '$') {
+        return affixed(w.substr(1), "$ 后面");
+    }
+    if (w.size() >= 2 && (w.back() == 'h' || w.back() == 'H') &&
+        AllOf(w.substr(0, w.size() - 1), IsHexDigit)) {
+        return affixed(w.substr(0, w.size() - 1), "h 前面");
+    }
+    if (!AllOf(w, IsHexDigit)) {
+        return Fail(start, end, std::string("不是十六进制字节。") + kTextHint, true);
+    }
+    if (decimal) {
+        if (!AllOf(w, IsDecimalDigit)) {
+            return Fail(start, end,
+                        "有逗号分开时，不带 0x、$ 或 h 的数是十进制数；十六进制请写成 0x4F、$4F 或 4Fh，"
+                        "或以空格分开。");
+        }
+        if (const std::optional<std::uint8_t> byte = DecimalByte(w)) {
+            return Emit(*byte, start, end);
+        }
+        return Fail(start, end, "十进制字节应在 0 到 255 之间。");
+    }
+    if (w.size() <= 2) {
+        return Emit(*HexByte(w), start, end);
+    }
+    if (w.size() % 2 != 0) {
+        return Fail(start, end, "连写的十六进制数字个数是奇数，分不成字节；请以空格分开各字节。");
+    }
+    for (std::size_t k = 0; k < w.size(); k += 2) {
+        if (!Emit(*HexByte(w.substr(k, 2)), start + k, start + k + 2)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsUnitStart(char c) {
+    return c == '"' || c == '\'' || c == '<' || c == '[' || c == '(' || c == '\\';
+}
+
+bool CReader::ReadByteList() {
+    const std::string& s = m_text;
+    const bool decimal = HasCommaOutsideQuotes();
+    bool touching = false; // the piece before ended here, with no separator
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (IsSeparator(c)) {
+            ++i;
+            touching = false;
+            continue;
+        }
+        std::size_t next = i + 1;
+        if (c == '"' || c == '\'') {
+            if (!ReadQuoted(i, next)) {
+                return false;
+            }
+        } else if (c == '<' || c == '[' || c == '(') {
+            bool matched = false;
+            if (!ReadBracket(i, next, false, matched)) {
+                return false;
+            }
+        } else if (c == '\\') {
+            if (i + 1 >= s.size() || (s[i + 1] != 'x' && s[i + 1] != 'X')) {
+                return Fail(i, std::min(i + 2, s.size()),
+                            std::string("引号外的反斜杠只能写 \\xHH。") + kTextHint, true);
+            }
+            if (!ReadEscape(i, next)) {
+                return false;
+            }
+        } else {
+            std::size_t end = i;
+            while (end < s.size() && !IsSeparator(s[end]) && !IsUnitStart(s[end])) {
+                ++end;
+            }
+            if (touching || (end < s.size() && IsUnitStart(s[end]))) {
+                return Fail(i, end, std::string("数前后应以空格、逗号或点分开。") + kTextHint, true);
+            }
+            if (!ReadNumber(i, end, decimal)) {
+                return false;
+            }
+            next = end;
+        }
+        touching = true;
+        i = next;
+    }
+    return true;
+}
+
+bool CReader::ReadTextLine() {
+    const std::string& s = m_text;
+    std::size_t start = 0;
+    std::size_t end = s.size();
+    while (start < end && IsBlank(s[start])) {
+        ++start;
+    }
+    while (end > start && IsBlank(s[end - 1])) {
+        --end;
+    }
+    std::size_t i = start;
+    while (i < end) {
+        const char c = s[i];
+        std::size_t next = i + 1;
+        if (IsBlank(c) && c != ' ') {
+            return Fail(i, i + 1, "文字中不能有制表符或换行；请写成 \\t、<CR>、<LF>。");
+        }
+        if (c == '\\') {
+            if (!ReadEscape(i, next)) {
+                return false;
+            }
+        } else if (c == '<' || c == '[' || c == '(') {
+            bool matched = false;
+            if (!ReadBracket(i, next, true, matched)) {
+                return false;
+            }
+            if (!matched && !Emit(static_cast<std::uint8_t>(c), i, i + 1)) {
+                return false;
+            }
+            next = matched ? next : i + 1;
+        } else if (!Emit(static_cast<std::uint8_t>(c), i, i + 1)) {
+            return false;
+        }
+        i = next;
+    }
+    return true;
+}
+
+} // namespace
+
+CCodeParse ParseCodeText(const std::string& text) {
+    CCodeParse result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c >= 0x20 && c < 0x7F) || IsBlank(static_cast<char>(c))) {
+            continue;
+        }
+        result.refusal.position = i + 1;
+        result.refusal.piece = text.substr(i, CharacterLength(text, i));
+        result.refusal.reason = c >= 0x80 ? "不是 ASCII 字符：代码中的文字只能是 ASCII 字符。"
+                                          : "控制字符请写成 <CR>、\\r、0D 这样的形式。";
+        return result;
+    }
+    CReader list(text);
+    if (list.ReadByteList()) {
+        result.ok = true;
+        result.bytes = list.m_bytes;
+        return result;
+    }
+    result.refusal = list.m_refusal;
+    if (!list.m_bTextLike) {
+        return result;
+    }
+    CReader line(text);
+    if (!line.ReadTextLine()) {
+        result.refusal = line.m_refusal;
+    } else if (line.m_nMarkers > 0) {
+        result.ok = true;
+        result.bytes = line.m_bytes;
+        result.refusal = CCodeRefusal();
+    }
+    return result;
+}
+
+std::string CodeHex(const std::vector<std::uint8_t>& bytes) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const std::uint8_t b : bytes) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += kHex[b >> 4];
+        out += kHex[b & 0x0F];
+    }
+    return out;
+}
+
+std::string CodeShownText(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    for (const std::uint8_t b : bytes) {
+        if (b < 0x20) {
+            out += std::string("<") + kControlNames[b] + ">";
+        } else if (b == 0x7F) {
+            out += "<DEL>";
+        } else if (b >= 0x80) {
+            out += "<" + std::to_string(b) + ">";
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+std::string DescribeRefusal(const CCodeRefusal& refusal) {
+    return "第 " + std::to_string(refusal.position) + " 个字符“" + ShownValue(refusal.piece) + "”：" +
+           refusal.reason;
+}
