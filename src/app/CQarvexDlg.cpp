@@ -67,6 +67,7 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     m_strVga.clear();
     m_strPowerOff.clear();
     m_hIcon = ApplicationIcon();
+    UseDialogPalette(*this);
 
     setWindowTitle(QStringLiteral("Telvona_V2.1"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

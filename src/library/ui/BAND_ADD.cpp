@@ -95,6 +95,7 @@ std::string SelectedText(const CComboBox& list) {
 BAND_ADD::BAND_ADD(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ADD"));
     setWindowIcon(ApplicationIcon());
+    UseDialogPalette(*this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont(10));
     CreateControls();
