@@ -190,6 +190,7 @@ void CQarvexDlg::paintEvent(QPaintEvent*) {
 
 void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    UseDialogPalette(menu);
     QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
     if (menu.exec(event->globalPos()) == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });

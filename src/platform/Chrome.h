@@ -45,6 +45,6 @@ void UseDialogStyle();
 // buttons) that the picture background was drawn for, whatever the desktop's theme. A dark theme's white
 // text would not be read on the light picture.
 QPalette DialogPalette();
-// Gives a window the dialog palette; every window of the program calls it before it makes its controls,
-// which take their colours from it.
+// Gives a window the dialog palette; every window of the program (the dialogs, the message boxes, the
+// context menu) calls it before it makes its controls, which take their colours from it.
 void UseDialogPalette(QWidget& window);

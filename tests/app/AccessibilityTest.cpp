@@ -94,6 +94,44 @@ TEST_F(Accessible, TheCodeFieldsAreReadOnlyAndReadTheirCode) {
     }
 }
 
+TEST_F(Accessible, ComboBoxesKeepTheirEntriesAndFieldUnderTheirName) {
+    CQarvexDlg dlg;
+    const struct {
+        int id;
+        bool editable;
+    } combos[] = {{IDC_LINK_BAUD, true}, {IDC_DELAY_SEC, true}, {IDC_BAUD, false}, {IDC_PARITY, false}};
+    for (const auto& c : combos) {
+        auto* combo = ControlOf<QComboBox>(dlg, c.id);
+        combo->setCurrentIndex(1);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(combo);
+        EXPECT_EQ(iface->text(QAccessible::Value), combo->itemText(1)) << c.id;
+        EXPECT_EQ(iface->state().editable, c.editable) << c.id;
+        EXPECT_TRUE(iface->state().expandable) << c.id;
+        // The drop-down list with every entry, then the field of an editable one.
+        ASSERT_EQ(iface->childCount(), c.editable ? 2 : 1) << c.id;
+        QAccessibleInterface* list = iface->child(0);
+        ASSERT_NE(list, nullptr) << c.id;
+        EXPECT_EQ(list->role(), QAccessible::List) << c.id;
+        EXPECT_EQ(list->childCount(), combo->count()) << c.id;
+        EXPECT_EQ(iface->indexOfChild(list), 0) << c.id;
+        if (c.editable) {
+            EXPECT_EQ(iface->child(1)->object(), combo->lineEdit()) << c.id;
+            EXPECT_EQ(iface->indexOfChild(iface->child(1)), 1) << c.id;
+        }
+        EXPECT_TRUE(
+            iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()))
+            << c.id;
+    }
+    // Showing the menu drops the list down, and again closes it.
+    dlg.show();
+    QAccessibleInterface* link =
+        QAccessible::queryAccessibleInterface(ControlOf<QComboBox>(dlg, IDC_LINK_BAUD));
+    link->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(link->state().expanded);
+    link->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_FALSE(link->state().expanded);
+}
+
 TEST_F(Accessible, TheLampSaysWhetherThePortIsOpen) {
     CPty pty;
     const QString path = QString::fromStdString(pty.SlavePath());
