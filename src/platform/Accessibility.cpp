@@ -258,10 +258,10 @@ void SetAnnouncedText(QLabel& label, const QString& text) {
         return;
     }
     label.setText(text);
+    // A label's text is its name. (A value change would not do: a label has no value, and AT-SPI drops
+    // value changes of objects without one.)
     QAccessibleEvent nameChanged(&label, QAccessible::NameChanged);
     Announce(nameChanged);
-    QAccessibleValueChangeEvent valueChanged(&label, text);
-    Announce(valueChanged);
 }
 
 void SetAccessibleUpdates(CAccessibleUpdates updates) {

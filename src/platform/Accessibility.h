@@ -13,7 +13,7 @@ class QString;
 void InstallAccessibleControls();
 
 // Shows text on a label whose changes are announced (the status line): assistive technology hears the
-// new text as the label's new name and value.
+// new text as the label's new name. The same text again announces nothing.
 void SetAnnouncedText(QLabel& label, const QString& text);
 
 // Where the announcements go: to QAccessible::updateAccessibility (which passes them on only while

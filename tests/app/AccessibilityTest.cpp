@@ -161,14 +161,12 @@ public:
     CRecordedUpdates(const CRecordedUpdates&) = delete;
     CRecordedUpdates& operator=(const CRecordedUpdates&) = delete;
 
-    // The names the object had at its name changes, and whether a value change came with each.
+    // The names the object had at its name changes.
     std::vector<std::string> NameChanges() const {
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < m_updates.size(); ++i) {
-            if (m_updates[i].first == QAccessible::NameChanged) {
-                const bool withValue =
-                    i + 1 < m_updates.size() && m_updates[i + 1].first == QAccessible::ValueChanged;
-                names.push_back(m_updates[i].second + (withValue ? "" : " (no value change)"));
+        for (const auto& [type, name] : m_updates) {
+            if (type == QAccessible::NameChanged) {
+                names.push_back(name);
             }
         }
         return names;
