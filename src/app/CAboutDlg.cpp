@@ -19,6 +19,7 @@ std::function<int(CAboutDlg&)>& ModalRun() {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("about Telvona"));
     setWindowIcon(ApplicationIcon());
+    UseDialogPalette(*this);
     setFont(DialogFont(9));
     const CDialogUnits units(font());
     setFixedSize(units.X(235), units.Y(55));

@@ -15,7 +15,9 @@
 
 namespace {
 
-// Dialog template 102, in template order (which is the tab order).
+// Dialog template 102, in template order (which is the tab order), with the label that names each control
+// to a screen reader (the delay lists and the link rate have names of their own: their labels say only
+// 分, 秒 and baud).
 const CControlTemplate kTemplate102[] = {
     {IDC_WRITE_UNIT, CtlKind::PushButton, "写入一体机", 249, 297, 92, 21},
     {IDC_POWER_ON, CtlKind::ReadOnlyEdit, "", 218, 78, 160, 12},
@@ -23,31 +25,31 @@ const CControlTemplate kTemplate102[] = {
     {IDC_VGA, CtlKind::ReadOnlyEdit, "", 218, 162, 160, 12},
     {IDC_HDMI, CtlKind::ReadOnlyEdit, "", 218, 204, 160, 12},
     {IDC_PANEL, CtlKind::GroupBox, "参数", 208, 6, 183, 375},
-    {IDC_DELAY_MIN, CtlKind::Combo, "", 222, 247, 46, 58},
-    {-1, CtlKind::Static, "分", 281, 250, 8, 8},
+    {IDC_DELAY_MIN, CtlKind::Combo, "", 222, 247, 46, 58, 0, "延迟关机时间（分）"},
+    {-1, CtlKind::Static, "分", 281, 250, 8, 8, IDC_DELAY_MIN},
     {IDC_BRAND, CtlKind::ListBox, "", 19, 52, 110, 107},
     {IDC_MODEL, CtlKind::ListBox, "", 19, 185, 109, 107},
-    {-1, CtlKind::Static, "品牌", 21, 40, 17, 8},
-    {-1, CtlKind::Static, "型号", 21, 173, 17, 8},
+    {-1, CtlKind::Static, "品牌", 21, 40, 17, 8, IDC_BRAND},
+    {-1, CtlKind::Static, "型号", 21, 173, 17, 8, IDC_MODEL},
     {-1, CtlKind::GroupBox, "投影机", 12, 6, 182, 376},
-    {-1, CtlKind::Static, "波特率", 218, 35, 28, 11},
-    {-1, CtlKind::Static, "奇偶", 307, 35, 17, 8},
-    {IDC_DELAY_SEC, CtlKind::Combo, "", 306, 247, 48, 61},
-    {-1, CtlKind::Static, "秒", 363, 250, 16, 8},
+    {-1, CtlKind::Static, "波特率", 218, 35, 28, 11, IDC_BAUD},
+    {-1, CtlKind::Static, "奇偶", 307, 35, 17, 8, IDC_PARITY},
+    {IDC_DELAY_SEC, CtlKind::Combo, "", 306, 247, 48, 61, 0, "延迟关机时间（秒）"},
+    {-1, CtlKind::Static, "秒", 363, 250, 16, 8, IDC_DELAY_SEC},
     {IDC_PORT, CtlKind::PortCombo, "", 62, 304, 65, 45},
-    {-1, CtlKind::Static, "Serial ID ", 20, 306, 40, 11},
+    {-1, CtlKind::Static, "Serial ID ", 20, 306, 40, 11, IDC_PORT},
     {IDC_PARITY, CtlKind::ComboList, "", 307, 49, 54, 69},
     {IDC_BAUD, CtlKind::ComboList, "", 218, 49, 54, 69},
     {IDC_ADD, CtlKind::PushButton, "增加", 76, 23, 51, 23},
     {IDC_DELETE_BRAND, CtlKind::PushButton, "删除", 134, 97, 51, 23},
     {IDC_DELETE_MODEL, CtlKind::PushButton, "DEL", 134, 230, 51, 23},
     {-1, CtlKind::GroupBox, "投影机延迟关机时间", 213, 231, 171, 43},
-    {-1, CtlKind::GroupBox, "开机", 213, 67, 172, 30},
-    {-1, CtlKind::GroupBox, "关机", 213, 107, 171, 33},
-    {-1, CtlKind::GroupBox, "VGA", 213, 151, 172, 30},
-    {-1, CtlKind::GroupBox, "HDMI", 213, 193, 172, 30},
-    {IDC_LINK_BAUD, CtlKind::Combo, "", 60, 326, 65, 47},
-    {-1, CtlKind::Static, "baud", 23, 330, 17, 8},
+    {-1, CtlKind::GroupBox, "开机", 213, 67, 172, 30, IDC_POWER_ON},
+    {-1, CtlKind::GroupBox, "关机", 213, 107, 171, 33, IDC_POWER_OFF},
+    {-1, CtlKind::GroupBox, "VGA", 213, 151, 172, 30, IDC_VGA},
+    {-1, CtlKind::GroupBox, "HDMI", 213, 193, 172, 30, IDC_HDMI},
+    {IDC_LINK_BAUD, CtlKind::Combo, "", 60, 326, 65, 47, 0, "链路波特率"},
+    {-1, CtlKind::Static, "baud", 23, 330, 17, 8, IDC_LINK_BAUD},
     {IDC_PROTOCOL_V1, CtlKind::Radio, "V1.0", 140, 305, 32, 10},
     {IDC_PROTOCOL_V2, CtlKind::Radio, "V2.0", 139, 329, 32, 10},
     {IDC_OPEN_PORT, CtlKind::PushButton, "打开串口", 105, 351, 50, 14},
@@ -67,6 +69,7 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     m_strVga.clear();
     m_strPowerOff.clear();
     m_hIcon = ApplicationIcon();
+    UseDialogPalette(*this);
 
     setWindowTitle(QStringLiteral("Telvona_V2.1"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

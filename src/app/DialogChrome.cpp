@@ -48,9 +48,9 @@ void SetRoleBrush(QPalette& palette, QPalette::ColorRole role, const QBrush& bru
     }
 }
 
-// Sets role in every colour group to what the application's palette has there for this kind of widget.
-void SetRoleToDefault(QPalette& palette, const QWidget* control, QPalette::ColorRole role) {
-    const QPalette defaults = QApplication::palette(control);
+// Sets role in every colour group to what the dialog palette has there.
+void SetRoleToDefault(QPalette& palette, QPalette::ColorRole role) {
+    const QPalette defaults = DialogPalette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setBrush(group, role, defaults.brush(group, role));
     }
@@ -89,7 +89,7 @@ private:
 
 void CQarvexDlg::ApplyChrome() {
     const QPixmap picture = DialogPicture(QStringLiteral(":/res/background.png"));
-    const QColor windowColour = QApplication::palette(this).color(QPalette::Window);
+    const QColor windowColour = DialogPalette().color(QPalette::Window);
     // The brush keeps the window colour as its colour: styles derive frame and shadow colours from it.
     g_brushBackground = picture.isNull() ? QBrush(windowColour) : QBrush(windowColour, picture);
 
@@ -114,7 +114,7 @@ void CQarvexDlg::ApplyChrome() {
             SetRoleBrush(colours, QPalette::Window, aligned);
             SetRoleBrush(colours, control->backgroundRole(), aligned);
         } else {
-            SetRoleToDefault(colours, control, QPalette::Window);
+            SetRoleToDefault(colours, QPalette::Window);
             SetRoleBrush(colours, control->backgroundRole(), brush);
         }
         control->setPalette(colours);
@@ -127,8 +127,8 @@ void CQarvexDlg::ApplyChrome() {
 }
 
 QBrush CQarvexDlg::OnCtlColor(QWidget* pWnd, unsigned nCtlColor) {
-    // The default: the control's own background from the application's palette.
-    const QBrush result = QApplication::palette(pWnd).brush(pWnd->backgroundRole());
+    // The default: the control's own background from the dialog palette.
+    const QBrush result = DialogPalette().brush(pWnd->backgroundRole());
     if (nCtlColor == CTLCOLOR_DLG || nCtlColor == CTLCOLOR_STATIC) {
         return g_brushBackground;
     }
@@ -190,6 +190,7 @@ void CQarvexDlg::paintEvent(QPaintEvent*) {
 
 void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    UseDialogPalette(menu);
     QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
     if (menu.exec(event->globalPos()) == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });

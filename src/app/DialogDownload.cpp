@@ -1,6 +1,8 @@
 // The main dialog as the download panel sees it, and its write button.
 #include "CQarvexDlg.h"
 
+#include "Accessibility.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,8 +19,8 @@ public:
     const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
 
     CReceivePath& Port() override { return m_dlg.m_receivePath; }
-    void SetStatus(const QString& text) override { m_dlg.m_staticStatus->setText(text); }
-    void ClearStatus() override { m_dlg.m_staticStatus->clear(); }
+    void SetStatus(const QString& text) override { SetAnnouncedText(*m_dlg.m_staticStatus, text); }
+    void ClearStatus() override { SetAnnouncedText(*m_dlg.m_staticStatus, QString()); }
 
     std::vector<QWidget*> LockedControls() override {
         std::vector<QWidget*> controls;

@@ -2,6 +2,8 @@
 // shows what the panel asks it to.
 #include "CQarvexDlg.h"
 
+#include "Accessibility.h"
+
 #include <QLabel>
 
 void CQarvexDlg::OnSelchangeBrand() {
@@ -54,7 +56,7 @@ void CQarvexDlg::CLibraryViewOfDialog::UpdateControls() {
 }
 
 void CQarvexDlg::CLibraryViewOfDialog::SetStatus(const QString& text) {
-    m_dlg.m_staticStatus->setText(text);
+    SetAnnouncedText(*m_dlg.m_staticStatus, text);
     m_dlg.m_staticStatus->setToolTip(text);
 }
 

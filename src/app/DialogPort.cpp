@@ -48,6 +48,9 @@ void CQarvexDlg::ShowPortButtonText(const QString& text) {
 
 void CQarvexDlg::ShowPortLamp(const QPixmap& picture) {
     m_staticPortLamp->setPixmap(picture);
+    // A screen reader says what the lamp shows.
+    const bool open = !picture.isNull() && picture.cacheKey() == m_port.LampPicture(true).cacheKey();
+    m_staticPortLamp->setAccessibleName(open ? QStringLiteral("串口已打开") : QStringLiteral("串口已关闭"));
 }
 
 int CQarvexDlg::CheckedProtocol() const {

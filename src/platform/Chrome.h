@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QIcon>
+#include <QPalette>
 
 class QWidget;
 
@@ -36,5 +37,14 @@ QIcon ApplicationIcon();
 // Fusion puts the title above the frame and squeezes the first row of controls against it, lays a grey
 // film over every group box's inside and outlines the read-only edits dark against the picture.
 constexpr char kDialogStyle[] = "Windows";
-// Makes kDialogStyle the style of the whole application; call it before the first window is created.
+// Makes kDialogStyle the style of the whole application and DialogPalette its palette (for the message
+// boxes and menus too); call it before the first window is created.
 void UseDialogStyle();
+
+// The colours of the program's windows: one light palette (black text on white fields and light grey
+// buttons) that the picture background was drawn for, whatever the desktop's theme. A dark theme's white
+// text would not be read on the light picture.
+QPalette DialogPalette();
+// Gives a window the dialog palette; every window of the program (the dialogs, the message boxes, the
+// context menu) calls it before it makes its controls, which take their colours from it.
+void UseDialogPalette(QWidget& window);

@@ -1,5 +1,6 @@
 #include "DialogTemplate.h"
 
+#include "Accessibility.h"
 #include "DialogUnits.h"
 #include "Lists.h"
 
@@ -77,18 +78,38 @@ QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) 
 
 QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits& units,
                                             const CControlTemplate* begin, const CControlTemplate* end) {
+    InstallAccessibleControls();
     QHash<int, QWidget*> items;
     std::vector<QWidget*> frames;
+    std::vector<QWidget*> made;
     for (const CControlTemplate* t = begin; t != end; ++t) {
         QRect rect = units.Rect(t->x, t->y, t->cx, t->cy);
         QWidget* w = CreateControl(dialog, *t, rect);
         w->setGeometry(rect);
+        made.push_back(w);
         if (t->kind == CtlKind::GroupBox) {
             frames.push_back(w);
         }
         if (t->id >= 0) {
             w->setObjectName(QStringLiteral("IDC_%1").arg(t->id));
             items.insert(t->id, w);
+        }
+    }
+    // Labels name their controls; a control's own name comes first.
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const CControlTemplate& t = begin[i];
+        QWidget* control = t.labelFor ? items.value(t.labelFor) : nullptr;
+        if (!control) {
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(made[i])) {
+            label->setBuddy(control);
+        }
+        control->setAccessibleName(QString::fromUtf8(t.text).remove(QLatin1Char('&')).trimmed());
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (begin[i].name) {
+            made[i]->setAccessibleName(QString::fromUtf8(begin[i].name));
         }
     }
     // Frames lie under the controls they surround.

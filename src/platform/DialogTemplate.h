@@ -25,15 +25,21 @@ enum class CtlKind {
 };
 
 // One control of a template: id (-1 for labels and frames no handler addresses), kind, text, and x, y,
-// cx, cy in dialog units.
+// cx, cy in dialog units. What a screen reader says of a control: a label (Static) or a frame (GroupBox)
+// that names one control gives its id as labelFor; the control is then named by the label's text, and a
+// label becomes its buddy, which is the control's labelled-by relation. A control's own name (name)
+// comes before its label's.
 struct CControlTemplate {
     int id;
     CtlKind kind;
     const char* text;
     int x, y, cx, cy;
+    int labelFor = 0;
+    const char* name = nullptr;
 };
 
-// Creates the controls on dialog; returns them by id. A combo's template height includes its dropped-down
+// Creates the controls on dialog, named for assistive technology (InstallAccessibleControls is called);
+// returns them by id. A combo's template height includes its dropped-down
 // list; the field keeps its own height.
 QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits& units,
                                             const CControlTemplate* begin, const CControlTemplate* end);

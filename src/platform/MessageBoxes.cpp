@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 
+#include "Chrome.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -11,6 +12,7 @@ public:
     int Show(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
              MbIcon icon) override {
         QMessageBox box(owner);
+        UseDialogPalette(box);
         box.setWindowTitle(caption);
         box.setText(text);
         box.setTextFormat(Qt::PlainText);

@@ -1,3 +1,6 @@
+#include "Accessibility.h"
+#include "Chrome.h"
+#include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
 #include "Lists.h"
@@ -5,8 +8,12 @@
 #include "Text.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -161,6 +168,71 @@ TEST(RealMessageBoxes, ShowChineseButtonsAndReturnThePressedOne) {
         QStringList expected = c.texts;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(shown, expected);
+    }
+}
+
+TEST(RealMessageBoxes, DrawWithTheDialogPaletteUnderADarkTheme) {
+    const QPalette previous = QApplication::palette();
+    QPalette dark(Qt::white, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    QApplication::setPalette(dark);
+    QColor text;
+    QColor window;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->palette().color(QPalette::WindowText);
+        window = box->palette().color(QPalette::Window);
+        box->buttons().value(0)->click();
+    });
+    MessageBoxes().Show(nullptr, "text", "Qarvex", MbButtons::Ok, MbIcon::Information);
+    QApplication::setPalette(previous);
+    EXPECT_EQ(text, DialogPalette().color(QPalette::WindowText));
+    EXPECT_EQ(window, DialogPalette().color(QPalette::Window));
+}
+
+} // namespace
+
+namespace {
+
+enum : int { kIdLabelled = 1, kIdFramed = 2, kIdOwnName = 3, kIdUnnamed = 4 };
+
+// A label names the control it is for and becomes its buddy; a frame names its control without a
+// relation; a control's own name wins over its label's; mnemonics and trailing blanks are not spoken.
+TEST(TemplateNames, LabelsAndFramesNameTheirControls) {
+    const CControlTemplate controls[] = {
+        {-1, CtlKind::Static, "端口(&P) ", 0, 0, 20, 8, kIdLabelled},
+        {kIdLabelled, CtlKind::Edit, "", 20, 0, 40, 12},
+        {-1, CtlKind::GroupBox, "开机", 0, 20, 80, 30, kIdFramed},
+        {kIdFramed, CtlKind::ReadOnlyEdit, "", 4, 30, 60, 12},
+        {kIdOwnName, CtlKind::Combo, "", 0, 60, 40, 40, 0, "链路波特率"},
+        {-1, CtlKind::Static, "baud", 44, 60, 20, 8, kIdOwnName},
+        {kIdUnnamed, CtlKind::Edit, "", 0, 80, 40, 12},
+    };
+    QDialog dialog;
+    const QHash<int, QWidget*> items = CreateTemplateControls(dialog, CDialogUnits(dialog.font()), controls);
+    const struct {
+        int id;
+        const char* name;
+        const char* buddyOf; // the label whose buddy the control is
+    } expected[] = {
+        {kIdLabelled, "端口(P)", "端口(&P) "},
+        {kIdFramed, "开机", nullptr},
+        {kIdOwnName, "链路波特率", "baud"},
+        {kIdUnnamed, "", nullptr},
+    };
+    for (const auto& e : expected) {
+        QWidget* control = items.value(e.id);
+        ASSERT_NE(control, nullptr) << e.id;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), e.name) << e.id;
+        QStringList buddyOf;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->buddy() == control) {
+                buddyOf << label->text();
+            }
+        }
+        EXPECT_EQ(buddyOf, e.buddyOf ? QStringList{e.buddyOf} : QStringList{}) << e.id;
     }
 }
 

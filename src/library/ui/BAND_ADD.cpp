@@ -22,27 +22,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Dialog template 135, in template order (which is the tab order).
+// Dialog template 135, in template order (which is the tab order), with the label or frame that names each
+// field to a screen reader.
 
 const CControlTemplate kTemplate135[] = {
     {IDC_ADD_BAUD, CtlKind::ComboList, "", 44, 59, 43, 83},
-    {-1, CtlKind::Static, "波特率", 11, 62, 25, 8},
-    {-1, CtlKind::Static, "检验", 121, 62, 17, 8},
+    {-1, CtlKind::Static, "波特率", 11, 62, 25, 8, IDC_ADD_BAUD},
+    {-1, CtlKind::Static, "检验", 121, 62, 17, 8, IDC_ADD_PARITY},
     {-1, CtlKind::GroupBox, "参数", 7, 49, 207, 36},
     {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
-    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 36},
+    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 36, IDC_ADD_OPEN},
     {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 148, 193, 14},
-    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 135, 207, 36},
+    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 135, 207, 36, IDC_ADD_CLOSE},
     {IDC_ADD_VGA, CtlKind::Edit, "", 13, 190, 193, 14},
-    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 177, 207, 36},
+    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 177, 207, 36, IDC_ADD_VGA},
     {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 232, 193, 14},
-    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 217, 207, 35},
+    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 217, 207, 35, IDC_ADD_HDMI},
     {IDC_ADD_CANCEL, CtlKind::PushButton, "取消", 146, 258, 44, 19},
     {IDC_ADD_CONFIRM, CtlKind::PushButton, "确定", 31, 258, 44, 19},
     {IDC_ADD_BRAND, CtlKind::Edit, "", 19, 22, 40, 14},
-    {-1, CtlKind::GroupBox, "品牌", 7, 10, 62, 35},
+    {-1, CtlKind::GroupBox, "品牌", 7, 10, 62, 35, IDC_ADD_BRAND},
     {IDC_ADD_MODEL, CtlKind::Edit, "", 94, 22, 40, 14},
-    {-1, CtlKind::GroupBox, "型号", 87, 10, 62, 35},
+    {-1, CtlKind::GroupBox, "型号", 87, 10, 62, 35, IDC_ADD_MODEL},
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
 };
 
@@ -95,6 +96,7 @@ std::string SelectedText(const CComboBox& list) {
 BAND_ADD::BAND_ADD(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ADD"));
     setWindowIcon(ApplicationIcon());
+    UseDialogPalette(*this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont(10));
     CreateControls();

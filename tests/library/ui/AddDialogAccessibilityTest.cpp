@@ -1,0 +1,52 @@
+// The Add dialog as a screen reader presents it: each field named by the label or frame beside it,
+// labelled by it where it is a label, the lists named apart from what they show.
+#include "AccessibleControls.h"
+#include "BAND_ADD.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using R = QAccessible::Role;
+
+const CAccessibleExpectation kAddDialog[] = {
+    {IDC_ADD_BAUD, "波特率", R::ComboBox, "波特率"},
+    {IDC_ADD_OPEN, "打开（十六进制，以单空格分开）", R::EditableText},
+    {IDC_ADD_CLOSE, "关闭（十六进制，以单空格分开）", R::EditableText},
+    {IDC_ADD_VGA, "VGA（十六进制，以单空格分开）", R::EditableText},
+    {IDC_ADD_HDMI, "HDMI（十六进制，以单空格分开）", R::EditableText},
+    {IDC_ADD_CANCEL, "取消", R::Button},
+    {IDC_ADD_CONFIRM, "确定", R::Button},
+    {IDC_ADD_BRAND, "品牌", R::EditableText},
+    {IDC_ADD_MODEL, "型号", R::EditableText},
+    {IDC_ADD_PARITY, "检验", R::ComboBox, "检验"},
+};
+
+TEST(AddDialogAccessible, EveryFieldIsNamedByItsLabelOrFrame) {
+    BAND_ADD dlg;
+    // With a rate and a parity picked, the lists' names are still their labels.
+    static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_BAUD))->setCurrentIndex(0);
+    static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->setCurrentIndex(0);
+    int controls = 0;
+    for (const CAccessibleExpectation& e : kAddDialog) {
+        ExpectAccessible(dlg.GetDlgItem(e.id), e);
+        ++controls;
+    }
+    EXPECT_EQ(controls,
+              dlg.findChildren<QWidget*>(QRegularExpression("^IDC_"), Qt::FindDirectChildrenOnly).size());
+}
+
+TEST(AddDialogAccessible, TheFieldsCanBeTypedInto) {
+    BAND_ADD dlg;
+    for (int id : {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_OPEN, IDC_ADD_CLOSE, IDC_ADD_VGA, IDC_ADD_HDMI}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dlg.GetDlgItem(id));
+        EXPECT_TRUE(iface->state().editable) << id;
+        EXPECT_FALSE(iface->state().readOnly) << id;
+        EXPECT_NE(iface->editableTextInterface(), nullptr) << id;
+    }
+}
+
+} // namespace
