@@ -6,6 +6,7 @@
 #include <QSerialPortInfo>
 #include <iterator>
 
+// The one thing about a refused open that differs per system (PermissionRefusal below) needs these.
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/stat.h>
@@ -156,9 +157,15 @@ QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid,
 
 namespace {
 
+// The message for an open refused with a PermissionError when the device itself refuses the user; empty
+// when the port is in use instead.
 #ifdef Q_OS_UNIX
-// The permission hint for the device at location, from its mode bits and its group.
-QString DevicePermissionHint(const QString& portName, const QString& location, const QString& systemText) {
+// Linux gives the same error for a device the user may not open and for one in use (locked or busy): the
+// device's own mode bits tell them apart, and its group says whom to ask.
+QString PermissionRefusal(const QString& portName, const QString& location, const QString& systemText) {
+    if (!QFileInfo::exists(location) || QFileInfo(location).isWritable()) {
+        return QString();
+    }
     struct stat st {};
     if (::stat(QFile::encodeName(location).constData(), &st) != 0) {
         return PortPermissionHint(portName, 0, 0, QString(), systemText);
@@ -166,6 +173,11 @@ QString DevicePermissionHint(const QString& portName, const QString& location, c
     const struct group* g = ::getgrgid(st.st_gid);
     return PortPermissionHint(portName, static_cast<unsigned>(st.st_mode), static_cast<unsigned>(st.st_gid),
                               g ? QString::fromLocal8Bit(g->gr_name) : QString(), systemText);
+}
+#else
+// Windows refuses access to a port another program holds: serial ports open once at a time.
+QString PermissionRefusal(const QString&, const QString&, const QString&) {
+    return QString();
 }
 #endif
 
@@ -240,14 +252,12 @@ bool CMSComm::GetPortOpen() const {
 
 QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& systemText) const {
     const SerialFault fault = SerialFaultOf(error, false);
-#ifdef Q_OS_UNIX
-    // Linux gives the same error for a device the user may not open and for one in use: the device's own
-    // mode bits tell them apart.
-    const QString location = PortSystemLocation(m_portName);
-    if (fault == SerialFault::InUse && QFileInfo::exists(location) && !QFileInfo(location).isWritable()) {
-        return DevicePermissionHint(m_portName, location, systemText);
+    if (fault == SerialFault::InUse) {
+        const QString refusal = PermissionRefusal(m_portName, PortSystemLocation(m_portName), systemText);
+        if (!refusal.isEmpty()) {
+            return refusal;
+        }
     }
-#endif
     const QString refused =
         QStringLiteral("无法打开串口 %1：%2。").arg(m_portName, SerialFaultText(fault, systemText));
     switch (fault) {
