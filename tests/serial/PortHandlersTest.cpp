@@ -3,6 +3,7 @@
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
 #include "MessageBoxes.h"
+#include "PortNames.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -184,6 +185,9 @@ TEST_F(PortDialog, NoPortChosenIsReportedAndChangesNothing) {
         ASSERT_FALSE(m_boxes.shown.empty());
         EXPECT_EQ(m_boxes.shown.back().icon, MbIcon::Stop);
         EXPECT_TRUE(m_boxes.shown.back().text.contains("没有选择串口"))
+            << m_boxes.shown.back().text.toStdString();
+        // The example of a name to type is this system's.
+        EXPECT_TRUE(m_boxes.shown.back().text.contains(QStringLiteral("（例如 %1）").arg(PortNameExample())))
             << m_boxes.shown.back().text.toStdString();
     }
 }
