@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the plain C++ cores (the code library and the download core) and their tests for 64-bit Windows
-# with MinGW-w64 and runs them under Wine: scripts/test-windows.sh
+# Builds the plain C++ cores (the code library, the download core and the port names) and their tests for
+# 64-bit Windows with MinGW-w64 and runs them under Wine: scripts/test-windows.sh
 # Installs the cross compiler, Wine and GoogleTest's sources when missing. Everything goes to
 # ./build-windows (BUILD_DIR picks another folder): GoogleTest built with the same compiler, a private
 # Wine prefix (made once), the cores and the tests. Wine runs with the Chinese code page (936), as the

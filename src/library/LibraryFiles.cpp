@@ -32,13 +32,12 @@ bool IsControlByte(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-#ifndef _WIN32
-// A C1 control character (U+0080 to U+009F) in UTF-8, the encoding of names on Linux.
+// A C1 control character (U+0080 to U+009F) in UTF-8, the encoding of names inside the program on
+// Windows and of the names typed on Linux.
 bool IsUtf8C1Control(const std::string& name, std::size_t i) {
     return static_cast<unsigned char>(name[i]) == 0xC2 && i + 1 < name.size() &&
            static_cast<unsigned char>(name[i + 1]) >= 0x80 && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
 }
-#endif
 
 bool HoldsModelExtension(const std::string& name) {
     for (std::size_t pos = 0; pos < name.size(); ++pos) {
@@ -71,11 +70,9 @@ std::string CheckName(NameField field, const std::string& name) {
         if (IsControlByte(static_cast<unsigned char>(c))) {
             return what + "不能包含控制字符（如制表符或换行符）。";
         }
-#ifndef _WIN32
         if (IsUtf8C1Control(name, i)) {
             return what + "不能包含控制字符（如制表符或换行符）。";
         }
-#endif
     }
 #ifdef _WIN32
     for (char c : name) {

@@ -8,8 +8,10 @@
 QString FromFileBytes(const std::string& bytes);
 std::string ToFileBytes(const QString& text);
 
-// Names from the file system: UTF-8 where they are valid UTF-8 (Linux), else GBK (a library copied from
-// Windows). The list entries keep the raw bytes, so a name always finds its file again.
+// Names in the program's encoding (FileNames.h): UTF-8 where they are valid UTF-8, else GBK (on Linux, a
+// library copied from Windows with its code page). ToNameBytes gives UTF-8 on Windows, where the file
+// layer turns names into UTF-16, and the file system's bytes (UTF-8) on Linux. The list entries keep the
+// raw bytes, so a name always finds its file again.
 QString FromNameBytes(const std::string& bytes);
 std::string ToNameBytes(const QString& text);
 

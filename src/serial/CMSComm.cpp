@@ -1,8 +1,12 @@
 #include "CMSComm.h"
 
+#include "PortNames.h"
+
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <iterator>
 
+// The one thing about a refused open that differs per system (PermissionRefusal below) needs these.
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/stat.h>
@@ -73,46 +77,114 @@ CLineSettings ParseSettings(const QString& text) {
 
 } // namespace
 
-QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName) {
+namespace {
+
+// The one table of the faults' Chinese texts.
+struct CFaultText {
+    SerialFault fault;
+    const char* text;
+};
+
+const CFaultText kFaultTexts[] = {
+    {SerialFault::NoDevice, "设备不存在"},
+    {SerialFault::NoPermission, "没有访问权限"},
+    {SerialFault::InUse, "设备正被占用"},
+    {SerialFault::AlreadyOpen, "串口已经打开"},
+    {SerialFault::NotOpen, "串口没有打开"},
+    {SerialFault::DeviceGone, "设备已拔出或不再可用"},
+    {SerialFault::IoError, "设备读写出错"},
+    {SerialFault::Timeout, "操作超时"},
+    {SerialFault::Unsupported, "设备不支持这项串口操作"},
+    {SerialFault::Other, "系统错误"},
+};
+
+} // namespace
+
+SerialFault SerialFaultOf(QSerialPort::SerialPortError error, bool underOpenPort) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return SerialFault::NoDevice;
+    case QSerialPort::PermissionError:
+        return SerialFault::InUse;
+    case QSerialPort::OpenError:
+        return SerialFault::AlreadyOpen;
+    case QSerialPort::NotOpenError:
+        return SerialFault::NotOpen;
+    case QSerialPort::ResourceError:
+        return underOpenPort ? SerialFault::DeviceGone : SerialFault::IoError;
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return SerialFault::IoError;
+    case QSerialPort::TimeoutError:
+        return SerialFault::Timeout;
+    case QSerialPort::UnsupportedOperationError:
+        return SerialFault::Unsupported;
+    default:
+        return SerialFault::Other;
+    }
+}
+
+QString SerialFaultText(SerialFault fault, const QString& systemText) {
+    const char* chinese = kFaultTexts[std::size(kFaultTexts) - 1].text;
+    for (const CFaultText& row : kFaultTexts) {
+        if (row.fault == fault) {
+            chinese = row.text;
+        }
+    }
+    QString system = systemText.trimmed();
+    while (system.endsWith(QLatin1Char('.')) || system.endsWith(QChar(0x3002))) {
+        system.chop(1);
+    }
+    const QString text = QString::fromUtf8(chinese);
+    return system.isEmpty() ? text : QStringLiteral("%1（%2）").arg(text, system);
+}
+
+QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName,
+                           const QString& systemText) {
+    const QString refused = QStringLiteral("无法打开串口 %1：%2。")
+                                .arg(portName, SerialFaultText(SerialFault::NoPermission, systemText));
     // Group read and write (g+rw): joining the group is what gives access.
     constexpr unsigned kGroupReadWrite = 0060;
     if ((mode & kGroupReadWrite) == kGroupReadWrite && gid != 0 && !groupName.isEmpty()) {
-        return QStringLiteral("没有权限打开串口 %1。请把当前用户加入 %2 组（sudo adduser $USER %2），"
-                              "然后注销并重新登录。")
-            .arg(portName, groupName);
+        return refused +
+               QStringLiteral("请把当前用户加入 %1 组（sudo adduser $USER %1），然后注销并重新登录。")
+                   .arg(groupName);
     }
     // No group of the device would help (it may not read and write it, or it is root's): only whoever
     // looks after the machine can give access.
-    return QStringLiteral("没有权限打开串口 %1。请联系系统管理员，为当前用户开通这个设备的读写权限。")
-        .arg(portName);
+    return refused + QStringLiteral("请联系系统管理员，为当前用户开通这个设备的读写权限。");
 }
 
 namespace {
 
+// The message for an open refused with a PermissionError when the device itself refuses the user; empty
+// when the port is in use instead.
 #ifdef Q_OS_UNIX
-// The permission hint for the device at location, from its mode bits and its group.
-QString DevicePermissionHint(const QString& portName, const QString& location) {
+// Linux gives the same error for a device the user may not open and for one in use (locked or busy): the
+// device's own mode bits tell them apart, and its group says whom to ask.
+QString PermissionRefusal(const QString& portName, const QString& location, const QString& systemText) {
+    if (!QFileInfo::exists(location) || QFileInfo(location).isWritable()) {
+        return QString();
+    }
     struct stat st {};
     if (::stat(QFile::encodeName(location).constData(), &st) != 0) {
-        return PortPermissionHint(portName, 0, 0, QString());
+        return PortPermissionHint(portName, 0, 0, QString(), systemText);
     }
     const struct group* g = ::getgrgid(st.st_gid);
     return PortPermissionHint(portName, static_cast<unsigned>(st.st_mode), static_cast<unsigned>(st.st_gid),
-                              g ? QString::fromLocal8Bit(g->gr_name) : QString());
+                              g ? QString::fromLocal8Bit(g->gr_name) : QString(), systemText);
+}
+#else
+// Windows refuses access to a port another program holds: serial ports open once at a time.
+QString PermissionRefusal(const QString&, const QString&, const QString&) {
+    return QString();
 }
 #endif
 
 } // namespace
 
 QString PortSystemLocation(const QString& name) {
-    if (name.startsWith(QLatin1Char('/'))) {
-        return name;
-    }
-#ifdef Q_OS_WIN
-    return QStringLiteral("\\\\.\\") + name;
-#else
-    return QStringLiteral("/dev/") + name;
-#endif
+    return QString::fromStdString(PortDevicePath(name.toStdString()));
 }
 
 void OpenLinkPort(CMSComm& comm, const QString& rateText) {
@@ -170,7 +242,7 @@ void CMSComm::ApplySettings() {
                     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
         throw CCommError("无法设置串口 " + m_portName.toStdString() + " 的参数 " + m_settings.toStdString() +
-                         "：" + m_port.errorString().toStdString());
+                         "：" + LastErrorText().toStdString() + "。");
     }
 }
 
@@ -179,24 +251,27 @@ bool CMSComm::GetPortOpen() const {
 }
 
 QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& systemText) const {
-    const QString location = PortSystemLocation(m_portName);
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("串口 %1 不存在（设备已拔出或名称有误）。").arg(m_portName);
-    case QSerialPort::PermissionError: {
-#ifdef Q_OS_UNIX
-        if (QFileInfo::exists(location) && !QFileInfo(location).isWritable()) {
-            return DevicePermissionHint(m_portName, location);
+    const SerialFault fault = SerialFaultOf(error, false);
+    if (fault == SerialFault::InUse) {
+        const QString refusal = PermissionRefusal(m_portName, PortSystemLocation(m_portName), systemText);
+        if (!refusal.isEmpty()) {
+            return refusal;
         }
-#endif
-        return QStringLiteral("串口 %1 正被其他程序使用，请先关闭那个程序。（%2）")
-            .arg(m_portName, systemText);
     }
-    case QSerialPort::OpenError:
-        return QStringLiteral("串口 %1 已经打开。").arg(m_portName);
+    const QString refused =
+        QStringLiteral("无法打开串口 %1：%2。").arg(m_portName, SerialFaultText(fault, systemText));
+    switch (fault) {
+    case SerialFault::NoDevice:
+        return refused + QStringLiteral("请检查设备是否已接上、名称是否有误。");
+    case SerialFault::InUse:
+        return refused + QStringLiteral("请先关闭正在使用它的程序。");
     default:
-        return QStringLiteral("无法打开串口 %1：%2").arg(m_portName, systemText);
+        return refused;
     }
+}
+
+QString CMSComm::LastErrorText() const {
+    return SerialFaultText(SerialFaultOf(m_port.error(), true), m_port.errorString());
 }
 
 void CMSComm::SetPortOpen(bool open) {
@@ -241,7 +316,7 @@ void CMSComm::SetOutput(const QByteArray& bytes) {
     }
     if (m_port.write(bytes) != bytes.size()) {
         throw CCommError("向串口 " + m_portName.toStdString() + " 发送数据失败：" +
-                         m_port.errorString().toStdString());
+                         LastErrorText().toStdString() + "。");
     }
     m_port.flush();
 }
@@ -278,8 +353,8 @@ void CMSComm::OnErrorOccurred(QSerialPort::SerialPortError error) {
         return;
     }
     m_failing = true;
-    const QString text = m_port.errorString();
+    const QString text = LastErrorText();
     m_port.close();
     m_port.clearError();
-    emit LineFailed(QStringLiteral("串口 %1 的连接已断开（%2）。串口已关闭。").arg(m_portName, text));
+    emit LineFailed(QStringLiteral("串口 %1 的连接已断开：%2。串口已关闭。").arg(m_portName, text));
 }

@@ -23,8 +23,8 @@ public:
     explicit CMSComm(QObject* parent = nullptr);
     ~CMSComm() override;
 
-    // The port of the next open: a number n names "COM<n>" (the Windows way); a device name (ttyUSB0)
-    // or a path (/dev/pts/3, /dev/serial/by-id/...) names that device.
+    // The port of the next open: a number n names "COM<n>" (the Windows way); a device name (ttyUSB0,
+    // COM12) or a path (/dev/pts/3, /dev/serial/by-id/..., \\.\COM12) names that device.
     void SetCommPort(short port);
     void SetPortName(const QString& name);
     QString PortName() const { return m_portName; }
@@ -51,7 +51,7 @@ public:
 
     bool GetPortOpen() const;
     // true opens the port as set before, false closes it. Throws CCommError with the reason when the
-    // port cannot be opened (no such port, in use, permission denied).
+    // port cannot be opened (no such port, in use, permission denied), in Chinese with the system's text.
     void SetPortOpen(bool open);
 
     // Queues exactly these bytes, in order. Throws CCommError when the port is not open.
@@ -75,6 +75,8 @@ private:
     void OnErrorOccurred(QSerialPort::SerialPortError error);
     void ApplySettings();
     QString DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& systemText) const;
+    // The port's last error in Chinese with the system's text (the port is open or was just open).
+    QString LastErrorText() const;
 
     QSerialPort m_port;
     QString m_portName;
@@ -93,10 +95,36 @@ private:
 // waiting byte, both buffers emptied. Throws CCommError when the port cannot be opened.
 void OpenLinkPort(CMSComm& comm, const QString& rateText);
 
-// The system's device path of a port name ("ttyUSB0" -> "/dev/ttyUSB0"; paths stay as they are).
+// The system's device path of a port name, by the rule of PortNames.h ("ttyUSB0" -> "/dev/ttyUSB0" on
+// Linux, "COM12" -> "\\.\COM12" on Windows; paths stay as they are).
 QString PortSystemLocation(const QString& name);
 
+// What went wrong with a port, as the user is told it.
+enum class SerialFault {
+    NoDevice,     // no such device
+    NoPermission, // the user may not open it
+    InUse,        // another program holds it
+    AlreadyOpen,  // this control holds it open already
+    NotOpen,      // an operation on a closed port
+    DeviceGone,   // the device went away under an open port (unplugged, the other end closed)
+    IoError,      // the device failed to read or write
+    Timeout,      // the device did not finish in time
+    Unsupported,  // the device does not do what a serial port does (not a serial line, a rate it lacks)
+    Other,
+};
+
+// The fault a QSerialPort error names. underOpenPort: the error came while the port was open; a
+// ResourceError is then the device going away, at the open an I/O error. A PermissionError is InUse:
+// Windows answers so for a port another program holds, Linux for a locked or busy one (where the device
+// itself refuses the user, the open's message says so from the device's mode bits).
+SerialFault SerialFaultOf(QSerialPort::SerialPortError error, bool underOpenPort);
+
+// The fault in Chinese with the system's own text after it in parentheses, its final full stop left out:
+// "设备不存在（No such file or directory）"; the Chinese alone when the system gave no text.
+QString SerialFaultText(SerialFault fault, const QString& systemText);
+
 // What to do about a port that was refused for lack of permission, given its device's mode bits, group id
-// and group name: join the device's group when that group may read and write it (never root's), else ask
-// the administrator.
-QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName);
+// and group name, and the system's text: join the device's group when that group may read and write it
+// (never root's), else ask the administrator.
+QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName,
+                           const QString& systemText = QString());

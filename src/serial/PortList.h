@@ -3,11 +3,8 @@
 #pragma once
 
 #include <QStringList>
-#include <string>
 
+// Every port the system enumerates (on Windows COM1, COM12, … whatever numbers it gives them; on Linux
+// ttyUSB0, ttyS0, …), also one in use or one the user may not open, so that opening it can say why; then
+// each of extraPaths not listed yet.
 QStringList EnumeratePorts(const QStringList& extraPaths);
-
-// The port number of a port list entry the Windows way: every C, O and M at its start removed, the rest
-// read as a decimal number (leading white space, an optional sign, the digits up to the first other
-// character; 0 when there are none), kept to 16 bits. "COM12" gives 12.
-short PortNumberFromEntry(const std::string& text);

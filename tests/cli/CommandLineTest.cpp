@@ -225,7 +225,7 @@ TEST_F(CommandLineTest, RefusesBeforeTheTransferWithOneLine) {
         {{write[0], write[1], write[2], write[3], write[4], "--port", "/dev/ttyS0", "--link-baud", "19200"},
          "连接速率 “19200” 无效"},
         {{write[0], write[1], write[2], write[3], write[4], "--port", "/nonexistent/ttyQ"},
-         "串口 /nonexistent/ttyQ 不存在"},
+         "无法打开串口 /nonexistent/ttyQ：设备不存在"},
         // A code the download refuses is refused before the port is opened.
         {{"write", "--brand", "Long", "--model", "Open126", "--port", "/nonexistent/ttyQ"}, "开机"},
     };

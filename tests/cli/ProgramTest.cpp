@@ -98,7 +98,7 @@ TEST_F(ProgramTest, RefusalsExitWithTwo) {
     };
     const CCase cases[] = {
         {{"write", "--brand", "Panasonic", "--model", "PT-LX", "--port", "/dev/null"}, "没有型号 “PT-LX”"},
-        {Write("/nonexistent/ttyQ"), "串口 /nonexistent/ttyQ 不存在"},
+        {Write("/nonexistent/ttyQ"), "无法打开串口 /nonexistent/ttyQ：设备不存在"},
         // Not a serial line at all.
         {Write("/dev/null"), "无法打开串口 /dev/null"},
         {{"write", "--model", "PT-LB"}, "需要选项 --brand"},

@@ -65,6 +65,8 @@ const NameCase kNameCases[] = {
     {"hidden_brand", NameField::Brand, ".git", "不能以“.”开头"},
     {"model_holding_ini", NameField::Model, "A.ini.bak", "“.ini”"},
     {"model_ending_in_ini", NameField::Model, "A.ini", "“.ini”"},
+    // U+0085 in UTF-8, the names' encoding inside the program on every system.
+    {"c1_control", NameField::Model, "a\xC2\x85", "控制字符"},
 #ifdef _WIN32
     {"windows_colon", NameField::Brand, "C:", "“:”"},
     {"windows_trailing_dot", NameField::Model, "A.", "结尾"},
@@ -79,7 +81,6 @@ const NameCase kNameCases[] = {
 #else
     {"device_names_are_names_on_linux", NameField::Model, "COM1", nullptr},
     {"model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", nullptr},
-    {"c1_control", NameField::Model, "a\xC2\x85", "控制字符"},
 #endif
 };
 
@@ -419,7 +420,9 @@ TEST_P(Source, IsReadOnlyWhenItIsARegularFile) {
     }
 }
 
-// Windows has no FIFOs, and its devices have no place in a folder.
+// Windows has no FIFOs, and its devices have no place in a folder. A link to a regular file stays a Linux
+// case: Windows makes links only with a privilege and Wine none (see MakeLink), and a regular file is
+// read the same way there.
 const SourceCase kSourceCases[] = {
 #ifndef _WIN32
     {"fifo", &MakeFifo, " 不是普通文件"},
@@ -434,6 +437,7 @@ const SourceCase kSourceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Source, ::testing::ValuesIn(kSourceCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Windows has no FIFOs.
 #ifndef _WIN32
 TEST_F(LibraryFiles, ModelFileThatIsAFifoIsRefusedAsNoModelFile) {
     MakeFifo(m_root / "M.ini");
@@ -501,8 +505,10 @@ TEST_F(LibraryFiles, TemplateOverTheLimitIsRefusedWithoutLeavingAFile) {
     EXPECT_EQ(Read("B/M.ini"), "old");
 }
 
+// Files of this process may grow to limit bytes; a write beyond fails as on a full disk (EFBIG). Linux
+// only: Windows has no limit of a process's file size to make a write fail midway, and a test does not
+// fill a disk.
 #ifndef _WIN32
-// Files of this process may grow to limit bytes; a write beyond fails as on a full disk (EFBIG).
 class CFileSizeLimit {
 public:
     explicit CFileSizeLimit(rlim_t limit) {
@@ -643,6 +649,7 @@ TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
     EXPECT_FALSE(Exists("B/Link.ini"));
     EXPECT_EQ(Read("outside/keep.ini"), "keep");
 
+    // On Windows A.INI was A.ini, deleted above.
 #ifndef _WIN32
     const std::string upper = DeleteModelFile(Path("B"), "A.INI");
     EXPECT_TRUE(Contains(upper, "没有找到文件 " + Shown("B/A.INI.ini"))) << upper;

@@ -69,22 +69,104 @@ TEST(SerialControl, PeerVanishingGivesOneErrorAndAClosedPort) {
     pty.CloseMaster();
     EXPECT_TRUE(PumpUntil([&] { return failed.count() > 0; }));
     PumpEvents(100);
-    EXPECT_EQ(failed.count(), 1);
+    ASSERT_EQ(failed.count(), 1);
     EXPECT_FALSE(comm.GetPortOpen());
+    // In Chinese (the fault as Qt reports a hang-up: a failed read or the device gone), then the
+    // system's words.
+    const QString text = failed.front().front().toString();
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("串口 %1 的连接已断开：").arg(QString::fromStdString(pty.SlavePath()))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("设备读写出错（") || text.contains("设备已拔出或不再可用（"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("）。串口已关闭。")) << text.toStdString();
+}
+
+// The open's refusal in Chinese, with the system's own text after it.
+std::string RefusalOfOpen(CMSComm& comm) {
+    try {
+        comm.SetPortOpen(true);
+    } catch (const CCommError& e) {
+        return e.what();
+    }
+    return "(opened)";
 }
 
 TEST(SerialControl, RefusedAccessCarriesADescription) {
     CMSComm comm;
     comm.SetPortName("/dev/qarvex-no-such-port");
-    try {
-        comm.SetPortOpen(true);
-        FAIL() << "a missing port opened";
-    } catch (const CCommError& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf("不存在"), -1) << e.what();
-    }
+    // The system's words are in the language of Qt's translations.
+    const std::string missing = RefusalOfOpen(comm);
+    EXPECT_EQ(missing.rfind("无法打开串口 /dev/qarvex-no-such-port：设备不存在（", 0), 0u) << missing;
+    EXPECT_NE(missing.find("）。请检查设备是否已接上、名称是否有误。"), std::string::npos) << missing;
     EXPECT_FALSE(comm.GetPortOpen());
     EXPECT_THROW(comm.SetOutput("x"), CCommError);
     EXPECT_THROW(comm.SetSettings("fast,n,8,1"), CCommError);
+
+    // Not a serial line.
+    comm.SetPortName("/dev/null");
+    EXPECT_EQ(RefusalOfOpen(comm).rfind("无法打开串口 /dev/null：设备不支持这项串口操作（", 0), 0u);
+}
+
+TEST(SerialControl, PortHeldByAnotherControlIsInUse) {
+    CPty pty;
+    CMSComm holder;
+    OpenAsTheDialogDoes(holder, pty.SlavePath(), "9600");
+    ASSERT_TRUE(holder.GetPortOpen());
+    CMSComm second;
+    second.SetPortName(QString::fromStdString(pty.SlavePath()));
+    const std::string refusal = RefusalOfOpen(second);
+    EXPECT_EQ(refusal.rfind("无法打开串口 " + pty.SlavePath() + "：设备正被占用（", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find("）。请先关闭正在使用它的程序。"), std::string::npos) << refusal;
+    EXPECT_FALSE(second.GetPortOpen());
+    EXPECT_TRUE(holder.GetPortOpen());
+}
+
+TEST(SerialControl, ErrorKindsInChineseWithTheSystemsText) {
+    struct Case {
+        QSerialPort::SerialPortError error;
+        bool underOpenPort;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {QSerialPort::DeviceNotFoundError, false, "设备不存在"},
+        {QSerialPort::PermissionError, false, "设备正被占用"},
+        {QSerialPort::OpenError, false, "串口已经打开"},
+        {QSerialPort::NotOpenError, true, "串口没有打开"},
+        // At the open the device fails; under an open port it went away.
+        {QSerialPort::ResourceError, false, "设备读写出错"},
+        {QSerialPort::ResourceError, true, "设备已拔出或不再可用"},
+        {QSerialPort::ReadError, true, "设备读写出错"},
+        {QSerialPort::WriteError, true, "设备读写出错"},
+        {QSerialPort::TimeoutError, true, "操作超时"},
+        {QSerialPort::UnsupportedOperationError, false, "设备不支持这项串口操作"},
+        {QSerialPort::UnknownError, false, "系统错误"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SerialFaultText(SerialFaultOf(c.error, c.underOpenPort), "System words"),
+                  QStringLiteral("%1（System words）").arg(QString::fromUtf8(c.chinese)))
+            << c.error << " " << c.underOpenPort;
+    }
+    EXPECT_EQ(SerialFaultText(SerialFault::NoPermission, ""), "没有访问权限");
+
+    // The system's text is kept as it comes, without its final full stop (Windows ends it with one; on a
+    // Chinese Windows it is Chinese).
+    struct TextCase {
+        const char* system;
+        const char* shown;
+    };
+    const TextCase texts[] = {
+        {"No such file or directory", "设备不存在（No such file or directory）"},
+        {"The system cannot find the file specified.\r\n",
+         "设备不存在（The system cannot find the file specified）"},
+        {"系统找不到指定的文件。", "设备不存在（系统找不到指定的文件）"},
+        {"  ", "设备不存在"},
+    };
+    for (const TextCase& t : texts) {
+        EXPECT_EQ(SerialFaultText(SerialFault::NoDevice, QString::fromUtf8(t.system)),
+                  QString::fromUtf8(t.shown))
+            << t.system;
+    }
 }
 
 TEST(SerialControl, PermissionHintNamesAGroupOnlyWhenJoiningItGivesAccess) {
@@ -107,10 +189,11 @@ TEST(SerialControl, PermissionHintNamesAGroupOnlyWhenJoiningItGivesAccess) {
         {0, 0, "", nullptr},                     // the device could not be looked at
     };
     for (const Case& c : cases) {
-        const QString hint = PortPermissionHint("ttyUSB0", c.mode, c.gid, QString::fromUtf8(c.groupName));
+        const QString hint =
+            PortPermissionHint("ttyUSB0", c.mode, c.gid, QString::fromUtf8(c.groupName), "Permission denied");
         const std::string what = QString::number(c.mode, 8).toStdString() + " gid " + std::to_string(c.gid) +
                                  " " + c.groupName + ": " + hint.toStdString();
-        EXPECT_TRUE(hint.contains("没有权限打开串口 ttyUSB0")) << what;
+        EXPECT_TRUE(hint.startsWith("无法打开串口 ttyUSB0：没有访问权限（Permission denied）。")) << what;
         if (c.named) {
             EXPECT_TRUE(hint.contains(QStringLiteral("加入 %1 组").arg(c.named))) << what;
             EXPECT_TRUE(hint.contains(QStringLiteral("sudo adduser $USER %1").arg(c.named))) << what;

@@ -3,7 +3,7 @@
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
 #include "MessageBoxes.h"
-#include "PortList.h"
+#include "PortNames.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -186,6 +186,9 @@ TEST_F(PortDialog, NoPortChosenIsReportedAndChangesNothing) {
         EXPECT_EQ(m_boxes.shown.back().icon, MbIcon::Stop);
         EXPECT_TRUE(m_boxes.shown.back().text.contains("没有选择串口"))
             << m_boxes.shown.back().text.toStdString();
+        // The example of a name to type is this system's.
+        EXPECT_TRUE(m_boxes.shown.back().text.contains(QStringLiteral("（例如 %1）").arg(PortNameExample())))
+            << m_boxes.shown.back().text.toStdString();
     }
 }
 
@@ -315,20 +318,6 @@ TEST_F(PortDialog, EventsOtherThanAReceiveChangeNothing) {
     emit dlg->Port().Comm().OnComm();
     dlg->OnCommEvent();
     EXPECT_FALSE(dlg->ReceivePath().ReplyReady());
-}
-
-TEST(PortNumber, FromTheEntryTheWindowsWay) {
-    struct {
-        const char* entry;
-        short number;
-    } const cases[] = {
-        {"COM12", 12}, {"COM3", 3},  {"COM0", 0},   {"COMCOM7", 7},  {"MOC5", 5},          {"COM 4", 4},
-        {"COM-2", -2}, {"COM+9", 9}, {"COM8x1", 8}, {"COM", 0},      {"COMx", 0},          {"ttyUSB0", 0},
-        {"com5", 0},   {"", 0},      {"CO M5", 0},  {"COM65536", 0}, {"COM32768", -32768},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PortNumberFromEntry(c.entry), c.number) << c.entry;
-    }
 }
 
 } // namespace

@@ -9,10 +9,16 @@
 #include "Text.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <csignal>
 #include <ostream>
+
+// How Ctrl-C reaches the command is the one thing that differs per system: its headers here, its
+// functions below.
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#else
+#include <io.h>
 #endif
 
 namespace cli {
@@ -20,51 +26,82 @@ namespace cli {
 namespace {
 
 // Ctrl-C during a download asks the sender to stop, as the dialog's cancel button does: it sends CAN and
-// the outcome is the user's cancel. A second Ctrl-C ends the program at once.
-volatile std::sig_atomic_t g_bInterrupted = 0;
+// the outcome is the user's cancel. A second Ctrl-C ends the program at once. The flag is a lock-free
+// atomic, safe in a signal handler and across threads: on Windows the handler runs on a thread of its own.
+std::atomic<bool> g_bInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "the interrupt flag must be usable in a signal handler");
 
-extern "C" void OnInterrupt(int) {
-    g_bInterrupted = 1;
+const char kInterruptNote[] = "正在取消…（再按 Ctrl-C 立即退出）\n";
+
 #ifdef Q_OS_UNIX
-    static const char note[] = "正在取消…（再按 Ctrl-C 立即退出）\n";
-    if (::write(STDERR_FILENO, note, sizeof note - 1) < 0) {
+// Unix: sigaction, the handler reset to the default as it is called (SA_RESETHAND), so that a second Ctrl-C
+// ends the program.
+using CInterruptHandler = struct sigaction;
+
+void WriteInterruptNote() {
+    if (::write(STDERR_FILENO, kInterruptNote, sizeof kInterruptNote - 1) < 0) {
         // Nothing to do about a lost note.
     }
+}
+
+void ResetInterruptHandlerInHandler() {}
+
+CInterruptHandler InstallInterruptHandler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    CInterruptHandler previous{};
+    sigaction(SIGINT, &action, &previous);
+    return previous;
+}
+
+void RestoreInterruptHandler(const CInterruptHandler& previous) {
+    sigaction(SIGINT, &previous, nullptr);
+}
 #else
+// Windows: signal(). The C library calls the handler on a thread of its own and sets SIGINT back to the
+// default before it does; the handler sets it so as well, for a C library that does not.
+using CInterruptHandler = void (*)(int);
+
+void WriteInterruptNote() {
+    if (::_write(2, kInterruptNote, sizeof kInterruptNote - 1) < 0) {
+        // Nothing to do about a lost note.
+    }
+}
+
+void ResetInterruptHandlerInHandler() {
     std::signal(SIGINT, SIG_DFL);
+}
+
+CInterruptHandler InstallInterruptHandler(void (*handler)(int)) {
+    return std::signal(SIGINT, handler);
+}
+
+void RestoreInterruptHandler(const CInterruptHandler& previous) {
+    std::signal(SIGINT, previous);
+}
 #endif
+
+extern "C" void OnInterrupt(int) {
+    ResetInterruptHandlerInHandler();
+    g_bInterrupted = true;
+    WriteInterruptNote();
 }
 
 class CInterruptScope {
 public:
     CInterruptScope() {
-        g_bInterrupted = 0;
-#ifdef Q_OS_UNIX
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-#else
-        m_previous = std::signal(SIGINT, OnInterrupt);
-#endif
+        g_bInterrupted = false;
+        m_previous = InstallInterruptHandler(OnInterrupt);
     }
-    ~CInterruptScope() {
-#ifdef Q_OS_UNIX
-        sigaction(SIGINT, &m_previous, nullptr);
-#else
-        std::signal(SIGINT, m_previous);
-#endif
-    }
+    ~CInterruptScope() { RestoreInterruptHandler(m_previous); }
     CInterruptScope(const CInterruptScope&) = delete;
     CInterruptScope& operator=(const CInterruptScope&) = delete;
 
 private:
-#ifdef Q_OS_UNIX
-    struct sigaction m_previous {};
-#else
-    void (*m_previous)(int) = SIG_DFL;
-#endif
+    CInterruptHandler m_previous{};
 };
 
 bool IsOutcomeMessage(const std::string& text) {
@@ -91,7 +128,7 @@ public:
         }
     }
     void ShowStatus(const QString& text) override { m_err << Utf8(text) << std::endl; }
-    bool CancelRequested() override { return g_bInterrupted != 0; }
+    bool CancelRequested() override { return g_bInterrupted; }
 
 private:
     std::ostream& m_err;

@@ -4,11 +4,13 @@
 #include "DialogUnits.h"
 #include "MessageBoxes.h"
 #include "PortList.h"
+#include "PortNames.h"
 #include "ReceivePath.h"
 #include "Text.h"
 
 #include <QComboBox>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -31,8 +33,10 @@ QString ChosenPort(const CComboBox& combo) {
     if (!typed.isEmpty()) {
         return typed;
     }
-    throw std::runtime_error("没有选择串口。请在“Serial ID”列表中选择串口，或者输入设备的路径"
-                             "（例如 /dev/ttyUSB0）；接上的 USB 串口在列表展开时出现。");
+    throw std::runtime_error(
+        std::string("没有选择串口。请在“Serial ID”列表中选择串口，或者输入串口的名称或路径"
+                    "（例如 ") +
+        PortNameExample() + "）；接上的 USB 串口在列表展开时出现。");
 }
 
 } // namespace
@@ -75,9 +79,6 @@ void CPortPanel::UpdateData(bool saveAndValidate) {
 
 void CPortPanel::OnOpenClosePort() {
     const QString port = ChosenPort(m_view.PortCombo());
-#ifdef Q_OS_WIN
-    const short portNumber = PortNumberFromEntry(ToNameBytes(port));
-#endif
 
     if (m_bPortOpen) {
         if (m_comm.GetPortOpen()) {
@@ -88,11 +89,7 @@ void CPortPanel::OnOpenClosePort() {
         return;
     }
 
-#ifdef Q_OS_WIN
-    m_comm.SetCommPort(portNumber);
-#else
     m_comm.SetPortName(port);
-#endif
     if (m_comm.GetPortOpen()) {
         // Open already (nothing of ours leaves it so): show it as it is, so the next press closes it.
         m_bPortOpen = true;
@@ -106,11 +103,7 @@ void CPortPanel::OnOpenClosePort() {
     m_bPortOpen = true;
     ShowPortState(true);
 
-#ifdef Q_OS_WIN
-    const QString where = QString::number(portNumber);
-#else
-    const QString where = port;
-#endif
+    const QString where = QString::fromStdString(PortOpenedName(port.toStdString()));
     QarvexMessageBox(m_view.PortBoxOwner(),
                      QStringLiteral("Successfully open the serial port %1:bard:%2").arg(where, rate));
 }
