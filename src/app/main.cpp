@@ -4,17 +4,47 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <iostream>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// The arguments after the program name. Windows gives them as UTF-16 (the narrow argv holds only what the
+// code page can say); elsewhere they are the locale's bytes.
+QStringList ProgramArguments(int argc, char** argv) {
     QStringList args;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) {
+            args << QString::fromWCharArray(wide[i]);
+        }
+        LocalFree(wide);
+    }
+#else
     for (int i = 1; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);
     }
+#endif
+    return args;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QStringList args = ProgramArguments(argc, argv);
     QStringList extraPorts;
     if (WantsDialog(args, extraPorts)) {
         // Only the dialog needs the widget libraries; they come with its module.
         return RunDialogModule(argc, argv, extraPorts, std::cerr);
     }
+#ifdef _WIN32
+    // The command line writes UTF-8; a Chinese console shows it only when told so.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     // A command runs without a window, so it needs no display.
     QCoreApplication app(argc, argv);
     return RunCommandLine(args, std::cout, std::cerr);
