@@ -64,6 +64,32 @@ TEST(Closing, EndsTheProgramWithStatusZeroWithoutClosingThePort) {
     EXPECT_EQ(boxes.shown.size(), boxesBefore);
 }
 
+TEST(Closing, ThatComesWhileTheUnplugMessageIsOpenEndsTheProgram) {
+    CTempWorkingFolder folder;
+    CScriptedMessageBoxes boxes;
+    CRecordedExit exits;
+    CPty pty;
+    CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
+    ASSERT_NO_FATAL_FAILURE(OpenPort(dlg, pty.SlavePath()));
+    dlg.show();
+    // The user closes the window while the box is up (the box's own event loop runs the close).
+    std::vector<std::size_t> exitsWhileShown;
+    boxes.onShow = [&](const CShownMessage&) {
+        CloseFromTheWindowSystem(dlg);
+        exitsWhileShown.push_back(exits.m_statuses.size());
+    };
+    const std::size_t boxesBefore = boxes.shown.size();
+
+    pty.CloseMaster();
+    ASSERT_TRUE(PumpUntil([&] { return boxes.shown.size() > boxesBefore; }));
+
+    ASSERT_EQ(boxes.shown.size(), boxesBefore + 1);
+    EXPECT_TRUE(boxes.shown.back().text.contains("断开")) << boxes.shown.back().text.toStdString();
+    // The program ends from inside the box, at once, with status 0.
+    EXPECT_EQ(exitsWhileShown, std::vector<std::size_t>{1});
+    EXPECT_EQ(exits.m_statuses, std::vector<int>{0});
+}
+
 // The line of the download in the child below, read when the process ends.
 const CPty* g_downloadLine = nullptr;
 
