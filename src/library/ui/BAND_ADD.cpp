@@ -156,10 +156,10 @@ void BAND_ADD::UpdateData(bool saveAndValidate) {
 
 void BAND_ADD::OnInitDialog() {
     UpdateData(false);
+    // The main dialog's lists: every rate it offers, and the five parities at their codes' positions.
     for (int rate : kBaudRates) {
         m_comboBaudRate.AddString(std::to_string(rate));
     }
-    // The main dialog's lists: every rate it offers, and the five parities at their codes' positions.
     for (const char* name : kParityNames) {
         m_comboParity.AddString(name);
     }
