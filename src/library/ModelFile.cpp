@@ -1,6 +1,7 @@
 #include "ModelFile.h"
 
 #include "FileNames.h"
+#include "ModelCheck.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -146,11 +147,11 @@ std::string TextModeEncode(const std::string& text) {
 }
 
 std::string ParityDigit(const std::string& parityName) {
-    if (parityName == "ODD") {
-        return "1";
-    }
-    if (parityName == "EVEN") {
-        return "2";
+    // The code is the name's position, the way the loader reads it back.
+    for (std::uint32_t code = 0; code <= kMaxParityCode; ++code) {
+        if (parityName == kParityNames[code]) {
+            return std::to_string(code);
+        }
     }
     return "0";
 }

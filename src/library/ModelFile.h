@@ -63,7 +63,8 @@ struct CModelValues {
     std::string hdmiCode;
 };
 
-// "0" for NONE, "1" for ODD, "2" for EVEN, "0" for anything else (no choice included); exact comparison.
+// The parity code of a name of kParityNames (ModelCheck.h): "0" NONE, "1" ODD, "2" EVEN, "3" MARK, "4" SPACE;
+// "0" for anything else (no choice included); exact comparison.
 std::string ParityDigit(const std::string& parityName);
 
 // The fill rule: template bytes in, model file bytes out. The template is read in text mode, each key at

@@ -1,11 +1,117 @@
 #include "MessageBoxes.h"
 
 #include "Chrome.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+
+#if QARVEX_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
+
+// The window whose close the window system asks for with this native event (the close button of its
+// frame, Alt+F4, the window menu's Close), or nullptr for any other event.
+QWindow* WindowToClose(const QByteArray& eventType, void* message) {
+#if QARVEX_HAVE_XCB
+    if (eventType != "xcb_generic_event_t") {
+        return nullptr;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) {
+        return nullptr;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) {
+        return nullptr;
+    }
+    // The two atoms, asked of the server the first time a client message comes.
+    static xcb_atom_t protocols = XCB_ATOM_NONE;
+    static xcb_atom_t deleteWindow = XCB_ATOM_NONE;
+    if (protocols == XCB_ATOM_NONE) {
+        const auto intern = [x11](const char* name) {
+            xcb_connection_t* connection = x11->connection();
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(qstrlen(name)), name),
+                nullptr);
+            xcb_atom_t atom = XCB_ATOM_NONE;
+            if (reply) {
+                atom = reply->atom;
+            }
+            std::free(reply);
+            return atom;
+        };
+        protocols = intern("WM_PROTOCOLS");
+        deleteWindow = intern("WM_DELETE_WINDOW");
+    }
+    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    if (client->format != 32 || client->type != protocols || client->data.data32[0] != deleteWindow) {
+        return nullptr;
+    }
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->handle() && window->winId() == client->window) {
+            return window;
+        }
+    }
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+#endif
+    return nullptr;
+}
+
+// Qt gives a window that a modal box blocks no close from the window system: the user's close of the main
+// window while a box was open went nowhere, and the program ran on. While a box is open, the close of a
+// window the user could close before the box came is given to that window as its own close; the main
+// window's ends the program. A window that another modal dialog already blocked stays as it was.
+class CClosesUnderTheBox : public QAbstractNativeEventFilter {
+public:
+    explicit CClosesUnderTheBox(const QWidget& box)
+        : m_box(&box), m_modalBelow(QApplication::activeModalWidget()) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~CClosesUnderTheBox() override { qApp->removeNativeEventFilter(this); }
+    CClosesUnderTheBox(const CClosesUnderTheBox&) = delete;
+    CClosesUnderTheBox& operator=(const CClosesUnderTheBox&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        QWindow* window = WindowToClose(eventType, message);
+        if (!window || !m_box || window == m_box->windowHandle() || !Closable(*window)) {
+            return false;
+        }
+        // Closed from the event loop, not from inside the window system's event.
+        QPointer<QWindow> target(window);
+        QMetaObject::invokeMethod(
+            window,
+            [target] {
+                if (target) {
+                    target->close();
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    bool Closable(const QWindow& window) const {
+        if (!m_modalBelow) {
+            return true;
+        }
+        const QWidget* below = m_modalBelow->window();
+        return below && below->windowHandle() == &window;
+    }
+
+    QPointer<const QWidget> m_box;
+    QPointer<QWidget> m_modalBelow;
+};
 
 class CRealMessageBoxes : public CMessageBoxes {
 public:
@@ -39,6 +145,7 @@ public:
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
+        const CClosesUnderTheBox closes(box);
         const int pressed = box.exec();
         switch (pressed) {
         case QMessageBox::Yes:

@@ -80,8 +80,10 @@ TEST(FillRule, NothingChosenLeavesBaudEmptyAndParityZero) {
 }
 
 TEST(FillRule, ParityNamesAreComparedExactly) {
-    const std::pair<const char*, const char*> cases[] = {{"NONE", "0"}, {"ODD", "1"},  {"EVEN", "2"},
-                                                         {"odd", "0"},  {"MARK", "0"}, {"", "0"}};
+    // The codes the loader reads back as the main dialog's parity list (kParityNames).
+    const std::pair<const char*, const char*> cases[] = {{"NONE", "0"}, {"ODD", "1"},    {"EVEN", "2"},
+                                                         {"MARK", "3"}, {"SPACE", "4"},  {"odd", "0"},
+                                                         {"Mark", "0"}, {"SPACE ", "0"}, {"", "0"}};
     for (const auto& [name, digit] : cases) {
         EXPECT_EQ(ParityDigit(name), digit) << name;
     }

@@ -47,9 +47,6 @@ const CControlTemplate kTemplate135[] = {
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
 };
 
-// NONE, ODD and EVEN: the parities the fill rule writes.
-constexpr int kOfferedParities = 3;
-
 constexpr int kDialogWidth = 221;
 constexpr int kDialogHeight = 288;
 
@@ -161,14 +158,35 @@ void BAND_ADD::UpdateData(bool saveAndValidate) {
 
 void BAND_ADD::OnInitDialog() {
     UpdateData(false);
+    // The main dialog's lists: every rate it offers, and the five parities at their codes' positions.
     for (int rate : kBaudRates) {
         m_comboBaudRate.AddString(std::to_string(rate));
     }
-    for (int code = 0; code < kOfferedParities; ++code) {
-        m_comboParity.AddString(kParityNames[code]);
+    for (const char* name : kParityNames) {
+        m_comboParity.AddString(name);
     }
     m_comboBaudRate.SetCurSel(-1);
     m_comboParity.SetCurSel(-1);
+    m_opened = Typed();
+}
+
+void BAND_ADD::PrefillBrand(const std::string& brand) {
+    m_strBrand = brand;
+    Edit(IDC_ADD_BRAND)->setText(FromNameBytes(brand));
+    m_opened = Typed();
+}
+
+QStringList BAND_ADD::Typed() const {
+    QStringList typed;
+    for (int id : {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_OPEN, IDC_ADD_CLOSE, IDC_ADD_VGA, IDC_ADD_HDMI}) {
+        typed << Edit(id)->text();
+    }
+    typed << QString::number(m_comboBaudRate.GetCurSel()) << QString::number(m_comboParity.GetCurSel());
+    return typed;
+}
+
+bool BAND_ADD::HasTyping() const {
+    return Typed() != m_opened;
 }
 
 void BAND_ADD::Refuse(int id, const std::string& message) {
@@ -265,6 +283,7 @@ void BAND_ADD::OnConfirm() {
     }
     staged.Commit();
     made = true;
+    m_bSaved = true;
 
     UpdateData(false);
     QDialog::done(0);
@@ -274,12 +293,21 @@ void BAND_ADD::OnDiscard() {
     QDialog::done(0);
 }
 
-void BAND_ADD::keyPressEvent(QKeyEvent* event) {
-    // Enter outside a push button ends the dialog as OK does, creating nothing.
-    const bool handled = HandleDialogKeys(*this, event, [this] {
-        UpdateData(true);
-        accept();
+void BAND_ADD::reject() {
+    // Escape and the frame's close button: what was typed goes only once the user says so.
+    RunGuarded(this, [this] {
+        if (HasTyping() && QarvexMessageBox(this, QStringLiteral("放弃已填写的内容吗？"),
+                                            MbButtons::YesNoDefaultNo, MbIcon::Question) != kIdYes) {
+            return;
+        }
+        QDialog::reject();
     });
+}
+
+void BAND_ADD::keyPressEvent(QKeyEvent* event) {
+    // Enter outside a push button does what 确定 does, with its checks.
+    const bool handled =
+        HandleDialogKeys(*this, event, [this] { RunGuarded(this, [this] { OnConfirm(); }); });
     if (!handled) {
         QDialog::keyPressEvent(event);
     }

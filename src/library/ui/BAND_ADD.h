@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QStringList>
 #include <functional>
 #include <string>
 
@@ -46,8 +47,16 @@ public:
     // Data exchange: true takes the controls into the members, false the members into the controls.
     void UpdateData(bool saveAndValidate);
     void OnInitDialog();
+    // Shows brand in the brand field as the dialog opens; a brand put there so is nothing typed.
+    void PrefillBrand(const std::string& brand);
+    // 确定: checks what was typed and saves the model; the dialog stays open when it does not.
     void OnConfirm();
+    // 取消: ends the dialog without saving and without asking.
     void OnDiscard();
+    // Whether 确定 saved a model file (m_strBrand and m_strModel name it).
+    bool Saved() const { return m_bSaved; }
+    // Whether the fields or lists differ from how the dialog opened.
+    bool HasTyping() const;
 
     QWidget* GetDlgItem(int id) const { return m_items.value(id, nullptr); }
 
@@ -62,6 +71,10 @@ public:
     std::string m_strHdmiCode;
     std::string m_strVgaCode;
 
+public slots:
+    // Escape and the frame's close button: with something typed, the user is asked first (default No).
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -73,7 +86,13 @@ private:
     // Says what is missing and puts the focus on the list that must be chosen from.
     void RefuseChoice(int id, const std::string& message);
 
+    // The fields' texts and the lists' positions, in a fixed order.
+    QStringList Typed() const;
+
     QHash<int, QWidget*> m_items;
+    // What the fields and lists held when the dialog opened.
+    QStringList m_opened;
+    bool m_bSaved = false;
 };
 
 // Copies the whole source into the staged destination. Returns 1 when it was copied, 0 when one of the two

@@ -35,6 +35,16 @@ void AddEntries(CListBox& list, const std::vector<std::string>& names) {
     }
 }
 
+// The position of the entry whose bytes are name, or -1.
+int FindEntry(const CListBox& list, const std::string& name) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetText(i) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool ExistsNoFollow(const std::string& path) {
     return TypeOf(path, false) != EntryType::None;
 }
@@ -143,14 +153,47 @@ void CLibraryPanel::SelectParityEntry(int index) {
 }
 
 void CLibraryPanel::OnAddModel() {
+    std::string brand;
+    std::string model;
+    bool saved = false;
     {
         BAND_ADD dlg;
+        // The brand selected in the main dialog is where a new model most often goes.
+        CListBox& brands = m_view.BrandList();
+        if (brands.GetCurSel() >= 0) {
+            dlg.PrefillBrand(brands.GetText(brands.GetCurSel()));
+        }
         dlg.DoModal();
+        saved = dlg.Saved();
+        brand = dlg.m_strBrand;
+        model = dlg.m_strModel;
     }
-    // Rebuilt after every run, whatever the dialog did; the model list and the brand path stay.
+    // Rebuilt after every run, whatever the dialog did; without a new model the model list and the brand
+    // path stay.
     m_view.BrandList().ResetContent();
     m_view.UpdateControls();
     AddBrandEntries();
+    if (saved) {
+        ShowAdded(brand, model);
+    }
+}
+
+void CLibraryPanel::ShowAdded(const std::string& brand, const std::string& model) {
+    // The new model is selected and loaded, as the user's clicks on its brand and on it would do.
+    CListBox& brands = m_view.BrandList();
+    const int brandEntry = FindEntry(brands, brand);
+    if (brandEntry < 0) {
+        return;
+    }
+    brands.SetCurSel(brandEntry);
+    OnSelchangeBrand();
+    CListBox& models = m_view.ModelList();
+    const int modelEntry = FindEntry(models, model);
+    if (modelEntry < 0) {
+        return;
+    }
+    models.SetCurSel(modelEntry);
+    OnSelchangeModel();
 }
 
 void CLibraryPanel::OnDeleteBrand() {

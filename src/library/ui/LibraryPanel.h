@@ -54,7 +54,8 @@ public:
     // A model selected: read and checked, its values shown. A file that cannot be read throws and changes
     // nothing; a model that fails the check is loaded all the same and the status line says why.
     void OnSelchangeModel();
-    // 增加: runs the Add dialog, then lists the brands again.
+    // 增加: runs the Add dialog (the selected brand filled in), then lists the brands again; a model it saved
+    // is then selected and loaded.
     void OnAddModel();
     // 删除 and DEL: each asks first; what cannot be deleted stays listed and throws with what stayed.
     void OnDeleteBrand();
@@ -69,6 +70,8 @@ public:
 
 private:
     void AddBrandEntries();
+    // Selects brand and model in the lists and loads the model; a name not listed stops there.
+    void ShowAdded(const std::string& brand, const std::string& model);
     // Selects a baud rate in the baud list (an entry of its own for a rate the list lacks); none for -1.
     void ShowBaudRate(int rate);
     // Selects the parity list's position of a parity code; one outside the list selects none.

@@ -124,8 +124,12 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     }
     EXPECT_EQ(rates,
               (QStringList{"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"}));
-    EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->count(), 3);
-    EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->itemText(2), "EVEN");
+    // The main dialog's parities, at the positions of the codes the model file stores.
+    QStringList parities;
+    for (int i = 0; i < ComboOf(dlg, IDC_ADD_PARITY)->count(); ++i) {
+        parities << ComboOf(dlg, IDC_ADD_PARITY)->itemText(i);
+    }
+    EXPECT_EQ(parities, (QStringList{"NONE", "ODD", "EVEN", "MARK", "SPACE"}));
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_BAUD)->currentIndex(), -1);
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->currentIndex(), -1);
     EXPECT_FALSE(ComboOf(dlg, IDC_ADD_BAUD)->isEditable());
@@ -181,6 +185,14 @@ const FillCase kFillCases[] = {
      {"NEC", "P2", "115200", "ODD", "  02 0d ", "", "", "FF"},
      "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=115200\r\nParity=1\r\nOpen=  02 0d \r\nClose=\r\nRgb=\r\n"
      "Define=FF\r\nNote=kept\r\n"},
+    {"mark_and_the_rate_between_9600_and_19200",
+     {"NEC", "P4", "14400", "MARK", "", "", "", ""},
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=14400\r\nParity=3\r\nOpen=\r\nClose=\r\nRgb=\r\n"
+     "Define=\r\nNote=kept\r\n"},
+    {"space",
+     {"NEC", "P5", "4800", "SPACE", "", "", "", ""},
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=4800\r\nParity=4\r\nOpen=\r\nClose=\r\nRgb=\r\n"
+     "Define=\r\nNote=kept\r\n"},
     {"chinese_names",
      {"爱普生", "投影机 1", "1200", "NONE", "", "", "", ""},
      "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=1200\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n"
@@ -366,24 +378,117 @@ TEST_F(AddModel, WriteFailingMidwayLeavesTheOldFileAsItWas) {
 }
 #endif
 
-TEST_F(AddModel, EnterOutsideAButtonAndEscapeCreateNothing) {
-    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+TEST_F(AddModel, EnterInAFieldDoesWhatConfirmDoes) {
+    // Saved when every check passes.
+    {
         BAND_ADD dlg;
         dlg.show();
         Type(dlg, kGood);
-        QLineEdit* brand = EditOf(dlg, IDC_ADD_BRAND);
-        brand->setFocus();
-        QTest::keyClick(brand, static_cast<Qt::Key>(key));
-        EXPECT_FALSE(dlg.isVisible()) << key;
-        EXPECT_EQ(dlg.result(), key == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_FALSE(m_folder.Exists("232Code/Epson")) << key;
+        QTest::keyClick(EditOf(dlg, IDC_ADD_HDMI), Qt::Key_Return);
+        EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(dlg.Saved());
+        EXPECT_NE(m_folder.Read("232Code/Epson/EB-X41.ini").find("Open=02 50 57 52 03\r\n"),
+                  std::string::npos);
     }
+    // Refused as 确定 refuses: the message, the dialog open with what was typed, nothing made.
+    fs::remove_all("232Code/Epson");
     BAND_ADD dlg;
     dlg.show();
-    Type(dlg, kGood);
-    QTest::keyClick(EditOf(dlg, IDC_ADD_BRAND), Qt::Key_Return);
-    EXPECT_EQ(dlg.m_strBrand, "Epson");
-    EXPECT_EQ(dlg.m_strBaudRate, "9600");
+    Type(dlg, With(kGood, &CTyped::open, "02 0G"));
+    QTest::keyClick(EditOf(dlg, IDC_ADD_BRAND), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("开机代码有误")) << m_boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.Saved());
+    EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_ADD_OPEN));
+    EXPECT_EQ(EditOf(dlg, IDC_ADD_OPEN)->text(), "02 0G");
+    EXPECT_FALSE(m_folder.Exists("232Code/Epson"));
+}
+
+// The two ways of leaving without 取消: Escape and the frame's close button.
+enum class Leave { Escape, Frame };
+
+void LeaveBy(BAND_ADD& dlg, Leave how) {
+    if (how == Leave::Escape) {
+        QTest::keyClick(EditOf(dlg, IDC_ADD_MODEL), Qt::Key_Escape);
+    } else {
+        dlg.close();
+    }
+}
+
+struct LeaveCase {
+    const char* label;
+    Leave how;
+    const char* prefilledBrand; // what the dialog opens with in the brand field
+    CTyped typed;               // empty: nothing typed
+    int answer;                 // to the question, when one comes
+    bool asked;
+    bool closes;
+};
+
+const CTyped kNothing{};
+
+class LeavingAdd : public AddModel, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingAdd, AsksFirstOnlyWhenSomethingWasTyped) {
+    const LeaveCase& c = GetParam();
+    BAND_ADD dlg;
+    if (*c.prefilledBrand) {
+        dlg.PrefillBrand(c.prefilledBrand);
+    }
+    dlg.show();
+    Type(dlg, With(c.typed, &CTyped::brand,
+                   c.typed.brand.isEmpty() ? QString::fromUtf8(c.prefilledBrand) : c.typed.brand));
+    m_boxes.answers = {c.answer};
+
+    LeaveBy(dlg, c.how);
+
+    ASSERT_EQ(m_boxes.shown.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+        EXPECT_EQ(m_boxes.shown[0].text, "放弃已填写的内容吗？");
+        EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNoDefaultNo);
+        EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Question);
+    }
+    EXPECT_EQ(dlg.isVisible(), !c.closes);
+    if (!c.closes) {
+        // Kept as typed, to be saved or left later.
+        EXPECT_EQ(EditOf(dlg, IDC_ADD_MODEL)->text(), c.typed.model);
+        EXPECT_EQ(ComboOf(dlg, IDC_ADD_BAUD)->currentText(), c.typed.baud);
+    }
+    EXPECT_FALSE(dlg.Saved());
+    EXPECT_FALSE(m_folder.Exists("232Code/Epson"));
+}
+
+const CTyped kOnlyABaudRate{"", "", "9600", "", "", "", "", ""};
+const CTyped kOnlyACode{"", "", "", "", "", "", "", "01"};
+
+const LeaveCase kLeaveCases[] = {
+    {"escape_with_nothing_typed", Leave::Escape, "", kNothing, kIdNo, false, true},
+    {"frame_with_nothing_typed", Leave::Frame, "", kNothing, kIdNo, false, true},
+    {"escape_with_only_the_prefilled_brand", Leave::Escape, "Epson", kNothing, kIdNo, false, true},
+    {"escape_typed_answered_no", Leave::Escape, "", kGood, kIdNo, true, false},
+    {"frame_typed_answered_no", Leave::Frame, "", kGood, kIdNo, true, false},
+    {"escape_typed_answered_yes", Leave::Escape, "", kGood, kIdYes, true, true},
+    {"frame_typed_answered_yes", Leave::Frame, "", kGood, kIdYes, true, true},
+    {"escape_with_only_a_rate_chosen", Leave::Escape, "", kOnlyABaudRate, kIdNo, true, false},
+    {"frame_with_only_a_code_typed", Leave::Frame, "", kOnlyACode, kIdNo, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeavingAdd, ::testing::ValuesIn(kLeaveCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(AddModel, ChangingThePrefilledBrandCountsAsTyping) {
+    BAND_ADD dlg;
+    dlg.PrefillBrand("Epson");
+    dlg.show();
+    EXPECT_EQ(EditOf(dlg, IDC_ADD_BRAND)->text(), "Epson");
+    EXPECT_FALSE(dlg.HasTyping());
+    EditOf(dlg, IDC_ADD_BRAND)->setText("NEC");
+    EXPECT_TRUE(dlg.HasTyping());
+    // Typed back as it was: nothing is lost by leaving.
+    EditOf(dlg, IDC_ADD_BRAND)->setText("Epson");
+    EXPECT_FALSE(dlg.HasTyping());
 }
 
 TEST_F(AddModel, EnterOnConfirmAddsAndCancelEndsWithoutAdding) {
@@ -394,6 +499,8 @@ TEST_F(AddModel, EnterOnConfirmAddsAndCancelEndsWithoutAdding) {
         auto* cancel = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CANCEL));
         cancel->click();
         EXPECT_FALSE(dlg.isVisible());
+        // 取消 is the user's own choice: it asks nothing.
+        EXPECT_TRUE(m_boxes.shown.empty());
         EXPECT_FALSE(m_folder.Exists("232Code/Epson"));
     }
     BAND_ADD dlg;
@@ -406,32 +513,63 @@ TEST_F(AddModel, EnterOnConfirmAddsAndCancelEndsWithoutAdding) {
     EXPECT_FALSE(dlg.isVisible());
 }
 
-TEST_F(AddModel, BrandListIsRebuiltWhileTheModelListKeepsThePreviousBrand) {
+TEST_F(AddModel, SavedModelIsSelectedAndShownInTheMainDialog) {
     m_folder.Write("232Code/Epson/EB-1.ini", "Open=01\r\n");
     m_folder.Write("232Code/NEC/P1.ini", "");
     CQarvexDlg main;
     Click(ListOf(main, IDC_BRAND), "Epson");
     int runs = 0;
-    const CModalRunnerScope runner([&runs](BAND_ADD& dlg) {
+    QStringList prefilled;
+    const CModalRunnerScope runner([&](BAND_ADD& dlg) {
         ++runs;
-        Type(dlg, runs == 1 ? kGood : CTyped{"BenQ", "MX", "1200", "NONE", "", "", "", ""});
+        prefilled << EditOf(dlg, IDC_ADD_BRAND)->text();
+        Type(dlg, runs == 1 ? kGood : CTyped{"BenQ", "MX", "14400", "SPACE", "", "", "", "0A 0B"});
         Confirm(dlg);
         return dlg.result();
     });
     auto* add = static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD));
+
     add->click();
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(Entries(ListOf(main, IDC_BRAND).Widget()), (QStringList{"Epson", "NEC"}));
+    EXPECT_EQ(ListOf(main, IDC_BRAND).GetDisplayText(ListOf(main, IDC_BRAND).GetCurSel()), "Epson");
+    EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"EB-1", "EB-X41"}));
+    EXPECT_EQ(ListOf(main, IDC_MODEL).GetDisplayText(ListOf(main, IDC_MODEL).GetCurSel()), "EB-X41");
+    EXPECT_EQ(main.Library().LoadedModel(), "EB-X41");
+    EXPECT_EQ(EditText(main, IDC_POWER_ON), "02 50 57 52 03");
+    EXPECT_EQ(EditText(main, IDC_VGA), "aa");
+    EXPECT_EQ(ComboOf(main, IDC_BAUD).GetWindowText(), "9600");
+    EXPECT_EQ(ComboOf(main, IDC_PARITY).GetWindowText(), "EVEN");
+
+    // A new brand: listed, selected, its one model loaded.
     add->click();
     EXPECT_EQ(runs, 2);
-    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(prefilled, (QStringList{"Epson", "Epson"}));
     EXPECT_EQ(Entries(ListOf(main, IDC_BRAND).Widget()), (QStringList{"BenQ", "Epson", "NEC"}));
-    EXPECT_EQ(ListOf(main, IDC_BRAND).GetCurSel(), -1);
-    // The model just added to Epson shows only when Epson is selected again.
-    EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"EB-1"}));
-    EXPECT_EQ(main.Library().SelectedBrandPath(), "./232Code/Epson");
-    Click(ListOf(main, IDC_MODEL), "EB-1");
-    EXPECT_EQ(LoadedText(main).open, "01");
-    Click(ListOf(main, IDC_BRAND), "Epson");
-    EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"EB-1", "EB-X41"}));
+    EXPECT_EQ(main.Library().SelectedBrandPath(), "./232Code/BenQ");
+    EXPECT_EQ(ListOf(main, IDC_BRAND).GetCurSel(), 0);
+    EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"MX"}));
+    EXPECT_EQ(ListOf(main, IDC_MODEL).GetCurSel(), 0);
+    EXPECT_EQ(LoadedText(main).define, "0A 0B");
+    EXPECT_EQ(EditText(main, IDC_HDMI), "0A 0B");
+    EXPECT_EQ(EditText(main, IDC_POWER_ON), "");
+    EXPECT_EQ(ComboOf(main, IDC_BAUD).GetWindowText(), "14400");
+    EXPECT_EQ(ComboOf(main, IDC_PARITY).GetWindowText(), "SPACE");
+    EXPECT_TRUE(main.Library().Loaded()->problem.empty()) << main.Library().Loaded()->problem;
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+}
+
+TEST_F(AddModel, WithoutABrandSelectedTheBrandFieldOpensEmpty) {
+    m_folder.Write("232Code/Epson/EB-1.ini", "");
+    CQarvexDlg main;
+    QString prefilled = "not run";
+    const CModalRunnerScope runner([&](BAND_ADD& dlg) {
+        prefilled = EditOf(dlg, IDC_ADD_BRAND)->text();
+        EXPECT_FALSE(dlg.HasTyping());
+        return dlg.result();
+    });
+    static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD))->click();
+    EXPECT_EQ(prefilled, "");
 }
 
 TEST_F(AddModel, BrandListIsRebuiltAfterACancelledDialogToo) {
@@ -444,6 +582,30 @@ TEST_F(AddModel, BrandListIsRebuiltAfterACancelledDialogToo) {
     });
     static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD))->click();
     EXPECT_EQ(Entries(ListOf(main, IDC_BRAND).Widget()), (QStringList{"Made elsewhere"}));
+}
+
+TEST_F(AddModel, WithoutANewModelTheModelListAndTheLoadedModelStay) {
+    m_folder.Write("232Code/Epson/EB-1.ini", "Open=01\r\n");
+    m_folder.Write("232Code/NEC/P1.ini", "");
+    CQarvexDlg main;
+    Click(ListOf(main, IDC_BRAND), "Epson");
+    Click(ListOf(main, IDC_MODEL), "EB-1");
+    // Refused (the model exists and the user keeps it), then left with 取消.
+    const CModalRunnerScope runner([](BAND_ADD& dlg) {
+        Type(dlg, {"Epson", "EB-1", "9600", "NONE", "", "", "", ""});
+        Confirm(dlg);
+        static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CANCEL))->click();
+        return dlg.result();
+    });
+    m_boxes.answers = {kIdNo};
+    static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD))->click();
+    EXPECT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(Entries(ListOf(main, IDC_BRAND).Widget()), (QStringList{"Epson", "NEC"}));
+    EXPECT_EQ(ListOf(main, IDC_BRAND).GetCurSel(), -1);
+    EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"EB-1"}));
+    EXPECT_EQ(main.Library().SelectedBrandPath(), "./232Code/Epson");
+    EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), "Open=01\r\n");
+    EXPECT_EQ(EditText(main, IDC_POWER_ON), "01");
 }
 
 } // namespace
