@@ -87,14 +87,23 @@ public:
         if (!window || !m_box || window == m_box->windowHandle() || !Closable(*window)) {
             return false;
         }
-        // Closed from the event loop, not from inside the window system's event.
+        // Closed from the event loop, not from inside the window system's event. The widget itself is
+        // closed: a close of its window would go through the window system's path again, which drops it
+        // for a window under a modal box.
         QPointer<QWindow> target(window);
         QMetaObject::invokeMethod(
             window,
             [target] {
-                if (target) {
-                    target->close();
+                if (!target) {
+                    return;
                 }
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (widget->windowHandle() == target) {
+                        widget->close();
+                        return;
+                    }
+                }
+                target->close();
             },
             Qt::QueuedConnection);
         return true;

@@ -228,6 +228,8 @@ void SendDeleteWindow(WId window) {
 // In a process of its own on the X server: the unplug message shows (a real box, from the handler guard,
 // as the line failure shows it) and the user closes the main window by its frame meanwhile. The program
 // ends through its own exit; it comes back here only if it does not.
+bool s_closeSent = false;
+
 void CloseWhileTheUnplugMessageIsOpen() {
     CTempWorkingFolder folder;
     CQarvexDlg dlg;
@@ -240,13 +242,19 @@ void CloseWhileTheUnplugMessageIsOpen() {
     QObject::connect(&waitForTheBox, &QTimer::timeout, &dlg, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && box->isVisible()) {
-            waitForTheBox.stop();
+            // As a user would, the close is given again every half second while the box stays: the first
+            // can come before the window system has put the box up. Without the mend no close ever ends it.
+            waitForTheBox.setInterval(500);
             SendDeleteWindow(dlg.winId());
-            std::fprintf(stderr, "closed while the box is open\n");
+            if (!s_closeSent) {
+                s_closeSent = true;
+                std::fprintf(stderr, "closed while the box is open\n");
+            }
         }
     });
     waitForTheBox.start(10);
-    QTimer::singleShot(5000, [] {
+    // A safety net, not a measure: a loaded machine can take seconds to bring up the window and the box.
+    QTimer::singleShot(30000, [] {
         std::fprintf(stderr, "still running\n");
         std::_Exit(3);
     });
