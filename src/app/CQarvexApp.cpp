@@ -1,12 +1,23 @@
 #include "CQarvexApp.h"
 
+#include "Accessibility.h"
 #include "CAboutDlg.h"
 #include "CQarvexDlg.h"
 #include "Chrome.h"
+#include "CodeLibrary.h"
+#include "FileNames.h"
 #include "HandlerGuard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 CQarvexApp::CQarvexApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromLatin1(kInternalName));
@@ -31,7 +42,10 @@ void LoadChineseTranslations(QCoreApplication& app) {
 
 bool CQarvexApp::InitInstance(const QStringList& extraPorts) {
     LoadChineseTranslations(*this);
+    const CWorkingFolder where = ChooseWorkingFolder(QDir::currentPath(), applicationDirPath());
+    QDir::setCurrent(where.folder);
     CQarvexDlg dlg(nullptr, extraPorts);
+    ShowWorkingFolder(dlg, where);
     dlg.exec();
     return false;
 }
@@ -40,4 +54,100 @@ bool CQarvexApp::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     RunGuarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+namespace {
+
+fs::path PathOf(const QString& path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+QString FromPath(const fs::path& path) {
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path.string())));
+}
+
+// The library root and the template, as the library names them ("./232Code", "./Config/template.ini").
+fs::path LibraryRoot() {
+    return fs::path(kCodeLibraryRoot).filename();
+}
+
+fs::path TemplateFile() {
+    return fs::path(kTemplatePath).lexically_normal();
+}
+
+bool IsFolder(const fs::path& path) {
+    return TypeOf(path.string(), true) == EntryType::Folder;
+}
+
+} // namespace
+
+CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& programFolder) {
+    CWorkingFolder where;
+    where.folder = QDir(current).absolutePath();
+    if (IsFolder(PathOf(current) / LibraryRoot())) {
+        return where;
+    }
+    // The same folder that ./run.sh seeds; not AppDataLocation, which adds the organisation's name too.
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qarvex");
+    const fs::path data = PathOf(dataFolder);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec || !IsFolder(data)) {
+        where.problem = QStringLiteral("无法创建文件夹 %1：%2")
+                            .arg(FromPath(data), QString::fromLocal8Bit(ec.message().c_str()));
+        return where;
+    }
+    where.folder = QDir(dataFolder).absolutePath();
+
+    const fs::path samples = PathOf(programFolder) / PathOf(QStringLiteral(QARVEX_SAMPLES_INSTALL_DIR));
+    if (!IsFolder(data / LibraryRoot())) {
+        if (!IsFolder(samples / LibraryRoot())) {
+            where.problem = QStringLiteral("没有找到安装的示例代码库 %1")
+                                .arg(FromPath((samples / LibraryRoot()).lexically_normal()));
+            return where;
+        }
+        fs::copy(samples / LibraryRoot(), data / LibraryRoot(),
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+        if (ec) {
+            where.problem =
+                QStringLiteral("无法从示例复制代码库：%1").arg(QString::fromLocal8Bit(ec.message().c_str()));
+            return where;
+        }
+        where.seeded = true;
+    }
+    const fs::path sampleTemplate = samples / TemplateFile();
+    if (!fs::exists(fs::symlink_status(data / TemplateFile())) &&
+        TypeOf(sampleTemplate.string(), true) == EntryType::File) {
+        fs::create_directories((data / TemplateFile()).parent_path(), ec);
+        if (!ec) {
+            fs::copy_file(sampleTemplate, data / TemplateFile(), fs::copy_options::skip_existing, ec);
+        }
+        if (ec) {
+            where.problem =
+                QStringLiteral("无法从示例复制模板：%1").arg(QString::fromLocal8Bit(ec.message().c_str()));
+        }
+    }
+    return where;
+}
+
+QString WorkingFolderStatus(const CWorkingFolder& where) {
+    QString text = QStringLiteral("代码库：") +
+                   QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("232Code")));
+    if (!where.problem.isEmpty()) {
+        text += QStringLiteral("（") + where.problem + QStringLiteral("）");
+    } else if (where.seeded) {
+        text += QStringLiteral("（首次使用，已从安装的示例复制）");
+    }
+    return text;
+}
+
+void ShowWorkingFolder(CQarvexDlg& dlg, const CWorkingFolder& where) {
+    auto* status = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_STATUS));
+    if (!status || !status->text().isEmpty()) {
+        return;
+    }
+    const QString text = WorkingFolderStatus(where);
+    SetAnnouncedText(*status, text);
+    status->setToolTip(text);
 }
