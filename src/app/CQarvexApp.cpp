@@ -7,6 +7,7 @@
 #include "CodeLibrary.h"
 #include "FileNames.h"
 #include "HandlerGuard.h"
+#include "LibraryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,12 @@ bool IsFolder(const fs::path& path) {
     return TypeOf(path.string(), true) == EntryType::Folder;
 }
 
+// What went wrong, in the words of the library's file layer ("没有访问 … 的权限。").
+QString Failure(const char* what, const std::error_code& ec, const fs::path& path) {
+    return QString::fromUtf8(what) +
+           QString::fromUtf8(FileErrorText(ec.default_error_condition().value(), path.string()).c_str());
+}
+
 } // namespace
 
 CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& programFolder) {
@@ -94,8 +101,8 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
     std::error_code ec;
     fs::create_directories(data, ec);
     if (ec || !IsFolder(data)) {
-        where.problem = QStringLiteral("无法创建文件夹 %1：%2")
-                            .arg(FromPath(data), QString::fromLocal8Bit(ec.message().c_str()));
+        where.problem =
+            Failure("无法创建数据文件夹：", ec ? ec : std::make_error_code(std::errc::not_a_directory), data);
         return where;
     }
     where.folder = QDir(dataFolder).absolutePath();
@@ -107,11 +114,17 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
                                 .arg(FromPath((samples / LibraryRoot()).lexically_normal()));
             return where;
         }
-        fs::copy(samples / LibraryRoot(), data / LibraryRoot(),
-                 fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+        // Copied beside its place and then renamed, so that a copy cut short is never taken for a library.
+        const fs::path copying = data / ".232Code.seeding";
+        fs::remove_all(copying, ec);
+        fs::copy(samples / LibraryRoot(), copying, fs::copy_options::recursive, ec);
+        if (!ec) {
+            fs::rename(copying, data / LibraryRoot(), ec);
+        }
         if (ec) {
-            where.problem =
-                QStringLiteral("无法从示例复制代码库：%1").arg(QString::fromLocal8Bit(ec.message().c_str()));
+            std::error_code ignored;
+            fs::remove_all(copying, ignored);
+            where.problem = Failure("无法从示例复制代码库：", ec, data / LibraryRoot());
             return where;
         }
         where.seeded = true;
@@ -124,8 +137,7 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
             fs::copy_file(sampleTemplate, data / TemplateFile(), fs::copy_options::skip_existing, ec);
         }
         if (ec) {
-            where.problem =
-                QStringLiteral("无法从示例复制模板：%1").arg(QString::fromLocal8Bit(ec.message().c_str()));
+            where.problem = Failure("无法从示例复制模板：", ec, data / TemplateFile());
         }
     }
     return where;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -184,14 +185,32 @@ TEST_F(WorkingFolder, WithoutSamplesTheDataFolderWaitsForThem) {
     EXPECT_EQ(m_folder.Read(Data() / "232Code/Epson/EB-1.ini"), kModel);
 }
 
+TEST_F(WorkingFolder, ACopyCutShortLeavesNoLibraryAndIsTriedAgain) {
+    InstallSamples();
+    // A FIFO among the samples cannot be copied (whoever runs the test, root included).
+    ASSERT_EQ(::mkfifo((Samples() / "232Code/NEC/stuck.ini").c_str(), 0600), 0);
+    const CWorkingFolder where = Choose();
+    EXPECT_EQ(where.folder, Q(Data()));
+    EXPECT_FALSE(where.seeded);
+    EXPECT_TRUE(where.problem.startsWith(QStringLiteral("无法从示例复制代码库：")))
+        << where.problem.toStdString();
+    EXPECT_EQ(QDir(Q(Data())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+
+    fs::remove(Samples() / "232Code/NEC/stuck.ini");
+    EXPECT_TRUE(Choose().seeded);
+    EXPECT_EQ(m_folder.Read(Data() / "232Code/NEC/P1.ini"), kModel);
+}
+
 TEST_F(WorkingFolder, ADataFolderThatCannotBeMadeLeavesTheDialogWhereItStarted) {
     InstallSamples();
     m_folder.Write("xdg", "a file where the data folder's parent should be");
     const CWorkingFolder where = Choose();
     EXPECT_EQ(where.folder, Q(m_folder.Path() / "start"));
     EXPECT_FALSE(where.seeded);
-    EXPECT_TRUE(where.problem.startsWith(QStringLiteral("无法创建文件夹 ") + Q(Data())))
-        << where.problem.toStdString();
+    // In the file layer's words, naming the folder.
+    EXPECT_EQ(where.problem, QStringLiteral("无法创建数据文件夹：路径 ") + Q(Data()) +
+                                 QStringLiteral(" 中有一部分不是文件夹。"));
 }
 
 TEST_F(WorkingFolder, StatusLineNamesTheLibraryUntilAnotherTextIsThere) {
