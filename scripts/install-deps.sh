@@ -10,7 +10,7 @@ packages=("$@")
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang
     fonts-noto-cjk fonts-wqy-microhei
-    lrzsz socat xvfb xauth x11-apps imagemagick desktop-file-utils
+    lrzsz socat xvfb xauth x11-apps imagemagick desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -1,12 +1,24 @@
 #include "CQarvexApp.h"
 
+#include "Accessibility.h"
 #include "CAboutDlg.h"
 #include "CQarvexDlg.h"
 #include "Chrome.h"
+#include "CodeLibrary.h"
+#include "FileNames.h"
 #include "HandlerGuard.h"
+#include "LibraryFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 CQarvexApp::CQarvexApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromLatin1(kInternalName));
@@ -31,7 +43,10 @@ void LoadChineseTranslations(QCoreApplication& app) {
 
 bool CQarvexApp::InitInstance(const QStringList& extraPorts) {
     LoadChineseTranslations(*this);
+    const CWorkingFolder where = ChooseWorkingFolder(QDir::currentPath(), applicationDirPath());
+    QDir::setCurrent(where.folder);
     CQarvexDlg dlg(nullptr, extraPorts);
+    ShowWorkingFolder(dlg, where);
     dlg.exec();
     return false;
 }
@@ -40,4 +55,111 @@ bool CQarvexApp::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     RunGuarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+namespace {
+
+fs::path PathOf(const QString& path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+QString FromPath(const fs::path& path) {
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path.string())));
+}
+
+// The library root and the template, as the library names them ("./232Code", "./Config/template.ini").
+fs::path LibraryRoot() {
+    return fs::path(kCodeLibraryRoot).filename();
+}
+
+fs::path TemplateFile() {
+    return fs::path(kTemplatePath).lexically_normal();
+}
+
+bool IsFolder(const fs::path& path) {
+    return TypeOf(path.string(), true) == EntryType::Folder;
+}
+
+// What went wrong, in the words of the library's file layer ("没有访问 … 的权限。").
+QString Failure(const char* what, const std::error_code& ec, const fs::path& path) {
+    return QString::fromUtf8(what) +
+           QString::fromUtf8(FileErrorText(ec.default_error_condition().value(), path.string()).c_str());
+}
+
+} // namespace
+
+CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& programFolder) {
+    CWorkingFolder where;
+    where.folder = QDir(current).absolutePath();
+    if (IsFolder(PathOf(current) / LibraryRoot())) {
+        return where;
+    }
+    // The same folder that ./run.sh seeds; not AppDataLocation, which adds the organisation's name too.
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qarvex");
+    const fs::path data = PathOf(dataFolder);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec || !IsFolder(data)) {
+        where.problem =
+            Failure("无法创建数据文件夹：", ec ? ec : std::make_error_code(std::errc::not_a_directory), data);
+        return where;
+    }
+    where.folder = QDir(dataFolder).absolutePath();
+
+    const fs::path samples = PathOf(programFolder) / PathOf(QStringLiteral(QARVEX_SAMPLES_INSTALL_DIR));
+    if (!IsFolder(data / LibraryRoot())) {
+        if (!IsFolder(samples / LibraryRoot())) {
+            where.problem = QStringLiteral("没有找到安装的示例代码库 %1")
+                                .arg(FromPath((samples / LibraryRoot()).lexically_normal()));
+            return where;
+        }
+        // Copied beside its place and then renamed, so that a copy cut short is never taken for a library.
+        const fs::path copying = data / ".232Code.seeding";
+        fs::remove_all(copying, ec);
+        fs::copy(samples / LibraryRoot(), copying, fs::copy_options::recursive, ec);
+        if (!ec) {
+            fs::rename(copying, data / LibraryRoot(), ec);
+        }
+        if (ec) {
+            std::error_code ignored;
+            fs::remove_all(copying, ignored);
+            where.problem = Failure("无法从示例复制代码库：", ec, data / LibraryRoot());
+            return where;
+        }
+        where.seeded = true;
+    }
+    const fs::path sampleTemplate = samples / TemplateFile();
+    if (!fs::exists(fs::symlink_status(data / TemplateFile())) &&
+        TypeOf(sampleTemplate.string(), true) == EntryType::File) {
+        fs::create_directories((data / TemplateFile()).parent_path(), ec);
+        if (!ec) {
+            fs::copy_file(sampleTemplate, data / TemplateFile(), fs::copy_options::skip_existing, ec);
+        }
+        if (ec) {
+            where.problem = Failure("无法从示例复制模板：", ec, data / TemplateFile());
+        }
+    }
+    return where;
+}
+
+QString WorkingFolderStatus(const CWorkingFolder& where) {
+    QString text = QStringLiteral("代码库：") +
+                   QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("232Code")));
+    if (!where.problem.isEmpty()) {
+        text += QStringLiteral("（") + where.problem + QStringLiteral("）");
+    } else if (where.seeded) {
+        text += QStringLiteral("（首次使用，已从安装的示例复制）");
+    }
+    return text;
+}
+
+void ShowWorkingFolder(CQarvexDlg& dlg, const CWorkingFolder& where) {
+    auto* status = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_STATUS));
+    if (!status || !status->text().isEmpty()) {
+        return;
+    }
+    const QString text = WorkingFolderStatus(where);
+    SetAnnouncedText(*status, text);
+    status->setToolTip(text);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets: both programs and the dialog
-# module (which alone links the widget libraries), the icon at each hicolor size, a valid desktop entry,
-# and a sample library that works once copied to a folder of one's own.
+# module (which alone links the widget libraries), the icon at each hicolor size, a valid desktop entry
+# with AppStream metadata of the same id, both manual pages, the copyright and changelog, and a sample
+# library that works once copied to a folder of one's own and that the dialog, started from the menu in a
+# home folder without a library, copies into the user's data folder.
 # Usage: install-tree.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1
@@ -34,12 +36,63 @@ for size in 16 32 48 128; do
     file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "icon ${size}x${size} is $(file -b "$icon")"
 done
 
-desktop=$prefix/share/applications/qarvex.desktop
-[ -f "$desktop" ] || fail "desktop entry missing"
+# The desktop entry is named by the id of the AppStream metadata.
+metainfos=("$prefix"/share/metainfo/*.metainfo.xml)
+[ ${#metainfos[@]} -eq 1 ] && [ -f "${metainfos[0]}" ] || fail "share/metainfo/ does not hold one metainfo file"
+metainfo=${metainfos[0]}
+id=$(basename "$metainfo" .metainfo.xml)
+grep -q "<id>$id</id>" "$metainfo" || fail "$(basename "$metainfo") does not have the id $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "$(basename "$metainfo") does not launch $id.desktop"
+grep -q "<release version=\"$("$prefix/bin/qarvex" --version | sed 's/^Qarvex //')\"" "$metainfo" ||
+    fail "$(basename "$metainfo") has no release of the program's version"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >"$prefix/appstream.out" 2>&1 ||
+        fail "appstreamcli validate: $(cat "$prefix/appstream.out")"
+else
+    echo "install tree: appstreamcli missing (package appstream), metainfo not validated" >&2
+fi
+desktop=$prefix/share/applications/$id.desktop
+[ -f "$desktop" ] || fail "desktop entry $id.desktop missing"
 desktop-file-validate "$desktop" || fail "desktop entry not valid"
 for key in 'Name=' 'Name\[zh_CN\]=' 'Comment=' 'Comment\[zh_CN\]=' 'Exec=qarvex$' 'Icon=qarvex$'; do
     grep -q "^$key" "$desktop" || fail "desktop entry has no ${key//\\/}"
 done
+
+# Manual pages, gzip'd as Debian keeps them, that man formats without a warning, at the program's version.
+version=$("$prefix/bin/qarvex" --version | sed 's/^Qarvex //')
+for program in qarvex qarvex-unit; do
+    page=$prefix/share/man/man1/$program.1.gz
+    [ -f "$page" ] || fail "share/man/man1/$program.1.gz missing"
+    gzip -t "$page" || fail "$program.1.gz is no gzip file"
+    zcat "$page" | grep -q "^\.TH ${program^^} 1 .* \"Qarvex $version\"" ||
+        fail "$program.1 is not headed with its name and version $version"
+    if command -v man >/dev/null; then
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man $program: $warnings"
+        LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man $program shows no NAME"
+    fi
+done
+
+# share/doc/qarvex: the copyright in Debian's machine-readable format, the changelog at this version.
+doc=$prefix/share/doc/qarvex
+[ -f "$doc/copyright" ] || fail "share/doc/qarvex/copyright missing"
+head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+grep -q '^Files: \*$' "$doc/copyright" || fail "copyright has no Files: * paragraph"
+# Each license a Files paragraph names is given in a paragraph of its own.
+while read -r name; do
+    grep -qx "License: $name" <(awk '/^Files:/{files=1} /^$/{files=0} !files' "$doc/copyright") ||
+        fail "copyright names the license $name without its text"
+done < <(awk '/^Files:/{files=1} /^$/{files=0} files && /^License:/{print $2}' "$doc/copyright")
+[ -f "$doc/changelog.gz" ] || fail "share/doc/qarvex/changelog.gz missing"
+gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
+zcat "$doc/changelog.gz" | head -n 1 | grep -q "^qarvex ($version) " ||
+    fail "the changelog does not start at version $version"
+if command -v dpkg-parsechangelog >/dev/null; then
+    zcat "$doc/changelog.gz" >"$prefix/changelog"
+    [ "$(dpkg-parsechangelog -l "$prefix/changelog" -S Version)" = "$version" ] || fail "dpkg-parsechangelog"
+fi
 
 [ -f "$prefix/share/qarvex/Config/template.ini" ] || fail "share/qarvex/Config/template.ini missing"
 [ -n "$(find "$prefix/share/qarvex/232Code" -name '*.ini' -print -quit)" ] || fail "no sample models"
@@ -56,4 +109,20 @@ status=0
 QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/qarvex" 2>"$prefix/dialog.err" || status=$?
 [ "$status" -eq 124 ] || fail "qarvex did not keep its dialog open (status $status): $(cat "$prefix/dialog.err")"
 "$prefix/bin/qarvex-unit" --help | grep -q 'qarvex-unit' || fail "qarvex-unit --help"
+
+# From the menu: started in a home folder with no library, the dialog works in the user's data folder and
+# fills it from the installed samples; the command line there keeps refusing.
+home=$prefix/home
+mkdir -p "$home"
+cd "$home"
+status=0
+HOME=$home XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/qarvex" 2>"$prefix/dialog.err" ||
+    status=$?
+[ "$status" -eq 124 ] || fail "qarvex from the menu did not keep its dialog open (status $status): $(cat "$prefix/dialog.err")"
+data=$home/.local/share/qarvex
+diff -r "$prefix/share/qarvex" "$data" >/dev/null || fail "the data folder $data is not a copy of the samples"
+[ ! -e "$home/232Code" ] || fail "the dialog made a library in the home folder"
+status=0
+HOME=$home "$prefix/bin/qarvex" list >/dev/null 2>"$prefix/list.err" || status=$?
+[ "$status" -eq 2 ] && grep -q '232Code' "$prefix/list.err" || fail "qarvex list in the home folder did not refuse"
 echo "install tree: good"
