@@ -33,19 +33,19 @@ const CControlTemplate kTemplate135[] = {
     {-1, CtlKind::Static, "检验", 121, 62, 17, 8, IDC_ADD_PARITY},
     {-1, CtlKind::GroupBox, "参数", 7, 49, 207, 36},
     {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
-    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 62, IDC_ADD_OPEN},
-    {IDC_ADD_OPEN_BYTES, CtlKind::Static, "", 13, 120, 193, 24, 0, "打开的字节"},
-    {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 174, 193, 14},
-    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 161, 207, 62, IDC_ADD_CLOSE},
-    {IDC_ADD_CLOSE_BYTES, CtlKind::Static, "", 13, 190, 193, 24, 0, "关闭的字节"},
-    {IDC_ADD_VGA, CtlKind::Edit, "", 13, 242, 193, 14},
-    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 229, 207, 62, IDC_ADD_VGA},
-    {IDC_ADD_VGA_BYTES, CtlKind::Static, "", 13, 258, 193, 24, 0, "VGA的字节"},
-    {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 310, 193, 14},
-    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 295, 207, 61, IDC_ADD_HDMI},
-    {IDC_ADD_HDMI_BYTES, CtlKind::Static, "", 13, 326, 193, 24, 0, "HDMI的字节"},
-    {IDC_ADD_CANCEL, CtlKind::PushButton, "取消", 146, 362, 44, 19},
-    {IDC_ADD_CONFIRM, CtlKind::PushButton, "确定", 31, 362, 44, 19},
+    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 56, IDC_ADD_OPEN},
+    {IDC_ADD_OPEN_BYTES, CtlKind::Static, "", 13, 120, 193, 22, 0, "打开的字节"},
+    {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 168, 193, 14},
+    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 155, 207, 56, IDC_ADD_CLOSE},
+    {IDC_ADD_CLOSE_BYTES, CtlKind::Static, "", 13, 184, 193, 22, 0, "关闭的字节"},
+    {IDC_ADD_VGA, CtlKind::Edit, "", 13, 230, 193, 14},
+    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 217, 207, 56, IDC_ADD_VGA},
+    {IDC_ADD_VGA_BYTES, CtlKind::Static, "", 13, 246, 193, 22, 0, "VGA的字节"},
+    {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 292, 193, 14},
+    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 277, 207, 55, IDC_ADD_HDMI},
+    {IDC_ADD_HDMI_BYTES, CtlKind::Static, "", 13, 308, 193, 22, 0, "HDMI的字节"},
+    {IDC_ADD_CANCEL, CtlKind::PushButton, "取消", 146, 338, 44, 19},
+    {IDC_ADD_CONFIRM, CtlKind::PushButton, "确定", 31, 338, 44, 19},
     {IDC_ADD_BRAND, CtlKind::Edit, "", 19, 22, 40, 14},
     {-1, CtlKind::GroupBox, "品牌", 7, 10, 62, 35, IDC_ADD_BRAND},
     {IDC_ADD_MODEL, CtlKind::Edit, "", 94, 22, 40, 14},
@@ -53,9 +53,9 @@ const CControlTemplate kTemplate135[] = {
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
 };
 
-// Each code group is 26 units taller than the fields alone need, for the two lines of its preview.
+// Each code group is 20 units taller than the field alone needs, for the two lines of its preview.
 constexpr int kDialogWidth = 221;
-constexpr int kDialogHeight = 392;
+constexpr int kDialogHeight = 368;
 
 BAND_ADD::CModalRunner& Runner() {
     static BAND_ADD::CModalRunner runner;
@@ -150,8 +150,19 @@ int BAND_ADD::DoModal() {
 }
 
 void BAND_ADD::CreateControls() {
-    const CDialogUnits units(font());
-    setFixedSize(units.X(kDialogWidth), units.Y(kDialogHeight));
+    // The units of the dialog's font; on a screen too small for them, the smaller ones that fit
+    // (FitDialogUnits, as the main dialog does), with the font shrunk alike.
+    const QSize templateSize(kDialogWidth, kDialogHeight);
+    const double dpi = ScreenLogicalDpi();
+    const CDialogUnits fitted = FitDialogUnits(templateSize, dpi, ScreenAvailableSize());
+    const CDialogUnits own(font());
+    const bool shrink = fitted.Size(templateSize).height() < own.Size(templateSize).height() ||
+                        fitted.Size(templateSize).width() < own.Size(templateSize).width();
+    if (shrink) {
+        setFont(DialogFont(10, fitted.Scale96() / dpi));
+    }
+    const CDialogUnits units = shrink ? fitted : own;
+    setFixedSize(units.Size(templateSize));
     m_items = CreateTemplateControls(*this, units, kTemplate135);
     m_comboParity.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_PARITY)), false);
     m_comboBaudRate.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_BAUD)), false);

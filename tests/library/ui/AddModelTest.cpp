@@ -88,13 +88,13 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     BAND_ADD dlg;
     EXPECT_EQ(dlg.windowTitle(), "ADD");
     const CDialogUnits units(dlg.font());
-    EXPECT_EQ(dlg.size(), QSize(units.X(221), units.Y(392)));
+    EXPECT_EQ(dlg.size(), QSize(units.X(221), units.Y(368)));
     // 宋体 9 pt's units at 96 dpi, although its text is drawn larger.
-    EXPECT_EQ(dlg.size(), QSize(332, 588));
+    EXPECT_EQ(dlg.size(), QSize(332, 552));
     EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_BRAND)->geometry(), units.Rect(19, 22, 40, 14));
-    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI)->geometry(), units.Rect(13, 310, 193, 14));
-    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI_BYTES)->geometry(), units.Rect(13, 326, 193, 24));
-    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_CONFIRM)->geometry(), units.Rect(31, 362, 44, 19));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI)->geometry(), units.Rect(13, 292, 193, 14));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI_BYTES)->geometry(), units.Rect(13, 308, 193, 22));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_CONFIRM)->geometry(), units.Rect(31, 338, 44, 19));
     EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_PARITY)->geometry().topLeft(), units.Rect(143, 61, 43, 39).topLeft());
 
     QStringList frames;

@@ -85,6 +85,8 @@ TEST_P(Preview, ShowsWhatTheFieldWillStoreAsItIsTyped) {
         EXPECT_TRUE(preview->text().startsWith(QString::fromUtf8(c.shown))) << preview->text().toStdString();
         EXPECT_EQ(preview->palette().color(QPalette::WindowText), QColor(Qt::red));
     }
+    // Both lines fit the preview's box.
+    EXPECT_LE(2 * preview->fontMetrics().lineSpacing(), preview->height());
     // Only the field typed into has its preview changed.
     EXPECT_EQ(PreviewOf(dlg, IDC_ADD_OPEN_BYTES)->text(), QStringLiteral("（无代码）\n0/125 字节"));
 }
