@@ -135,6 +135,12 @@ void CQarvexDlg::ConnectHandlers() {
             Route([this] { OnSelchangeModel(); });
         }
     });
+    // 修改 and 复制: on a double-click and in the model list's own menu.
+    connect(m_listModel.Widget(), &QListWidget::itemDoubleClicked, this,
+            [this] { Route([this] { OnEditModel(); }); });
+    m_listModel.Widget()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_listModel.Widget(), &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { Route([this, at] { OnModelContextMenu(at); }); });
     connect(m_btnWriteUnit, &QPushButton::clicked, this, [this] {
         Route([this] { OnWriteUnit(); });
         // A close that came during the download ends the program now that the download is over.

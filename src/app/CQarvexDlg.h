@@ -79,6 +79,12 @@ public:
     void OnAddModel();
     void OnDeleteBrand();
     void OnDeleteModel();
+    // 修改 and 复制 of the model list (a double-click edits).
+    void OnEditModel();
+    void OnDuplicateModel();
+    // The model list's context menu at at (the list's viewport coordinates): 修改 and 复制 of the model
+    // under it, which it selects first. Returns the menu shown, nullptr over no model.
+    class QMenu* OnModelContextMenu(const QPoint& at);
     // The brand path, the loaded model and its check.
     CLibraryPanel& Library() { return m_library; }
     const CLibraryPanel& Library() const { return m_library; }

@@ -3,8 +3,11 @@
 #include "CQarvexDlg.h"
 
 #include "Accessibility.h"
+#include "HandlerGuard.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 
 void CQarvexDlg::OnSelchangeBrand() {
     m_library.OnSelchangeBrand();
@@ -24,6 +27,32 @@ void CQarvexDlg::OnDeleteBrand() {
 
 void CQarvexDlg::OnDeleteModel() {
     m_library.OnDeleteModel();
+}
+
+void CQarvexDlg::OnEditModel() {
+    m_library.OnEditModel();
+}
+
+void CQarvexDlg::OnDuplicateModel() {
+    m_library.OnDuplicateModel();
+}
+
+QMenu* CQarvexDlg::OnModelContextMenu(const QPoint& at) {
+    QListWidget* list = m_listModel.Widget();
+    QListWidgetItem* item = list->itemAt(at);
+    if (!item) {
+        return nullptr;
+    }
+    // The model the menu is about is the one selected and shown.
+    list->setCurrentItem(item);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(QStringLiteral("修改")), &QAction::triggered, this,
+            [this] { RunGuarded(this, [this] { OnEditModel(); }); });
+    connect(menu->addAction(QStringLiteral("复制")), &QAction::triggered, this,
+            [this] { RunGuarded(this, [this] { OnDuplicateModel(); }); });
+    menu->popup(list->viewport()->mapToGlobal(at));
+    return menu;
 }
 
 CListBox& CQarvexDlg::CLibraryViewOfDialog::BrandList() {

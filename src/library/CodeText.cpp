@@ -509,3 +509,18 @@ std::string DescribeRefusal(const CCodeRefusal& refusal) {
     return "第 " + std::to_string(refusal.position) + " 个字符“" + ShownValue(refusal.piece) + "”：" +
            refusal.reason;
 }
+
+CCodePreview PreviewCode(const std::string& text) {
+    CCodePreview preview;
+    const CCodeParse parse = ParseCodeText(text);
+    preview.ok = parse.ok;
+    if (!parse.ok) {
+        preview.hexLine = DescribeRefusal(parse.refusal);
+        return preview;
+    }
+    preview.hexLine = parse.bytes.empty() ? std::string("（无代码）") : CodeHex(parse.bytes);
+    const std::string count =
+        std::to_string(parse.bytes.size()) + "/" + std::to_string(kMaxCodeBytes) + " 字节";
+    preview.textLine = parse.bytes.empty() ? count : CodeShownText(parse.bytes) + "  " + count;
+    return preview;
+}

@@ -62,3 +62,13 @@ std::string CodeShownText(const std::vector<std::uint8_t>& bytes);
 
 // One line for a message: "第 5 个字符“0x”：reason".
 std::string DescribeRefusal(const CCodeRefusal& refusal);
+
+// What the Add dialog shows under a code field as it is typed: the bytes that will be stored and the same
+// as text with the count against the limit ("02 50 0D", "P<CR>  3/125 字节"), or, when the input cannot be
+// read, the bad piece with its position (DescribeRefusal) and no second line.
+struct CCodePreview {
+    bool ok = false;
+    std::string hexLine;
+    std::string textLine;
+};
+CCodePreview PreviewCode(const std::string& text);

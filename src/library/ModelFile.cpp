@@ -3,10 +3,12 @@
 #include "FileNames.h"
 #include "ModelCheck.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 const char kKeyBaudRate[] = "BaudRate=";
 const char kKeyParity[] = "Parity=";
@@ -200,6 +202,37 @@ std::string ErrnoText(int err) {
 }
 
 } // namespace
+
+std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues& values) {
+    const std::pair<const char*, std::string> pairs[] = {
+        {kKeyBaudRate, values.baudRate}, {kKeyParity, ParityDigit(values.parityName)},
+        {kKeyOpen, values.openCode},     {kKeyClose, values.closeCode},
+        {kKeyRgb, values.vgaCode},       {kKeyDefine, values.hdmiCode},
+    };
+    std::string out = fileBytes;
+    for (const auto& [key, value] : pairs) {
+        // The lookup reads up to the first NUL: the line it finds there is the one replaced.
+        const std::size_t bodyEnd = std::min(out.find('\0'), out.size());
+        const std::string body = out.substr(0, bodyEnd);
+        const std::size_t at = FindKeyLine(body, key);
+        if (at == std::string::npos) {
+            std::string line;
+            if (bodyEnd > 0 && !IsLineEnd(out[bodyEnd - 1])) {
+                line += "\r\n";
+            }
+            line += std::string(key) + value + "\r\n";
+            out.insert(bodyEnd, line);
+            continue;
+        }
+        const std::size_t start = at + std::strlen(key);
+        std::size_t end = start;
+        while (end < bodyEnd && !IsLineEnd(out[end])) {
+            ++end;
+        }
+        out.replace(start, end - start, value);
+    }
+    return out;
+}
 
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     // Regular files only: a FIFO or a device (a link to one included) is refused, never waited on.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace std::string_literals;
 
@@ -134,6 +135,63 @@ TEST(FillRule, OnlyKeysAtTheStartOfALineAreFilled) {
 TEST(TextMode, LoneCrSurvivesAndCrLfRoundTrips) {
     EXPECT_EQ(TextModeDecode("a\r\nb\rc\n"), "a\nb\rc\n");
     EXPECT_EQ(TextModeEncode("a\nb\rc\n"), "a\r\nb\rc\r\n");
+}
+
+// The edit rule: only the bytes of the six values change.
+struct ReplaceCase {
+    const char* name;
+    std::string file;
+    std::string expected;
+};
+
+const CModelValues kEdited{"9600", "ODD", "02 50 4F 4E 03", "", "AA", "0D"};
+
+const ReplaceCase kReplaceCases[] = {
+    {"every_value_in_place", "BaudRate=19200\r\nParity=2\r\nOpen=01\r\nClose=02\r\nRgb=03\r\nDefine=04\r\n",
+     "BaudRate=9600\r\nParity=1\r\nOpen=02 50 4F 4E 03\r\nClose=\r\nRgb=AA\r\nDefine=0D\r\n"},
+    // GBK comment, other keys, blank before a key, LF and CR LF lines, a value with trailing blanks, a key
+    // inside a line: all of it stays byte for byte.
+    {"other_lines_and_bytes_kept",
+     "; \xB0\xAE\xC6\xD5\xC9\xFA\r\n[Model]\nNote=x; Open=no\r\n  BaudRate=115200  \r\nParity=0\n"
+     "Open=\r\nClose=02 50\r\nRgb=\r\nDefine=\r\nTail=\xD6\xD0",
+     "; \xB0\xAE\xC6\xD5\xC9\xFA\r\n[Model]\nNote=x; Open=no\r\n  BaudRate=9600\r\nParity=1\n"
+     "Open=02 50 4F 4E 03\r\nClose=\r\nRgb=AA\r\nDefine=0D\r\nTail=\xD6\xD0"},
+    {"second_line_of_a_key_is_not_the_value",
+     "BaudRate=1\r\nBaudRate=2\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n",
+     "BaudRate=9600\r\nBaudRate=2\r\nParity=1\r\nOpen=02 50 4F 4E 03\r\nClose=\r\nRgb=AA\r\nDefine=0D\r\n"},
+    {"utf8_bom_kept_and_last_line_without_end",
+     "\xEF\xBB\xBF"
+     "BaudRate=1\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=FF",
+     "\xEF\xBB\xBF"
+     "BaudRate=9600\r\nParity=1\r\nOpen=02 50 4F 4E 03\r\nClose=\r\nRgb=AA\r\nDefine=0D"},
+    {"missing_keys_added_behind_the_text", "[Model]\r\nBaudRate=1\r\nRgb=\r\n; end",
+     "[Model]\r\nBaudRate=9600\r\nRgb=AA\r\n; end\r\nParity=1\r\nOpen=02 50 4F 4E 03\r\nClose=\r\n"
+     "Define=0D\r\n"},
+    {"text_behind_a_nul_is_not_read_and_stays",
+     "BaudRate=1\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n\0Open=zz"s,
+     "BaudRate=9600\r\nParity=1\r\nOpen=02 50 4F 4E 03\r\nClose=\r\nRgb=AA\r\nDefine=0D\r\n\0Open=zz"s},
+};
+
+class EditRule : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(EditRule, ChangesOnlyTheValuesBytes) {
+    EXPECT_EQ(ReplaceModelValues(GetParam().file, kEdited), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditRule, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditRule, ReadsBackAsTheNewValuesAndAgainUnchanged) {
+    const std::string file = "; c\r\nBaudRate=1\r\nParity=4\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+    const std::string once = ReplaceModelValues(file, kEdited);
+    for (const auto& [key, value] :
+         {std::pair{kKeyBaudRate, "9600"}, std::pair{kKeyParity, "1"}, std::pair{kKeyOpen, "02 50 4F 4E 03"},
+          std::pair{kKeyClose, ""}, std::pair{kKeyRgb, "AA"}, std::pair{kKeyDefine, "0D"}}) {
+        std::string read = "<none>";
+        EXPECT_EQ(GetKeyValue(once, key, read), 0) << key;
+        EXPECT_EQ(read, value) << key;
+    }
+    EXPECT_EQ(ReplaceModelValues(once, kEdited), once);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Chrome.h"
 #include "CodeLibrary.h"
+#include "CodeText.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "FileNames.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -31,15 +33,19 @@ const CControlTemplate kTemplate135[] = {
     {-1, CtlKind::Static, "检验", 121, 62, 17, 8, IDC_ADD_PARITY},
     {-1, CtlKind::GroupBox, "参数", 7, 49, 207, 36},
     {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
-    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 36, IDC_ADD_OPEN},
-    {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 148, 193, 14},
-    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 135, 207, 36, IDC_ADD_CLOSE},
-    {IDC_ADD_VGA, CtlKind::Edit, "", 13, 190, 193, 14},
-    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 177, 207, 36, IDC_ADD_VGA},
-    {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 232, 193, 14},
-    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 217, 207, 35, IDC_ADD_HDMI},
-    {IDC_ADD_CANCEL, CtlKind::PushButton, "取消", 146, 258, 44, 19},
-    {IDC_ADD_CONFIRM, CtlKind::PushButton, "确定", 31, 258, 44, 19},
+    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 56, IDC_ADD_OPEN},
+    {IDC_ADD_OPEN_BYTES, CtlKind::Static, "", 13, 120, 193, 22, 0, "打开的字节"},
+    {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 168, 193, 14},
+    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 155, 207, 56, IDC_ADD_CLOSE},
+    {IDC_ADD_CLOSE_BYTES, CtlKind::Static, "", 13, 184, 193, 22, 0, "关闭的字节"},
+    {IDC_ADD_VGA, CtlKind::Edit, "", 13, 230, 193, 14},
+    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 217, 207, 56, IDC_ADD_VGA},
+    {IDC_ADD_VGA_BYTES, CtlKind::Static, "", 13, 246, 193, 22, 0, "VGA的字节"},
+    {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 292, 193, 14},
+    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 277, 207, 55, IDC_ADD_HDMI},
+    {IDC_ADD_HDMI_BYTES, CtlKind::Static, "", 13, 308, 193, 22, 0, "HDMI的字节"},
+    {IDC_ADD_CANCEL, CtlKind::PushButton, "取消", 146, 338, 44, 19},
+    {IDC_ADD_CONFIRM, CtlKind::PushButton, "确定", 31, 338, 44, 19},
     {IDC_ADD_BRAND, CtlKind::Edit, "", 19, 22, 40, 14},
     {-1, CtlKind::GroupBox, "品牌", 7, 10, 62, 35, IDC_ADD_BRAND},
     {IDC_ADD_MODEL, CtlKind::Edit, "", 94, 22, 40, 14},
@@ -47,8 +53,9 @@ const CControlTemplate kTemplate135[] = {
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
 };
 
+// Each code group is 20 units taller than the field alone needs, for the two lines of its preview.
 constexpr int kDialogWidth = 221;
-constexpr int kDialogHeight = 288;
+constexpr int kDialogHeight = 368;
 
 BAND_ADD::CModalRunner& Runner() {
     static BAND_ADD::CModalRunner runner;
@@ -58,16 +65,45 @@ BAND_ADD::CModalRunner& Runner() {
 // The four codes, in the order they are checked, with the name of the command each one is.
 struct CCodeField {
     int id;
+    int previewId;
     const char* command;
     std::string BAND_ADD::*member;
 };
 
 const CCodeField kCodeFields[] = {
-    {IDC_ADD_OPEN, "开机", &BAND_ADD::m_strOpenCode},
-    {IDC_ADD_CLOSE, "关机", &BAND_ADD::m_strCloseCode},
-    {IDC_ADD_VGA, "VGA", &BAND_ADD::m_strVgaCode},
-    {IDC_ADD_HDMI, "HDMI", &BAND_ADD::m_strHdmiCode},
+    {IDC_ADD_OPEN, IDC_ADD_OPEN_BYTES, "开机", &BAND_ADD::m_strOpenCode},
+    {IDC_ADD_CLOSE, IDC_ADD_CLOSE_BYTES, "关机", &BAND_ADD::m_strCloseCode},
+    {IDC_ADD_VGA, IDC_ADD_VGA_BYTES, "VGA", &BAND_ADD::m_strVgaCode},
+    {IDC_ADD_HDMI, IDC_ADD_HDMI_BYTES, "HDMI", &BAND_ADD::m_strHdmiCode},
 };
+
+const CCodeField* FieldOf(int id) {
+    for (const CCodeField& field : kCodeFields) {
+        if (field.id == id) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+// What a code field holds, as the reader takes it: the typed characters in UTF-8.
+std::string TypedCode(const QLineEdit& edit) {
+    return edit.text().toUtf8().toStdString();
+}
+
+// The same entry of a list, compared whole; none when it lacks one.
+void SelectExactly(CComboBox& list, const std::string& text) {
+    list.SetCurSel(text.empty() ? -1 : list.Widget()->findText(FromNameBytes(text), Qt::MatchFixedString));
+}
+
+// The same entry of the file system: the same path, or two names of one file (a case-insensitive disk).
+bool SameEntry(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    std::error_code ec;
+    return fs::equivalent(NativePath(a), NativePath(b), ec);
+}
 
 // The list's text from a member: the first entry that begins with it (either case); none when empty.
 void SelectByPrefix(CComboBox& list, const std::string& text) {
@@ -114,11 +150,30 @@ int BAND_ADD::DoModal() {
 }
 
 void BAND_ADD::CreateControls() {
-    const CDialogUnits units(font());
-    setFixedSize(units.X(kDialogWidth), units.Y(kDialogHeight));
+    // The units of the dialog's font; on a screen too small for them, the smaller ones that fit
+    // (FitDialogUnits, as the main dialog does), with the font shrunk alike.
+    const QSize templateSize(kDialogWidth, kDialogHeight);
+    const double dpi = ScreenLogicalDpi();
+    const CDialogUnits fitted = FitDialogUnits(templateSize, dpi, ScreenAvailableSize());
+    const CDialogUnits own(font());
+    const bool shrink = fitted.Size(templateSize).height() < own.Size(templateSize).height() ||
+                        fitted.Size(templateSize).width() < own.Size(templateSize).width();
+    if (shrink) {
+        setFont(DialogFont(10, fitted.Scale96() / dpi));
+    }
+    const CDialogUnits units = shrink ? fitted : own;
+    setFixedSize(units.Size(templateSize));
     m_items = CreateTemplateControls(*this, units, kTemplate135);
     m_comboParity.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_PARITY)), false);
     m_comboBaudRate.Attach(static_cast<QComboBox*>(m_items.value(IDC_ADD_BAUD)), false);
+
+    for (const CCodeField& field : kCodeFields) {
+        auto* preview = static_cast<QLabel*>(m_items.value(field.previewId));
+        preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const int id = field.id;
+        connect(Edit(id), &QLineEdit::textChanged, this, [this, id] { UpdatePreview(id); });
+        UpdatePreview(id);
+    }
 
     connect(static_cast<QPushButton*>(m_items.value(IDC_ADD_CANCEL)), &QPushButton::clicked, this,
             [this] { RunGuarded(this, [this] { OnDiscard(); }); });
@@ -176,6 +231,43 @@ void BAND_ADD::PrefillBrand(const std::string& brand) {
     m_opened = Typed();
 }
 
+void BAND_ADD::OpenModel(Mode mode, const std::string& brand, const std::string& model,
+                         const CModelText& values) {
+    m_mode = mode;
+    m_strOpenedBrand = brand;
+    m_strOpenedModel = model;
+    setWindowTitle(mode == Mode::Duplicate ? QStringLiteral("复制") : QStringLiteral("修改"));
+    m_strBrand = brand;
+    m_strModel = model;
+    m_strOpenCode = values.open;
+    m_strCloseCode = values.close;
+    m_strVgaCode = values.rgb;
+    m_strHdmiCode = values.define;
+    UpdateData(false);
+    SelectExactly(m_comboBaudRate, values.baudRate);
+    const bool parityDigit = values.parity.size() == 1 && values.parity[0] >= '0' &&
+                             values.parity[0] <= static_cast<char>('0' + kMaxParityCode);
+    m_comboParity.SetCurSel(parityDigit ? values.parity[0] - '0' : -1);
+    m_opened = Typed();
+}
+
+void BAND_ADD::UpdatePreview(int id) {
+    const CCodeField* field = FieldOf(id);
+    if (!field) {
+        return;
+    }
+    auto* label = static_cast<QLabel*>(m_items.value(field->previewId));
+    const CCodePreview preview = PreviewCode(TypedCode(*Edit(id)));
+    const QString text = FromUtf8(preview.hexLine) + QLatin1Char('\n') + FromUtf8(preview.textLine);
+    label->setText(text);
+    label->setToolTip(text);
+    // The piece that cannot be read stands out in red.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     preview.ok ? this->palette().color(QPalette::WindowText) : Qt::red);
+    label->setPalette(palette);
+}
+
 QStringList BAND_ADD::Typed() const {
     QStringList typed;
     for (int id : {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_OPEN, IDC_ADD_CLOSE, IDC_ADD_VGA, IDC_ADD_HDMI}) {
@@ -222,19 +314,26 @@ void BAND_ADD::OnConfirm() {
         RefuseChoice(IDC_ADD_PARITY, "请选择校验方式。");
         return;
     }
+    // Each code as the reader takes it, stored in the file's hex form.
     for (const CCodeField& field : kCodeFields) {
-        // The typed text (UTF-8) for the message; a good code is ASCII, the same in the file's bytes.
-        std::string normalised;
-        const std::string reason = CheckCodeText(Edit(field.id)->text().toUtf8().toStdString(), normalised);
-        if (!reason.empty()) {
-            Refuse(field.id, std::string(field.command) + "代码有误：" + reason);
+        const CCodeParse parse = ParseCodeText(TypedCode(*Edit(field.id)));
+        if (!parse.ok) {
+            Refuse(field.id, std::string(field.command) + "代码有误：" + DescribeRefusal(parse.refusal));
             return;
         }
+        this->*field.member = CodeHex(parse.bytes);
     }
     const std::string brandPath = BrandPath(m_strBrand);
     const std::string modelPath = ModelPath(brandPath, m_strModel);
+    const std::string openedPath =
+        m_mode == Mode::Add ? std::string() : ModelPath(BrandPath(m_strOpenedBrand), m_strOpenedModel);
+    const bool sameFile = m_mode != Mode::Add && SameEntry(modelPath, openedPath);
+    if (m_mode == Mode::Duplicate && sameFile) {
+        Refuse(IDC_ADD_MODEL, "复制的型号要有一个新的名称。");
+        return;
+    }
     std::error_code ec;
-    if (TypeOf(modelPath, false) != EntryType::None) {
+    if (!sameFile && TypeOf(modelPath, false) != EntryType::None) {
         const QString question = QStringLiteral("品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
                                      .arg(FromNameBytes(m_strBrand), FromNameBytes(m_strModel));
         if (QarvexMessageBox(this, question, MbButtons::YesNo, MbIcon::Question) != kIdYes) {
@@ -257,9 +356,48 @@ void BAND_ADD::OnConfirm() {
         }
     } undoBrand{brandPath, createdBrand, made};
 
+    const CModelValues values{m_strBaudRate,  m_strParityName, m_strOpenCode,
+                              m_strCloseCode, m_strVgaCode,    m_strHdmiCode};
+    if (!(m_mode == Mode::Add ? SaveNew(modelPath, values) : SaveOpened(modelPath, openedPath, values))) {
+        return;
+    }
+    made = true;
+    m_bSaved = true;
+
+    // Moved under a new name: the old file goes only now that the new one is in place.
+    if (m_mode == Mode::Edit && !sameFile) {
+        if (const std::string stayed = DeleteModelFile(BrandPath(m_strOpenedBrand), m_strOpenedModel);
+            !stayed.empty()) {
+            QarvexMessageBox(this,
+                             QStringLiteral("型号已保存为“%1”，原来的型号“%2”没有删除：")
+                                     .arg(FromNameBytes(m_strModel), FromNameBytes(m_strOpenedModel)) +
+                                 FromUtf8(stayed),
+                             MbButtons::Ok, MbIcon::Exclamation);
+        }
+    }
+
+    UpdateData(false);
+    QDialog::done(0);
+}
+
+// Checks the file as written: it must load as what was typed. Then puts it in place.
+static bool CommitChecked(QWidget* owner, CStagedFile& staged, const std::string& model) {
+    CCheckedModel checked;
+    if (const std::string problem =
+            CheckModel(FromNameBytes(model).toStdString(), ReadModelText(staged.ReadAll()), checked);
+        !problem.empty()) {
+        QarvexMessageBox(owner, FromUtf8(problem) + QStringLiteral("\n没有保存型号。"), MbButtons::Ok,
+                         MbIcon::Exclamation);
+        return false;
+    }
+    staged.Commit();
+    return true;
+}
+
+bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values) {
     CStagedFile staged(modelPath);
     if (!CopyWholeFile(kTemplatePath, staged)) {
-        return;
+        return false;
     }
     // A template without its six keys would give a model without them: nothing is saved from it.
     if (const std::string problem = CheckTemplate(staged.ReadAll()); !problem.empty()) {
@@ -268,25 +406,21 @@ void BAND_ADD::OnConfirm() {
             QStringLiteral("模板文件 %1 不能用来做型号文件：").arg(FromNameBytes(kTemplatePath)) +
                 FromUtf8(problem) + QStringLiteral("\n没有保存型号。"),
             MbButtons::Ok, MbIcon::Exclamation);
-        return;
+        return false;
     }
-    FillStagedFile(staged, CModelValues{m_strBaudRate, m_strParityName, m_strOpenCode, m_strCloseCode,
-                                        m_strVgaCode, m_strHdmiCode});
-    // The file as written must load as what was typed.
-    CCheckedModel checked;
-    if (const std::string problem =
-            CheckModel(FromNameBytes(m_strModel).toStdString(), ReadModelText(staged.ReadAll()), checked);
-        !problem.empty()) {
-        QarvexMessageBox(this, FromUtf8(problem) + QStringLiteral("\n没有保存型号。"), MbButtons::Ok,
-                         MbIcon::Exclamation);
-        return;
-    }
-    staged.Commit();
-    made = true;
-    m_bSaved = true;
+    FillStagedFile(staged, values);
+    return CommitChecked(this, staged, m_strModel);
+}
 
-    UpdateData(false);
-    QDialog::done(0);
+bool BAND_ADD::SaveOpened(const std::string& modelPath, const std::string& openedPath,
+                          const CModelValues& values) {
+    // The opened model's own bytes, with only its six values changed: its other lines and its encoding
+    // stay. A file that cannot be read throws before anything is written.
+    const std::string bytes = ReplaceModelValues(ReadFileBytes(openedPath), values);
+    CStagedFile staged(modelPath);
+    staged.Create();
+    staged.Write(bytes.data(), bytes.size());
+    return CommitChecked(this, staged, m_strModel);
 }
 
 void BAND_ADD::OnDiscard() {

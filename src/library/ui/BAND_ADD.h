@@ -1,5 +1,11 @@
 // The Add dialog "ADD": brand, model, baud rate, parity and the four codes of a new model. 确定 creates the
-// brand folder when needed and the model file from the template by the fill rule.
+// brand folder when needed and the model file from the template by the fill rule. The codes are taken in
+// every form the code reader reads (CodeText.h) and stored in the file's hex form; under each code field
+// a preview shows, as it is typed, the bytes that will be stored, or the piece that cannot be read.
+//
+// The same dialog changes a model (修改) or copies it under a new name (复制): it opens filled with the
+// model's values, and 确定 writes the model file's own bytes back with only the six values changed
+// (ReplaceModelValues), staged and renamed as a new model is.
 //
 // Laid out from its template (135) in dialog units. The template asks for the "System" font at 10 points,
 // which Linux does not have; the dialog uses the main dialog's Chinese font at 10 points instead, in which
@@ -29,7 +35,15 @@ enum : int {
     IDC_ADD_HDMI = 1064,
     IDC_ADD_BRAND = 1065,
     IDC_ADD_MODEL = 1066,
+    // The previews under the four code fields.
+    IDC_ADD_OPEN_BYTES = 1067,
+    IDC_ADD_CLOSE_BYTES = 1068,
+    IDC_ADD_VGA_BYTES = 1069,
+    IDC_ADD_HDMI_BYTES = 1070,
 };
+
+struct CModelText;
+struct CModelValues;
 
 class BAND_ADD : public QDialog {
     Q_OBJECT
@@ -49,6 +63,14 @@ public:
     void OnInitDialog();
     // Shows brand in the brand field as the dialog opens; a brand put there so is nothing typed.
     void PrefillBrand(const std::string& brand);
+
+    // What 确定 does with the file: a new model from the template, the model opened changed in place (a
+    // new name moves it), or a copy of it under a new name.
+    enum class Mode { Add, Edit, Duplicate };
+    // Opens with the model's brand, name and values (as its file gives them; a rate or parity the lists
+    // lack selects none) for mode Edit or Duplicate; what is shown so is nothing typed.
+    void OpenModel(Mode mode, const std::string& brand, const std::string& model, const CModelText& values);
+    Mode OpenedAs() const { return m_mode; }
     // 确定: checks what was typed and saves the model; the dialog stays open when it does not.
     void OnConfirm();
     // 取消: ends the dialog without saving and without asking.
@@ -88,11 +110,20 @@ private:
 
     // The fields' texts and the lists' positions, in a fixed order.
     QStringList Typed() const;
+    // Shows under the code field id what its text will store.
+    void UpdatePreview(int id);
+    // Writes the model file of m_strBrand/m_strModel; false when a message said why not.
+    bool SaveNew(const std::string& modelPath, const CModelValues& values);
+    bool SaveOpened(const std::string& modelPath, const std::string& openedPath, const CModelValues& values);
 
     QHash<int, QWidget*> m_items;
     // What the fields and lists held when the dialog opened.
     QStringList m_opened;
     bool m_bSaved = false;
+    Mode m_mode = Mode::Add;
+    // The brand and model the dialog was opened with (Edit and Duplicate).
+    std::string m_strOpenedBrand;
+    std::string m_strOpenedModel;
 };
 
 // Copies the whole source into the staged destination. Returns 1 when it was copied, 0 when one of the two

@@ -178,6 +178,48 @@ void CLibraryPanel::OnAddModel() {
     }
 }
 
+void CLibraryPanel::OnEditModel() {
+    OpenSelectedModel(true);
+}
+
+void CLibraryPanel::OnDuplicateModel() {
+    OpenSelectedModel(false);
+}
+
+void CLibraryPanel::OpenSelectedModel(bool edit) {
+    CListBox& brands = m_view.BrandList();
+    CListBox& models = m_view.ModelList();
+    const int brandSel = brands.GetCurSel();
+    const int modelSel = models.GetCurSel();
+    if (brandSel < 0 || modelSel < 0) {
+        return;
+    }
+    const std::string brand = brands.GetText(brandSel);
+    const std::string model = models.GetText(modelSel);
+    if (!IsSinglePathPart(brand) || !IsSinglePathPart(model + kModelExtension)) {
+        throw std::runtime_error("“" + ShownName(model) + "”不是型号文件的名称。");
+    }
+    // The values as the file gives them now, even when they fail the check: the dialog is where they are
+    // put right.
+    const CModelLoad load = LoadModel(BrandPath(brand), model, ShownName(model));
+    std::string savedBrand;
+    std::string savedModel;
+    {
+        BAND_ADD dlg;
+        dlg.OpenModel(edit ? BAND_ADD::Mode::Edit : BAND_ADD::Mode::Duplicate, brand, model, load.text);
+        dlg.DoModal();
+        if (!dlg.Saved()) {
+            return;
+        }
+        savedBrand = dlg.m_strBrand;
+        savedModel = dlg.m_strModel;
+    }
+    m_view.BrandList().ResetContent();
+    m_view.UpdateControls();
+    AddBrandEntries();
+    ShowAdded(savedBrand, savedModel);
+}
+
 void CLibraryPanel::ShowAdded(const std::string& brand, const std::string& model) {
     // The new model is selected and loaded, as the user's clicks on its brand and on it would do.
     CListBox& brands = m_view.BrandList();

@@ -57,6 +57,11 @@ public:
     // 增加: runs the Add dialog (the selected brand filled in), then lists the brands again; a model it saved
     // is then selected and loaded.
     void OnAddModel();
+    // 修改 (a double-click on a model, or its context menu): the Add dialog opens with the selected model's
+    // brand, name and values; a model saved so is selected and loaded again. 复制 does the same for a copy
+    // under a new name. Without a model selected nothing happens; a file that cannot be read throws.
+    void OnEditModel();
+    void OnDuplicateModel();
     // 删除 and DEL: each asks first; what cannot be deleted stays listed and throws with what stayed.
     void OnDeleteBrand();
     void OnDeleteModel();
@@ -70,6 +75,8 @@ public:
 
 private:
     void AddBrandEntries();
+    // Runs the Add dialog on the selected model (edit = false: a copy of it).
+    void OpenSelectedModel(bool edit);
     // Selects brand and model in the lists and loads the model; a name not listed stops there.
     void ShowAdded(const std::string& brand, const std::string& model);
     // Selects a baud rate in the baud list (an entry of its own for a rate the list lacks); none for -1.

@@ -23,6 +23,10 @@ const CAccessibleExpectation kAddDialog[] = {
     {IDC_ADD_BRAND, "品牌", R::EditableText},
     {IDC_ADD_MODEL, "型号", R::EditableText},
     {IDC_ADD_PARITY, "检验", R::ComboBox, "检验"},
+    {IDC_ADD_OPEN_BYTES, "打开的字节", R::StaticText},
+    {IDC_ADD_CLOSE_BYTES, "关闭的字节", R::StaticText},
+    {IDC_ADD_VGA_BYTES, "VGA的字节", R::StaticText},
+    {IDC_ADD_HDMI_BYTES, "HDMI的字节", R::StaticText},
 };
 
 TEST(AddDialogAccessible, EveryFieldIsNamedByItsLabelOrFrame) {

@@ -88,12 +88,13 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     BAND_ADD dlg;
     EXPECT_EQ(dlg.windowTitle(), "ADD");
     const CDialogUnits units(dlg.font());
-    EXPECT_EQ(dlg.size(), QSize(units.X(221), units.Y(288)));
+    EXPECT_EQ(dlg.size(), QSize(units.X(221), units.Y(368)));
     // 宋体 9 pt's units at 96 dpi, although its text is drawn larger.
-    EXPECT_EQ(dlg.size(), QSize(332, 432));
+    EXPECT_EQ(dlg.size(), QSize(332, 552));
     EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_BRAND)->geometry(), units.Rect(19, 22, 40, 14));
-    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI)->geometry(), units.Rect(13, 232, 193, 14));
-    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_CONFIRM)->geometry(), units.Rect(31, 258, 44, 19));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI)->geometry(), units.Rect(13, 292, 193, 14));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_HDMI_BYTES)->geometry(), units.Rect(13, 308, 193, 22));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_CONFIRM)->geometry(), units.Rect(31, 338, 44, 19));
     EXPECT_EQ(dlg.GetDlgItem(IDC_ADD_PARITY)->geometry().topLeft(), units.Rect(143, 61, 43, 39).topLeft());
 
     QStringList frames;
@@ -109,7 +110,11 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
         labels << l->text();
     }
     labels.sort();
-    EXPECT_EQ(labels, (QStringList{"检验", "波特率"}));
+    // The two labels, and the four previews, empty as the fields are.
+    const QString empty = QStringLiteral("（无代码）\n0/125 字节");
+    QStringList expectedLabels{"检验", "波特率", empty, empty, empty, empty};
+    expectedLabels.sort();
+    EXPECT_EQ(labels, expectedLabels);
 
     for (int id : {IDC_ADD_CONFIRM, IDC_ADD_CANCEL}) {
         auto* button = static_cast<QPushButton*>(dlg.GetDlgItem(id));
@@ -171,7 +176,7 @@ const FillCase kFillCases[] = {
     {"every_value", kGood,
      "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=9600\r\nParity=2\r\nOpen=02 50 57 52 03\r\nClose=02 50 57 52 "
      "04\r\n"
-     "Rgb=aa\r\nDefine=\r\nNote=kept\r\n"},
+     "Rgb=AA\r\nDefine=\r\nNote=kept\r\n"},
     {"no_codes",
      {"NEC", "P1", "2400", "NONE", "", "", "", ""},
      "; "
@@ -179,11 +184,11 @@ const FillCase kFillCases[] = {
      "Note=kept\r\n"},
     {"blank_runs_and_one_digit_bytes",
      {"NEC", "P3", "9600", "NONE", "", "02  03", "2", ""},
-     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=9600\r\nParity=0\r\nOpen=\r\nClose=02  03\r\nRgb=2\r\n"
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=9600\r\nParity=0\r\nOpen=\r\nClose=02 03\r\nRgb=02\r\n"
      "Define=\r\nNote=kept\r\n"},
-    {"codes_stored_as_typed",
+    {"codes_stored_in_the_files_hex_form",
      {"NEC", "P2", "115200", "ODD", "  02 0d ", "", "", "FF"},
-     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=115200\r\nParity=1\r\nOpen=  02 0d \r\nClose=\r\nRgb=\r\n"
+     "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=115200\r\nParity=1\r\nOpen=02 0D\r\nClose=\r\nRgb=\r\n"
      "Define=FF\r\nNote=kept\r\n"},
     {"mark_and_the_rate_between_9600_and_19200",
      {"NEC", "P4", "14400", "MARK", "", "", "", ""},
@@ -261,12 +266,14 @@ const RefusalCase kRefusalCases[] = {
     // What a download would refuse is never saved.
     {"no_baud_rate_chosen", With(kGood, &CTyped::baud, ""), IDC_ADD_BAUD, "请选择波特率"},
     {"no_parity_chosen", With(kGood, &CTyped::parity, ""), IDC_ADD_PARITY, "请选择校验方式"},
-    {"power_on_not_hex", With(kGood, &CTyped::open, "02 0G"), IDC_ADD_OPEN, "开机代码有误：其中“0G”"},
-    {"power_off_commas", With(kGood, &CTyped::close, "02,03"), IDC_ADD_CLOSE, "关机代码有误：其中“02,03”"},
-    {"vga_three_digits", With(kGood, &CTyped::vga, "123"), IDC_ADD_VGA, "VGA代码有误：其中“123”"},
-    {"hdmi_chinese", With(kGood, &CTyped::hdmi, "零二"), IDC_ADD_HDMI, "HDMI代码有误：其中“零二”"},
+    {"power_on_not_hex", With(kGood, &CTyped::open, "02 0G"), IDC_ADD_OPEN, "开机代码有误：第 4 个字符“0G”"},
+    {"power_off_unclosed_quote", With(kGood, &CTyped::close, "\"PWR ON"), IDC_ADD_CLOSE,
+     "关机代码有误：第 1 个字符“\"PWR ON”：引号没有闭合"},
+    {"vga_0x_alone", With(kGood, &CTyped::vga, "02 0x"), IDC_ADD_VGA, "VGA代码有误：第 4 个字符“0x”"},
+    {"vga_three_digits", With(kGood, &CTyped::vga, "123"), IDC_ADD_VGA, "VGA代码有误：第 1 个字符“123”"},
+    {"hdmi_chinese", With(kGood, &CTyped::hdmi, "零二"), IDC_ADD_HDMI, "HDMI代码有误：第 1 个字符“零”"},
     {"hdmi_too_long", With(kGood, &CTyped::hdmi, QString("0A ").repeated(126).trimmed()), IDC_ADD_HDMI,
-     "HDMI代码有误：代码太长：有 126 个字节"},
+     "HDMI代码有误：第 376 个字符“0A”：代码太长"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refused, ::testing::ValuesIn(kRefusalCases),
@@ -537,7 +544,8 @@ TEST_F(AddModel, SavedModelIsSelectedAndShownInTheMainDialog) {
     EXPECT_EQ(ListOf(main, IDC_MODEL).GetDisplayText(ListOf(main, IDC_MODEL).GetCurSel()), "EB-X41");
     EXPECT_EQ(main.Library().LoadedModel(), "EB-X41");
     EXPECT_EQ(EditText(main, IDC_POWER_ON), "02 50 57 52 03");
-    EXPECT_EQ(EditText(main, IDC_VGA), "aa");
+    // The file holds the code in its hex form, and the main dialog shows the file.
+    EXPECT_EQ(EditText(main, IDC_VGA), "AA");
     EXPECT_EQ(ComboOf(main, IDC_BAUD).GetWindowText(), "9600");
     EXPECT_EQ(ComboOf(main, IDC_PARITY).GetWindowText(), "EVEN");
 
