@@ -186,16 +186,25 @@ void CLibraryPanel::OnDuplicateModel() {
     OpenSelectedModel(false);
 }
 
-void CLibraryPanel::OpenSelectedModel(bool edit) {
+bool CLibraryPanel::SelectedModel(std::string& brand, std::string& model) {
     CListBox& brands = m_view.BrandList();
     CListBox& models = m_view.ModelList();
     const int brandSel = brands.GetCurSel();
     const int modelSel = models.GetCurSel();
     if (brandSel < 0 || modelSel < 0) {
+        return false;
+    }
+    brand = brands.GetText(brandSel);
+    model = models.GetText(modelSel);
+    return true;
+}
+
+void CLibraryPanel::OpenSelectedModel(bool edit) {
+    std::string brand;
+    std::string model;
+    if (!SelectedModel(brand, model)) {
         return;
     }
-    const std::string brand = brands.GetText(brandSel);
-    const std::string model = models.GetText(modelSel);
     if (!IsSinglePathPart(brand) || !IsSinglePathPart(model + kModelExtension)) {
         throw std::runtime_error("“" + ShownName(model) + "”不是型号文件的名称。");
     }
@@ -266,16 +275,9 @@ void CLibraryPanel::OnDeleteBrand() {
 }
 
 void CLibraryPanel::OnDeleteModel() {
-    CListBox& brands = m_view.BrandList();
-    CListBox& models = m_view.ModelList();
-    const int brandSel = brands.GetCurSel();
-    const int modelSel = models.GetCurSel();
-    if (brandSel < 0 || modelSel < 0) {
-        return;
-    }
-    const std::string brand = brands.GetText(brandSel);
-    const std::string model = models.GetText(modelSel);
-    if (model.empty()) {
+    std::string brand;
+    std::string model;
+    if (!SelectedModel(brand, model) || model.empty()) {
         return;
     }
     if (!IsSinglePathPart(brand) || !IsSinglePathPart(model + kModelExtension)) {
@@ -289,5 +291,6 @@ void CLibraryPanel::OnDeleteModel() {
     if (!stayed.empty()) {
         throw std::runtime_error("型号“" + ShownName(model) + "”没有删除：" + stayed);
     }
+    CListBox& models = m_view.ModelList();
     models.DeleteString(models.GetCurSel());
 }

@@ -76,6 +76,8 @@ public:
 private:
     void AddBrandEntries();
     // Runs the Add dialog on the selected model (edit = false: a copy of it).
+    // The brand and model selected in the two lists; false when either has no selection.
+    bool SelectedModel(std::string& brand, std::string& model);
     void OpenSelectedModel(bool edit);
     // Selects brand and model in the lists and loads the model; a name not listed stops there.
     void ShowAdded(const std::string& brand, const std::string& model);
