@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,7 +82,7 @@ class DownloadLogFile : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("qarvex-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ("qarvex-log-" + std::to_string(std::random_device()()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
@@ -140,6 +142,34 @@ TEST_F(DownloadLogFile, ANewFileGetsTheMarkAndTheHeaderOnceThenOneLinePerRecord)
     EXPECT_EQ(read.size(), 2u);
     EXPECT_FALSE(missing);
 }
+
+#ifndef _WIN32
+// What a spreadsheet or a script reads: Python's csv module, given the file as UTF-8 with its mark, finds the
+// same fields.
+TEST_F(DownloadLogFile, PythonsCsvModuleReadsTheSameFields) {
+    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no python3";
+    }
+    m_record.m_strBrand = "松下, \"新\"\r\n第二行";
+    ASSERT_EQ(CDownloadLog(m_path).Append(m_record), "");
+    const std::string out = (m_folder / "fields.txt").string();
+    const std::string script =
+        "import csv,sys\n"
+        "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline='')))\n"
+        "open(sys.argv[2],'w',encoding='utf-8',newline='').write('|'.join(rows[1])+'#'+str(len(rows)))\n";
+    const std::string scriptPath = (m_folder / "read.py").string();
+    std::ofstream(scriptPath) << script;
+    ASSERT_EQ(std::system(("python3 '" + scriptPath + "' '" + m_path + "' '" + out + "'").c_str()), 0);
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream fields;
+    fields << in.rdbuf();
+    std::string expected;
+    for (const std::string& field : RecordFields(m_record)) {
+        expected += (expected.empty() ? "" : "|") + field;
+    }
+    EXPECT_EQ(fields.str(), expected + "#2");
+}
+#endif
 
 TEST_F(DownloadLogFile, AFailureIsToldOnlyTheFirstTime) {
     // A file where the log folder should be.
