@@ -2,6 +2,7 @@
 #include "CQarvexDlg.h"
 
 #include "Accessibility.h"
+#include "Lists.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,8 @@ public:
 
     // The model the library panel loaded last, with its check.
     const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
+    std::string BrandName() const override { return SelectedName(m_dlg.m_listBrand); }
+    std::string ModelName() const override { return SelectedName(m_dlg.m_listModel); }
 
     CReceivePath& Port() override { return m_dlg.m_receivePath; }
     void SetStatus(const QString& text) override { SetAnnouncedText(*m_dlg.m_staticStatus, text); }
@@ -35,6 +38,11 @@ public:
     void EnableWriteButton(bool enable) override { m_dlg.m_btnWriteUnit->setEnabled(enable); }
 
 private:
+    static std::string SelectedName(const CListBox& list) {
+        const int selected = list.GetCurSel();
+        return selected >= 0 ? list.GetDisplayText(selected).toStdString() : std::string();
+    }
+
     CQarvexDlg& m_dlg;
 };
 

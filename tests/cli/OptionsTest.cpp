@@ -16,6 +16,7 @@ namespace {
 constexpr unsigned kImage = cli::CommandBit(CCommand::Image);
 constexpr unsigned kWrite = cli::CommandBit(CCommand::Write);
 constexpr unsigned kHex = cli::CommandBit(CCommand::Hex);
+constexpr unsigned kLog = cli::CommandBit(CCommand::Log);
 struct COptionContract {
     const char* m_name;
     unsigned m_takenBy;
@@ -31,6 +32,7 @@ const COptionContract kContract[] = {
     {"--protocol", kWrite, 0, "1.0", ""},
     {"--link-baud", kWrite, 0, "115200", ""},
     {"--show", kHex, 0, "x", ""}, // takes no value: read by CodeTextAndItsFlag below
+    {"--last", kLog, 0, "3", ""},
 };
 
 // What a command needs at least, with values that are not the samples.

@@ -131,6 +131,67 @@ TEST_F(ProgramTest, WriteCompletesAndTheUnitDecodesTheCodeSet) {
     }
 }
 
+// Each write leaves its line in logs/downloads.csv, and qarvex log shows it; before the first there is
+// no log to show.
+TEST_F(ProgramTest, WriteIsLoggedAndLogShowsIt) {
+    const CRun none = RunQarvex({"log"});
+    EXPECT_EQ(none.m_nExit, 2);
+    EXPECT_NE(none.m_strErr.find("还没有下载记录"), std::string::npos) << none.m_strErr;
+
+    CUnitProcess unit({"--nak-interval-ms", "20"});
+    const CRun run = RunQarvex(Write(unit.Device(), {"--protocol", "1.0", "--delay", "1:30"}));
+    ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+    const std::string log = m_folder.Read("logs/downloads.csv");
+    EXPECT_EQ(log.rfind("\xEF\xBB\xBF", 0), 0u);
+    for (const std::string& part : std::vector<std::string>{",V1.0,115200,Panasonic,PT-LB,1:30,39,",
+                                                            ",数据正确传输完成,", unit.Device()}) {
+        EXPECT_NE(log.find(part), std::string::npos) << part << " in\n" << log;
+    }
+
+    const CRun shown = RunQarvex({"log"});
+    EXPECT_EQ(shown.m_nExit, 0) << shown.m_strErr;
+    const std::string part = "Panasonic PT-LB  " + unit.Device() + "  数据正确传输完成  39 字节，CRC-32 ";
+    EXPECT_NE(shown.m_strOut.find(part), std::string::npos) << part << " in\n" << shown.m_strOut;
+}
+
+TEST_F(ProgramTest, LogShowsTheLastLinesOneEach) {
+    m_folder.Write("logs/downloads.csv",
+                   "\xEF\xBB\xBF"
+                   "时间,版本,串口,协议,连接速率,品牌,型号,延时,数据长度,CRC-32,结果,用时(ms)\r\n"
+                   "T1,1,/dev/a,V2.0,9600,松下,一,1:00,39,0000000A,数据正确传输完成,10\r\n"
+                   "T2,1,/dev/b,V2.0,9600,\"爱普生, 新\",\"二\r\n行\",1:00,39,0000000B,用户取消传输,20\r\n"
+                   "T3,1,/dev/c,V2.0,9600,明基,三,1:00,,,串口已断开,30\r\n");
+    struct CCase {
+        std::vector<std::string> m_args;
+        std::string m_strOut;
+    };
+    const CCase cases[] = {
+        {{"log", "--last", "2"},
+         "T2  爱普生, 新 二\\x0D\\x0A行  /dev/b  用户取消传输  39 字节，CRC-32 0000000B  20 ms\n"
+         "T3  明基 三  /dev/c  串口已断开  没有数据  30 ms\n"},
+        {{"log", "--last=1"}, "T3  明基 三  /dev/c  串口已断开  没有数据  30 ms\n"},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunQarvex(c.m_args);
+        EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, c.m_strOut);
+    }
+    const CRun all = RunQarvex({"log"});
+    EXPECT_EQ(std::count(all.m_strOut.begin(), all.m_strOut.end(), '\n'), 3);
+    const CRun bad = RunQarvex({"log", "--last", "0"});
+    EXPECT_EQ(bad.m_nExit, 2);
+}
+
+// A log that cannot be written is said once on stderr; the download's outcome and exit stay as they are.
+TEST_F(ProgramTest, AnUnwritableLogChangesNoOutcome) {
+    m_folder.Write("logs", "a file where the log folder should be");
+    CUnitProcess unit({"--nak-interval-ms", "20"});
+    const CRun run = RunQarvex(Write(unit.Device()));
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    EXPECT_EQ(run.m_strOut, "数据正确传输完成\n");
+    EXPECT_NE(run.m_strErr.find("qarvex: 下载记录无法写入"), std::string::npos) << run.m_strErr;
+}
+
 TEST_F(ProgramTest, OtherOutcomesExitWithOne) {
     struct CCase {
         const char* m_unitOption;

@@ -13,7 +13,7 @@ constexpr int kExitDone = 0;           // the command did its work; for write: "
 constexpr int kExitTransferFailed = 1; // write: the transfer ended with any other outcome
 constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
 
-enum class CCommand { Help, Version, List, Image, Write, Hex };
+enum class CCommand { Help, Version, List, Image, Write, Hex, Log };
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
 struct CCommandRequest {
@@ -26,6 +26,7 @@ struct CCommandRequest {
     std::uint32_t m_nDelaySeconds = 60;             // the unit's delayed shut-down, 1:00 unless given
     QString m_strCodeText;                          // hex: the code as typed
     bool m_bShow = false;                           // hex: the text form on a second line
+    int m_nLast = 10;                               // log: how many of the last downloads to show
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).

@@ -23,6 +23,10 @@ const std::vector<CCommandEntry>& Commands() {
          "      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 <CR> "
          "等名称显示）。\n"
          "      代码无法读懂时退出状态为 2，并指出第几个字符。\n"},
+        {"log", CCommand::Log, RunLog, CArguments::Options,
+         "  qarvex log [--last N]\n"
+         "      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：\n"
+         "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n"},
     };
     return commands;
 }

@@ -14,7 +14,7 @@ using CRunCommand = int (*)(const CCommandRequest& request, std::ostream& out, s
 
 // What a command reads from its arguments.
 enum class CArguments {
-    Options,  // only the options of the option table that it takes (image, write)
+    Options,  // only the options of the option table that it takes (image, write, log)
     Brand,    // no options, only one optional brand (list)
     CodeText, // one code text, and its options; after "--" a text may start with "--" (hex)
 };
@@ -45,5 +45,6 @@ int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& err
 int RunImage(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunHex(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace cli

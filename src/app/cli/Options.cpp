@@ -65,6 +65,15 @@ void StoreLinkBaud(CCommandRequest& request, const QString& value) {
     request.m_strLinkBaud = value;
 }
 
+void StoreLast(CCommandRequest& request, const QString& value) {
+    bool ok = false;
+    const int last = value.toInt(&ok);
+    if (!ok || last < 1) {
+        throw CUsageError(Utf8(QStringLiteral("--last 的值 %1 无效：应为正整数。").arg(Quoted(value))));
+    }
+    request.m_nLast = last;
+}
+
 void StoreShow(CCommandRequest& request, const QString& /*value*/) {
     request.m_bShow = true;
 }
@@ -72,6 +81,7 @@ void StoreShow(CCommandRequest& request, const QString& /*value*/) {
 constexpr unsigned kImage = CommandBit(CCommand::Image);
 constexpr unsigned kWrite = CommandBit(CCommand::Write);
 constexpr unsigned kHex = CommandBit(CCommand::Hex);
+constexpr unsigned kLog = CommandBit(CCommand::Log);
 
 // list: only its brand argument.
 void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
@@ -183,6 +193,7 @@ const std::vector<COption>& Options() {
         {"--protocol", true, kWrite, 0, "1.0|2.0", COptionStage::Port, StoreProtocol},
         {"--link-baud", true, kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
         {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
+        {"--last", true, kLog, 0, "N", COptionStage::Model, StoreLast},
     };
     return options;
 }

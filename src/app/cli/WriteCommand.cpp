@@ -7,6 +7,7 @@
 #include "PortLine.h"
 #include "ReceivePath.h"
 #include "Text.h"
+#include "Version.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -129,6 +130,9 @@ public:
     }
     void ShowStatus(const QString& text) override { m_err << Utf8(text) << std::endl; }
     bool CancelRequested() override { return g_bInterrupted; }
+    void ShowLogFailure(const QString& text) override {
+        m_err << kProgram << ": " << Utf8(text) << std::endl;
+    }
 
 private:
     std::ostream& m_err;
@@ -170,9 +174,14 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
 
     CInterruptScope interrupts;
     CConsoleEdges edges(err);
+    CDownloadNames names;
+    names.m_strVersion = kFileVersion;
+    names.m_strBrand = Utf8(request.m_strBrand);
+    names.m_strModel = Utf8(request.m_strModel);
+    CDownloadLog log;
     CTransferResult result;
     try {
-        result = RunPortDownload(receivePath, settings, model, edges);
+        result = RunLoggedPortDownload(receivePath, settings, model, edges, names, log);
     } catch (const std::exception& error) {
         // The line failed during the download; nothing more was sent.
         err << kProgram << ": " << error.what() << std::endl;

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <ctime>
+#include <exception>
 
 namespace {
 
@@ -83,4 +85,50 @@ CTransferResult RunPortDownload(CReceivePath& receivePath, const CDownloadSettin
                                 const CCheckedModel& model, CDownloadEdges& edges) {
     CPortSenderLine line(receivePath, edges);
     return RunDownload(line, settings, model);
+}
+
+CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
+                                      const CCheckedModel& model, CDownloadEdges& edges,
+                                      const CDownloadNames& names, CDownloadLog& log) {
+    CDownloadRecord record;
+    record.m_strTime = IsoLocalTime(std::time(nullptr));
+    record.m_strVersion = names.m_strVersion;
+    record.m_strBrand = names.m_strBrand;
+    record.m_strModel = names.m_strModel;
+    record.m_strPort = receivePath.Comm().PortName().toStdString();
+    record.m_strLinkBaud = receivePath.Comm().GetSettings().section(QLatin1Char(','), 0, 0).toStdString();
+    record.m_nProtocol = settings.m_nProtocol;
+    record.m_nDelaySeconds = settings.m_nDelaySeconds;
+    try {
+        const std::vector<std::uint8_t> image = BuildConfigImage(model, settings.m_nDelaySeconds);
+        record.m_bHasImage = true;
+        record.m_nImageLength = image.size();
+        record.m_nImageCrc = Crc32(image);
+    } catch (const std::length_error&) {
+        // RunDownload refuses it the same way, with nothing sent.
+    }
+
+    const std::uint32_t start = WaitEnvironment().TickCount();
+    auto writeLine = [&](const std::string& outcome) {
+        record.m_strOutcome = outcome;
+        record.m_nDurationMs = WaitEnvironment().TickCount() - start;
+        const std::string why = log.Append(record);
+        if (!why.empty()) {
+            edges.ShowLogFailure(FromUtf8Text(why));
+        }
+    };
+    CTransferResult result;
+    try {
+        result = RunPortDownload(receivePath, settings, model, edges);
+    } catch (const std::exception& error) {
+        // The line is written before the failure goes on to the caller; telling a failure of the log must
+        // not hide it.
+        try {
+            writeLine(error.what());
+        } catch (...) {
+        }
+        throw;
+    }
+    writeLine(result.m_strMessage);
+    return result;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Download.h"
+#include "DownloadRecord.h"
 #include "SenderLine.h"
 
 #include <QMetaObject>
@@ -26,6 +27,15 @@ public:
     virtual void ShowProgress(const QString& text) { ShowStatus(text); }
     // Asked after every wait of the transfer: true when the user wants it stopped.
     virtual bool CancelRequested() = 0;
+    // The download log could not be written (told once per log); the download's outcome stays as it is.
+    virtual void ShowLogFailure(const QString& text) { ShowStatus(text); }
+};
+
+// What only the edges know of a download, for its line in the download log (UTF-8).
+struct CDownloadNames {
+    std::string m_strVersion;
+    std::string m_strBrand;
+    std::string m_strModel;
 };
 
 // The download's line bound to the serial control behind a receive path.
@@ -68,3 +78,11 @@ private:
 // that breaks the limits.
 CTransferResult RunPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
                                 const CCheckedModel& model, CDownloadEdges& edges);
+
+// RunPortDownload, and its line in log once the outcome is known: also when the line goes away under it
+// (the exception's message is the outcome then) or the code set breaks the limits. The port and link rate
+// are the serial control's. A log that cannot be written changes nothing of the download; the edges are
+// told the first time.
+CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
+                                      const CCheckedModel& model, CDownloadEdges& edges,
+                                      const CDownloadNames& names, CDownloadLog& log);

@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "PortLine.h"
 #include "Text.h"
+#include "Version.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -49,6 +50,9 @@ public:
         m_view.SetStatus(text + QString::fromUtf8(kCancelHint));
     }
     bool CancelRequested() override { return m_panel.CancelRequested(); }
+    void ShowLogFailure(const QString& text) override {
+        QarvexMessageBox(m_view.Window(), text, MbButtons::Ok, MbIcon::Exclamation);
+    }
 
 private:
     CDownloadView& m_view;
@@ -112,7 +116,14 @@ void CDownloadPanel::OnWriteUnit() {
         checked = load->checked;
     }
 
+    CDownloadNames names;
+    names.m_strVersion = kFileVersion;
+    if (m_view.LoadedModel()) {
+        names.m_strBrand = m_view.BrandName();
+        names.m_strModel = m_view.ModelName();
+    }
+
     CDownloadScope scope(*this);
     CDialogEdges edges(m_view, *this);
-    RunPortDownload(m_view.Port(), settings, checked, edges);
+    RunLoggedPortDownload(m_view.Port(), settings, checked, edges, names, m_log);
 }

@@ -2,9 +2,12 @@
 // download's state and sees the dialog only through CDownloadView.
 #pragma once
 
+#include "DownloadRecord.h"
 #include "ModelLoad.h"
 
 #include <QString>
+#include <string>
+#include <utility>
 #include <vector>
 
 class CComboBox;
@@ -24,6 +27,10 @@ public:
     virtual int Protocol() const = 0;
     // The model loaded in the dialog, with its check; nullptr when none is loaded.
     virtual const CModelLoad* LoadedModel() const = 0;
+    // The names of the loaded model and its brand as the lists show them (UTF-8), for the download log;
+    // empty when none is loaded.
+    virtual std::string BrandName() const = 0;
+    virtual std::string ModelName() const = 0;
     // The serial control behind its receive path (the download opens nothing itself).
     virtual CReceivePath& Port() = 0;
     // The status line under the panels.
@@ -38,7 +45,9 @@ public:
 
 class CDownloadPanel {
 public:
-    explicit CDownloadPanel(CDownloadView& view) : m_view(view) {}
+    // Each download is logged in log (the download log in the working folder unless a test says otherwise).
+    explicit CDownloadPanel(CDownloadView& view, CDownloadLog log = CDownloadLog())
+        : m_view(view), m_log(std::move(log)) {}
     CDownloadPanel(const CDownloadPanel&) = delete;
     CDownloadPanel& operator=(const CDownloadPanel&) = delete;
 
@@ -66,6 +75,8 @@ public:
 
 private:
     CDownloadView& m_view;
+    // Its failure is told once per run of the program.
+    CDownloadLog m_log;
     bool m_bDownloading = false;
     bool m_bCancelRequested = false;
 };

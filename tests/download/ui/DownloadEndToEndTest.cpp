@@ -2,6 +2,7 @@
 // is the unit simulator, or lrzsz's rx, an XMODEM receiver that nobody here wrote.
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
+#include "DownloadRecord.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
@@ -81,6 +82,15 @@ TEST_F(DownloadEndToEnd, TheSimulatorDecodesTheSameCodeSet) {
     for (const char* expected : {"V2.0", "9600", "1:30", "02 50 4F 4E 03", "02 50 4F 46 03", "AA", "OK"}) {
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
     }
+
+    // One line in the download log: what the lists and the port showed, and the image the unit got.
+    const auto rows = ParseCsv(m_folder.Read(kDownloadLogPath));
+    ASSERT_EQ(rows.size(), 2u) << "the header and one download";
+    const std::vector<std::uint8_t> image(kWorkedExampleImage.begin(), kWorkedExampleImage.end());
+    const std::vector<std::string> expected = {port.toStdString(), "V2.0", "9600", "Demo",
+                                               "Worked",           "1:30", "39",   CrcText(Crc32(image)),
+                                               "数据正确传输完成"};
+    EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 2, rows[1].begin() + 11), expected);
 }
 
 TEST_F(DownloadEndToEnd, TheUnitCancellingIsReportedAndTheDialogStaysUsable) {

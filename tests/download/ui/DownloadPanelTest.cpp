@@ -2,6 +2,8 @@
 // the unit played from the status line.
 #include "DownloadPanel.h"
 #include "CMSComm.h"
+#include "ConfigImage.h"
+#include "DownloadRecord.h"
 #include "FakeEventClock.h"
 #include "Lists.h"
 #include "ReceivePath.h"
@@ -39,6 +41,8 @@ public:
     CComboBox& DelaySeconds() override { return m_seconds; }
     int Protocol() const override { return 0; }
     const CModelLoad* LoadedModel() const override { return m_load.get(); }
+    std::string BrandName() const override { return "松下, \"投影\""; }
+    std::string ModelName() const override { return "PT-LB"; }
     CReceivePath& Port() override { return m_port; }
     void SetStatus(const QString& text) override {
         m_statuses << text;
@@ -76,6 +80,17 @@ protected:
         m_view.m_load->checked = CCheckedModel{9600, 0, "02 50 4F 4E 03", "02 50 4F 46 03", "", "AA"};
     }
 
+    // The rows of the download log in the working folder, its header left out.
+    std::vector<std::vector<std::string>> LogRows() const {
+        std::vector<std::vector<std::string>> rows;
+        std::string why;
+        bool missing = false;
+        EXPECT_TRUE(ReadDownloadLog(kDownloadLogPath, rows, why, missing)) << why;
+        return rows;
+    }
+
+    // The download log is written in the working folder.
+    CTempWorkingFolder m_folder;
     CScriptedMessageBoxes m_boxes;
     CFakeEventClock m_clock;
     CPty m_pty;
@@ -114,6 +129,10 @@ TEST_F(DownloadPanel, APortThatRefusesTheFirstWriteLeavesThePanelAsItWas) {
     m_comm.SetPortOpen(false);
     EXPECT_THROW(m_panel.OnWriteUnit(), CCommError);
     EXPECT_TRUE(m_boxes.shown.empty());
+    // Logged all the same, with the port's refusal as its outcome.
+    const auto rows = LogRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0][10].empty());
     EXPECT_EQ(m_view.m_statuses, QStringList{QString()});
     EXPECT_EQ(m_view.m_buttonTexts, (QStringList{"取消写入", "写入一体机"}));
     EXPECT_TRUE(m_view.m_enabledBefore.isEnabled());
@@ -147,6 +166,55 @@ TEST_F(DownloadPanel, NothingStartsWhenTheCheckOrTheUserSaysNo) {
         EXPECT_TRUE(m_view.m_buttonTexts.isEmpty()) << c.what;
         EXPECT_TRUE(m_pty.Read(50).isEmpty()) << c.what;
     }
+}
+
+// The user cancels at the first wait for the unit: a download of a few looks.
+void CancelAtTheFirstWait(CFakeDownloadView& view, CDownloadPanel& panel) {
+    view.m_onStatus = [&](const QString& text) {
+        if (text.startsWith("等待一体机应答")) {
+            panel.OnWriteUnit();
+        }
+    };
+}
+
+TEST_F(DownloadPanel, EachDownloadAppendsOneLineToTheLog) {
+    CancelAtTheFirstWait(m_view, m_panel);
+    m_panel.OnWriteUnit();
+    m_panel.OnWriteUnit();
+
+    const std::string bytes = m_folder.Read(kDownloadLogPath);
+    EXPECT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0) << "a byte-order mark starts the file";
+    const auto rows = LogRows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::uint8_t> image = BuildConfigImage(m_view.m_load->checked, 90);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), RecordHeader().size());
+        EXPECT_EQ(row[2], m_pty.SlavePath());
+        EXPECT_EQ(row[3], "V1.0");
+        EXPECT_EQ(row[4], "115200");
+        EXPECT_EQ(row[5], "松下, \"投影\"");
+        EXPECT_EQ(row[6], "PT-LB");
+        EXPECT_EQ(row[7], "1:30");
+        EXPECT_EQ(row[8], std::to_string(image.size()));
+        EXPECT_EQ(row[9], CrcText(Crc32(image)));
+        EXPECT_EQ(row[10], "用户取消传输");
+        // The preparation pause at least, on the fake clock.
+        EXPECT_GE(std::stoul(row[11]), 1000u);
+    }
+}
+
+TEST_F(DownloadPanel, ALogThatCannotBeWrittenIsToldOnceAndChangesNoOutcome) {
+    m_folder.Write(kDownloadLogFolder, "a file where the log folder should be");
+    CancelAtTheFirstWait(m_view, m_panel);
+    m_panel.OnWriteUnit();
+    m_panel.OnWriteUnit();
+
+    const QStringList texts = m_boxes.Texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], "用户取消传输");
+    EXPECT_EQ(texts[2], "用户取消传输");
+    EXPECT_TRUE(texts[1].startsWith("下载记录无法写入")) << texts[1].toStdString();
+    EXPECT_FALSE(m_panel.IsDownloading());
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+// qarvex log [--last N]: the last downloads of the download log in the working folder, one line each.
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "DownloadRecord.h"
+
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+// The columns of the log as RecordFields writes them.
+enum CColumn {
+    kTime = 0,
+    kPort = 2,
+    kBrand = 5,
+    kModel = 6,
+    kLength = 8,
+    kCrc = 9,
+    kOutcome = 10,
+    kDuration = 11
+};
+
+// A field of the log on the console: a line break or another control character inside it is shown
+// escaped, never passed to the terminal.
+std::string Shown(const std::vector<std::string>& row, int column) {
+    const std::string field = column < static_cast<int>(row.size()) ? row[column] : std::string();
+    std::string shown;
+    for (const char c : field) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            static const char digits[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += digits[u >> 4];
+            shown += digits[u & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
+    std::vector<std::vector<std::string>> rows;
+    std::string why;
+    bool missing = false;
+    if (!ReadDownloadLog(kDownloadLogPath, rows, why, missing)) {
+        Refuse(QString::fromStdString(why));
+    }
+    const std::size_t first =
+        rows.size() > static_cast<std::size_t>(request.m_nLast) ? rows.size() - request.m_nLast : 0;
+    for (std::size_t i = first; i < rows.size(); ++i) {
+        const std::vector<std::string>& row = rows[i];
+        std::string image = Shown(row, kLength).empty()
+                                ? std::string("没有数据")
+                                : Shown(row, kLength) + " 字节，CRC-32 " + Shown(row, kCrc);
+        out << Shown(row, kTime) << "  " << Shown(row, kBrand) << ' ' << Shown(row, kModel) << "  "
+            << Shown(row, kPort) << "  " << Shown(row, kOutcome) << "  " << image << "  "
+            << Shown(row, kDuration) << " ms\n";
+    }
+    out.flush();
+    return kExitDone;
+}
+
+} // namespace cli

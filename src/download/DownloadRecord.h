@@ -1,0 +1,85 @@
+// The download log: one line per download written to a unit, in a CSV file a spreadsheet opens (UTF-8 with
+// a byte-order mark, RFC 4180 quoting), so that what went into each unit, when and with what outcome can be
+// told afterwards. Plain C++17, no Qt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Where the log is, relative to the working folder.
+constexpr char kDownloadLogFolder[] = "logs";
+constexpr char kDownloadLogPath[] = "logs/downloads.csv";
+
+// One download, as its line in the log tells it. Texts are UTF-8.
+struct CDownloadRecord {
+    std::string m_strTime;    // local time with its offset: "2026-12-31T10:42:13+08:00"
+    std::string m_strVersion; // the tool's version
+    std::string m_strPort;
+    int m_nProtocol = 0; // 0 = V1.0, any other value V2.0
+    std::string m_strLinkBaud;
+    std::string m_strBrand;
+    std::string m_strModel;
+    std::uint32_t m_nDelaySeconds = 0;
+    bool m_bHasImage = false; // false when the image could not be built (nothing was sent)
+    std::size_t m_nImageLength = 0;
+    std::uint32_t m_nImageCrc = 0;
+    std::string m_strOutcome; // the outcome message, or why the line went away
+    std::uint32_t m_nDurationMs = 0;
+};
+
+// CRC-32 (IEEE 802.3, reflected, as zip and PNG compute it): "123456789" gives CBF43926.
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
+std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes);
+// Eight upper-case hex digits: "CBF43926".
+std::string CrcText(std::uint32_t crc);
+
+// ISO 8601 of a local time whose offset from UTC is offsetSeconds: "2026-12-31T10:42:13+08:00".
+std::string IsoLocalTime(const std::tm& local, long offsetSeconds);
+// The local time of t with the system's offset at that moment.
+std::string IsoLocalTime(std::time_t t);
+// "1:30" for 90 seconds.
+std::string DelayText(std::uint32_t seconds);
+
+// One field as RFC 4180 writes it: in double quotes, its quotes doubled, when it holds a comma, a quote or
+// a line break; as it is otherwise.
+std::string CsvField(const std::string& text);
+// The fields joined by commas, ended by CR LF.
+std::string CsvLine(const std::vector<std::string>& fields);
+// The rows of a CSV text (a leading byte-order mark skipped, CR LF or LF between rows, quoted fields may
+// hold commas, quotes and line breaks). An empty line is no row.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
+
+// The header row and a record's fields, in the same column order.
+const std::vector<std::string>& RecordHeader();
+std::vector<std::string> RecordFields(const CDownloadRecord& record);
+
+// The log file at one path. A log that cannot be written never changes a download: Append says why it
+// failed, and only the first failure of this object is to be shown to the user.
+class CDownloadLog {
+public:
+    explicit CDownloadLog(std::string path = kDownloadLogPath) : m_strPath(std::move(path)) {}
+
+    // Appends the record's line and flushes it; a new file gets the byte-order mark and the header row
+    // first, and a missing log folder is created. Returns what to tell the user now (UTF-8): empty when the
+    // line was written, or when an earlier failure was told already.
+    std::string Append(const CDownloadRecord& record);
+
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+    bool m_bFailureTold = false;
+};
+
+// Appends the record's line to the log file at path as CDownloadLog::Append does; returns why it could
+// not (UTF-8), empty when it was written.
+std::string AppendRecordLine(const std::string& path, const CDownloadRecord& record);
+
+// The rows of the log at path, the header row left out. Returns false with why (UTF-8) when it cannot be
+// read, or there is no log yet (missing set then).
+bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,
+                     bool& missing);
