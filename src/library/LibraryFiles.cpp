@@ -13,8 +13,6 @@
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -130,15 +128,7 @@ void RealSyncToDisk(std::FILE* file, std::error_code& ec) {
     }
 }
 
-void RealRename(const fs::path& from, const fs::path& to, std::error_code& ec) {
-    RenameReplacing(from, to, ec);
-}
-
-void RealRemove(const fs::path& path, std::error_code& ec) {
-    RemoveOneEntry(path, ec);
-}
-
-const CFileOps kRealFileOps{&RealSyncToDisk, &RealRename, &RealRemove};
+const CFileOps kRealFileOps{&RealSyncToDisk, &RenameReplacing, &RemoveOneEntry};
 
 CFileOps g_fileOps = kRealFileOps;
 

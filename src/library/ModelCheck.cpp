@@ -37,12 +37,12 @@ bool DecimalDigits(const std::string& text, std::uint32_t max, std::uint32_t& va
 
 const char kCodeHint[] = "代码应为以空格分开的十六进制字节，例如：02 50 57 52 03";
 
-// One field of a model file: how a message names it, its key and where its value is.
+// One command of a model file: how a message names it, its key and where its value is.
 struct CField {
     const char* label;
     const char* key;
     std::string CModelText::*text;
-    std::string CCheckedModel::*code; // nullptr for BaudRate and Parity
+    std::string CCheckedModel::*code;
 };
 
 const CField kCodeFields[] = {
