@@ -193,6 +193,10 @@ std::vector<std::string> RecordFields(const CDownloadRecord& record) {
             std::to_string(record.m_nDurationMs)};
 }
 
+namespace {
+
+// Appends the record's line to the log file at path; returns why it could not (UTF-8), empty when it was
+// written.
 std::string AppendRecordLine(const std::string& path, const CDownloadRecord& record) {
     const std::filesystem::path folder = NativePath(path).parent_path();
     if (!folder.empty()) {
@@ -221,6 +225,8 @@ std::string AppendRecordLine(const std::string& path, const CDownloadRecord& rec
     }
     return std::string();
 }
+
+} // namespace
 
 std::string CDownloadLog::Append(const CDownloadRecord& record) {
     std::string why = AppendRecordLine(m_strPath, record);

@@ -75,10 +75,6 @@ private:
     bool m_bFailureTold = false;
 };
 
-// Appends the record's line to the log file at path as CDownloadLog::Append does; returns why it could
-// not (UTF-8), empty when it was written.
-std::string AppendRecordLine(const std::string& path, const CDownloadRecord& record);
-
 // The rows of the log at path, the header row left out. Returns false with why (UTF-8) when it cannot be
 // read, or there is no log yet (missing set then).
 bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,

@@ -75,10 +75,6 @@ CLineSettings ParseSettings(const QString& text) {
     return s;
 }
 
-} // namespace
-
-namespace {
-
 // The one table of the faults' Chinese texts.
 struct CFaultText {
     SerialFault fault;

@@ -54,11 +54,6 @@ void CReceivePath::OnComm() {
     }
 }
 
-void CReceivePath::ShowFront() {
-    m_replyReady = m_pending.empty() ? 0 : 1;
-    m_replyByte = m_pending.empty() ? 0 : m_pending.front();
-}
-
 void CReceivePath::StoreChunk(const QByteArray& chunk) {
     if (!chunk.isEmpty()) {
         m_rxFirstByte = static_cast<std::uint8_t>(chunk[0]);
@@ -74,12 +69,10 @@ void CReceivePath::StoreChunk(const QByteArray& chunk) {
     while (m_pending.size() > static_cast<std::size_t>(kMaxPendingReplyBytes)) {
         m_pending.pop_front();
     }
-    ShowFront();
 }
 
 void CReceivePath::DropPendingReplies() {
     m_pending.clear();
-    ShowFront();
 }
 
 std::uint8_t CReceivePath::WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut) {
@@ -91,11 +84,10 @@ std::uint8_t CReceivePath::WaitForReply(std::uint32_t timeoutMs, std::uint8_t& t
          elapsed = static_cast<std::uint32_t>(environment.TickCount() - start)) {
         // With a byte pending, only the events already waiting are handled (they may bring a later chunk);
         // otherwise the wait sleeps until an event comes or the time is up.
-        environment.ProcessEvents(m_replyReady == 1 ? 0 : timeoutMs - elapsed);
-        if (m_replyReady == 1) {
+        environment.ProcessEvents(ReplyReady() ? 0 : timeoutMs - elapsed);
+        if (ReplyReady()) {
             const std::uint8_t byte = m_pending.front();
             m_pending.pop_front();
-            ShowFront();
             return byte;
         }
     }

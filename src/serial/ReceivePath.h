@@ -38,22 +38,19 @@ public:
     std::uint8_t WaitForReply(std::uint32_t timeoutMs, std::uint8_t& timedOut);
 
     // True while at least one reply byte is pending.
-    bool ReplyReady() const { return m_replyReady == 1; }
+    bool ReplyReady() const { return !m_pending.empty(); }
     // The next pending reply byte, the oldest received that no wait has taken; 0 when none is pending.
-    std::uint8_t ReplyByte() const { return m_replyByte; }
+    std::uint8_t ReplyByte() const { return m_pending.empty() ? 0 : m_pending.front(); }
     // First byte of the most recent chunk that had at least one byte; 0 until there is one; never reset.
     std::uint8_t LastFirstByte() const { return m_rxFirstByte; }
 
 private:
     void OnComm();
-    void ShowFront();
 
     CMSComm& m_comm;
     QMetaObject::Connection m_connection;
     std::deque<std::uint8_t> m_pending; // every pending reply byte, oldest first
     std::uint8_t m_rxFirstByte = 0;
-    std::uint8_t m_replyByte = 0; // the front of m_pending
-    int m_replyReady = 0;         // 1 while m_pending holds a byte
 };
 
 // What waits run on: a millisecond tick count and a way to let the program's events be handled. The

@@ -81,12 +81,6 @@ bool CPortSenderLine::CancelRequested() {
     return m_edges.CancelRequested();
 }
 
-CTransferResult RunPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
-                                const CCheckedModel& model, CDownloadEdges& edges) {
-    CPortSenderLine line(receivePath, edges);
-    return RunDownload(line, settings, model);
-}
-
 CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
                                       const CCheckedModel& model, CDownloadEdges& edges,
                                       const CDownloadNames& names, CDownloadLog& log) {
@@ -119,7 +113,8 @@ CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownload
     };
     CTransferResult result;
     try {
-        result = RunPortDownload(receivePath, settings, model, edges);
+        CPortSenderLine line(receivePath, edges);
+        result = RunDownload(line, settings, model);
     } catch (const std::exception& error) {
         // The line is written before the failure goes on to the caller; telling a failure of the log must
         // not hide it.

@@ -72,17 +72,12 @@ private:
     QMetaObject::Connection m_lineFailed;
 };
 
-// Runs one download of model over the open port behind receivePath; opens and closes nothing. Returns the
-// outcome, whose message the edges have been shown. Throws CCommError when the line goes away under it
-// (nothing more is sent, no outcome message), and std::length_error, with nothing sent, for a code set
-// that breaks the limits.
-CTransferResult RunPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
-                                const CCheckedModel& model, CDownloadEdges& edges);
-
-// RunPortDownload, and its line in log once the outcome is known: also when the line goes away under it
-// (the exception's message is the outcome then) or the code set breaks the limits. The port and link rate
-// are the serial control's. A log that cannot be written changes nothing of the download; the edges are
-// told the first time.
+// Runs one download of model over the open port behind receivePath (opens and closes nothing) and writes
+// its line in log once the outcome is known. Returns the outcome, whose message the edges have been shown.
+// Throws CCommError when the line goes away under it (nothing more is sent, no outcome message), and
+// std::length_error, with nothing sent, for a code set that breaks the limits; the line is written then
+// too, the exception's message as its outcome. The port and link rate are the serial control's. A log that
+// cannot be written changes nothing of the download; the edges are told the first time.
 CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownloadSettings& settings,
                                       const CCheckedModel& model, CDownloadEdges& edges,
                                       const CDownloadNames& names, CDownloadLog& log);

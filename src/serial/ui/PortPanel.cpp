@@ -63,9 +63,7 @@ void CPortPanel::OnInitDialog() {
 
     m_hBmpPortClosed = DialogPicture(QStringLiteral(":/res/lamp-closed.png"));
     m_hBmpPortOpen = DialogPicture(QStringLiteral(":/res/lamp-open.png"));
-    m_view.ShowPortLamp(m_hBmpPortClosed);
-
-    m_view.ShowPortButtonText(QStringLiteral("打开串口"));
+    ShowPortState(false);
     m_bPortOpen = false;
 }
 
