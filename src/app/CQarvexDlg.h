@@ -121,8 +121,6 @@ public:
     // Where the icon goes in a minimised window's client area of the given size.
     static QPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
 
-    // Members, named as the handlers use them.
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -99,6 +99,12 @@ void CLibraryPanel::AddBrandEntries() {
     AddEntries(m_view.BrandList(), names);
 }
 
+void CLibraryPanel::RelistBrands() {
+    m_view.BrandList().ResetContent();
+    m_view.UpdateControls();
+    AddBrandEntries();
+}
+
 void CLibraryPanel::OnSelchangeBrand() {
     CListBox& brands = m_view.BrandList();
     CListBox& models = m_view.ModelList();
@@ -170,9 +176,7 @@ void CLibraryPanel::OnAddModel() {
     }
     // Rebuilt after every run, whatever the dialog did; without a new model the model list and the brand
     // path stay.
-    m_view.BrandList().ResetContent();
-    m_view.UpdateControls();
-    AddBrandEntries();
+    RelistBrands();
     if (saved) {
         ShowAdded(brand, model);
     }
@@ -223,9 +227,7 @@ void CLibraryPanel::OpenSelectedModel(bool edit) {
         savedBrand = dlg.m_strBrand;
         savedModel = dlg.m_strModel;
     }
-    m_view.BrandList().ResetContent();
-    m_view.UpdateControls();
-    AddBrandEntries();
+    RelistBrands();
     ShowAdded(savedBrand, savedModel);
 }
 

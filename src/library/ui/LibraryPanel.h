@@ -11,11 +11,11 @@ class CListBox;
 class QString;
 class QWidget;
 
-// What the library panel needs of the window that shows it.
 // The brand path of the brand selected last: "./232Code/<brand>"; empty until a brand is selected in the
 // dialog that is open.
 extern std::string g_strBrandPath;
 
+// What the library panel needs of the window that shows it.
 class CLibraryView {
 public:
     // The brand and model lists (sorted).
@@ -75,9 +75,11 @@ public:
 
 private:
     void AddBrandEntries();
-    // Runs the Add dialog on the selected model (edit = false: a copy of it).
+    // After a run of the Add dialog: the brand list filled again from the library, the controls shown anew.
+    void RelistBrands();
     // The brand and model selected in the two lists; false when either has no selection.
     bool SelectedModel(std::string& brand, std::string& model);
+    // Runs the Add dialog on the selected model (edit = false: a copy of it).
     void OpenSelectedModel(bool edit);
     // Selects brand and model in the lists and loads the model; a name not listed stops there.
     void ShowAdded(const std::string& brand, const std::string& model);
