@@ -75,7 +75,7 @@ public:
     int Show(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
              MbIcon icon) override {
         if (owner && (owner == m_window || m_window->isAncestorOf(owner))) {
-            return buttons == MbButtons::YesNo ? kIdNo : kIdOk;
+            return buttons == MbButtons::Ok ? kIdOk : kIdNo;
         }
         return m_previous->Show(owner, text, caption, buttons, icon);
     }
