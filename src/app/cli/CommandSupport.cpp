@@ -8,8 +8,6 @@
 #include "SortOrder.h"
 #include "Text.h"
 
-#include <QStringList>
-
 namespace cli {
 
 std::string Utf8(const QString& text) {
@@ -34,11 +32,11 @@ namespace {
 
 std::vector<CListedName> SortedNames(const std::vector<std::string>& names) {
     std::vector<CListedName> sorted;
-    QStringList texts;
     for (const std::string& bytes : names) {
         const QString text = FromNameBytes(bytes);
-        const int position = SortedInsertPosition(texts, text);
-        texts.insert(position, text);
+        const int position = SortedPosition(
+            static_cast<int>(sorted.size()), [&](int i) -> const QString& { return sorted[i].m_strText; },
+            text);
         sorted.insert(sorted.begin() + position, CListedName{text, bytes});
     }
     return sorted;
@@ -46,7 +44,7 @@ std::vector<CListedName> SortedNames(const std::vector<std::string>& names) {
 
 // The listed name the user meant, or nullptr when there is none.
 const CListedName* FindListed(const std::vector<CListedName>& names, const QString& wanted) {
-    const std::string bytes = wanted.toUtf8().toStdString();
+    const std::string bytes = Utf8(wanted);
     for (const CListedName& name : names) {
         if (name.m_strBytes == bytes) {
             return &name;
