@@ -22,13 +22,14 @@ void Refuse(const QString& reason) {
     throw CUsageError(Utf8(reason));
 }
 
+namespace {
+
+// Refuses when the current working folder holds no code library.
 void CheckLibraryRoot() {
     if (TypeOf(kCodeLibraryRoot, true) != EntryType::Folder) {
         Refuse(QStringLiteral("当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 qarvex。"));
     }
 }
-
-namespace {
 
 std::vector<CListedName> SortedNames(const std::vector<std::string>& names) {
     std::vector<CListedName> sorted;
@@ -61,6 +62,7 @@ const CListedName* FindListed(const std::vector<CListedName>& names, const QStri
 } // namespace
 
 std::vector<CListedName> ListedBrands() {
+    CheckLibraryRoot();
     std::vector<std::string> names;
     ListBrandFolders(kCodeLibraryRoot, names);
     return SortedNames(names);
@@ -73,7 +75,6 @@ std::vector<CListedName> ListedModels(const std::string& brandBytes) {
 }
 
 std::string BrandBytes(const QString& brand) {
-    CheckLibraryRoot();
     const std::vector<CListedName> brands = ListedBrands();
     const CListedName* found = FindListed(brands, brand);
     if (!found) {
