@@ -14,8 +14,3 @@ const QCollator& ListCollator() {
     }
     return collator;
 }
-
-int SortedInsertPosition(const QStringList& texts, const QString& text) {
-    return SortedPosition(
-        static_cast<int>(texts.size()), [&](int i) -> const QString& { return texts[i]; }, text);
-}

@@ -4,7 +4,6 @@
 
 #include <QCollator>
 #include <QString>
-#include <QStringList>
 
 // The collation of sorted lists, made once per locale, not per entry.
 const QCollator& ListCollator();
@@ -24,6 +23,3 @@ template <class TextAt> int SortedPosition(int count, TextAt textAt, const QStri
     }
     return low;
 }
-
-// Where a text goes in a sorted list of the given texts (after equal entries).
-int SortedInsertPosition(const QStringList& texts, const QString& text);

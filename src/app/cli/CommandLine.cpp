@@ -105,10 +105,7 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
         default:
             return cli::CommandEntry(request.m_command).m_run(request, out, err);
         }
-    } catch (const CUsageError& error) {
-        err << kProgram << ": " << error.what() << std::endl;
-        return kExitRefused;
-    } catch (const std::exception& error) {
+    } catch (const std::exception& error) { // CUsageError and every other refusal
         err << kProgram << ": " << error.what() << std::endl;
         return kExitRefused;
     }

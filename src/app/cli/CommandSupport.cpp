@@ -8,8 +8,6 @@
 #include "SortOrder.h"
 #include "Text.h"
 
-#include <QStringList>
-
 namespace cli {
 
 std::string Utf8(const QString& text) {
@@ -24,21 +22,22 @@ void Refuse(const QString& reason) {
     throw CUsageError(Utf8(reason));
 }
 
+namespace {
+
+// Refuses when the current working folder holds no code library.
 void CheckLibraryRoot() {
     if (TypeOf(kCodeLibraryRoot, true) != EntryType::Folder) {
         Refuse(QStringLiteral("当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 qarvex。"));
     }
 }
 
-namespace {
-
 std::vector<CListedName> SortedNames(const std::vector<std::string>& names) {
     std::vector<CListedName> sorted;
-    QStringList texts;
     for (const std::string& bytes : names) {
         const QString text = FromNameBytes(bytes);
-        const int position = SortedInsertPosition(texts, text);
-        texts.insert(position, text);
+        const int position = SortedPosition(
+            static_cast<int>(sorted.size()), [&](int i) -> const QString& { return sorted[i].m_strText; },
+            text);
         sorted.insert(sorted.begin() + position, CListedName{text, bytes});
     }
     return sorted;
@@ -46,7 +45,7 @@ std::vector<CListedName> SortedNames(const std::vector<std::string>& names) {
 
 // The listed name the user meant, or nullptr when there is none.
 const CListedName* FindListed(const std::vector<CListedName>& names, const QString& wanted) {
-    const std::string bytes = wanted.toUtf8().toStdString();
+    const std::string bytes = Utf8(wanted);
     for (const CListedName& name : names) {
         if (name.m_strBytes == bytes) {
             return &name;
@@ -63,6 +62,7 @@ const CListedName* FindListed(const std::vector<CListedName>& names, const QStri
 } // namespace
 
 std::vector<CListedName> ListedBrands() {
+    CheckLibraryRoot();
     std::vector<std::string> names;
     ListBrandFolders(kCodeLibraryRoot, names);
     return SortedNames(names);
@@ -75,7 +75,6 @@ std::vector<CListedName> ListedModels(const std::string& brandBytes) {
 }
 
 std::string BrandBytes(const QString& brand) {
-    CheckLibraryRoot();
     const std::vector<CListedName> brands = ListedBrands();
     const CListedName* found = FindListed(brands, brand);
     if (!found) {

@@ -22,16 +22,14 @@ QString Quoted(const QString& text);
 // Ends the command before the transfer: the reason becomes its one line on stderr (CUsageError).
 [[noreturn]] void Refuse(const QString& reason);
 
-// Refuses when the current working folder holds no code library.
-void CheckLibraryRoot();
-
 // A name as the dialog's sorted lists show it, with the bytes it has on disk.
 struct CListedName {
     QString m_strText;
     std::string m_strBytes;
 };
 
-// The brands, or the models of a brand, in the order of the dialog's lists.
+// The brands, or the models of a brand, in the order of the dialog's lists. Listing the brands refuses
+// when the current working folder holds no code library.
 std::vector<CListedName> ListedBrands();
 std::vector<CListedName> ListedModels(const std::string& brandBytes);
 

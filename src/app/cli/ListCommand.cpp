@@ -27,7 +27,6 @@ std::string ListedLine(const QString& name) {
 } // namespace
 
 int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
-    CheckLibraryRoot();
     const std::vector<CListedName> names =
         request.m_strBrand.isNull() ? ListedBrands() : ListedModels(BrandBytes(request.m_strBrand));
     for (const CListedName& name : names) {
