@@ -505,6 +505,13 @@ std::string CodeShownText(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
+const char* ControlByteName(std::uint8_t byte) {
+    if (byte < 0x20) {
+        return kControlNames[byte];
+    }
+    return byte == 0x7F ? "DEL" : nullptr;
+}
+
 std::string DescribeRefusal(const CCodeRefusal& refusal) {
     return "第 " + std::to_string(refusal.position) + " 个字符“" + ShownValue(refusal.piece) + "”：" +
            refusal.reason;

@@ -60,6 +60,10 @@ std::string CodeHex(const std::vector<std::uint8_t>& bytes);
 // bytes from 80h in decimal brackets (<128>).
 std::string CodeShownText(const std::vector<std::uint8_t>& bytes);
 
+// The ASCII name of a control byte as the reader takes it in brackets ("CR" for 0Dh, "DEL" for 7Fh);
+// nullptr for every other byte.
+const char* ControlByteName(std::uint8_t byte);
+
 // One line for a message: "第 5 个字符“0x”：reason".
 std::string DescribeRefusal(const CCodeRefusal& refusal);
 

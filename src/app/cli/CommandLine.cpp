@@ -81,11 +81,13 @@ QString CommandLineHelp() {
            QStringLiteral(
                "  qarvex --help | --version\n"
                "\n"
-               "命令不打开窗口，也不需要显示器；list、image 和 write 使用当前文件夹中的代码库 232Code。\n"
+               "命令不打开窗口，也不需要显示器；list、image、write 和给出型号的 try 使用当前文件夹中的代码库 "
+               "232Code。\n"
                "默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），\n"
                "投影机延迟关机时间 1:00（0:00 到 3:59）。\n"
                "\n"
-               "退出状态：0 数据正确传输完成（list、image、hex 完成）；1 传输以其他结果结束；\n"
+               "退出状态：0 数据正确传输完成（list、image、hex 完成；try 收到回复）；1 传输以其他结果结束"
+               "（try 没有回复）；\n"
                "2 传输前被拒绝（选项错误、品牌或型号不存在、型号文件的值有误、串口无法打开、hex "
                "的代码无法读懂）。\n");
 }

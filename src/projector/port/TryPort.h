@@ -1,0 +1,50 @@
+// Trying a command over the serial control, the one way the window and the command line do it: the port
+// is set to the projector's line (the model's baud rate and parity, 8 data bits, 1 stop bit), the bytes go
+// out, the reply comes from the port's receive path while events keep flowing. Qt Core.
+#pragma once
+
+#include "TryExchange.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class CMSComm;
+class CReceivePath;
+
+// The serial control's settings text of a projector's line: "19200,e,8,1". Parity is a model file's code,
+// 0 none, 1 odd, 2 even, 3 mark, 4 space. Throws CCommError for a baud rate outside 1 to kMaxModelBaudRate
+// or a parity code outside 0 to 4.
+QString TrySettingsText(int baud, int parity);
+
+// Sets comm to the projector's line (applied at once when the port is open, else at its next open).
+// Throws CCommError with the usual Chinese message when the values or the port refuse it.
+void ApplyTrySettings(CMSComm& comm, int baud, int parity);
+
+// The projector's line on an open port for as long as it lives, and the settings it had (the unit's link,
+// "9600,n,8,1") back afterwards, so that a download after a try runs at the link rate again. Throws
+// CCommError as ApplyTrySettings does, with the settings unchanged; putting them back never throws (a port
+// that went away is left as it is).
+class CTrySettingsScope {
+public:
+    CTrySettingsScope(CMSComm& comm, int baud, int parity);
+    ~CTrySettingsScope();
+    CTrySettingsScope(const CTrySettingsScope&) = delete;
+    CTrySettingsScope& operator=(const CTrySettingsScope&) = delete;
+
+private:
+    void RestorePrevious() noexcept;
+
+    CMSComm& m_comm;
+    QString m_strPrevious;
+};
+
+// Opens the port chosen before (SetCommPort or SetPortName) on the projector's line: binary input, a
+// receive event for every byte, reads that take every waiting byte, both buffers emptied. Throws
+// CCommError when the port cannot be opened.
+void OpenTryPort(CMSComm& comm, int baud, int parity);
+
+// Runs one exchange over the open port behind path (opens and closes nothing): what was pending before is
+// dropped, the bytes are sent, the reply is collected with the timing of waitMs at the port's baud rate
+// (TryTimingFor). A line that goes away under it is kept in the outcome, told once.
+CTryOutcome RunTryExchange(CReceivePath& path, const std::vector<std::uint8_t>& bytes, std::uint32_t waitMs);
