@@ -110,7 +110,8 @@ void CTryWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     RunGuarded(this, [this] { m_panel.GiveBack(); });
-    QDialog::closeEvent(event);
+    // Not QDialog's own close, which would reject the dialog and so close it again.
+    event->accept();
 }
 
 void CTryWindow::reject() {
