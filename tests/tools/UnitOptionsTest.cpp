@@ -43,6 +43,14 @@ TEST(UnitOptions, RefusesWhatCannotBeUsed) {
         {{"--nak-blocks", "--cancel-at-block", "1"}, "--nak-blocks and --cancel-at-block cannot"},
         {{"--bursts", "--silent"}, "--silent and --bursts cannot"},
         {{"--bursts=1"}, "--bursts takes no value"},
+        {{"--reply", "AA=BB"}, "--reply needs --projector"},
+        {{"--projector", "--reply", "AABB"}, "--reply needs COMMAND=ANSWER"},
+        {{"--projector", "--reply", "=BB"}, "--reply needs a command before '='"},
+        {{"--projector", "--reply", "A=BB"}, "needs hex byte pairs, not 'A'"},
+        {{"--projector", "--reply", "AA=XY"}, "needs hex byte pairs, not 'XY'"},
+        {{"--projector", "--reply-chunks", "0"}, "at least 1, not '0'"},
+        {{"--projector", "--silent"}, "--silent answers downloads and cannot be used with --projector"},
+        {{"--once", "--projector"}, "--once answers downloads"},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_szError);
@@ -58,6 +66,22 @@ TEST(UnitOptions, RefusesWhatCannotBeUsed) {
     EXPECT_NO_THROW(ParseUnitOptions({"--can-gap-ms", "0"}));
     EXPECT_NO_THROW(ParseUnitOptions({"--bursts", "--cancel-in-sync"}));
     EXPECT_NO_THROW(ParseUnitOptions({"--bursts", "--cancel-at-block", "1", "--can-gap-ms", "500"}));
+}
+
+TEST(UnitOptions, ReadsTheProjectorsReplies) {
+    const CUnitOptions options =
+        ParseUnitOptions({"--projector", "--reply", "25 31 50=3A", "--reply=aabb=", "--reply-chunks", "3",
+                          "--chunk-gap-ms=5", "--reply-delay-ms", "300", "--link", "port"});
+    EXPECT_TRUE(options.m_bProjector);
+    ASSERT_EQ(options.m_vecReplies.size(), 2u);
+    EXPECT_EQ(options.m_vecReplies[0].m_vecCommand, (std::vector<std::uint8_t>{0x25, 0x31, 0x50}));
+    EXPECT_EQ(options.m_vecReplies[0].m_vecReply, (std::vector<std::uint8_t>{0x3A}));
+    EXPECT_EQ(options.m_vecReplies[1].m_vecCommand, (std::vector<std::uint8_t>{0xAA, 0xBB}));
+    EXPECT_TRUE(options.m_vecReplies[1].m_vecReply.empty());
+    EXPECT_EQ(options.m_nReplyChunks, 3);
+    EXPECT_EQ(options.m_nChunkGapMs, 5);
+    EXPECT_EQ(options.m_nReplyDelayMs, 300);
+    EXPECT_EQ(options.m_strLink, "port");
 }
 
 } // namespace

@@ -166,6 +166,19 @@ std::vector<std::string> CUnitProcess::ReadReport() {
     return lines;
 }
 
+std::vector<std::string> CUnitProcess::ReadCommandReport() {
+    std::vector<std::string> lines;
+    std::string line;
+    while (ReadLine(line)) {
+        lines.push_back(line);
+        if (line.rfind("  answer: ", 0) == 0) {
+            return lines;
+        }
+    }
+    ADD_FAILURE() << "the command's report did not end; got:\n" << JoinLines(lines);
+    return lines;
+}
+
 int CUnitProcess::Terminate(int signal) {
     if (m_nPid <= 0) {
         return -1;

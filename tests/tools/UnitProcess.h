@@ -47,6 +47,9 @@ public:
     // The lines of the next download report, up to and including its last line ("OK", "CANCELLED: ...",
     // "ERROR: ..."); whatever came when the safety timeout ran out otherwise.
     std::vector<std::string> ReadReport();
+    // With --projector: the lines of the next command's report, up to and including its "  answer:"
+    // line.
+    std::vector<std::string> ReadCommandReport();
     // Sends the signal and waits; returns the exit status, or -1 when it did not exit normally.
     int Terminate(int signal = SIGTERM);
     // Waits for the simulator to exit on its own; returns the exit status as Terminate does.

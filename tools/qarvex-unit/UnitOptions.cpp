@@ -18,10 +18,68 @@ int ParseCount(const std::string& name, const std::string& text, int minimum) {
     return int(value);
 }
 
+// The options that shape the unit's answers to a download.
+const char* const kUnitOnlyOptions[] = {
+    "--nak-interval-ms", "--byte-timeout-ms", "--can-gap-ms", "--cancel-at-block", "--silent", "--c-first",
+    "--cancel-in-sync",  "--nak-blocks",      "--no-eot-ack", "--bursts",          "--once"};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+CUnitReply ParseReply(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        throw CUnitUsageError("--reply needs COMMAND=ANSWER in hex, not '" + text + "'");
+    }
+    CUnitReply reply;
+    reply.m_vecCommand = ParseUnitHex("--reply", text.substr(0, equals));
+    reply.m_vecReply = ParseUnitHex("--reply", text.substr(equals + 1));
+    if (reply.m_vecCommand.empty()) {
+        throw CUnitUsageError("--reply needs a command before '=', not '" + text + "'");
+    }
+    return reply;
+}
+
 } // namespace
+
+std::vector<std::uint8_t> ParseUnitHex(const std::string& option, const std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    int high = -1;
+    for (const char c : text) {
+        if (c == ' ' && high < 0) {
+            continue;
+        }
+        const int digit = HexDigit(c);
+        if (digit < 0) {
+            throw CUnitUsageError(option + " needs hex byte pairs, not '" + text + "'");
+        }
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(std::uint8_t(high * 16 + digit));
+            high = -1;
+        }
+    }
+    if (high >= 0) {
+        throw CUnitUsageError(option + " needs hex byte pairs, not '" + text + "'");
+    }
+    return bytes;
+}
 
 CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
     CUnitOptions options;
+    std::vector<std::string> projectorOnly; // options given that only a projector takes
+    std::vector<std::string> unitOnly;      // options given that only the unit takes
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -46,6 +104,12 @@ CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
                 throw CUnitUsageError(name + " takes no value");
             }
         };
+
+        for (const char* unitOption : kUnitOnlyOptions) {
+            if (name == unitOption) {
+                unitOnly.push_back(name);
+            }
+        }
 
         if (name == "--help" || name == "-h") {
             noValue();
@@ -84,9 +148,32 @@ CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
         } else if (name == "--once") {
             noValue();
             options.m_bOnce = true;
+        } else if (name == "--projector") {
+            noValue();
+            options.m_bProjector = true;
+        } else if (name == "--reply") {
+            options.m_vecReplies.push_back(ParseReply(takeValue()));
+            projectorOnly.push_back(name);
+        } else if (name == "--reply-chunks") {
+            options.m_nReplyChunks = ParseCount(name, takeValue(), 1);
+            projectorOnly.push_back(name);
+        } else if (name == "--chunk-gap-ms") {
+            options.m_nChunkGapMs = ParseCount(name, takeValue(), 0);
+            projectorOnly.push_back(name);
+        } else if (name == "--reply-delay-ms") {
+            options.m_nReplyDelayMs = ParseCount(name, takeValue(), 0);
+            projectorOnly.push_back(name);
         } else {
             throw CUnitUsageError("unknown option '" + args[i] + "' (see --help)");
         }
+    }
+
+    // The projector answers commands, not downloads: the unit's answer options mean nothing to it.
+    if (options.m_bProjector && !unitOnly.empty()) {
+        throw CUnitUsageError(unitOnly.front() + " answers downloads and cannot be used with --projector");
+    }
+    if (!options.m_bProjector && !projectorOnly.empty()) {
+        throw CUnitUsageError(projectorOnly.front() + " needs --projector");
     }
 
     // Refuse combinations where one answer option could never take effect: --silent and --cancel-in-sync
@@ -166,5 +253,31 @@ either, --nak-blocks not with --cancel-at-block or --no-eot-ack):
   --nak-blocks            answer every block with NAK, good or not
   --no-eot-ack            do not answer EOT; the image is still decoded and reported
   -h, --help              show this text
+
+Playing a projector (--projector goes with none of the options above but --link):
+  --projector             answer like a projector instead of the unit: each command heard (its bytes
+                          end after 20 ms of silence) is reported and answered the way its family
+                          answers, and commands no family knows get no answer:
+                            Hitachi    BE EF + 11 bytes            -> 06
+                            NEC        00..03 ..., sum last        -> first byte + 20h, ID 01, sum
+                            Panasonic  02 name[:parameter] 03      -> 02 name 03
+                            BenQ       0D *key=value# 0D           -> the command echoed
+                            Optoma     ~... 0D                     -> P
+                            PJLink     %1XXXX parameter 0D         -> %1XXXX=OK 0D
+                            ESC/VP21   an upper-case word ... 0D   -> :
+                          The report of each command:
+                            command 1
+                              line: 19200 baud, 8 data bits, parity none, 1 stop bit
+                              heard: 25 31 50 4F 57 52 20 31 0D
+                              family: PJLink
+                              answer: 25 31 50 4F 57 52 3D 4F 4B 0D
+                          "line" is what the tool set on the pseudo-terminal; a Linux
+                          pseudo-terminal keeps the rate but not the parity, shown as none.
+  --reply HEX=HEX         answer this whole command with these bytes, before the built-in answers;
+                          nothing after '=' leaves it unanswered (repeatable; spaces between pairs
+                          allowed: --reply "AA 01=06")
+  --reply-chunks N        split every answer into N writes (default 1)
+  --chunk-gap-ms MS       pause between those writes (default 20)
+  --reply-delay-ms MS     pause before every answer (default 0)
 )";
 }

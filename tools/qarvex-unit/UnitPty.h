@@ -19,6 +19,8 @@ public:
     CUnitPty& operator=(const CUnitPty&) = delete;
 
     int MasterFd() const { return m_nMaster; }
+    // The unit's own descriptor of the slave side, for the line settings the tool set (termios).
+    int SlaveFd() const { return m_nSlave; }
     // The device the tool opens, for example /dev/pts/7.
     const std::string& SlavePath() const { return m_strSlavePath; }
     // Whether the tool has read everything the unit wrote (the slave side has no input waiting).

@@ -1,5 +1,7 @@
-// qarvex-unit: plays the projector all-in-one unit on a pseudo-terminal. See UnitHelpText for its use.
+// qarvex-unit: plays the projector all-in-one unit, or a projector, on a pseudo-terminal. See UnitHelpText
+// for its use.
 #include "UnitOptions.h"
+#include "UnitProjector.h"
 #include "UnitPty.h"
 #include "UnitReceiver.h"
 
@@ -84,6 +86,17 @@ int main(int argc, char** argv) {
         std::cout << pty.SlavePath() << std::endl;
 
         CUnitPort port(pty.MasterFd(), stopFd);
+        if (options.m_bProjector) {
+            CUnitProjector projector(port, pty, options, std::cout);
+            try {
+                for (;;) {
+                    projector.RunCommand();
+                }
+            } catch (const CUnitStopped&) {
+                std::cout.flush();
+                return 0;
+            }
+        }
         CUnitReceiver receiver(port, options, std::cout);
         try {
             for (;;) {

@@ -11,9 +11,10 @@
 // Exit statuses of the commands.
 constexpr int kExitDone = 0;           // the command did its work; for write: "数据正确传输完成"
 constexpr int kExitTransferFailed = 1; // write: the transfer ended with any other outcome
+constexpr int kExitNoReply = 1;        // try: the projector did not answer within the wait
 constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
 
-enum class CCommand { Help, Version, List, Image, Write, Hex, Log };
+enum class CCommand { Help, Version, List, Image, Write, Hex, Log, Try };
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
 struct CCommandRequest {
@@ -27,6 +28,11 @@ struct CCommandRequest {
     QString m_strCodeText;                          // hex: the code as typed
     bool m_bShow = false;                           // hex: the text form on a second line
     int m_nLast = 10;                               // log: how many of the last downloads to show
+    QString m_strTryCommand;                        // try: on, off, vga or hdmi (the model's command)
+    QString m_strTryBytes;                          // try: the code to send as typed (--bytes)
+    int m_nTryBaud = 0;                             // try: 0 takes the model's baud rate
+    int m_nTryParity = -1;                          // try: -1 takes the model's parity (0 to 4)
+    std::uint32_t m_nTryWaitMs = 2000;              // try: the wait for a reply
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).

@@ -27,6 +27,13 @@ const std::vector<CCommandEntry>& Commands() {
          "  qarvex log [--last N]\n"
          "      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：\n"
          "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n"},
+        {"try", CCommand::Try, RunTry, CArguments::Options,
+         "  qarvex try --brand 品牌 --model 型号 --command on|off|vga|hdmi --port 设备路径 [--wait MS]\n"
+         "  qarvex try [--brand 品牌 --model 型号] --bytes 代码 [--baud N] [--parity 0..4] --port 设备路径\n"
+         "      以型号的波特率和校验方式（8 位数据，1 位停止）向投影机发送一条代码，显示发送的字节和\n"
+         "      投影机的回复（十六进制与文字两种形式），与“投影机测试”窗口相同。--bytes 的写法与 hex 相同；\n"
+         "      --baud、--parity（none、odd、even、mark、space 亦可）默认取型号的值，没有型号时必须给出。\n"
+         "      --wait 是等待回复的时间（默认 2000 毫秒）。有回复时退出状态为 0，没有回复为 1。\n"},
     };
     return commands;
 }

@@ -46,5 +46,6 @@ int RunImage(const CCommandRequest& request, std::ostream& out, std::ostream& er
 int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunHex(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunTry(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace cli

@@ -74,6 +74,59 @@ void StoreLast(CCommandRequest& request, const QString& value) {
     request.m_nLast = last;
 }
 
+// The longest wait for a projector's reply that try takes.
+constexpr uint kMaxTryWaitMs = 60000;
+
+void StoreTryCommand(CCommandRequest& request, const QString& value) {
+    const QString name = value.toLower();
+    if (name != QLatin1String("on") && name != QLatin1String("off") && name != QLatin1String("vga") &&
+        name != QLatin1String("hdmi")) {
+        throw CUsageError(
+            Utf8(QStringLiteral("--command 的值 %1 无效：应为 on、off、vga 或 hdmi。").arg(Quoted(value))));
+    }
+    request.m_strTryCommand = name;
+}
+
+void StoreTryBytes(CCommandRequest& request, const QString& value) {
+    if (value.trimmed().isEmpty()) {
+        throw CUsageError("--bytes 的代码是空的。");
+    }
+    request.m_strTryBytes = value;
+}
+
+void StoreTryBaud(CCommandRequest& request, const QString& value) {
+    std::uint32_t rate = 0;
+    const std::string reason = CheckBaudRateText(Utf8(value), rate);
+    if (!reason.empty()) {
+        throw CUsageError(Utf8(QStringLiteral("--baud 的值 %1 无效：").arg(Quoted(value))) + reason);
+    }
+    request.m_nTryBaud = static_cast<int>(rate);
+}
+
+void StoreTryParity(CCommandRequest& request, const QString& value) {
+    const QString name = value.toUpper();
+    for (std::uint32_t code = 0; code <= kMaxParityCode; ++code) {
+        if (name == QLatin1String(kParityNames[code]) || value == QString::number(code)) {
+            request.m_nTryParity = static_cast<int>(code);
+            return;
+        }
+    }
+    throw CUsageError(
+        Utf8(QStringLiteral("--parity 的值 %1 无效：应为 0 到 4，或 none、odd、even、mark、space。")
+                 .arg(Quoted(value))));
+}
+
+void StoreTryWait(CCommandRequest& request, const QString& value) {
+    bool ok = false;
+    const uint wait = value.toUInt(&ok);
+    if (!ok || wait < 1 || wait > kMaxTryWaitMs) {
+        throw CUsageError(Utf8(QStringLiteral("--wait 的值 %1 无效：应为 1 到 %2 毫秒。")
+                                   .arg(Quoted(value))
+                                   .arg(kMaxTryWaitMs)));
+    }
+    request.m_nTryWaitMs = wait;
+}
+
 void StoreShow(CCommandRequest& request, const QString& /*value*/) {
     request.m_bShow = true;
 }
@@ -82,6 +135,7 @@ constexpr unsigned kImage = CommandBit(CCommand::Image);
 constexpr unsigned kWrite = CommandBit(CCommand::Write);
 constexpr unsigned kHex = CommandBit(CCommand::Hex);
 constexpr unsigned kLog = CommandBit(CCommand::Log);
+constexpr unsigned kTry = CommandBit(CCommand::Try);
 
 // list: only its brand argument.
 void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
@@ -186,14 +240,19 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
 const std::vector<COption>& Options() {
     static const std::vector<COption> options = {
-        {"--brand", true, kImage | kWrite, kImage | kWrite, "品牌", COptionStage::Model, StoreBrand},
-        {"--model", true, kImage | kWrite, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
+        {"--brand", true, kImage | kWrite | kTry, kImage | kWrite, "品牌", COptionStage::Model, StoreBrand},
+        {"--model", true, kImage | kWrite | kTry, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
         {"--delay", true, kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
-        {"--port", true, kWrite, kWrite, "设备路径", COptionStage::Port, StorePort},
+        {"--port", true, kWrite | kTry, kWrite | kTry, "设备路径", COptionStage::Port, StorePort},
         {"--protocol", true, kWrite, 0, "1.0|2.0", COptionStage::Port, StoreProtocol},
         {"--link-baud", true, kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
         {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
         {"--last", true, kLog, 0, "N", COptionStage::Model, StoreLast},
+        {"--command", true, kTry, 0, "on|off|vga|hdmi", COptionStage::Model, StoreTryCommand},
+        {"--bytes", true, kTry, 0, "代码", COptionStage::Model, StoreTryBytes},
+        {"--baud", true, kTry, 0, "N", COptionStage::Port, StoreTryBaud},
+        {"--parity", true, kTry, 0, "0..4", COptionStage::Port, StoreTryParity},
+        {"--wait", true, kTry, 0, "MS", COptionStage::Port, StoreTryWait},
     };
     return options;
 }
