@@ -91,6 +91,15 @@ bool CTryWindow::Open() {
     show();
     raise();
     activateWindow();
+    // The first command the model has, else the field for other bytes.
+    QWidget* first = m_other;
+    for (int id : kCommandButtons) {
+        if (m_items.value(id)->isEnabled()) {
+            first = m_items.value(id);
+            break;
+        }
+    }
+    first->setFocus();
     return true;
 }
 

@@ -7,11 +7,13 @@
 #include "FakeEventClock.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
+#include "UnitProcess.h"
 
 #include "AccessibleControls.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -365,6 +367,11 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
         EXPECT_TRUE(reply.endsWith("）4F 4B 0D | OK<CR>")) << reply.toStdString();
         EXPECT_FALSE(reply.contains("迟到")) << reply.toStdString();
     }
+    // QARVEX_SHOTS=<folder> keeps a picture of the window with its log.
+    if (const QString shots = qEnvironmentVariable("QARVEX_SHOTS"); !shots.isEmpty()) {
+        Edit(*window, IDC_TRY_OTHER)->setText("\"PWR ON\" 0D");
+        window->grab().save(QDir(shots).filePath("try-window.png"));
+    }
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
 }
 
@@ -550,6 +557,91 @@ TEST_F(TryWindowTest, AVanishedPortIsReportedOnceAndTheWindowStaysUsable) {
         EXPECT_EQ(dlg.Port().Comm().GetSettings(), "9600,n,8,1");
         EXPECT_TRUE(dlg.GetDlgItem(IDC_OPEN_PORT)->isEnabled());
     }
+}
+
+// The same window against the simulator playing a projector: what it heard, at which rate, and what it
+// answered.
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) {
+        all += line + "\n";
+    }
+    return all;
+}
+
+class TryWindowOnTheSimulator : public ::testing::Test {
+protected:
+    // The dialog on the simulator's device with the Worked model loaded.
+    std::unique_ptr<CQarvexDlg> DialogOn(const CUnitProcess& unit) {
+        const QString port = QString::fromStdString(unit.Device());
+        auto dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{port});
+        dlg->show();
+        ComboOf(*dlg, IDC_PORT).SetCurSel(ComboOf(*dlg, IDC_PORT).FindStringExact(port));
+        ListOf(*dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+        SelectModel(*dlg, "Worked");
+        return dlg;
+    }
+
+    void SetUp() override { m_folder.Write("232Code/Demo/Worked.ini", kModel); }
+
+    CTempWorkingFolder m_folder;
+    CScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(TryWindowOnTheSimulator, HearsTheModelsCodeAtTheModelsRateAndGetsThePortBackAsItWas) {
+    for (const bool openBefore : {true, false}) {
+        SCOPED_TRACE(openBefore ? "the dialog held the port open" : "the port was closed");
+        CUnitProcess unit({"--projector"});
+        std::unique_ptr<CQarvexDlg> dlg = DialogOn(unit);
+        if (openBefore) {
+            ButtonOf(*dlg, IDC_OPEN_PORT)->click();
+            ASSERT_TRUE(dlg->Port().IsOpen());
+        }
+        m_boxes.shown.clear();
+        dlg->OnTryProjector();
+        CTryWindow* window = dlg->TryWindow();
+        ASSERT_TRUE(window && window->isVisible()) << m_boxes.Texts().join('|').toStdString();
+        qobject_cast<QLineEdit*>(window->GetDlgItem(IDC_TRY_WAIT))->setText("1000");
+
+        qobject_cast<QPushButton*>(window->GetDlgItem(IDC_TRY_POWER_ON))->click();
+
+        const std::string report = Joined(unit.ReadCommandReport());
+        for (const char* heard :
+             {"line: 19200 baud, 8 data bits", "heard: 25 31 50 4F 57 52 20 31 0D", "family: PJLink"}) {
+            EXPECT_NE(report.find(heard), std::string::npos) << heard << "\n" << report;
+        }
+        const QString log = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(IDC_TRY_LOG))->toPlainText();
+        const QStringList replies = log.split('\n').filter("回复（");
+        ASSERT_EQ(replies.size(), 1) << log.toStdString();
+        EXPECT_TRUE(replies[0].endsWith("）25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>"))
+            << log.toStdString();
+
+        window->close();
+        EXPECT_EQ(dlg->Port().Comm().GetPortOpen(), openBefore);
+        EXPECT_EQ(dlg->Port().IsOpen(), openBefore);
+        if (openBefore) {
+            EXPECT_EQ(dlg->Port().Comm().Port().baudRate(), 9600);
+        }
+        EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
+    }
+}
+
+TEST_F(TryWindowOnTheSimulator, AnAnswerWrittenInPiecesIsOneReply) {
+    CUnitProcess unit({"--projector", "--reply-chunks", "3", "--chunk-gap-ms", "5"});
+    std::unique_ptr<CQarvexDlg> dlg = DialogOn(unit);
+    dlg->OnTryProjector();
+    CTryWindow* window = dlg->TryWindow();
+    ASSERT_TRUE(window && window->isVisible()) << m_boxes.Texts().join('|').toStdString();
+    qobject_cast<QLineEdit*>(window->GetDlgItem(IDC_TRY_WAIT))->setText("1000");
+
+    qobject_cast<QPushButton*>(window->GetDlgItem(IDC_TRY_HDMI))->click();
+
+    const std::string report = Joined(unit.ReadCommandReport());
+    EXPECT_NE(report.find("answer: 02 48 44 4D 49 03"), std::string::npos) << report;
+    const QString log = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(IDC_TRY_LOG))->toPlainText();
+    const QStringList replies = log.split('\n').filter("回复");
+    ASSERT_EQ(replies.size(), 1) << log.toStdString();
+    EXPECT_TRUE(replies[0].endsWith("）02 48 44 4D 49 03 | <STX>HDMI<ETX>")) << log.toStdString();
 }
 
 } // namespace
