@@ -145,7 +145,6 @@ void CTryWindow::ShowCommand(TryCommand command, const QString& shown, bool enab
     code->setText(shown);
     code->setCursorPosition(0);
     m_items.value(kCommandButtons[i])->setProperty("hasCode", enabled);
-    m_items.value(kCommandButtons[i])->setEnabled(enabled && m_panel.HoldsPort() && !m_panel.Exchanging());
 }
 
 QString CTryWindow::OtherBytesText() const {
@@ -175,9 +174,17 @@ void CTryWindow::PutOnClipboard(const QString& text) {
 }
 
 void CTryWindow::EnableSending(bool enable) {
+    // A button pressed keeps the focus over the exchange: disabled, it would pass it on to the next
+    // control.
+    if (!enable) {
+        m_focusBeforeExchange = focusWidget();
+    }
     for (int id : kCommandButtons) {
         QWidget* button = m_items.value(id);
         button->setEnabled(enable && button->property("hasCode").toBool());
     }
     m_items.value(IDC_TRY_SEND)->setEnabled(enable);
+    if (enable && m_focusBeforeExchange && m_focusBeforeExchange->isEnabled()) {
+        m_focusBeforeExchange->setFocus();
+    }
 }

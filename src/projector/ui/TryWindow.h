@@ -77,4 +77,6 @@ private:
     QLineEdit* m_wait = nullptr;
     CTryPanel m_panel;
     bool m_closeWhenDone = false;
+    // The control that had the focus when an exchange began (a control of this window).
+    QWidget* m_focusBeforeExchange = nullptr;
 };

@@ -356,8 +356,10 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentLine);
         const qsizetype before = projector.Received().size();
+        Button(*window, c.button)->setFocus();
         Button(*window, c.button)->click();
         EXPECT_EQ(projector.Received().mid(before), c.code);
+        EXPECT_EQ(window->focusWidget(), Button(*window, c.button)) << "the button keeps the focus";
         const QStringList lines = LogText(*window).split('\n').mid(1).filter(c.sentLine);
         EXPECT_EQ(lines.size(), 1) << LogText(*window).toStdString();
     }
