@@ -43,7 +43,9 @@ public:
             if (elapsed >= waitMs) {
                 WaitEnvironment().ProcessEvents(0);
                 TakePending(chunk);
-                ThrowIfLineGoneWith(chunk);
+                if (chunk.empty()) {
+                    ThrowIfLineGone();
+                }
                 return chunk;
             }
             std::uint8_t timedOut = 0;
@@ -65,12 +67,6 @@ private:
         while (m_path.ReplyReady()) {
             std::uint8_t timedOut = 0;
             chunk.push_back(m_path.WaitForReply(1, timedOut));
-        }
-    }
-
-    void ThrowIfLineGoneWith(const std::vector<std::uint8_t>& chunk) const {
-        if (chunk.empty()) {
-            ThrowIfLineGone();
         }
     }
 

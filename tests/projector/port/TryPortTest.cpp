@@ -1,0 +1,160 @@
+// Trying a command over the serial control: the projector's line as the control and QSerialPort are
+// given it, and one exchange over a pseudo-terminal with the reply fed to the receive path on a fake clock.
+#include "TryPort.h"
+
+#include "CMSComm.h"
+#include "FakeEventClock.h"
+#include "ReceivePath.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kPowerOn = {'%', '1', 'P', 'O', 'W', 'R', ' ', '1', '\r'};
+
+QByteArray AsArray(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+Bytes BytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::string RefusalOf(void (*apply)(CMSComm&, int, int), CMSComm& comm, int baud, int parity) {
+    try {
+        apply(comm, baud, parity);
+    } catch (const CCommError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// A pseudo-terminal keeps the rate but drops the parity bits, and Qt refuses a parity it cannot read
+// back; so the parity is checked in what the control and QSerialPort were given.
+TEST(TrySettings, TheModelsParityAndRateReachTheControl) {
+    struct {
+        int parity;
+        const char* settings;
+        QSerialPort::Parity qtParity;
+    } const cases[] = {
+        {0, "19200,n,8,1", QSerialPort::NoParity},    {1, "19200,o,8,1", QSerialPort::OddParity},
+        {2, "19200,e,8,1", QSerialPort::EvenParity},  {3, "19200,m,8,1", QSerialPort::MarkParity},
+        {4, "19200,s,8,1", QSerialPort::SpaceParity},
+    };
+    for (const auto& c : cases) {
+        CPty pty;
+        CMSComm comm;
+        comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+        const std::string refusal = RefusalOf(OpenTryPort, comm, 19200, c.parity);
+        EXPECT_EQ(comm.GetSettings().toStdString(), c.settings);
+        EXPECT_EQ(comm.Port().parity(), c.qtParity) << c.settings;
+        EXPECT_EQ(comm.Port().baudRate(), 19200) << c.settings;
+        EXPECT_EQ(comm.Port().dataBits(), QSerialPort::Data8);
+        EXPECT_EQ(comm.Port().stopBits(), QSerialPort::OneStop);
+        if (c.parity == 0) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_TRUE(comm.GetPortOpen());
+            EXPECT_EQ(pty.SlaveBaudRate(), 19200u);
+        } else {
+            EXPECT_EQ(refusal.rfind("无法设置串口 " + pty.SlavePath() + " 的参数 " + c.settings + "：", 0),
+                      0u)
+                << refusal;
+            EXPECT_FALSE(comm.GetPortOpen());
+        }
+    }
+}
+
+TEST(TrySettings, RefusesValuesNoModelMayHave) {
+    CMSComm comm;
+    EXPECT_EQ(RefusalOf(ApplyTrySettings, comm, 0, 0), "波特率无效：0（应为 1 到 4000000）。");
+    EXPECT_EQ(RefusalOf(ApplyTrySettings, comm, 4000001, 0), "波特率无效：4000001（应为 1 到 4000000）。");
+    EXPECT_EQ(RefusalOf(ApplyTrySettings, comm, 9600, 5), "校验方式无效：5（应为 0 到 4）。");
+    EXPECT_EQ(RefusalOf(ApplyTrySettings, comm, 9600, -1), "校验方式无效：-1（应为 0 到 4）。");
+    EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1")) << "a refused value changes nothing";
+    ApplyTrySettings(comm, 38400, 2);
+    EXPECT_EQ(comm.GetSettings(), QStringLiteral("38400,e,8,1"));
+}
+
+class TryOverPort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_comm.SetPortName(QString::fromStdString(m_pty.SlavePath()));
+        OpenTryPort(m_comm, 9600, 0);
+        m_clock.Watch(m_path);
+    }
+
+    CPty m_pty;
+    CMSComm m_comm;
+    CReceivePath m_path{m_comm};
+    CFakeEventClock m_clock;
+};
+
+TEST_F(TryOverPort, AReplyInChunksIsOneAndWhatCameBeforeIsDropped) {
+    m_path.StoreChunk("stale");
+    int stage = 0;
+    m_clock.m_onLook = [&] {
+        if (stage == 0 && m_clock.TickCount() >= 200) {
+            m_path.StoreChunk("%1PO");
+            stage = 1;
+        } else if (stage == 1) {
+            m_path.StoreChunk("WR=OK\r");
+            stage = 2;
+        }
+    };
+    const CTryOutcome outcome = RunTryExchange(m_path, kPowerOn, 1000);
+    EXPECT_EQ(m_pty.ReadAtLeast(static_cast<int>(kPowerOn.size())), AsArray(kPowerOn));
+    EXPECT_EQ(outcome.reply, BytesOf("%1POWR=OK\r"));
+    EXPECT_EQ(outcome.firstReplyMs, 200u);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_TRUE(outcome.late.empty());
+    EXPECT_TRUE(outcome.lineFailure.empty());
+}
+
+TEST_F(TryOverPort, BytesAfterTheWaitAreLate) {
+    bool sent = false;
+    m_clock.m_onLook = [&] {
+        if (!sent && m_clock.TickCount() >= 600) {
+            m_path.StoreChunk("OK");
+            sent = true;
+        }
+    };
+    const CTryOutcome outcome = RunTryExchange(m_path, kPowerOn, 500);
+    EXPECT_TRUE(outcome.reply.empty());
+    EXPECT_TRUE(outcome.timedOut);
+    EXPECT_EQ(outcome.late, BytesOf("OK"));
+    EXPECT_EQ(outcome.firstLateMs, 600u);
+}
+
+TEST_F(TryOverPort, ALineThatGoesAwayIsToldOnce) {
+    m_clock.m_onLook = [&] {
+        if (m_clock.TickCount() >= 300 && m_comm.GetPortOpen()) {
+            m_pty.CloseMaster();
+            ASSERT_TRUE(PumpUntil([&] { return !m_comm.GetPortOpen(); }));
+        }
+    };
+    const CTryOutcome outcome = RunTryExchange(m_path, kPowerOn, 2000);
+    EXPECT_TRUE(outcome.reply.empty());
+    EXPECT_FALSE(outcome.timedOut) << "the wait did not run out";
+    EXPECT_EQ(outcome.lineFailure.rfind("串口 " + m_pty.SlavePath() + " 的连接已断开：", 0), 0u)
+        << outcome.lineFailure;
+    const std::vector<std::string> lines = TryLogLines(outcome, 0);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.find("的连接已断开") != std::string::npos; }),
+        1);
+    EXPECT_EQ(lines.size(), 2u);
+
+    // The next try on the closed port is refused at its write.
+    const CTryOutcome next = RunTryExchange(m_path, kPowerOn, 2000);
+    EXPECT_EQ(next.lineFailure, "串口没有打开，无法发送数据。");
+    EXPECT_EQ(next.lineFailureMs, 0u);
+}
+
+} // namespace
