@@ -17,6 +17,7 @@ constexpr unsigned kImage = cli::CommandBit(CCommand::Image);
 constexpr unsigned kWrite = cli::CommandBit(CCommand::Write);
 constexpr unsigned kHex = cli::CommandBit(CCommand::Hex);
 constexpr unsigned kLog = cli::CommandBit(CCommand::Log);
+constexpr unsigned kTry = cli::CommandBit(CCommand::Try);
 struct COptionContract {
     const char* m_name;
     unsigned m_takenBy;
@@ -25,20 +26,25 @@ struct COptionContract {
     const char* m_asked; // what the refusal of a missing required option asks for
 };
 const COptionContract kContract[] = {
-    {"--brand", kImage | kWrite, kImage | kWrite, "Other", "品牌"},
-    {"--model", kImage | kWrite, kImage | kWrite, "N", "型号"},
+    {"--brand", kImage | kWrite | kTry, kImage | kWrite, "Other", "品牌"},
+    {"--model", kImage | kWrite | kTry, kImage | kWrite, "N", "型号"},
     {"--delay", kImage | kWrite, 0, "0:07", ""},
-    {"--port", kWrite, kWrite, "/dev/ttyS9", "设备路径"},
+    {"--port", kWrite | kTry, kWrite | kTry, "/dev/ttyS9", "设备路径"},
     {"--protocol", kWrite, 0, "1.0", ""},
     {"--link-baud", kWrite, 0, "115200", ""},
     {"--show", kHex, 0, "x", ""}, // takes no value: read by CodeTextAndItsFlag below
     {"--last", kLog, 0, "3", ""},
+    {"--command", kTry, 0, "off", ""},
+    {"--bytes", kTry, 0, "0D", ""},
+    {"--baud", kTry, 0, "4800", ""},
+    {"--parity", kTry, 0, "odd", ""},
+    {"--wait", kTry, 0, "150", ""},
 };
 
 // What a command needs at least, with values that are not the samples.
 QStringList Minimal(CCommand command) {
     QStringList args = {"--brand", "B", "--model", "M"};
-    if (command == CCommand::Write) {
+    if (command == CCommand::Write || command == CCommand::Try) {
         args << "--port"
              << "/dev/ttyS0";
     }
@@ -59,12 +65,18 @@ QStringList WithoutOption(const QStringList& args, const QString& name) {
 
 std::string Describe(const CCommandRequest& request) {
     return QStringLiteral("%1 brand=%2 model=%3 port=%4 protocol=%5 link=%6 delay=%7")
-        .arg(static_cast<int>(request.m_command))
-        .arg(request.m_strBrand, request.m_strModel, request.m_strPort)
-        .arg(request.m_nProtocol)
-        .arg(request.m_strLinkBaud)
-        .arg(request.m_nDelaySeconds)
-        .toStdString();
+               .arg(static_cast<int>(request.m_command))
+               .arg(request.m_strBrand, request.m_strModel, request.m_strPort)
+               .arg(request.m_nProtocol)
+               .arg(request.m_strLinkBaud)
+               .arg(request.m_nDelaySeconds)
+               .toStdString() +
+           QStringLiteral(" try=%1 bytes=%2 baud=%3 parity=%4 wait=%5")
+               .arg(request.m_strTryCommand, request.m_strTryBytes)
+               .arg(request.m_nTryBaud)
+               .arg(request.m_nTryParity)
+               .arg(request.m_nTryWaitMs)
+               .toStdString();
 }
 
 // The refusal of a command line, or "" when it was read.
@@ -81,7 +93,8 @@ struct CCommandCase {
     const char* m_name;
     CCommand m_command;
 };
-const CCommandCase kCommands[] = {{"image", CCommand::Image}, {"write", CCommand::Write}};
+const CCommandCase kCommands[] = {
+    {"image", CCommand::Image}, {"write", CCommand::Write}, {"try", CCommand::Try}};
 
 TEST(OptionTable, HoldsTheOptionsTheHelpNames) {
     std::vector<std::string> names;
@@ -227,6 +240,42 @@ TEST(OptionTable, WhatIsMissingComesBeforeWhatIsWrongStageByStage) {
         const std::string refusal = Refusal(c.m_args);
         EXPECT_NE(refusal.find(c.m_strRefusal), std::string::npos)
             << c.m_args.join(' ').toStdString() << ": " << refusal;
+    }
+}
+
+// The values try reads: parity by code or name in any case, the command by name, the limits of the baud
+// rate and the wait.
+TEST(OptionTable, TryValues) {
+    struct CCase {
+        QStringList m_args;
+        std::string m_strRead;    // the request's try fields, or
+        std::string m_strRefusal; // found in the refusal
+    };
+    const QStringList base = {"try", "--port", "/dev/ttyS0"};
+    const CCase cases[] = {
+        {{"--parity", "EVEN"}, "try= bytes= baud=0 parity=2 wait=2000", ""},
+        {{"--parity", "4"}, "try= bytes= baud=0 parity=4 wait=2000", ""},
+        {{"--parity", "Mark"}, "try= bytes= baud=0 parity=3 wait=2000", ""},
+        {{"--parity", "5"}, "", "--parity 的值 “5” 无效"},
+        {{"--parity", "e"}, "", "--parity 的值 “e” 无效"},
+        {{"--command", "HDMI"}, "try=hdmi bytes= baud=0 parity=-1 wait=2000", ""},
+        {{"--baud", "4000000", "--wait", "60000"}, "try= bytes= baud=4000000 parity=-1 wait=60000", ""},
+        {{"--baud", "0"}, "", "--baud 的值 “0” 无效"},
+        {{"--baud", "4000001"}, "", "--baud 的值 “4000001” 无效"},
+        {{"--wait", "60001"}, "", "--wait 的值 “60001” 无效"},
+        {{"--wait", "-5"}, "", "--wait 的值 “-5” 无效"},
+        {{"--bytes", "  "}, "", "--bytes 的代码是空的"},
+    };
+    for (const CCase& c : cases) {
+        const QStringList args = base + c.m_args;
+        const std::string label = args.join(' ').toStdString();
+        if (!c.m_strRefusal.empty()) {
+            EXPECT_NE(Refusal(args).find(c.m_strRefusal), std::string::npos)
+                << label << ": " << Refusal(args);
+            continue;
+        }
+        const std::string read = Describe(ParseCommandLine(args));
+        EXPECT_EQ(read.substr(read.find("try=")), c.m_strRead) << label;
     }
 }
 
