@@ -228,6 +228,10 @@ TEST_F(TryWindowTest, TakesThePortAtTheModelsLineAndGivesItBackAsItWas) {
         EXPECT_EQ(line.stopBits(), QSerialPort::OneStop);
         EXPECT_TRUE(LogText(*window).contains(m_port + "：19200,n,8,1")) << LogText(*window).toStdString();
 
+        // Asked for again, the open window comes to the front; the port stays taken once.
+        m_dlg->OnTryProjector();
+        EXPECT_EQ(m_dlg->TryWindow(), window);
+
         // Nothing starts a download or changes the port meanwhile.
         EXPECT_EQ(EnabledPortControls(), QStringList());
         EXPECT_THROW(m_dlg->OnWriteUnit(), std::runtime_error);
