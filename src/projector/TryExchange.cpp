@@ -108,7 +108,7 @@ CTryOutcome RunTryOnLine(CTryLine& line, const std::vector<std::uint8_t>& bytes,
             lastByteMs = at;
         }
         outcome.timedOut = outcome.reply.empty();
-        // What still comes is no part of the reply; it is shown, marked late.
+        // What still comes does not belong to the reply; it is shown, marked late.
         const std::uint32_t lateEnd = sinceSend() + timing.lateWindowMs;
         for (std::uint32_t now = sinceSend(); now < lateEnd; now = sinceSend()) {
             const std::vector<std::uint8_t> chunk = line.Read(lateEnd - now);

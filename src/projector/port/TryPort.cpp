@@ -104,6 +104,28 @@ void ApplyTrySettings(CMSComm& comm, int baud, int parity) {
     comm.SetSettings(TrySettingsText(baud, parity));
 }
 
+CTrySettingsScope::CTrySettingsScope(CMSComm& comm, int baud, int parity)
+    : m_comm(comm), m_strPrevious(comm.GetSettings()) {
+    try {
+        ApplyTrySettings(comm, baud, parity);
+    } catch (...) {
+        RestorePrevious();
+        throw;
+    }
+}
+
+CTrySettingsScope::~CTrySettingsScope() {
+    RestorePrevious();
+}
+
+void CTrySettingsScope::RestorePrevious() noexcept {
+    try {
+        m_comm.SetSettings(m_strPrevious);
+    } catch (...) {
+        // The port went away or refuses; the next open sets the line again.
+    }
+}
+
 void OpenTryPort(CMSComm& comm, int baud, int parity) {
     comm.SetInputMode(1);
     ApplyTrySettings(comm, baud, parity);

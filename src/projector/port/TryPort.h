@@ -20,6 +20,24 @@ QString TrySettingsText(int baud, int parity);
 // Throws CCommError with the usual Chinese message when the values or the port refuse it.
 void ApplyTrySettings(CMSComm& comm, int baud, int parity);
 
+// The projector's line on an open port for as long as it lives, and the settings it had (the unit's link,
+// "9600,n,8,1") back afterwards, so that a download after a try runs at the link rate again. Throws
+// CCommError as ApplyTrySettings does, with the settings unchanged; putting them back never throws (a port
+// that went away is left as it is).
+class CTrySettingsScope {
+public:
+    CTrySettingsScope(CMSComm& comm, int baud, int parity);
+    ~CTrySettingsScope();
+    CTrySettingsScope(const CTrySettingsScope&) = delete;
+    CTrySettingsScope& operator=(const CTrySettingsScope&) = delete;
+
+private:
+    void RestorePrevious() noexcept;
+
+    CMSComm& m_comm;
+    QString m_strPrevious;
+};
+
 // Opens the port chosen before (SetCommPort or SetPortName) on the projector's line: binary input, a
 // receive event for every byte, reads that take every waiting byte, both buffers emptied. Throws
 // CCommError when the port cannot be opened.

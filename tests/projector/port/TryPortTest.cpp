@@ -82,6 +82,28 @@ TEST(TrySettings, RefusesValuesNoModelMayHave) {
     EXPECT_EQ(comm.GetSettings(), QStringLiteral("38400,e,8,1"));
 }
 
+// The window tries on the port opened for the unit: the link's settings come back after the try, and after
+// a try the port refused.
+TEST(TrySettings, AScopePutsTheLinkBack) {
+    CPty pty;
+    CMSComm comm;
+    comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+    OpenLinkPort(comm, QStringLiteral("9600"));
+    {
+        CTrySettingsScope scope(comm, 19200, 0);
+        EXPECT_EQ(comm.GetSettings(), QStringLiteral("19200,n,8,1"));
+        EXPECT_EQ(pty.SlaveBaudRate(), 19200u);
+    }
+    EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(pty.SlaveBaudRate(), 9600u);
+
+    EXPECT_THROW(CTrySettingsScope(comm, 38400, 2), CCommError) << "a pseudo-terminal takes no parity";
+    EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1"));
+    EXPECT_TRUE(comm.GetPortOpen());
+    EXPECT_EQ(pty.SlaveBaudRate(), 9600u);
+    EXPECT_EQ(comm.Port().parity(), QSerialPort::NoParity);
+}
+
 class TryOverPort : public ::testing::Test {
 protected:
     void SetUp() override {
