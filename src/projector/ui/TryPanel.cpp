@@ -78,27 +78,22 @@ bool CTryPanel::TakeOver() {
 
     CMSComm& comm = m_host.Port().Comm();
     m_wasOpen = m_host.PortShownOpen() && comm.GetPortOpen();
-    m_savedSettings = comm.GetSettings();
     m_lineFailed = false;
     m_failureInExchange.clear();
     try {
-        if (m_wasOpen) {
-            m_portName = comm.PortName();
-            ApplyTrySettings(comm, baud, parity);
-        } else {
-            m_portName = m_host.ChosenPort();
+        m_portName = m_wasOpen ? comm.PortName() : m_host.ChosenPort();
+        // The link's settings come back when the scope ends, also after a refusal here.
+        m_linkSettings = std::make_unique<CTrySettingsScope>(comm, baud, parity);
+        if (!m_wasOpen) {
             comm.SetPortName(m_portName);
             OpenTryPort(comm, baud, parity);
         }
     } catch (const std::exception& e) {
         // The port stays as it was.
-        try {
-            if (!m_wasOpen) {
-                comm.SetPortOpen(false);
-            }
-            comm.SetSettings(m_savedSettings);
-        } catch (...) {
+        if (!m_wasOpen) {
+            comm.SetPortOpen(false);
         }
+        m_linkSettings.reset();
         QarvexMessageBox(owner, QString::fromUtf8(e.what()), MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
@@ -139,19 +134,12 @@ void CTryPanel::GiveBack() {
 
     CMSComm& comm = m_host.Port().Comm();
     m_host.Port().DropPendingReplies();
-    if (m_wasOpen && !m_lineFailed && comm.GetPortOpen()) {
-        // Open as the dialog holds it, at the link rate again; a port that refuses it is closed rather
-        // than left on the projector's line.
-        try {
-            comm.SetSettings(m_savedSettings);
-        } catch (...) {
-            comm.SetPortOpen(false);
-            throw;
-        }
-        return;
+    // Open as the dialog holds it, at the link rate again; else closed. After the line failed under the
+    // window the dialog shows it closed, so closed it stays.
+    if (!m_wasOpen || m_lineFailed) {
+        comm.SetPortOpen(false);
     }
-    comm.SetPortOpen(false);
-    comm.SetSettings(m_savedSettings);
+    m_linkSettings.reset();
 }
 
 void CTryPanel::OnCommand(TryCommand command) {

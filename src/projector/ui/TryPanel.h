@@ -5,11 +5,13 @@
 #pragma once
 
 #include "ModelLoad.h"
+#include "TryPort.h"
 
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,9 +122,10 @@ private:
     CCheckedModel m_model;
     bool m_holding = false;
     bool m_exchanging = false;
-    // How the port was when the window took it: open in the dialog, and its settings text.
+    // How the port was when the window took it: open in the dialog or not, and its link settings, put
+    // back when the scope ends.
     bool m_wasOpen = false;
-    QString m_savedSettings;
+    std::unique_ptr<CTrySettingsScope> m_linkSettings;
     QString m_portName;
     // The line went away while the window held the port: the dialog shows the port closed since then.
     bool m_lineFailed = false;
