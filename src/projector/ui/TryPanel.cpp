@@ -203,8 +203,6 @@ void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {
     }
     const std::uint32_t waitMs = WaitMs();
     ReopenIfClosed();
-    // What came since the last exchange is shown as late before this one begins.
-    WaitEnvironment().ProcessEvents(0);
 
     struct CExchangeScope {
         CTryPanel& panel;
@@ -218,9 +216,13 @@ void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {
         }
     };
     CTryOutcome outcome;
-    const std::uint32_t sentMsOfDay = MsOfDayNow();
+    std::uint32_t sentMsOfDay = 0;
     {
         CExchangeScope scope(*this);
+        // What came since the last exchange is shown as late before this one begins.
+        WaitEnvironment().ProcessEvents(0);
+        ShowLate(TakePending(m_host.Port()));
+        sentMsOfDay = MsOfDayNow();
         m_sentTick = WaitEnvironment().TickCount();
         outcome = RunTryExchange(m_host.Port(), bytes, waitMs);
     }
@@ -250,7 +252,10 @@ void CTryPanel::OnComm() {
     if (!m_holding || m_exchanging) {
         return;
     }
-    const std::vector<std::uint8_t> bytes = TakePending(m_host.Port());
+    ShowLate(TakePending(m_host.Port()));
+}
+
+void CTryPanel::ShowLate(const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty()) {
         return;
     }

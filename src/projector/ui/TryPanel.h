@@ -115,6 +115,8 @@ private:
     void Append(const QString& line);
     // Bytes that came while no exchange waited for them.
     void OnComm();
+    // Adds them to the log as late, timed from the last send.
+    void ShowLate(const std::vector<std::uint8_t>& bytes);
     void OnLineFailed(const QString& description);
 
     CTryHost& m_host;

@@ -426,6 +426,16 @@ TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
     EXPECT_TRUE(PumpUntil([&] { return LogText(*window).contains("4C 41 54 45 0D | LATE<CR>"); }))
         << LogText(*window).toStdString();
     EXPECT_TRUE(LogText(*window).split('\n').last().contains("迟到")) << LogText(*window).toStdString();
+
+    // Bytes that came just before a send belong to what went before: late, not the new reply.
+    m_pty.Write("EARLY\r");
+    Button(*window, IDC_TRY_POWER_OFF)->click();
+    const QStringList last = LogText(*window).split('\n').mid(LogText(*window).count('\n') - 2);
+    ASSERT_EQ(last.size(), 3) << LogText(*window).toStdString();
+    EXPECT_TRUE(last[0].contains("45 41 52 4C 59 0D | EARLY<CR>") && last[0].contains("迟到"))
+        << last[0].toStdString();
+    EXPECT_TRUE(last[1].contains("发送 25 31 50 4F 57 52 20 30 0D")) << last[1].toStdString();
+    EXPECT_TRUE(last[2].endsWith("没有回复（750 ms 内）")) << last[2].toStdString();
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
 }
 
