@@ -22,6 +22,7 @@
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -531,8 +532,14 @@ TEST_F(TryWindowTest, AVanishedPortIsReportedOnceAndTheWindowStaysUsable) {
     } const cases[] = {{"between exchanges", false}, {"during an exchange", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CPty pty;
-        const QString port = QString::fromStdString(pty.SlavePath());
+        // The port is a link to the pseudo-terminal, as /dev/serial/by-id/... is to an adapter: it goes
+        // when the device goes and comes back with it (a pseudo-terminal's own number may be taken by
+        // another program meanwhile). Its name is the folder's, unique as the port's lock file needs it.
+        const std::filesystem::path link =
+            m_folder.Path() / (m_folder.Path().filename().string() + (c.duringExchange ? "-b" : "-a"));
+        auto pty = std::make_unique<CPty>();
+        std::filesystem::create_symlink(pty->SlavePath(), link);
+        const QString port = QString::fromStdString(link.string());
         CQarvexDlg dlg(nullptr, {port});
         dlg.show();
         ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
@@ -542,36 +549,53 @@ TEST_F(TryWindowTest, AVanishedPortIsReportedOnceAndTheWindowStaysUsable) {
         m_boxes.shown.clear();
         dlg.OnTryProjector();
         CTryWindow* window = dlg.TryWindow();
-        ASSERT_TRUE(window && window->isVisible());
+        ASSERT_TRUE(window && window->isVisible()) << m_boxes.Texts().join('|').toStdString();
         Edit(*window, IDC_TRY_WAIT)->setText("3000");
 
-        CScriptedProjector projector(pty);
-        if (c.duringExchange) {
-            projector.m_onReceived = [](CScriptedProjector& p) { p.Vanish(); };
-            Button(*window, IDC_TRY_POWER_ON)->click();
-        } else {
-            projector.Vanish();
-            ASSERT_TRUE(PumpUntil([&] { return !m_boxes.shown.empty(); }));
+        {
+            CScriptedProjector projector(*pty);
+            if (c.duringExchange) {
+                projector.m_onReceived = [](CScriptedProjector& p) { p.Vanish(); };
+                Button(*window, IDC_TRY_POWER_ON)->click();
+            } else {
+                projector.Vanish();
+                ASSERT_TRUE(PumpUntil([&] { return !m_boxes.shown.empty(); }));
+            }
+            std::filesystem::remove(link);
+            PumpEvents(100);
         }
-        PumpEvents(100);
 
         ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
         EXPECT_TRUE(m_boxes.shown[0].text.contains("断开")) << m_boxes.shown[0].text.toStdString();
         EXPECT_EQ(LogText(*window).count("断开"), 1) << LogText(*window).toStdString();
         EXPECT_FALSE(dlg.Port().IsOpen()) << "the dialog shows the port closed";
 
-        // The window stays: a button tries the port again and says why it cannot.
+        // The window stays: a button tries the port again and says why it cannot,
         m_boxes.shown.clear();
         EXPECT_TRUE(Button(*window, IDC_TRY_POWER_OFF)->isEnabled());
         Button(*window, IDC_TRY_POWER_OFF)->click();
         ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
         EXPECT_TRUE(m_boxes.shown[0].text.contains("无法打开串口")) << m_boxes.shown[0].text.toStdString();
 
+        // and once the device is back, sends on the model's line again.
+        m_boxes.shown.clear();
+        pty = std::make_unique<CPty>();
+        std::filesystem::create_symlink(pty->SlavePath(), link);
+        Edit(*window, IDC_TRY_WAIT)->setText("100");
+        Button(*window, IDC_TRY_POWER_OFF)->click();
+        EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
+        EXPECT_EQ(pty->Read(), "%1POWR 0\r");
+        EXPECT_EQ(pty->SlaveBaudRate(), 19200u);
+        EXPECT_TRUE(LogText(*window).contains(port + " 重新打开：19200,n,8,1"))
+            << LogText(*window).toStdString();
+
+        // Closed, it gives the port back closed, as the dialog has shown it since the failure.
         window->close();
         EXPECT_FALSE(dlg.TryHoldsPort());
         EXPECT_FALSE(dlg.Port().Comm().GetPortOpen());
         EXPECT_EQ(dlg.Port().Comm().GetSettings(), "9600,n,8,1");
         EXPECT_TRUE(dlg.GetDlgItem(IDC_OPEN_PORT)->isEnabled());
+        std::filesystem::remove(link);
     }
 }
 
