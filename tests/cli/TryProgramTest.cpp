@@ -31,26 +31,35 @@ struct CRun {
     std::string m_strErr;
 };
 
-CRun RunQarvex(const std::vector<std::string>& args) {
+// No display of any kind: a command must not need one.
+QProcessEnvironment HeadlessEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(QString::fromLatin1(name));
     }
-    QStringList list;
-    for (const std::string& arg : args) {
-        list << QString::fromStdString(arg);
-    }
-    QProcess qarvex;
-    qarvex.setProcessEnvironment(env);
-    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    return env;
+}
+
+CRun Finish(QProcess& qarvex) {
     CRun run;
-    EXPECT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
     EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
     EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
     run.m_nExit = qarvex.exitCode();
     run.m_strOut = qarvex.readAllStandardOutput().toStdString();
     run.m_strErr = qarvex.readAllStandardError().toStdString();
     return run;
+}
+
+CRun RunQarvex(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& arg : args) {
+        list << QString::fromStdString(arg);
+    }
+    QProcess qarvex;
+    qarvex.setProcessEnvironment(HeadlessEnvironment());
+    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    EXPECT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
+    return Finish(qarvex);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -143,6 +152,27 @@ TEST_F(TryProgramTest, SilenceExitsWithOne) {
     EXPECT_TRUE(IsLogLine(out[0], R"(发送 AA BB \| <AA><BB>)"));
     EXPECT_TRUE(IsLogLine(out[1], R"(没有回复（100 ms 内）)"));
     EXPECT_TRUE(Contains(unit.ReadCommandReport(), "  answer: (none)"));
+}
+
+// The projector's end goes away while qarvex waits for its answer: told once, after what was sent.
+TEST_F(TryProgramTest, ALineGoneUnderTheWaitIsToldOnceAndExitsWithOne) {
+    CUnitProcess unit({"--projector", "--reply-delay-ms", "60000"});
+    QProcess qarvex;
+    qarvex.setProcessEnvironment(HeadlessEnvironment());
+    qarvex.start(QStringLiteral(QARVEX_BINARY),
+                 {"try", "--brand", "Acme", "--model", "PJ-1", "--command", "on", "--port",
+                  QString::fromStdString(unit.Device()), "--wait", "20000"});
+    ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
+    ASSERT_TRUE(unit.WaitForLineStarting("  family: ")) << "the command did not arrive";
+    unit.Terminate();
+
+    const CRun run = Finish(qarvex);
+    EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
+    const std::vector<std::string> out = Lines(run.m_strOut);
+    ASSERT_EQ(out.size(), 2u) << run.m_strOut;
+    EXPECT_TRUE(IsLogLine(out[0], R"(发送 25 31 50 4F 57 52 20 31 0D \| %1POWR 1<CR>)"));
+    EXPECT_TRUE(IsLogLine(out[1], "串口 " + unit.Device() + " 的连接已断开：.*")) << out[1];
+    EXPECT_EQ(run.m_strErr.find("的连接已断开"), std::string::npos) << "told once: " << run.m_strErr;
 }
 
 TEST_F(TryProgramTest, RefusalsBeforeSendingExitWithTwo) {

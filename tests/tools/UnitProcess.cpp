@@ -179,6 +179,16 @@ std::vector<std::string> CUnitProcess::ReadCommandReport() {
     return lines;
 }
 
+bool CUnitProcess::WaitForLineStarting(const std::string& prefix) {
+    std::string line;
+    while (ReadLine(line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int CUnitProcess::Terminate(int signal) {
     if (m_nPid <= 0) {
         return -1;

@@ -50,6 +50,8 @@ public:
     // With --projector: the lines of the next command's report, up to and including its "  answer:"
     // line.
     std::vector<std::string> ReadCommandReport();
+    // Reads lines up to and including the next one that starts with prefix; false when none came.
+    bool WaitForLineStarting(const std::string& prefix);
     // Sends the signal and waits; returns the exit status, or -1 when it did not exit normally.
     int Terminate(int signal = SIGTERM);
     // Waits for the simulator to exit on its own; returns the exit status as Terminate does.

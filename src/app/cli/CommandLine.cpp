@@ -81,7 +81,8 @@ QString CommandLineHelp() {
            QStringLiteral(
                "  qarvex --help | --version\n"
                "\n"
-               "命令不打开窗口，也不需要显示器；list、image 和 write 使用当前文件夹中的代码库 232Code。\n"
+               "命令不打开窗口，也不需要显示器；list、image、write 和给出型号的 try 使用当前文件夹中的代码库 "
+               "232Code。\n"
                "默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），\n"
                "投影机延迟关机时间 1:00（0:00 到 3:59）。\n"
                "\n"

@@ -13,7 +13,8 @@ class CMSComm;
 class CReceivePath;
 
 // The serial control's settings text of a projector's line: "19200,e,8,1". Parity is a model file's code,
-// 0 none, 1 odd, 2 even, 3 mark, 4 space. Throws CCommError for a baud rate of 0 or a parity code above 4.
+// 0 none, 1 odd, 2 even, 3 mark, 4 space. Throws CCommError for a baud rate outside 1 to kMaxModelBaudRate
+// or a parity code outside 0 to 4.
 QString TrySettingsText(int baud, int parity);
 
 // Sets comm to the projector's line (applied at once when the port is open, else at its next open).
