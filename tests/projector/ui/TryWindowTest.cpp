@@ -471,6 +471,12 @@ TEST_F(TryWindowTest, OtherBytesAreReadAsCodesAreAndARefusalShowsWhere) {
             EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
         }
     }
+
+    // Enter in the field sends as 发送 does.
+    Edit(*window, IDC_TRY_OTHER)->setText("AA 0D");
+    Edit(*window, IDC_TRY_OTHER)->setFocus();
+    QTest::keyClick(Edit(*window, IDC_TRY_OTHER), Qt::Key_Return);
+    EXPECT_EQ(m_pty.Read(100), QByteArray("\xAA\r"));
 }
 
 TEST_F(TryWindowTest, AWaitThatIsNoNumberOfMillisecondsIsRefusedBeforeSending) {
