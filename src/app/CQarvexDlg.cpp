@@ -6,6 +6,7 @@
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
 #include "Text.h"
+#include "TryWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +85,7 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     m_downloadView = MakeDownloadView(*this);
     m_download = std::make_unique<CDownloadPanel>(*m_downloadView);
     ConnectHandlers();
+    ConnectTryEntry();
     OnInitDialog();
 }
 

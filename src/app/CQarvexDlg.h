@@ -9,6 +9,7 @@
 #include "Lists.h"
 #include "PortPanel.h"
 #include "ReceivePath.h"
+#include "TryPanel.h"
 
 #include <QDialog>
 #include <QHash>
@@ -18,12 +19,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
+class CTryWindow;
 
 // Control ids of the main dialog.
 enum : int {
@@ -107,6 +110,15 @@ public:
     CDownloadPanel& Download() { return *m_download; }
     // The receive path of m_comm: every reply byte of the unit goes through it.
     CReceivePath& ReceivePath() { return m_receivePath; }
+
+    // ---- Projector test (DialogTry.cpp) ----
+    // 投影机测试 (the context menu, Ctrl+T): opens the test window for the loaded model, or raises the open
+    // one; refused with a box when no model is loaded, the model fails the check or a download runs.
+    void OnTryProjector();
+    // The test window holds the port: no download, no open or close of the port meanwhile.
+    bool TryHoldsPort() const;
+    // The test window opened last, or nullptr.
+    CTryWindow* TryWindow() const { return m_tryWindow.get(); }
 
     // ---- Chrome ----
     // The window's picture background, its brushes for the controls and the F1 key of the About box.
@@ -212,4 +224,28 @@ private:
     static std::unique_ptr<CDownloadView> MakeDownloadView(CQarvexDlg& dlg);
     std::unique_ptr<CDownloadView> m_downloadView;
     std::unique_ptr<CDownloadPanel> m_download;
+
+    // ---- Projector test ----
+    // The dialog as the test window sees it (DialogTry.cpp).
+    class CTryHostOfDialog final : public CTryHost {
+    public:
+        explicit CTryHostOfDialog(CQarvexDlg& dlg) : m_dlg(dlg) {}
+        CReceivePath& Port() override { return m_dlg.m_receivePath; }
+        bool PortShownOpen() const override { return m_dlg.m_port.IsOpen(); }
+        QString ChosenPort() const override { return m_dlg.m_port.ChosenPortName(); }
+        bool DownloadRunning() const override { return m_dlg.IsDownloading(); }
+        void LockPort(bool locked) override;
+        const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
+        std::string ModelTitle() const override;
+        QWidget* HostWindow() override { return &m_dlg; }
+
+    private:
+        CQarvexDlg& m_dlg;
+        // What the lock disabled.
+        std::vector<QWidget*> m_locked;
+    };
+    void ConnectTryEntry();
+    CTryHostOfDialog m_tryHost{*this};
+    // Declared after the port, the receive path and the panels, so destroyed first: it gives the port back.
+    std::unique_ptr<CTryWindow> m_tryWindow;
 };

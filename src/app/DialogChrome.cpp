@@ -32,6 +32,8 @@ namespace {
 
 // The text of the About entry.
 const char kIdsAboutBox[] = "关于 Qarvex(&A)...";
+// The text of the test window's entry.
+const char kIdsTryProjector[] = "投影机测试(&T)...";
 
 // The picture brush as a control at offset in the dialog paints with it: shifted so that its tiles
 // continue the dialog's own, instead of starting again at the control's corner.
@@ -192,8 +194,14 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     UseDialogPalette(menu);
     QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
-    if (menu.exec(event->globalPos()) == about) {
+    QAction* tryProjector = menu.addAction(QString::fromUtf8(kIdsTryProjector));
+    tryProjector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });
+    }
+    if (chosen == tryProjector) {
+        RunGuarded(this, [this] { OnTryProjector(); });
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <stdexcept>
 
 class CDialogDownloadView : public CDownloadView {
 public:
@@ -51,5 +52,8 @@ std::unique_ptr<CDownloadView> CQarvexDlg::MakeDownloadView(CQarvexDlg& dlg) {
 }
 
 void CQarvexDlg::OnWriteUnit() {
+    if (TryHoldsPort()) {
+        throw std::runtime_error(kTryHoldsPort);
+    }
     m_download->OnWriteUnit();
 }

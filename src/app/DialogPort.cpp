@@ -5,8 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <stdexcept>
 
 void CQarvexDlg::OnOpenClosePort() {
+    if (TryHoldsPort()) {
+        throw std::runtime_error(kTryHoldsPort);
+    }
     m_port.OnOpenClosePort();
 }
 
@@ -63,7 +67,8 @@ void CQarvexDlg::CheckProtocol(int protocol) {
 }
 
 bool CQarvexDlg::DownloadRunning() const {
-    return IsDownloading();
+    // The test window tells a line failure under it itself, as a download does.
+    return IsDownloading() || TryHoldsPort();
 }
 
 QWidget* CQarvexDlg::PortBoxOwner() {

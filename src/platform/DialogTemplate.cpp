@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <vector>
@@ -70,6 +71,13 @@ QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) 
     case CtlKind::Picture:
         rect.setSize(QSize(32, 32));
         return new QLabel(&dialog);
+    case CtlKind::ReadOnlyText: {
+        auto* t = new QPlainTextEdit(&dialog);
+        t->setReadOnly(true);
+        t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return t;
+    }
     }
     return nullptr;
 }

@@ -22,6 +22,7 @@ enum class CtlKind {
     Static,       // a label, text as it stands
     Radio,        // an automatic radio button
     Picture,      // a bitmap; the control takes the bitmap's size (32 x 32)
+    ReadOnlyText, // several lines of text, read-only, unwrapped, with both scroll bars
 };
 
 // One control of a template: id (-1 for labels and frames no handler addresses), kind, text, and x, y,

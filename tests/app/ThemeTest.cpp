@@ -7,12 +7,14 @@
 #include "DialogControls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
+#include "TryWindow.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -201,6 +203,42 @@ TEST_F(DarkTheme, LeavesTheAddDialogAndTheAboutBoxDarkOnLight) {
     ExpectDarkTextOnLight(add, 16);
     CAboutDlg about;
     ExpectDarkTextOnLight(about, 2);
+}
+
+// The test window over a port of its own, for its looks alone.
+class CIdleTryHost : public CTryHost {
+public:
+    CReceivePath& Port() override { return m_path; }
+    bool PortShownOpen() const override { return false; }
+    QString ChosenPort() const override { return QString(); }
+    bool DownloadRunning() const override { return false; }
+    void LockPort(bool) override {}
+    const CModelLoad* LoadedModel() const override { return nullptr; }
+    std::string ModelTitle() const override { return std::string(); }
+    QWidget* HostWindow() override { return nullptr; }
+
+private:
+    CMSComm m_comm;
+    CReceivePath m_path{m_comm};
+};
+
+TEST_F(DarkTheme, LeavesTheTestWindowDarkOnLight) {
+    CIdleTryHost host;
+    CTryWindow window(host);
+    for (int id : {IDC_TRY_POWER_ON_CODE, IDC_TRY_POWER_OFF_CODE, IDC_TRY_VGA_CODE, IDC_TRY_HDMI_CODE,
+                   IDC_TRY_OTHER}) {
+        static_cast<QLineEdit*>(window.GetDlgItem(id))
+            ->setText(QStringLiteral("02 50 4F 4E 03 | <STX>PON<ETX>"));
+    }
+    // The buttons as a held port shows them.
+    for (int id : {IDC_TRY_POWER_ON, IDC_TRY_POWER_OFF, IDC_TRY_VGA, IDC_TRY_HDMI, IDC_TRY_SEND}) {
+        window.GetDlgItem(id)->setEnabled(true);
+    }
+    EXPECT_EQ(window.palette().color(QPalette::Base), DialogPalette().color(QPalette::Base));
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(window.GetDlgItem(IDC_TRY_LOG))->palette().color(QPalette::Text),
+              DialogPalette().color(QPalette::Text));
+    // 2 frames, a label, 4 codes, the other bytes and the wait, 7 buttons.
+    ExpectDarkTextOnLight(window, 16);
 }
 
 } // namespace

@@ -142,6 +142,10 @@ void CPortPanel::OnLineFailed(const QString& description) {
     throw CCommError(description.toStdString());
 }
 
+QString CPortPanel::ChosenPortName() const {
+    return ChosenPort(m_view.PortCombo());
+}
+
 void CPortPanel::RefreshPortList() {
     CComboBox& portCombo = m_view.PortCombo();
     const int selected = portCombo.GetCurSel();

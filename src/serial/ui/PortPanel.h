@@ -59,6 +59,9 @@ public:
     void OnLineFailed(const QString& description);
     // Refills the port list (when it drops down), keeping the selected port if it is still there.
     void RefreshPortList();
+    // The port the user chose in the port list, as the open button would open it; throws with a message
+    // for the user when none is chosen.
+    QString ChosenPortName() const;
 
 private:
     void ShowPortState(bool open);
