@@ -13,7 +13,7 @@ constexpr int kExitDone = 0;           // the command did its work; for write: "
 constexpr int kExitTransferFailed = 1; // write: the transfer ended with any other outcome
 constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
 
-enum class CCommand { Help, Version, List, Image, Write, Hex, Log };
+enum class CCommand { Help, Version, List, Image, Write, Hex, Log, Export, Import };
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
 struct CCommandRequest {
@@ -27,6 +27,12 @@ struct CCommandRequest {
     QString m_strCodeText;                          // hex: the code as typed
     bool m_bShow = false;                           // hex: the text form on a second line
     int m_nLast = 10;                               // log: how many of the last downloads to show
+    // export, import: the CSV file, and what import may do.
+    QString m_strFile;
+    bool m_bDryRun = false;  // import: report only, write nothing
+    bool m_bReplace = false; // import: replace models whose values differ
+    bool m_bSkipBad = false; // import: write the good rows when others are refused
+    QString m_strEncoding;   // import: "utf-8" or "gbk"; empty: detected
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).

@@ -27,6 +27,19 @@ const std::vector<CCommandEntry>& Commands() {
          "  qarvex log [--last N]\n"
          "      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：\n"
          "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n"},
+        {"export", CCommand::Export, RunExport, CArguments::File,
+         "  qarvex export 文件.csv [--brand 品牌]\n"
+         "      把代码库（或一个品牌）导出为 CSV（UTF-8，带 BOM）：每个型号一行，品牌、型号、波特率、校验、\n"
+         "      开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；\n"
+         "      退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。\n"},
+        {"import", CCommand::Import, RunImport, CArguments::File,
+         "  qarvex import 文件.csv [--dry-run] [--replace] [--skip-bad] [--encoding utf-8|gbk]\n"
+         "      把 CSV 中的型号导入代码库，型号文件与“增加”对话框做的相同。写入前检查每一行；\n"
+         "      有一行被拒绝就什么也不写入，--skip-bad 只写入正确的行。内容不同的已有型号只在 --replace\n"
+         "      时替换。--dry-run 只报告，不写入。文件编码自动识别（有效的 UTF-8 或 GBK）。\n"
+         "      每行报告一行：新增、与现有相同、将替换/已替换、拒绝（原因），最后是合计。\n"
+         "      退出状态：0 要求的都已完成；1 有型号写入失败；2 整个文件或有行被拒绝，什么也没有写入\n"
+         "      （--skip-bad 时，只有整个文件被拒绝才是 2）。\n"},
     };
     return commands;
 }
