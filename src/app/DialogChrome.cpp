@@ -192,8 +192,16 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     UseDialogPalette(menu);
     QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
-    if (menu.exec(event->globalPos()) == about) {
+    menu.addSeparator();
+    QAction* exportLibrary = menu.addAction(QStringLiteral("导出代码库…"));
+    QAction* importLibrary = menu.addAction(QStringLiteral("导入代码库…"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });
+    } else if (chosen == exportLibrary) {
+        RunGuarded(this, [this] { m_library.OnExportLibrary(); });
+    } else if (chosen == importLibrary) {
+        RunGuarded(this, [this] { m_library.OnImportLibrary(); });
     }
 }
 
