@@ -182,7 +182,7 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
         row.action = ImportAction::Replace;
     } else {
         row.action = ImportAction::Refuse;
-        row.why = "代码库中已有这个型号，内容不同；替换它需要 " + options.replaceHint + "。";
+        row.why = "代码库中已有这个型号，内容不同；" + options.replaceHint + "。";
     }
 }
 
@@ -454,8 +454,7 @@ std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOpti
     if (!plan.problem.empty()) {
         lines.push_back("拒绝整个文件：" + plan.problem + "没有写入任何文件。");
     } else if (refused > 0 && !plan.skipBad) {
-        lines.push_back("有被拒绝的行，所以没有写入任何文件（只导入正确的行：" + options.skipBadHint +
-                        "）。");
+        lines.push_back("有被拒绝的行，所以没有写入任何文件（" + options.skipBadHint + "）。");
     } else if (plan.applied) {
         std::size_t written = 0;
         for (const CImportRow& row : plan.rows) {

@@ -55,9 +55,9 @@ struct CImportOptions {
     CsvEncoding encoding = CsvEncoding::Detect;
     bool replace = false; // a model of the library whose values differ is replaced
     bool skipBad = false; // refused rows are left out and the good ones written
-    // How the report names these two choices to the user.
-    std::string replaceHint = "--replace";
-    std::string skipBadHint = "--skip-bad";
+    // How the report tells the user to make these two choices.
+    std::string replaceHint = "替换它需要 --replace";
+    std::string skipBadHint = "只导入正确的行：--skip-bad";
 };
 
 enum class ImportAction { Add, Same, Replace, Refuse };

@@ -165,8 +165,8 @@ bool ImportLibraryFromDialog(QWidget* owner) {
         return false;
     }
     CImportOptions options;
-    options.replaceHint = "“替换已有的型号”";
-    options.skipBadHint = "“只导入正确的行”";
+    options.replaceHint = "要替换它，请勾选“替换已有的型号”";
+    options.skipBadHint = "要只导入正确的行，请勾选“只导入正确的行”";
     CImportPlan plan;
     CShareReportDlg confirm(owner, QStringLiteral("导入代码库"), CShareReportDlg::Kind::Confirm);
     const auto replan = [&] {

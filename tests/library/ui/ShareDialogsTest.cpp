@@ -134,9 +134,11 @@ TEST_F(ShareDialogs, ImportShowsWhatItWouldDoThenDoesItAndRelistsTheLibrary) {
     ChooseFromMenu(dlg, "导入代码库…");
 
     EXPECT_FALSE(importEnabledBefore);
-    EXPECT_TRUE(refusedText.contains("拒绝：代码库中已有这个型号，内容不同；替换它需要 “替换已有的型号”。"))
+    EXPECT_TRUE(
+        refusedText.contains("拒绝：代码库中已有这个型号，内容不同；要替换它，请勾选“替换已有的型号”。"))
         << refusedText.toStdString();
-    EXPECT_TRUE(refusedText.contains("（只导入正确的行：“只导入正确的行”）")) << refusedText.toStdString();
+    EXPECT_TRUE(refusedText.contains("没有写入任何文件（要只导入正确的行，请勾选“只导入正确的行”）。"))
+        << refusedText.toStdString();
     ASSERT_EQ(m_reports.texts.size(), 2);
     EXPECT_EQ(m_reports.texts[1], "第 2 行 品牌“Epson”型号“EB-1”：已替换\n"
                                   "第 3 行 品牌“爱普生”型号“投影机”：新增\n"
