@@ -216,14 +216,16 @@ const std::vector<std::string> kGoodRow = {"Epson", "EB-X41", "9600", "NONE", "5
 TEST_F(Share, ExportThenImportIntoAnEmptyLibraryGivesTheSameFilesByteForByte) {
     Add("a", "Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "50 57 52 20 4F 46 46 0D", "", ""});
     Add("a", "爱普生", "型号,带逗号", {"115200", "EVEN", "02 00 00 00 00 02", "", "AA BB", "0D"});
-    Add("a", "NEC", "P554W \"Pro\"", {"38400", "SPACE", "", "", "", ""});
+    // Windows' file names hold no double quote: a comma and single quotes are quoted in the file all the
+    // same.
+    Add("a", "NEC", "P554W, 'Pro'", {"38400", "SPACE", "", "", "", ""});
 
     const CExport exported = ExportLibrary(Path("a/232Code"), "", m_text);
     EXPECT_EQ(exported.exported, 3u);
     EXPECT_TRUE(exported.skipped.empty());
     EXPECT_EQ(exported.csv.compare(0, 3, "\xEF\xBB\xBF"), 0);
     EXPECT_TRUE(Contains(exported.csv, "\"型号,带逗号\""));
-    EXPECT_TRUE(Contains(exported.csv, "\"P554W \"\"Pro\"\"\""));
+    EXPECT_TRUE(Contains(exported.csv, "\"P554W, 'Pro'\",38400,SPACE,,,,\r\n"));
     WriteShareFile(Path("library.csv"), exported.csv);
     EXPECT_EQ(Read("library.csv"), exported.csv);
 
