@@ -22,6 +22,14 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 // ---- CSV text ----
 
 TEST(CsvText, QuotesWhatNeedsItAndReadsItBack) {
@@ -150,24 +158,26 @@ const char kTemplate[] = "; model file\r\nBaudRate=\r\nParity=\r\nOpen=\r\nClose
 class Share : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("qarvex-share-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "a" / "232Code");
-        fs::create_directories(m_root / "b" / "232Code");
+        // Paths in the program's encoding (UTF-8 on Windows), into the file system's form through NativePath.
+        m_root = NameText(fs::temp_directory_path()) + "/qarvex-share-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(Native(""));
+        fs::create_directories(Native("a/232Code"));
+        fs::create_directories(Native("b/232Code"));
         Write("template.ini", kTemplate);
         m_text.gbkToUtf8 = &FakeGbk;
     }
-    void TearDown() override { fs::remove_all(m_root); }
+    void TearDown() override { fs::remove_all(Native("")); }
 
-    std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
+    std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
+    fs::path Native(const std::string& relative) const { return NativePath(Path(relative)); }
     void Write(const std::string& relative, const std::string& bytes) const {
-        fs::create_directories((m_root / relative).parent_path());
-        std::ofstream(m_root / relative, std::ios::binary) << bytes;
+        fs::create_directories(Native(relative).parent_path());
+        std::ofstream(Native(relative), std::ios::binary) << bytes;
     }
     std::string Read(const std::string& relative) const {
-        std::ifstream in(m_root / relative, std::ios::binary);
+        std::ifstream in(Native(relative), std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
@@ -175,8 +185,9 @@ protected:
     // Every entry below folder with its bytes ("/" after a folder).
     std::map<std::string, std::string> Tree(const std::string& folder) const {
         std::map<std::string, std::string> tree;
-        for (const auto& e : fs::recursive_directory_iterator(m_root / folder)) {
-            const std::string name = fs::relative(e.path(), m_root / folder).generic_string();
+        for (const auto& e : fs::recursive_directory_iterator(Native(folder))) {
+            std::string name = NameText(fs::relative(e.path(), Native(folder)));
+            std::replace(name.begin(), name.end(), '\\', '/');
             tree[e.is_directory() ? name + "/" : name] = e.is_directory() ? "" : Read(folder + "/" + name);
         }
         return tree;
@@ -206,7 +217,7 @@ protected:
         return lines;
     }
 
-    fs::path m_root;
+    std::string m_root;
     CShareText m_text;
 };
 
@@ -230,7 +241,7 @@ TEST_F(Share, ExportThenImportIntoAnEmptyLibraryGivesTheSameFilesByteForByte) {
     EXPECT_EQ(Read("library.csv"), exported.csv);
 
     CImportPlan plan = Plan(Read("library.csv"));
-    ASSERT_TRUE(plan.MayApply()) << plan.problem;
+    ASSERT_TRUE(plan.MayApply()) << Joined(ImportReport(plan, {}));
     EXPECT_EQ(plan.Count(ImportAction::Add), 3u);
     ApplyImport(plan, Path("template.ini"));
     EXPECT_EQ(plan.Failures(), 0u);
@@ -273,8 +284,8 @@ TEST_F(Share, AGbkBrandFolderIsExportedAsTextAndFoundAgainByIt) {
         {{"爱普生", "Old", "9600", "0", "", "", "", ""}, {"爱普生", "New", "9600", "0", "AA", "", "", ""}}));
     EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“爱普生”型号“Old”：与现有相同");
     ApplyImport(plan, Path("template.ini"));
-    EXPECT_TRUE(fs::exists(m_root / "b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/New.ini"));
-    EXPECT_FALSE(fs::exists(m_root / "b/232Code/爱普生"));
+    EXPECT_TRUE(fs::exists(Native("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/New.ini")));
+    EXPECT_FALSE(fs::exists(Native("b/232Code/爱普生")));
 }
 #endif
 
@@ -406,7 +417,7 @@ TEST_F(Share, TheWholeFileIsRefusedWhenItCannotBeRead) {
 }
 
 TEST_F(Share, AnEntryOfTheModelsNameThatIsNoModelFileIsRefused) {
-    fs::create_directories(m_root / "b/232Code/Epson/EB-X41.ini");
+    fs::create_directories(Native("b/232Code/Epson/EB-X41.ini"));
     const CImportPlan plan = Plan(Csv({kGoodRow}), CImportOptions{CsvEncoding::Detect, true, false});
     EXPECT_TRUE(Contains(Actions(plan)[0], "但它不是型号文件")) << Actions(plan)[0];
 }
@@ -414,7 +425,7 @@ TEST_F(Share, AnEntryOfTheModelsNameThatIsNoModelFileIsRefused) {
 TEST_F(Share, AFailedWriteIsToldAndAFolderMadeForItGoesAgain) {
     CImportPlan plan = Plan(Csv({kGoodRow}));
     ASSERT_TRUE(plan.MayApply());
-    fs::remove(m_root / "template.ini");
+    fs::remove(Native("template.ini"));
     ApplyImport(plan, Path("template.ini"));
     EXPECT_EQ(plan.Failures(), 1u);
     EXPECT_TRUE(Contains(Actions(plan)[0], "新增；写入失败：没有找到")) << Actions(plan)[0];
