@@ -16,13 +16,9 @@ namespace {
 
 constexpr std::size_t kColumnCount = 8;
 
-// A name as the report shows it: one line, control characters escaped.
-std::string Shown(const std::string& text) {
-    return ShownValue(text);
-}
-
+// Names as the report shows them: one line, control characters escaped.
 std::string ModelLabel(const std::string& brand, const std::string& model) {
-    return "品牌“" + Shown(brand) + "”型号“" + Shown(model) + "”";
+    return "品牌“" + ShownValue(brand) + "”型号“" + ShownValue(model) + "”";
 }
 
 struct CListedName {
@@ -61,7 +57,8 @@ const CListedName* FindNamed(const std::vector<CListedName>& names, const std::s
     return nullptr;
 }
 
-// The values of a checked model as the file holds them.
+// The values of a checked model as the export writes them and CModelValues takes them: the rate as a
+// number, the parity by name, the codes in the file's hex form.
 std::vector<std::string> ValueFields(const CCheckedModel& checked) {
     return {std::to_string(checked.baudRate), kParityNames[checked.parity], CanonicalCode(checked.open),
             CanonicalCode(checked.close),     CanonicalCode(checked.rgb),   CanonicalCode(checked.define)};
@@ -77,13 +74,9 @@ bool SameValues(const CModelValues& a, const CModelValues& b) {
            a.closeCode == b.closeCode && a.vgaCode == b.vgaCode && a.hdmiCode == b.hdmiCode;
 }
 
-std::string TrimmedField(const std::string& field) {
-    return TrimBlanks(field);
-}
-
 // The parity of a row: its digit, or the digit of its name in any case.
 std::string ParityText(const std::string& field) {
-    const std::string trimmed = TrimmedField(field);
+    const std::string trimmed = TrimBlanks(field);
     std::string upper = trimmed;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
@@ -101,7 +94,7 @@ bool IsHeader(const CCsvRecord& record) {
         return false;
     }
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (TrimmedField(record.fields[i]) != columns[i]) {
+        if (TrimBlanks(record.fields[i]) != columns[i]) {
             return false;
         }
     }
@@ -110,7 +103,7 @@ bool IsHeader(const CCsvRecord& record) {
 
 bool IsEmptyRecord(const CCsvRecord& record) {
     return std::all_of(record.fields.begin(), record.fields.end(),
-                       [](const std::string& f) { return TrimmedField(f).empty(); });
+                       [](const std::string& f) { return TrimBlanks(f).empty(); });
 }
 
 bool Writes(const CImportRow& row) {
