@@ -12,10 +12,10 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_model_file fuzz_code_text fuzz_config_image fuzz_sender)
+    targets=(fuzz_model_file fuzz_code_text fuzz_config_image fuzz_sender fuzz_share_csv)
 fi
 
-declare -A max_len=([fuzz_model_file]=8192 [fuzz_code_text]=1024 [fuzz_config_image]=4096 [fuzz_sender]=512)
+declare -A max_len=([fuzz_model_file]=8192 [fuzz_code_text]=1024 [fuzz_config_image]=4096 [fuzz_sender]=512 [fuzz_share_csv]=4096)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ \

@@ -196,12 +196,18 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
     QAction* tryProjector = menu.addAction(QString::fromUtf8(kIdsTryProjector));
     tryProjector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    menu.addSeparator();
+    QAction* exportLibrary = menu.addAction(QStringLiteral("导出代码库…"));
+    QAction* importLibrary = menu.addAction(QStringLiteral("导入代码库…"));
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });
-    }
-    if (chosen == tryProjector) {
+    } else if (chosen == tryProjector) {
         RunGuarded(this, [this] { OnTryProjector(); });
+    } else if (chosen == exportLibrary) {
+        RunGuarded(this, [this] { m_library.OnExportLibrary(); });
+    } else if (chosen == importLibrary) {
+        RunGuarded(this, [this] { m_library.OnImportLibrary(); });
     }
 }
 

@@ -18,6 +18,8 @@ constexpr unsigned kWrite = cli::CommandBit(CCommand::Write);
 constexpr unsigned kHex = cli::CommandBit(CCommand::Hex);
 constexpr unsigned kLog = cli::CommandBit(CCommand::Log);
 constexpr unsigned kTry = cli::CommandBit(CCommand::Try);
+constexpr unsigned kExport = cli::CommandBit(CCommand::Export);
+constexpr unsigned kImport = cli::CommandBit(CCommand::Import);
 struct COptionContract {
     const char* m_name;
     unsigned m_takenBy;
@@ -26,7 +28,7 @@ struct COptionContract {
     const char* m_asked; // what the refusal of a missing required option asks for
 };
 const COptionContract kContract[] = {
-    {"--brand", kImage | kWrite | kTry, kImage | kWrite, "Other", "品牌"},
+    {"--brand", kImage | kWrite | kTry | kExport, kImage | kWrite, "Other", "品牌"},
     {"--model", kImage | kWrite | kTry, kImage | kWrite, "N", "型号"},
     {"--delay", kImage | kWrite, 0, "0:07", ""},
     {"--port", kWrite | kTry, kWrite | kTry, "/dev/ttyS9", "设备路径"},
@@ -39,6 +41,10 @@ const COptionContract kContract[] = {
     {"--baud", kTry, 0, "4800", ""},
     {"--parity", kTry, 0, "odd", ""},
     {"--wait", kTry, 0, "150", ""},
+    {"--dry-run", kImport, 0, "x", ""}, // the import's flags and its encoding: FileAndItsOptions below
+    {"--replace", kImport, 0, "x", ""},
+    {"--skip-bad", kImport, 0, "x", ""},
+    {"--encoding", kImport, 0, "gbk", ""},
 };
 
 // What a command needs at least, with values that are not the samples.
@@ -314,6 +320,47 @@ TEST(OptionTable, CodeTextAndItsFlag) {
         EXPECT_EQ(request.m_command, CCommand::Hex) << label;
         EXPECT_EQ(request.m_strCodeText, c.m_strText) << label;
         EXPECT_EQ(request.m_bShow, c.m_bShow) << label;
+    }
+}
+
+// export and import take one file, their options on either side of it, and after "--" a file that looks
+// like an option.
+TEST(OptionTable, FileAndItsOptions) {
+    struct CCase {
+        QStringList m_args;
+        QString m_strFile;        // read, or
+        std::string m_strRefusal; // found in the refusal
+        QString m_strFlags;       // brand, dry-run, replace, skip-bad, encoding as read
+    };
+    const CCase cases[] = {
+        {{"export", "lib.csv"}, "lib.csv", "", "|000"},
+        {{"export", "--brand", "NEC", "lib.csv"}, "lib.csv", "", "NEC|000"},
+        {{"export", "--", "--lib.csv"}, "--lib.csv", "", "|000"},
+        {{"import", "lib.csv", "--dry-run", "--replace", "--skip-bad"}, "lib.csv", "", "|111"},
+        {{"import", "--encoding=GBK", "lib.csv"}, "lib.csv", "", "|000gbk"},
+        {{"import", "--encoding", "utf-8", "lib.csv"}, "lib.csv", "", "|000utf-8"},
+        {{"import"}, "", "import 需要一个 CSV 文件", ""},
+        {{"export", ""}, "", "export 需要一个 CSV 文件", ""},
+        {{"import", "a.csv", "b.csv"}, "", "import 只接受一个文件，多余的参数：“b.csv”", ""},
+        {{"import", "--encoding", "latin1", "a.csv"}, "", "编码 “latin1” 无效：应为 utf-8 或 gbk", ""},
+        {{"import", "--brand", "NEC", "a.csv"}, "", "import 没有选项 “--brand”", ""},
+        {{"export", "--replace", "a.csv"}, "", "export 没有选项 “--replace”", ""},
+        {{"import", "--dry-run=1", "a.csv"}, "", "选项 --dry-run 不带值", ""},
+        {{"export", "--brand", "../x", "a.csv"}, "", "品牌应是代码库中的名称，不能是路径", ""},
+    };
+    for (const CCase& c : cases) {
+        const std::string label = c.m_args.join(' ').toStdString();
+        if (!c.m_strRefusal.empty()) {
+            EXPECT_NE(Refusal(c.m_args).find(c.m_strRefusal), std::string::npos)
+                << label << ": " << Refusal(c.m_args);
+            continue;
+        }
+        const CCommandRequest request = ParseCommandLine(c.m_args);
+        EXPECT_EQ(request.m_strFile, c.m_strFile) << label;
+        const QString flags = request.m_strBrand + QLatin1Char('|') + QString::number(request.m_bDryRun) +
+                              QString::number(request.m_bReplace) + QString::number(request.m_bSkipBad) +
+                              request.m_strEncoding;
+        EXPECT_EQ(flags, c.m_strFlags) << label;
     }
 }
 

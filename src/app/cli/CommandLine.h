@@ -14,7 +14,7 @@ constexpr int kExitTransferFailed = 1; // write: the transfer ended with any oth
 constexpr int kExitNoReply = 1;        // try: the projector did not answer within the wait
 constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
 
-enum class CCommand { Help, Version, List, Image, Write, Hex, Log, Try };
+enum class CCommand { Help, Version, List, Image, Write, Hex, Log, Try, Export, Import };
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
 struct CCommandRequest {
@@ -33,6 +33,12 @@ struct CCommandRequest {
     int m_nTryBaud = 0;                             // try: 0 takes the model's baud rate
     int m_nTryParity = -1;                          // try: -1 takes the model's parity (0 to 4)
     std::uint32_t m_nTryWaitMs = 2000;              // try: the wait for a reply
+    // export, import: the CSV file, and what import may do.
+    QString m_strFile;
+    bool m_bDryRun = false;  // import: report only, write nothing
+    bool m_bReplace = false; // import: replace models whose values differ
+    bool m_bSkipBad = false; // import: write the good rows when others are refused
+    QString m_strEncoding;   // import: "utf-8" or "gbk"; empty: detected
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).

@@ -34,6 +34,19 @@ const std::vector<CCommandEntry>& Commands() {
          "      投影机的回复（十六进制与文字两种形式），与“投影机测试”窗口相同。--bytes 的写法与 hex 相同；\n"
          "      --baud、--parity（none、odd、even、mark、space 亦可）默认取型号的值，没有型号时必须给出。\n"
          "      --wait 是等待回复的时间（默认 2000 毫秒）。有回复时退出状态为 0，没有回复为 1。\n"},
+        {"export", CCommand::Export, RunExport, CArguments::File,
+         "  qarvex export 文件.csv [--brand 品牌]\n"
+         "      把代码库（或一个品牌）导出为 CSV（UTF-8，带 BOM）：每个型号一行，品牌、型号、波特率、校验、\n"
+         "      开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；\n"
+         "      退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。\n"},
+        {"import", CCommand::Import, RunImport, CArguments::File,
+         "  qarvex import 文件.csv [--dry-run] [--replace] [--skip-bad] [--encoding utf-8|gbk]\n"
+         "      把 CSV 中的型号导入代码库，型号文件与“增加”对话框做的相同。写入前检查每一行；\n"
+         "      有一行被拒绝就什么也不写入，--skip-bad 只写入正确的行。内容不同的已有型号只在 --replace\n"
+         "      时替换。--dry-run 只报告，不写入。文件编码自动识别（有效的 UTF-8 或 GBK）。\n"
+         "      每行报告一行：新增、与现有相同、将替换/已替换、拒绝（原因），最后是合计。\n"
+         "      退出状态：0 要求的都已完成；1 有型号写入失败；2 整个文件或有行被拒绝，什么也没有写入\n"
+         "      （--skip-bad 时，只有整个文件被拒绝才是 2）。\n"},
     };
     return commands;
 }

@@ -17,6 +17,7 @@ enum class CArguments {
     Options,  // only the options of the option table that it takes (image, write, log)
     Brand,    // no options, only one optional brand (list)
     CodeText, // one code text, and its options; after "--" a text may start with "--" (hex)
+    File,     // one file path, and its options; after "--" a path may start with "--" (export, import)
 };
 
 struct CCommandEntry {
@@ -47,5 +48,7 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
 int RunHex(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunTry(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace cli

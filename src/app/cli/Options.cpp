@@ -131,11 +131,33 @@ void StoreShow(CCommandRequest& request, const QString& /*value*/) {
     request.m_bShow = true;
 }
 
+void StoreDryRun(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bDryRun = true;
+}
+
+void StoreReplace(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bReplace = true;
+}
+
+void StoreSkipBad(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bSkipBad = true;
+}
+
+void StoreEncoding(CCommandRequest& request, const QString& value) {
+    const QString lower = value.toLower();
+    if (lower != QLatin1String("utf-8") && lower != QLatin1String("gbk")) {
+        throw CUsageError(Utf8(QStringLiteral("编码 %1 无效：应为 utf-8 或 gbk。").arg(Quoted(value))));
+    }
+    request.m_strEncoding = lower;
+}
+
 constexpr unsigned kImage = CommandBit(CCommand::Image);
 constexpr unsigned kWrite = CommandBit(CCommand::Write);
 constexpr unsigned kHex = CommandBit(CCommand::Hex);
 constexpr unsigned kLog = CommandBit(CCommand::Log);
 constexpr unsigned kTry = CommandBit(CCommand::Try);
+constexpr unsigned kExport = CommandBit(CCommand::Export);
+constexpr unsigned kImport = CommandBit(CCommand::Import);
 
 // list: only its brand argument.
 void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
@@ -161,7 +183,8 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
     // The value given to each option of the table, each once.
     std::vector<std::optional<QString>> given(options.size());
-    const bool takesText = command.m_arguments == CArguments::CodeText;
+    const bool takesFile = command.m_arguments == CArguments::File;
+    const bool takesText = command.m_arguments == CArguments::CodeText || takesFile;
     bool afterDashes = false; // behind "--" every argument is the text
     std::optional<QString> text;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -171,6 +194,10 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
             continue;
         }
         if (takesText && (afterDashes || !arg.startsWith(QLatin1String("--")))) {
+            if (text && takesFile) {
+                throw CUsageError(Utf8(
+                    QStringLiteral("%1 只接受一个文件，多余的参数：%2。").arg(commandName, Quoted(arg))));
+            }
             if (text) {
                 throw CUsageError(
                     Utf8(QStringLiteral("%1 只接受一个代码，多余的参数：%2（代码中有空格时请加引号）。")
@@ -210,7 +237,13 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
         }
         given[row] = value;
     }
-    if (takesText) {
+    if (takesFile) {
+        if (!text || text->isEmpty()) {
+            throw CUsageError(
+                Utf8(commandName + QStringLiteral(" 需要一个 CSV 文件（qarvex --help 说明用法）。")));
+        }
+        request.m_strFile = *text;
+    } else if (takesText) {
         if (!text) {
             throw CUsageError(
                 Utf8(commandName + QStringLiteral(" 需要一个代码（qarvex --help 说明用法）。")));
@@ -240,7 +273,8 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
 const std::vector<COption>& Options() {
     static const std::vector<COption> options = {
-        {"--brand", true, kImage | kWrite | kTry, kImage | kWrite, "品牌", COptionStage::Model, StoreBrand},
+        {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite, "品牌", COptionStage::Model,
+         StoreBrand},
         {"--model", true, kImage | kWrite | kTry, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
         {"--delay", true, kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
         {"--port", true, kWrite | kTry, kWrite | kTry, "设备路径", COptionStage::Port, StorePort},
@@ -253,6 +287,11 @@ const std::vector<COption>& Options() {
         {"--baud", true, kTry, 0, "N", COptionStage::Port, StoreTryBaud},
         {"--parity", true, kTry, 0, "0..4", COptionStage::Port, StoreTryParity},
         {"--wait", true, kTry, 0, "MS", COptionStage::Port, StoreTryWait},
+        // import.
+        {"--dry-run", false, kImport, 0, "", COptionStage::Model, StoreDryRun},
+        {"--replace", false, kImport, 0, "", COptionStage::Model, StoreReplace},
+        {"--skip-bad", false, kImport, 0, "", COptionStage::Model, StoreSkipBad},
+        {"--encoding", true, kImport, 0, "utf-8|gbk", COptionStage::Model, StoreEncoding},
     };
     return options;
 }

@@ -10,9 +10,9 @@
 #include "LibraryFiles.h"
 #include "MessageBoxes.h"
 #include "ModelCheck.h"
+#include "ModelSave.h"
 #include "Text.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -332,7 +332,6 @@ void BAND_ADD::OnConfirm() {
         Refuse(IDC_ADD_MODEL, "复制的型号要有一个新的名称。");
         return;
     }
-    std::error_code ec;
     if (!sameFile && TypeOf(modelPath, false) != EntryType::None) {
         const QString question = QStringLiteral("品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
                                      .arg(FromNameBytes(m_strBrand), FromNameBytes(m_strModel));
@@ -342,26 +341,13 @@ void BAND_ADD::OnConfirm() {
     }
 
     // A brand folder made for this model goes again when the model is not made.
-    const bool createdBrand = fs::create_directory(NativePath(brandPath), ec);
-    bool made = false;
-    struct CUndoBrand {
-        const std::string& path;
-        const bool& created;
-        const bool& made;
-        ~CUndoBrand() {
-            if (created && !made) {
-                std::error_code removeEc;
-                fs::remove(NativePath(path), removeEc);
-            }
-        }
-    } undoBrand{brandPath, createdBrand, made};
-
+    CBrandFolderForSave brandFolder(brandPath);
     const CModelValues values{m_strBaudRate,  m_strParityName, m_strOpenCode,
                               m_strCloseCode, m_strVgaCode,    m_strHdmiCode};
     if (!(m_mode == Mode::Add ? SaveNew(modelPath, values) : SaveOpened(modelPath, openedPath, values))) {
         return;
     }
-    made = true;
+    brandFolder.Keep();
     m_bSaved = true;
 
     // Moved under a new name: the old file goes only now that the new one is in place.
@@ -395,21 +381,30 @@ static bool CommitChecked(QWidget* owner, CStagedFile& staged, const std::string
 }
 
 bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values) {
-    CStagedFile staged(modelPath);
-    if (!CopyWholeFile(kTemplatePath, staged)) {
-        return false;
+    const CSaveResult saved =
+        SaveNewModelFile(kTemplatePath, modelPath, FromNameBytes(m_strModel).toStdString(), values);
+    QString message;
+    switch (saved.failure) {
+    case SaveFailure::None:
+        return true;
+    case SaveFailure::OpenTemplate:
+        message = QStringLiteral("打开文件：") + FromNameBytes(kTemplatePath) +
+                  QStringLiteral("失败。\n错误信息为：\n") + FromUtf8(saved.description);
+        break;
+    case SaveFailure::CreateModel:
+        message = QStringLiteral("创建文件：") + FromNameBytes(modelPath) +
+                  QStringLiteral("失败。\n错误信息为：\n") + FromUtf8(saved.description);
+        break;
+    case SaveFailure::BadTemplate:
+        message = QStringLiteral("模板文件 %1 不能用来做型号文件：").arg(FromNameBytes(kTemplatePath)) +
+                  FromUtf8(saved.description) + QStringLiteral("\n没有保存型号。");
+        break;
+    case SaveFailure::BadModel:
+        message = FromUtf8(saved.description) + QStringLiteral("\n没有保存型号。");
+        break;
     }
-    // A template without its six keys would give a model without them: nothing is saved from it.
-    if (const std::string problem = CheckTemplate(staged.ReadAll()); !problem.empty()) {
-        QarvexMessageBox(
-            this,
-            QStringLiteral("模板文件 %1 不能用来做型号文件：").arg(FromNameBytes(kTemplatePath)) +
-                FromUtf8(problem) + QStringLiteral("\n没有保存型号。"),
-            MbButtons::Ok, MbIcon::Exclamation);
-        return false;
-    }
-    FillStagedFile(staged, values);
-    return CommitChecked(this, staged, m_strModel);
+    QarvexMessageBox(this, message, MbButtons::Ok, MbIcon::Exclamation);
+    return false;
 }
 
 bool BAND_ADD::SaveOpened(const std::string& modelPath, const std::string& openedPath,
@@ -445,22 +440,4 @@ void BAND_ADD::keyPressEvent(QKeyEvent* event) {
     if (!handled) {
         QDialog::keyPressEvent(event);
     }
-}
-
-int CopyWholeFile(std::string source, CStagedFile& destination) {
-    std::string description;
-    QString message;
-    switch (CopyIntoStagedFile(source, destination, description)) {
-    case CopyFailure::None:
-        return 1;
-    case CopyFailure::OpenSource:
-        message = QStringLiteral("打开文件：") + FromNameBytes(source);
-        break;
-    case CopyFailure::CreateDestination:
-        message = QStringLiteral("创建文件：") + FromNameBytes(destination.Destination());
-        break;
-    }
-    message += QStringLiteral("失败。\n错误信息为：\n") + FromUtf8(description);
-    QarvexMessageBox(QApplication::activeWindow(), message, MbButtons::Ok, MbIcon::Exclamation);
-    return 0;
 }

@@ -20,7 +20,6 @@
 #include <functional>
 #include <string>
 
-class CStagedFile;
 class QLineEdit;
 
 // Control ids of the Add dialog.
@@ -125,7 +124,3 @@ private:
     std::string m_strOpenedBrand;
     std::string m_strOpenedModel;
 };
-
-// Copies the whole source into the staged destination. Returns 1 when it was copied, 0 when one of the two
-// files did not open, after telling the user so (owned by the window active then, the Add dialog).
-int CopyWholeFile(std::string source, CStagedFile& destination);

@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "ModelCheck.h"
 #include "ModelFile.h"
+#include "ShareDialogs.h"
 #include "Text.h"
 
 #include <QComboBox>
@@ -295,4 +296,26 @@ void CLibraryPanel::OnDeleteModel() {
     }
     CListBox& models = m_view.ModelList();
     models.DeleteString(models.GetCurSel());
+}
+
+void CLibraryPanel::OnExportLibrary() {
+    ExportLibraryFromDialog(m_view.Owner());
+}
+
+void CLibraryPanel::OnImportLibrary() {
+    if (!ImportLibraryFromDialog(m_view.Owner())) {
+        return;
+    }
+    std::string brand;
+    std::string model;
+    const bool selected = SelectedModel(brand, model);
+    CListBox& brands = m_view.BrandList();
+    if (!selected && brands.GetCurSel() >= 0) {
+        brand = brands.GetText(brands.GetCurSel());
+    }
+    const bool hadBrand = selected || brands.GetCurSel() >= 0;
+    RelistBrands();
+    if (hadBrand) {
+        ShowAdded(brand, model);
+    }
 }

@@ -65,6 +65,10 @@ public:
     // 删除 and DEL: each asks first; what cannot be deleted stays listed and throws with what stayed.
     void OnDeleteBrand();
     void OnDeleteModel();
+    // 导出代码库… and 导入代码库… (ShareDialogs.h); after an import that wrote models the brands are listed
+    // again, with the brand and model selected before selected and loaded again.
+    void OnExportLibrary();
+    void OnImportLibrary();
 
     // "./232Code/<brand>" of the brand selected last; empty until a brand is selected.
     const std::string& SelectedBrandPath() const { return g_strBrandPath; }

@@ -1,0 +1,91 @@
+// qarvex export FILE.csv [--brand B] and qarvex import FILE.csv [...]: the code library of the working
+// folder written to one CSV file, and read back from one on another machine.
+#include "CodeLibrary.h"
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "LibraryShare.h"
+#include "SortOrder.h"
+#include "Text.h"
+
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+// A shared library file may be far larger than a model file.
+constexpr std::size_t kMaxShareFileBytes = 64u * 1024 * 1024;
+
+std::string GbkToUtf8(const std::string& bytes) {
+    return Utf8(FromFileBytes(bytes));
+}
+
+CShareText ShareText() {
+    CShareText text;
+    text.gbkToUtf8 = &GbkToUtf8;
+    text.before = [](const std::string& a, const std::string& b) {
+        return ListCollator().compare(FromUtf8(a), FromUtf8(b)) < 0;
+    };
+    return text;
+}
+
+void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        out << line << '\n';
+    }
+    out.flush();
+}
+
+} // namespace
+
+int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
+    // Refuses when there is no library, and a brand the library does not have.
+    const std::string brand =
+        request.m_strBrand.isNull() ? (ListedBrands(), std::string()) : BrandBytes(request.m_strBrand);
+    const std::string path = ToNameBytes(request.m_strFile);
+    const CExport exported = ExportLibrary(kCodeLibraryRoot, brand, ShareText());
+    try {
+        WriteShareFile(path, exported.csv);
+    } catch (const CFileError& error) {
+        Refuse(QStringLiteral("没有导出：") + FromUtf8(error.what()));
+    }
+    for (const std::string& skipped : exported.skipped) {
+        err << kProgram << ": " << skipped << '\n';
+    }
+    err.flush();
+    PrintLines(out, {ExportReport(exported, path).back()});
+    return exported.skipped.empty() ? kExitDone : kExitTransferFailed;
+}
+
+int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
+    ListedBrands(); // refuses when there is no library
+    const std::string path = ToNameBytes(request.m_strFile);
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path, kMaxShareFileBytes);
+    } catch (const CFileError& error) {
+        Refuse(FromUtf8(error.what()));
+    }
+    CImportOptions options;
+    options.replace = request.m_bReplace;
+    options.skipBad = request.m_bSkipBad;
+    if (request.m_strEncoding == QLatin1String("utf-8")) {
+        options.encoding = CsvEncoding::Utf8;
+    } else if (request.m_strEncoding == QLatin1String("gbk")) {
+        options.encoding = CsvEncoding::Gbk;
+    }
+    CImportPlan plan = PlanImport(bytes, kCodeLibraryRoot, kTemplatePath, options, ShareText());
+    if (!plan.problem.empty() && plan.rows.empty()) {
+        Refuse(QStringLiteral("没有导入 %1：").arg(FromNameBytes(path)) + FromUtf8(plan.problem));
+    }
+    if (!request.m_bDryRun) {
+        ApplyImport(plan, kTemplatePath);
+    }
+    PrintLines(out, ImportReport(plan, options));
+    if (!plan.MayApply()) {
+        return kExitRefused;
+    }
+    return plan.Failures() > 0 ? kExitTransferFailed : kExitDone;
+}
+
+} // namespace cli

@@ -1,0 +1,52 @@
+// CSV text as spreadsheets write and read it (RFC 4180), and the encodings a shared library comes in.
+// Plain C++17; text inside the program is UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One field: in double quotes, its quotes doubled, when it holds a comma, a quote, a CR or an LF; as it
+// is otherwise.
+std::string QuoteCsvField(const std::string& text);
+// The fields, each quoted as needed, joined by commas and ended by CR LF.
+std::string JoinCsvRow(const std::vector<std::string>& fields);
+
+// One record of a CSV text and the row it is (1 for the first record; a line break inside a quoted field
+// does not start a new row, as a spreadsheet counts them).
+struct CCsvRecord {
+    std::size_t row = 0;
+    std::vector<std::string> fields;
+};
+
+// Reads the records of text. Records end at CR LF, LF or CR; a quoted field may hold commas, doubled quotes
+// and line breaks; a quote inside an unquoted field is a plain character. An empty line is a record of
+// one empty field. Returns an empty string, or why the text is no CSV (a quoted field that never ends, or
+// something other than a comma or the line's end behind a closing quote), naming the row; records then
+// holds the rows before it.
+std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& records);
+
+// True when bytes are UTF-8 (ASCII included): no invalid sequence, no overlong form, no surrogate.
+bool IsValidUtf8(const std::string& bytes);
+
+// How a CSV file's bytes are read.
+enum class CsvEncoding {
+    Detect, // valid UTF-8 (a leading byte-order mark allowed) as UTF-8, anything else as GBK
+    Utf8,
+    Gbk,
+};
+
+// Turns GBK bytes into UTF-8 text, a character that cannot be read becoming U+FFFD. The core has no table
+// for GBK: the text layer above it gives one.
+using GbkDecoder = std::string (*)(const std::string& bytes);
+
+// A CSV file's text in UTF-8.
+struct CDecodedCsv {
+    std::string text;    // without a byte-order mark
+    bool gbk = false;    // read as GBK
+    std::string problem; // empty when the bytes could be read, else why not
+};
+
+// Reads bytes as encoding says. UTF-8 (detected or asked for) loses its byte-order mark; UTF-8 asked for
+// that is not valid, or GBK that holds bytes no GBK character has, is a problem.
+CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDecoder gbkToUtf8);

@@ -1,0 +1,465 @@
+#include "LibraryShare.h"
+
+#include "CodeLibrary.h"
+#include "CodeText.h"
+#include "FileNames.h"
+#include "LibraryFiles.h"
+#include "ModelCheck.h"
+#include "ModelLoad.h"
+#include "ModelSave.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+constexpr std::size_t kColumnCount = 8;
+
+// Names as the report shows them: one line, control characters escaped.
+std::string ModelLabel(const std::string& brand, const std::string& model) {
+    return "品牌“" + ShownValue(brand) + "”型号“" + ShownValue(model) + "”";
+}
+
+struct CListedName {
+    std::string bytes;
+    std::string text;
+};
+
+std::vector<CListedName> Named(const std::vector<std::string>& names, const CShareText& text) {
+    std::vector<CListedName> listed;
+    for (const std::string& bytes : names) {
+        listed.push_back({bytes, NameTextOf(bytes, text.gbkToUtf8)});
+    }
+    return listed;
+}
+
+std::vector<CListedName> Sorted(std::vector<CListedName> names, const CShareText& text) {
+    std::stable_sort(names.begin(), names.end(), [&](const CListedName& a, const CListedName& b) {
+        return text.before ? text.before(a.text, b.text) : a.text < b.text;
+    });
+    return names;
+}
+
+// The name of names the user meant by text: the same bytes, or else the same text (a GBK name of a library
+// copied from Windows, written in UTF-8); nullptr when there is none.
+const CListedName* FindNamed(const std::vector<CListedName>& names, const std::string& text) {
+    for (const CListedName& name : names) {
+        if (name.bytes == text) {
+            return &name;
+        }
+    }
+    for (const CListedName& name : names) {
+        if (name.text == text) {
+            return &name;
+        }
+    }
+    return nullptr;
+}
+
+// The values of a checked model as the export writes them and CModelValues takes them: the rate as a
+// number, the parity by name, the codes in the file's hex form.
+std::vector<std::string> ValueFields(const CCheckedModel& checked) {
+    return {std::to_string(checked.baudRate), kParityNames[checked.parity], CanonicalCode(checked.open),
+            CanonicalCode(checked.close),     CanonicalCode(checked.rgb),   CanonicalCode(checked.define)};
+}
+
+CModelValues ValuesOf(const CCheckedModel& checked) {
+    const std::vector<std::string> f = ValueFields(checked);
+    return {f[0], f[1], f[2], f[3], f[4], f[5]};
+}
+
+bool SameValues(const CModelValues& a, const CModelValues& b) {
+    return a.baudRate == b.baudRate && a.parityName == b.parityName && a.openCode == b.openCode &&
+           a.closeCode == b.closeCode && a.vgaCode == b.vgaCode && a.hdmiCode == b.hdmiCode;
+}
+
+// The parity of a row: its digit, or the digit of its name in any case.
+std::string ParityText(const std::string& field) {
+    const std::string trimmed = TrimBlanks(field);
+    std::string upper = trimmed;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    for (std::uint32_t code = 0; code <= kMaxParityCode; ++code) {
+        if (upper == kParityNames[code]) {
+            return std::to_string(code);
+        }
+    }
+    return trimmed;
+}
+
+bool IsHeader(const CCsvRecord& record) {
+    const std::vector<std::string>& columns = ShareColumns();
+    if (record.fields.size() != columns.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (TrimBlanks(record.fields[i]) != columns[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsEmptyRecord(const CCsvRecord& record) {
+    return std::all_of(record.fields.begin(), record.fields.end(),
+                       [](const std::string& f) { return TrimBlanks(f).empty(); });
+}
+
+bool Writes(const CImportRow& row) {
+    return row.action == ImportAction::Add || row.action == ImportAction::Replace;
+}
+
+// The brand folders of the library and the models of each, read once per import.
+class CLibraryNames {
+public:
+    CLibraryNames(std::string root, const CShareText& text) : m_strRoot(std::move(root)), m_text(text) {
+        std::vector<std::string> names;
+        ListBrandFolders(m_strRoot, names);
+        m_brands = Named(names, text);
+    }
+
+    // The folder of brand: the library's own when one has that name, else the one a new brand gets.
+    std::string BrandFolder(const std::string& brand, bool& exists) const {
+        const CListedName* found = FindNamed(m_brands, brand);
+        exists = found != nullptr;
+        return ChildPath(m_strRoot, found ? found->bytes : brand);
+    }
+
+    const std::vector<CListedName>& Models(const std::string& brandFolder) {
+        auto it = m_models.find(brandFolder);
+        if (it == m_models.end()) {
+            std::vector<std::string> names;
+            ListModelFiles(brandFolder, names);
+            it = m_models.emplace(brandFolder, Named(names, m_text)).first;
+        }
+        return it->second;
+    }
+
+private:
+    std::string m_strRoot;
+    const CShareText& m_text;
+    std::vector<CListedName> m_brands;
+    std::map<std::string, std::vector<CListedName>> m_models;
+};
+
+// Decides what the row does with the model already in the library (or not), once its values are good.
+void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOptions& options) {
+    bool brandExists = false;
+    row.brandFolder = library.BrandFolder(row.brand, brandExists);
+    const CListedName* listed = brandExists ? FindNamed(library.Models(row.brandFolder), row.model) : nullptr;
+    row.modelPath = ModelPath(row.brandFolder, listed ? listed->bytes : row.model);
+    const EntryType type = TypeOf(row.modelPath, true);
+    if (type == EntryType::None && TypeOf(row.modelPath, false) == EntryType::None) {
+        row.action = ImportAction::Add;
+        return;
+    }
+    if (type != EntryType::File) {
+        row.action = ImportAction::Refuse;
+        row.why = "代码库中已有 " + ShownPath(row.modelPath) + "，但它不是型号文件。";
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(row.modelPath);
+    } catch (const CFileError& error) {
+        row.action = ImportAction::Refuse;
+        row.why = std::string("代码库中已有这个型号，但无法读取：") + error.what();
+        return;
+    }
+    CCheckedModel present;
+    const bool good = CheckModel(row.model, ReadModelText(bytes), present).empty();
+    if (good && SameValues(ValuesOf(present), row.values)) {
+        row.action = ImportAction::Same;
+    } else if (options.replace) {
+        row.action = ImportAction::Replace;
+    } else {
+        row.action = ImportAction::Refuse;
+        row.why = "代码库中已有这个型号，内容不同；" + options.replaceHint + "。";
+    }
+}
+
+void PlanRow(CImportRow& row, const CCsvRecord& record, CLibraryNames& library,
+             const CImportOptions& options) {
+    const std::vector<std::string>& f = record.fields;
+    if (f.size() != kColumnCount) {
+        row.why = "应有 " + std::to_string(kColumnCount) +
+                  " 列（品牌,型号,波特率,校验,开机,关机,VGA,HDMI），这一行有 " + std::to_string(f.size()) +
+                  " 列。";
+        return;
+    }
+    row.brand = f[0];
+    row.model = f[1];
+    const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &row.brand},
+                                                              {NameField::Model, &row.model}};
+    for (const auto& [field, name] : names) {
+        if (std::string refusal = CheckName(field, *name); !refusal.empty()) {
+            row.why = refusal;
+            return;
+        }
+    }
+    const CModelText text{f[2], ParityText(f[3]), f[4], f[5], f[6], f[7]};
+    CCheckedModel checked;
+    if (std::string refusal = CheckModel(row.model, text, checked); !refusal.empty()) {
+        row.why = refusal;
+        return;
+    }
+    row.values = ValuesOf(checked);
+    PlanAgainstLibrary(row, library, options);
+}
+
+// Every row that names a model another row names too is refused, each naming the others.
+void RefuseDuplicates(std::vector<CImportRow>& rows) {
+    std::map<std::string, std::vector<std::size_t>> byFile;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].modelPath.empty()) {
+            byFile[rows[i].modelPath].push_back(i);
+        }
+    }
+    for (const auto& [path, indexes] : byFile) {
+        if (indexes.size() < 2) {
+            continue;
+        }
+        for (const std::size_t i : indexes) {
+            std::string others;
+            for (const std::size_t j : indexes) {
+                if (j != i) {
+                    others += (others.empty() ? "第 " : "、第 ") + std::to_string(rows[j].row) + " 行";
+                }
+            }
+            rows[i].action = ImportAction::Refuse;
+            rows[i].why = "同一型号在文件中出现了不止一次（另见" + others + "）。";
+        }
+    }
+}
+
+std::string TemplateProblem(const std::string& templatePath) {
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(templatePath);
+    } catch (const CFileError& error) {
+        return std::string("无法读取模板：") + error.what();
+    }
+    if (std::string problem = CheckTemplate(bytes); !problem.empty()) {
+        return "模板文件 " + ShownPath(templatePath) + " 不能用来做型号文件：" + problem;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8) {
+    if (IsValidUtf8(bytes) || !gbkToUtf8) {
+        return bytes;
+    }
+    return gbkToUtf8(bytes);
+}
+
+const std::vector<std::string>& ShareColumns() {
+    static const std::vector<std::string> columns = {"品牌", "型号", "波特率", "校验",
+                                                     "开机", "关机", "VGA",    "HDMI"};
+    return columns;
+}
+
+std::string CanonicalCode(const std::string& checkedCode) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t pos = 0;
+    while (pos < checkedCode.size()) {
+        const std::size_t end = std::min(checkedCode.find_first_of(" \t", pos), checkedCode.size());
+        if (end > pos) {
+            bytes.push_back(static_cast<std::uint8_t>(
+                std::strtoul(checkedCode.substr(pos, end - pos).c_str(), nullptr, 16)));
+        }
+        pos = end + 1;
+    }
+    return CodeHex(bytes);
+}
+
+// ---- Export ----
+
+CExport ExportLibrary(const std::string& root, const std::string& brand, const CShareText& text) {
+    CExport done;
+    done.csv = std::string(kUtf8Bom) + JoinCsvRow(ShareColumns());
+    std::vector<std::string> brandNames;
+    if (brand.empty()) {
+        ListBrandFolders(root, brandNames);
+    } else {
+        brandNames.push_back(brand);
+    }
+    for (const CListedName& brandName : Sorted(Named(brandNames, text), text)) {
+        const std::string folder = ChildPath(root, brandName.bytes);
+        std::vector<std::string> modelNames;
+        ListModelFiles(folder, modelNames);
+        for (const CListedName& model : Sorted(Named(modelNames, text), text)) {
+            const std::string label = ModelLabel(brandName.text, model.text);
+            CModelLoad load;
+            try {
+                load = LoadModel(folder, model.bytes, model.text);
+            } catch (const CFileError& error) {
+                done.skipped.push_back("跳过" + label + "：" + error.what());
+                continue;
+            }
+            if (!load.problem.empty()) {
+                done.skipped.push_back("跳过" + label + "：" + load.problem);
+                continue;
+            }
+            std::vector<std::string> row = {brandName.text, model.text};
+            for (const std::string& value : ValueFields(load.checked)) {
+                row.push_back(value);
+            }
+            done.csv += JoinCsvRow(row);
+            ++done.exported;
+        }
+    }
+    return done;
+}
+
+void WriteShareFile(const std::string& path, const std::string& bytes) {
+    CStagedFile staged(path);
+    staged.Create();
+    staged.Write(bytes.data(), bytes.size());
+    staged.Commit();
+}
+
+std::vector<std::string> ExportReport(const CExport& done, const std::string& path) {
+    std::vector<std::string> lines = done.skipped;
+    std::string total = "已导出 " + std::to_string(done.exported) + " 个型号到 " + ShownPath(path) + "。";
+    if (!done.skipped.empty()) {
+        total += "有 " + std::to_string(done.skipped.size()) + " 个型号没有通过检查或无法读取，没有导出。";
+    }
+    lines.push_back(total);
+    return lines;
+}
+
+// ---- Import ----
+
+std::size_t CImportPlan::Count(ImportAction action) const {
+    return static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [action](const CImportRow& r) { return r.action == action; }));
+}
+
+std::size_t CImportPlan::Failures() const {
+    return static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const CImportRow& r) { return !r.failure.empty(); }));
+}
+
+bool CImportPlan::MayApply() const {
+    return problem.empty() && (skipBad || Count(ImportAction::Refuse) == 0);
+}
+
+CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
+                       const CImportOptions& options, const CShareText& text) {
+    CImportPlan plan;
+    plan.skipBad = options.skipBad;
+    const CDecodedCsv decoded = DecodeCsvBytes(csvBytes, options.encoding, text.gbkToUtf8);
+    plan.gbk = decoded.gbk;
+    if (!decoded.problem.empty()) {
+        plan.problem = decoded.problem;
+        return plan;
+    }
+    std::vector<CCsvRecord> records;
+    if (std::string problem = ReadCsvRecords(decoded.text, records); !problem.empty()) {
+        plan.problem = problem;
+        return plan;
+    }
+    CLibraryNames library(root, text);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if ((i == 0 && IsHeader(records[i])) || IsEmptyRecord(records[i])) {
+            continue;
+        }
+        CImportRow row;
+        row.row = records[i].row;
+        PlanRow(row, records[i], library, options);
+        plan.rows.push_back(std::move(row));
+    }
+    if (plan.rows.empty()) {
+        plan.problem = "文件中没有型号行。";
+        return plan;
+    }
+    RefuseDuplicates(plan.rows);
+    if (std::any_of(plan.rows.begin(), plan.rows.end(), Writes)) {
+        plan.problem = TemplateProblem(templatePath);
+    }
+    return plan;
+}
+
+void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
+    if (!plan.MayApply()) {
+        return;
+    }
+    plan.applied = true;
+    for (CImportRow& row : plan.rows) {
+        if (!Writes(row)) {
+            continue;
+        }
+        CBrandFolderForSave folder(row.brandFolder);
+        try {
+            const CSaveResult saved = SaveNewModelFile(templatePath, row.modelPath, row.model, row.values);
+            if (saved.failure == SaveFailure::None) {
+                folder.Keep();
+                row.written = true;
+            } else {
+                row.failure = saved.description;
+            }
+        } catch (const CFileError& error) {
+            row.failure = error.what();
+        }
+    }
+}
+
+std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options) {
+    std::vector<std::string> lines;
+    if (!plan.problem.empty() && plan.rows.empty()) {
+        lines.push_back("拒绝整个文件：" + plan.problem + "没有写入任何文件。");
+        return lines;
+    }
+    for (const CImportRow& row : plan.rows) {
+        std::string line = "第 " + std::to_string(row.row) + " 行";
+        if (!row.brand.empty() || !row.model.empty()) {
+            line += " " + ModelLabel(row.brand, row.model);
+        }
+        line += "：";
+        switch (row.action) {
+        case ImportAction::Add:
+            line += "新增";
+            break;
+        case ImportAction::Same:
+            line += "与现有相同";
+            break;
+        case ImportAction::Replace:
+            line += plan.applied && row.written ? "已替换" : "将替换";
+            break;
+        case ImportAction::Refuse:
+            line += "拒绝：" + row.why;
+            break;
+        }
+        if (!row.failure.empty()) {
+            line += "；写入失败：" + row.failure;
+        }
+        lines.push_back(line);
+    }
+    const std::size_t refused = plan.Count(ImportAction::Refuse);
+    lines.push_back("共 " + std::to_string(plan.rows.size()) + " 行：新增 " +
+                    std::to_string(plan.Count(ImportAction::Add)) + "，替换 " +
+                    std::to_string(plan.Count(ImportAction::Replace)) + "，与现有相同 " +
+                    std::to_string(plan.Count(ImportAction::Same)) + "，拒绝 " + std::to_string(refused) +
+                    "。");
+    if (!plan.problem.empty()) {
+        lines.push_back("拒绝整个文件：" + plan.problem + "没有写入任何文件。");
+    } else if (refused > 0 && !plan.skipBad) {
+        lines.push_back("有被拒绝的行，所以没有写入任何文件（" + options.skipBadHint + "）。");
+    } else if (plan.applied) {
+        std::size_t written = 0;
+        for (const CImportRow& row : plan.rows) {
+            written += row.written ? 1 : 0;
+        }
+        std::string done = "已写入 " + std::to_string(written) + " 个型号文件。";
+        if (plan.Failures() > 0) {
+            done += "有 " + std::to_string(plan.Failures()) + " 个型号写入失败。";
+        }
+        lines.push_back(done);
+    } else {
+        lines.push_back("试运行：没有写入任何文件。");
+    }
+    return lines;
+}

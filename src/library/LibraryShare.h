@@ -1,0 +1,108 @@
+// A code library to share: exported to one CSV file (a row per model, UTF-8 with a byte-order mark, so a
+// spreadsheet shows the Chinese names) and imported from one, on another machine, into the same model
+// files. Import checks every row before it writes anything and saves each model the way the Add dialog
+// does (ModelSave.h). Plain C++17; names inside are in the program's encoding (FileNames.h), texts UTF-8.
+#pragma once
+
+#include "CsvText.h"
+#include "ModelFile.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the share needs of the text layer above the core.
+struct CShareText {
+    // GBK bytes as UTF-8 (names of a library copied from Windows, GBK CSV files).
+    GbkDecoder gbkToUtf8 = nullptr;
+    // True when the name text a sorts before b in the lists' order; none: byte order.
+    std::function<bool(const std::string& a, const std::string& b)> before;
+};
+
+// A name as text: valid UTF-8 as it is, anything else read as GBK.
+std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8);
+
+// The columns of the file, in order: 品牌, 型号, 波特率, 校验, 开机, 关机, VGA, HDMI.
+const std::vector<std::string>& ShareColumns();
+
+// A code that passed the check ("2 50 4f") in the file's hex form ("02 50 4F").
+std::string CanonicalCode(const std::string& checkedCode);
+
+// ---- Export ----
+
+struct CExport {
+    std::string csv;                  // the whole file: byte-order mark, header row, a row per model, CR LF
+    std::size_t exported = 0;         // rows written
+    std::vector<std::string> skipped; // a line per model left out, with why
+};
+
+// Every model of the library at root, or of the one brand folder brand (its name on disk) when it is not
+// empty: brands and models in the lists' order, each loaded and checked as the dialog loads it. A model
+// that fails the check, or whose file cannot be read, is left out and said in skipped. Baud rate and
+// parity as numbers and names (9600, NONE), the codes in the file's hex form.
+CExport ExportLibrary(const std::string& root, const std::string& brand, const CShareText& text);
+
+// Writes the file at path, staged beside it and renamed over it. Throws CFileError.
+void WriteShareFile(const std::string& path, const std::string& bytes);
+
+// The lines that tell what an export did: the models left out, then the total.
+std::vector<std::string> ExportReport(const CExport& done, const std::string& path);
+
+// ---- Import ----
+
+struct CImportOptions {
+    CsvEncoding encoding = CsvEncoding::Detect;
+    bool replace = false; // a model of the library whose values differ is replaced
+    bool skipBad = false; // refused rows are left out and the good ones written
+    // How the report tells the user to make these two choices.
+    std::string replaceHint = "替换它需要 --replace";
+    std::string skipBadHint = "只导入正确的行：--skip-bad";
+};
+
+enum class ImportAction { Add, Same, Replace, Refuse };
+
+struct CImportRow {
+    std::size_t row = 0; // the file's row, the header being row 1
+    std::string brand;   // as the file gives them
+    std::string model;
+    ImportAction action = ImportAction::Refuse;
+    std::string why;         // Refuse: the reason
+    std::string brandFolder; // the brand's folder: the library's own when it has one of that name
+    std::string modelPath;   // Add, Replace: the file written
+    CModelValues values;     // what it is written with
+    // After ApplyImport: written, or why not.
+    bool written = false;
+    std::string failure;
+};
+
+struct CImportPlan {
+    std::string problem; // the whole file refused (unreadable text, no CSV, no rows, no usable template)
+    bool gbk = false;    // the file was read as GBK
+    std::vector<CImportRow> rows;
+    bool skipBad = false;
+    bool applied = false;
+
+    std::size_t Count(ImportAction action) const;
+    std::size_t Failures() const;
+    // Nothing stops the writing: no problem, and no refused row unless skipBad.
+    bool MayApply() const;
+};
+
+// Reads the CSV bytes and decides for every row what an import into the library at root would do, without
+// writing anything. A first row with the column names is the header; rows with every field empty are
+// ignored. Each row is refused for: a column count other than eight, a brand or model name the Add dialog
+// would refuse (CheckName), values that fail the check (CheckModel; parity as a name or its digit), a model
+// named by another row too (every such row), or a model of the library with other values unless replace.
+// A model whose values equal the file's is Same and is not written. templatePath must be a usable template
+// when anything is to be written.
+CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
+                       const CImportOptions& options, const CShareText& text);
+
+// Writes every Add and Replace row of a plan that MayApply, in order, each through SaveNewModelFile (a new
+// brand folder made for it goes again when it fails); a failed row is noted and the others go on.
+void ApplyImport(CImportPlan& plan, const std::string& templatePath);
+
+// The lines that tell what the plan does (before ApplyImport) or did: a line per row (新增, 与现有相同,
+// 将替换 / 已替换, 拒绝 with why), the totals, and what was written.
+std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options);

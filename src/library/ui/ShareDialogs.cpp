@@ -1,0 +1,194 @@
+#include "ShareDialogs.h"
+
+#include "Chrome.h"
+#include "CodeLibrary.h"
+#include "DialogUnits.h"
+#include "FileDialogs.h"
+#include "FileNames.h"
+#include "HandlerGuard.h"
+#include "LibraryShare.h"
+#include "MessageBoxes.h"
+#include "ModelFile.h"
+#include "SortOrder.h"
+#include "Text.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A shared library file may be far larger than a model file.
+constexpr std::size_t kMaxShareFileBytes = 64u * 1024 * 1024;
+
+const char kCsvFilter[] = "CSV 文件 (*.csv);;所有文件 (*)";
+
+CShareReportDlg::CModalRunner& Runner() {
+    static CShareReportDlg::CModalRunner runner;
+    return runner;
+}
+
+std::string GbkToUtf8(const std::string& bytes) {
+    return FromFileBytes(bytes).toUtf8().toStdString();
+}
+
+CShareText ShareText() {
+    CShareText text;
+    text.gbkToUtf8 = &GbkToUtf8;
+    text.before = [](const std::string& a, const std::string& b) {
+        return ListCollator().compare(FromUtf8(a), FromUtf8(b)) < 0;
+    };
+    return text;
+}
+
+} // namespace
+
+CShareReportDlg::CShareReportDlg(QWidget* parent, const QString& title, Kind kind) : QDialog(parent) {
+    setWindowTitle(title);
+    setWindowIcon(ApplicationIcon());
+    UseDialogPalette(*this);
+    setFont(DialogFont(9));
+    const CDialogUnits units(font());
+    resize(units.X(360), units.Y(220));
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setAccessibleName(QStringLiteral("报告"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_text);
+
+    auto* buttons = new QHBoxLayout;
+    if (kind == Kind::Confirm) {
+        m_replace = new QCheckBox(QStringLiteral("替换已有的型号"), this);
+        m_skipBad = new QCheckBox(QStringLiteral("只导入正确的行"), this);
+        for (QCheckBox* box : {m_replace, m_skipBad}) {
+            buttons->addWidget(box);
+            connect(box, &QCheckBox::toggled, this, [this] {
+                RunGuarded(this, [this] {
+                    if (m_changed) {
+                        m_changed();
+                    }
+                });
+            });
+        }
+    }
+    buttons->addStretch();
+    if (kind == Kind::Confirm) {
+        m_import = new QPushButton(QStringLiteral("导入"), this);
+        m_close = new QPushButton(QStringLiteral("取消"), this);
+        buttons->addWidget(m_import);
+        connect(m_import, &QPushButton::clicked, this, &QDialog::accept);
+    } else {
+        m_close = new QPushButton(QStringLiteral("关闭"), this);
+    }
+    buttons->addWidget(m_close);
+    m_close->setDefault(true);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons);
+}
+
+void CShareReportDlg::SetLines(const std::vector<std::string>& lines) {
+    QString text;
+    for (const std::string& line : lines) {
+        text += FromUtf8(line) + QLatin1Char('\n');
+    }
+    m_text->setPlainText(text);
+}
+
+QString CShareReportDlg::Text() const {
+    return m_text->toPlainText();
+}
+
+bool CShareReportDlg::Replace() const {
+    return m_replace && m_replace->isChecked();
+}
+
+bool CShareReportDlg::SkipBad() const {
+    return m_skipBad && m_skipBad->isChecked();
+}
+
+void CShareReportDlg::EnableImport(bool enable) {
+    if (m_import) {
+        m_import->setEnabled(enable);
+        m_import->setDefault(enable);
+        m_close->setDefault(!enable);
+    }
+}
+
+int CShareReportDlg::DoModal() {
+    if (Runner()) {
+        return Runner()(*this);
+    }
+    return exec();
+}
+
+void CShareReportDlg::SetModalRunner(CModalRunner runner) {
+    Runner() = std::move(runner);
+}
+
+void ExportLibraryFromDialog(QWidget* owner) {
+    const QString file = FileDialogs().SaveFileName(
+        owner, QStringLiteral("导出代码库"), QStringLiteral("232Code.csv"), QString::fromUtf8(kCsvFilter));
+    if (file.isEmpty()) {
+        return;
+    }
+    const std::string path = ToNameBytes(file);
+    const CExport exported = ExportLibrary(kCodeLibraryRoot, std::string(), ShareText());
+    try {
+        WriteShareFile(path, exported.csv);
+    } catch (const CFileError& error) {
+        QarvexMessageBox(owner, QStringLiteral("没有导出：") + FromUtf8(error.what()), MbButtons::Ok,
+                         MbIcon::Exclamation);
+        return;
+    }
+    CShareReportDlg report(owner, QStringLiteral("导出代码库"), CShareReportDlg::Kind::Result);
+    report.SetLines(ExportReport(exported, path));
+    report.DoModal();
+}
+
+bool ImportLibraryFromDialog(QWidget* owner) {
+    const QString file =
+        FileDialogs().OpenFileName(owner, QStringLiteral("导入代码库"), QString::fromUtf8(kCsvFilter));
+    if (file.isEmpty()) {
+        return false;
+    }
+    const std::string path = ToNameBytes(file);
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path, kMaxShareFileBytes);
+    } catch (const CFileError& error) {
+        QarvexMessageBox(owner, QStringLiteral("没有导入：") + FromUtf8(error.what()), MbButtons::Ok,
+                         MbIcon::Exclamation);
+        return false;
+    }
+    CImportOptions options;
+    options.replaceHint = "要替换它，请勾选“替换已有的型号”";
+    options.skipBadHint = "要只导入正确的行，请勾选“只导入正确的行”";
+    CImportPlan plan;
+    CShareReportDlg confirm(owner, QStringLiteral("导入代码库"), CShareReportDlg::Kind::Confirm);
+    const auto replan = [&] {
+        options.replace = confirm.Replace();
+        options.skipBad = confirm.SkipBad();
+        plan = PlanImport(bytes, kCodeLibraryRoot, kTemplatePath, options, ShareText());
+        std::vector<std::string> lines = ImportReport(plan, options);
+        const bool writes = plan.Count(ImportAction::Add) + plan.Count(ImportAction::Replace) > 0;
+        if (plan.MayApply() && writes) {
+            lines.back() = "按“导入”写入上面新增和替换的型号。";
+        }
+        confirm.SetLines(lines);
+        confirm.EnableImport(plan.MayApply() && writes);
+    };
+    replan();
+    confirm.OnChoicesChanged(replan);
+    if (confirm.DoModal() != QDialog::Accepted || !plan.MayApply()) {
+        return false;
+    }
+    ApplyImport(plan, kTemplatePath);
+    CShareReportDlg result(owner, QStringLiteral("导入代码库"), CShareReportDlg::Kind::Result);
+    result.SetLines(ImportReport(plan, options));
+    result.DoModal();
+    return true;
+}

@@ -1,0 +1,235 @@
+// qarvex export and import as the built program runs them, in a working folder with a code library: the
+// exported file, the same files again in an empty library, the encodings, and what each outcome exits with.
+#include "CodeLibrary.h"
+#include "ModelSave.h"
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kProgramTimeoutMs = 30000; // a safety net against a hung program, never a measurement
+
+const char kTemplate[] = "BaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+const char kHeader[] = "品牌,型号,波特率,校验,开机,关机,VGA,HDMI\r\n";
+
+struct CRun {
+    int m_nExit = -1;
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+// The built program in the current working folder, without a display.
+CRun RunQarvex(const std::vector<std::string>& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    QStringList list;
+    for (const std::string& arg : args) {
+        list << QString::fromStdString(arg);
+    }
+    QProcess qarvex;
+    qarvex.setProcessEnvironment(env);
+    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    CRun run;
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    run.m_nExit = qarvex.exitCode();
+    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
+    run.m_strErr = qarvex.readAllStandardError().toStdString();
+    return run;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class ShareProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder.Write("Config/template.ini", kTemplate);
+        fs::create_directories(m_folder.Path() / "232Code");
+    }
+
+    // A model as the Add dialog saves it.
+    void Add(const std::string& brand, const std::string& model, const CModelValues& values) const {
+        CBrandFolderForSave folder(BrandPath(brand));
+        ASSERT_EQ(SaveNewModelFile(kTemplatePath, ModelPath(BrandPath(brand), model), model, values).failure,
+                  SaveFailure::None);
+        folder.Keep();
+    }
+
+    // Every file and folder below 232Code with its bytes.
+    std::map<std::string, std::string> Library() const {
+        std::map<std::string, std::string> tree;
+        for (const auto& e : fs::recursive_directory_iterator(m_folder.Path() / "232Code")) {
+            const fs::path relative = fs::relative(e.path(), m_folder.Path());
+            tree[relative.generic_string()] = e.is_directory() ? "/" : m_folder.Read(relative);
+        }
+        return tree;
+    }
+
+    CTempWorkingFolder m_folder;
+};
+
+TEST_F(ShareProgram, ExportThenImportIntoAnEmptyLibraryGivesTheSameFiles) {
+    Add("Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "50 57 52 20 4F 46 46 0D", "", ""});
+    Add("爱普生", "CB-\"W\", 新", {"115200", "ODD", "", "", "02 00 00", "0D"});
+    const std::map<std::string, std::string> made = Library();
+
+    const CRun exported = RunQarvex({"export", "library.csv"});
+    EXPECT_EQ(exported.m_nExit, 0) << exported.m_strErr;
+    EXPECT_EQ(exported.m_strOut, "已导出 2 个型号到 library.csv。\n");
+    EXPECT_EQ(m_folder.Read("library.csv"),
+              std::string("\xEF\xBB\xBF") + kHeader +
+                  "Epson,EB-X41,9600,NONE,50 57 52 20 4F 4E 0D,50 57 52 20 4F 46 46 0D,,\r\n"
+                  "爱普生,\"CB-\"\"W\"\", 新\",115200,ODD,,,02 00 00,0D\r\n");
+
+    fs::remove_all(m_folder.Path() / "232Code");
+    fs::create_directories(m_folder.Path() / "232Code");
+    const CRun imported = RunQarvex({"import", "library.csv"});
+    EXPECT_EQ(imported.m_nExit, 0) << imported.m_strErr;
+    EXPECT_EQ(imported.m_strOut, "第 2 行 品牌“Epson”型号“EB-X41”：新增\n"
+                                 "第 3 行 品牌“爱普生”型号“CB-\"W\", 新”：新增\n"
+                                 "共 2 行：新增 2，替换 0，与现有相同 0，拒绝 0。\n"
+                                 "已写入 2 个型号文件。\n");
+    EXPECT_EQ(Library(), made);
+}
+
+TEST_F(ShareProgram, ReadsGbkAndUtf8WithoutItsMark) {
+    const std::pair<const char*, std::string> files[] = {
+        {"gbk",
+         "\xC6\xB7\xC5\xC6,\xD0\xCD\xBA\xC5,\xB2\xA8\xCC\xD8\xC2\xCA,\xD0\xA3\xD1\xE9,\xBF\xAA\xBB\xFA,"
+         "\xB9\xD8\xBB\xFA,VGA,HDMI\r\n"
+         "\xB0\xAE\xC6\xD5\xC9\xFA,\xCD\xB6\xD3\xB0\xBB\xFA,9600,NONE,AA,,,\r\n"},
+        {"utf8", std::string(kHeader) + "爱普生,投影机,9600,NONE,AA,,,\r\n"},
+    };
+    for (const auto& [label, bytes] : files) {
+        fs::remove_all(m_folder.Path() / "232Code");
+        fs::create_directories(m_folder.Path() / "232Code");
+        m_folder.Write("in.csv", bytes);
+        const CRun run = RunQarvex({"import", "in.csv"});
+        EXPECT_EQ(run.m_nExit, 0) << label << ": " << run.m_strErr;
+        EXPECT_TRUE(Contains(run.m_strOut, "第 2 行 品牌“爱普生”型号“投影机”：新增"))
+            << label << ": " << run.m_strOut;
+        EXPECT_EQ(m_folder.Read("232Code/爱普生/投影机.ini"),
+                  "BaudRate=9600\r\nParity=0\r\nOpen=AA\r\nClose=\r\nRgb=\r\nDefine=\r\n")
+            << label;
+    }
+    // GBK bytes read as UTF-8 because asked so: the whole file is refused.
+    m_folder.Write("in.csv", files[0].second);
+    const CRun forced = RunQarvex({"import", "in.csv", "--encoding", "utf-8", "--replace"});
+    EXPECT_EQ(forced.m_nExit, 2);
+    EXPECT_TRUE(Contains(forced.m_strErr, "qarvex: 没有导入 in.csv：文件不是有效的 UTF-8 文本"))
+        << forced.m_strErr;
+}
+
+TEST_F(ShareProgram, EachOutcomeExitsWithItsStatusAndOnlyADoneImportWrites) {
+    Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
+    const std::string same = "Epson,EB-X41,9600,NONE,AA,,,\r\n";
+    const std::string changed = "Epson,EB-X41,9600,EVEN,AA,,,\r\n";
+    const std::string added = "NEC,P554W,9600,NONE,BB,,,\r\n";
+    const std::string bad = "NEC,Bad,96OO,NONE,,,,\r\n";
+    struct CCase {
+        const char* label;
+        std::string rows;
+        std::vector<std::string> options;
+        int exit;
+        std::vector<std::string> lines; // each found in the output
+        bool writes;
+    };
+    const CCase cases[] = {
+        {"same_needs_no_replace", same, {}, 0, {"：与现有相同", "已写入 0 个型号文件。"}, false},
+        {"changed_needs_replace",
+         changed + added,
+         {},
+         2,
+         {"第 2 行 品牌“Epson”型号“EB-X41”：拒绝：代码库中已有这个型号，内容不同；替换它需要 --replace。",
+          "第 3 行 品牌“NEC”型号“P554W”：新增",
+          "有被拒绝的行，所以没有写入任何文件（只导入正确的行：--skip-bad）。"},
+         false},
+        {"dry_run_writes_nothing",
+         changed + added,
+         {"--dry-run", "--replace"},
+         0,
+         {"：将替换", "：新增", "试运行：没有写入任何文件。"},
+         false},
+        {"a_bad_row_refuses_the_file",
+         added + bad,
+         {},
+         2,
+         {"第 3 行 品牌“NEC”型号“Bad”：拒绝：型号“Bad”的波特率"},
+         false},
+        {"skip_bad_writes_the_rest",
+         added + bad,
+         {"--skip-bad"},
+         0,
+         {"拒绝 1。", "已写入 1 个型号文件。"},
+         true},
+        {"replace", changed, {"--replace"}, 0, {"：已替换"}, true},
+    };
+    for (const CCase& c : cases) {
+        m_folder.Write("in.csv", kHeader + c.rows);
+        const std::map<std::string, std::string> before = Library();
+        std::vector<std::string> args = {"import", "in.csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CRun run = RunQarvex(args);
+        EXPECT_EQ(run.m_nExit, c.exit) << c.label << ": " << run.m_strOut << run.m_strErr;
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(Contains(run.m_strOut, line)) << c.label << ": " << run.m_strOut;
+        }
+        EXPECT_EQ(Library() != before, c.writes) << c.label;
+        // Back to the one model for the next case.
+        fs::remove_all(m_folder.Path() / "232Code");
+        fs::create_directories(m_folder.Path() / "232Code");
+        Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
+    }
+}
+
+TEST_F(ShareProgram, ExportSaysWhichModelsItLeftOut) {
+    Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
+    m_folder.Write("232Code/Epson/Broken.ini", "BaudRate=9600\r\nParity=9\r\n");
+    const CRun run = RunQarvex({"export", "--brand", "Epson", "out.csv"});
+    EXPECT_EQ(run.m_nExit, 1);
+    EXPECT_TRUE(
+        Contains(run.m_strErr, "qarvex: 跳过品牌“Epson”型号“Broken”：型号“Broken”的校验（Parity=）“9”无效"))
+        << run.m_strErr;
+    EXPECT_TRUE(
+        Contains(run.m_strOut, "已导出 1 个型号到 out.csv。有 1 个型号没有通过检查或无法读取，没有导出。"))
+        << run.m_strOut;
+    EXPECT_FALSE(Contains(m_folder.Read("out.csv"), "Broken"));
+}
+
+TEST_F(ShareProgram, RefusalsWriteNothingAndExitWithTwo) {
+    struct CCase {
+        std::vector<std::string> args;
+        const char* refusal;
+    };
+    const CCase cases[] = {
+        {{"import", "missing.csv"}, "qarvex: 打开文件：missing.csv 失败：文件不存在。"},
+        {{"export", "--brand", "Sony", "out.csv"}, "代码库中没有品牌 “Sony”"},
+        {{"export", "no-such-folder/out.csv"}, "qarvex: 没有导出：没有找到文件夹 no-such-folder。"},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunQarvex(c.args);
+        EXPECT_EQ(run.m_nExit, 2) << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, "");
+        EXPECT_TRUE(Contains(run.m_strErr, c.refusal)) << run.m_strErr;
+    }
+    EXPECT_FALSE(m_folder.Exists("out.csv"));
+    fs::remove_all(m_folder.Path() / "232Code");
+    const CRun noLibrary = RunQarvex({"import", "in.csv"});
+    EXPECT_EQ(noLibrary.m_nExit, 2);
+    EXPECT_TRUE(Contains(noLibrary.m_strErr, "当前文件夹中没有代码库 232Code")) << noLibrary.m_strErr;
+}
+
+} // namespace

@@ -1,0 +1,436 @@
+// The shared library file: CSV text, its encodings, export and the import's plan and writing.
+#include "LibraryShare.h"
+
+#include "CodeLibrary.h"
+#include "CsvText.h"
+#include "FileNames.h"
+#include "ModelSave.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// ---- CSV text ----
+
+TEST(CsvText, QuotesWhatNeedsItAndReadsItBack) {
+    const std::vector<std::string> fields = {"plain",  "a,b", "say \"hi\"", "two\r\nlines",
+                                             "爱普生", "",    "lf\nonly"};
+    const std::string row = JoinCsvRow(fields);
+    EXPECT_EQ(row, "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\",爱普生,,\"lf\nonly\"\r\n");
+
+    std::vector<CCsvRecord> records;
+    ASSERT_EQ(ReadCsvRecords(row + JoinCsvRow({"next"}), records), "");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields, fields);
+    // A line break inside quotes stays in its row, as a spreadsheet counts rows.
+    EXPECT_EQ(records[1].row, 2u);
+    EXPECT_EQ(records[1].fields, std::vector<std::string>{"next"});
+}
+
+TEST(CsvText, ReadsEveryLineEndAndALastRowWithoutOne) {
+    std::vector<CCsvRecord> records;
+    ASSERT_EQ(ReadCsvRecords("a,b\nc,d\re,f\r\n\r\ng,\"h\"", records), "");
+    std::vector<std::vector<std::string>> fields;
+    for (const CCsvRecord& r : records) {
+        fields.push_back(r.fields);
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"a", "b"}, {"c", "d"}, {"e", "f"}, {""}, {"g", "h"}};
+    EXPECT_EQ(fields, expected);
+    EXPECT_EQ(records.back().row, 5u);
+}
+
+TEST(CsvText, RefusesBrokenQuotingNamingTheRow) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a,b\r\n\"open,c\r\n", "第 2 行：引号中的字段没有结束"},
+        {"\"a\"b,c\r\n", "第 1 行：后引号之后应是逗号或行尾"},
+    };
+    for (const auto& [text, refusal] : cases) {
+        std::vector<CCsvRecord> records;
+        EXPECT_TRUE(Contains(ReadCsvRecords(text, records), refusal)) << text;
+    }
+    // A quote inside an unquoted field is a plain character.
+    std::vector<CCsvRecord> records;
+    ASSERT_EQ(ReadCsvRecords("5\" screen,x", records), "");
+    EXPECT_EQ(records[0].fields[0], "5\" screen");
+}
+
+// ---- Encodings ----
+
+// GBK of the few names the tests use, as the text layer would decode them; anything else is unreadable.
+std::string FakeGbk(const std::string& bytes) {
+    static const std::map<std::string, std::string> known = {
+        {"\xB0\xAE\xC6\xD5\xC9\xFA", "爱普生"},
+        {"\xCD\xB6\xD3\xB0\xBB\xFA", "投影机"},
+    };
+    std::string out;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            out += bytes[i++];
+            continue;
+        }
+        bool found = false;
+        for (const auto& [gbk, utf8] : known) {
+            if (bytes.compare(i, gbk.size(), gbk) == 0) {
+                out += utf8;
+                i += gbk.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct DecodeCase {
+    const char* label;
+    std::string bytes;
+    CsvEncoding encoding;
+    std::string text; // when read
+    bool gbk;
+    const char* problem; // a part of it, or nullptr
+};
+
+class CsvDecoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(CsvDecoding, ReadsUtf8WithOrWithoutItsMarkAndGbkOtherwise) {
+    const DecodeCase& c = GetParam();
+    const CDecodedCsv decoded = DecodeCsvBytes(c.bytes, c.encoding, &FakeGbk);
+    if (c.problem) {
+        EXPECT_TRUE(Contains(decoded.problem, c.problem)) << decoded.problem;
+        return;
+    }
+    EXPECT_EQ(decoded.problem, "");
+    EXPECT_EQ(decoded.text, c.text);
+    EXPECT_EQ(decoded.gbk, c.gbk);
+}
+
+const char kGbkRow[] = "\xB0\xAE\xC6\xD5\xC9\xFA,\xCD\xB6\xD3\xB0\xBB\xFA";
+
+const DecodeCase kDecodeCases[] = {
+    {"utf8_with_bom", "\xEF\xBB\xBF爱普生,投影机", CsvEncoding::Detect, "爱普生,投影机", false, nullptr},
+    {"utf8_without_bom", "爱普生,投影机", CsvEncoding::Detect, "爱普生,投影机", false, nullptr},
+    {"gbk_detected", kGbkRow, CsvEncoding::Detect, "爱普生,投影机", true, nullptr},
+    {"gbk_forced_on_ascii", "Epson,EB", CsvEncoding::Gbk, "Epson,EB", true, nullptr},
+    {"utf8_forced_on_gbk", kGbkRow, CsvEncoding::Utf8, "", false, "不是有效的 UTF-8"},
+    {"neither", "\xFF\xFE,x", CsvEncoding::Detect, "", true, "既不是有效的 UTF-8"},
+    // A GBK lead byte cut off at the end, or an overlong UTF-8 slash, is no UTF-8.
+    {"overlong_utf8_is_not_utf8", "\xC0\xAF", CsvEncoding::Utf8, "", false, "不是有效的 UTF-8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, CsvDecoding, ::testing::ValuesIn(kDecodeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CanonicalCode, UpperCaseTwoDigitsSingleSpaces) {
+    EXPECT_EQ(CanonicalCode("2 50\t4f  a"), "02 50 4F 0A");
+    EXPECT_EQ(CanonicalCode(""), "");
+}
+
+// ---- Export and import on disk ----
+
+const char kTemplate[] = "; model file\r\nBaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+
+class Share : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Paths in the program's encoding (UTF-8 on Windows), into the file system's form through NativePath.
+        m_root = NameText(fs::temp_directory_path()) + "/qarvex-share-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(Native(""));
+        fs::create_directories(Native("a/232Code"));
+        fs::create_directories(Native("b/232Code"));
+        Write("template.ini", kTemplate);
+        m_text.gbkToUtf8 = &FakeGbk;
+    }
+    void TearDown() override { fs::remove_all(Native("")); }
+
+    std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
+    fs::path Native(const std::string& relative) const { return NativePath(Path(relative)); }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        fs::create_directories(Native(relative).parent_path());
+        std::ofstream(Native(relative), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(Native(relative), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Every entry below folder with its bytes ("/" after a folder).
+    std::map<std::string, std::string> Tree(const std::string& folder) const {
+        std::map<std::string, std::string> tree;
+        for (const auto& e : fs::recursive_directory_iterator(Native(folder))) {
+            std::string name = NameText(fs::relative(e.path(), Native(folder)));
+            std::replace(name.begin(), name.end(), '\\', '/');
+            tree[e.is_directory() ? name + "/" : name] = e.is_directory() ? "" : Read(folder + "/" + name);
+        }
+        return tree;
+    }
+    // A model as the Add dialog saves it.
+    void Add(const std::string& library, const std::string& brand, const std::string& model,
+             const CModelValues& values) {
+        const std::string folder = Path(library + "/232Code/" + brand);
+        CBrandFolderForSave brandFolder(folder);
+        ASSERT_EQ(SaveNewModelFile(Path("template.ini"), ModelPath(folder, model), model, values).failure,
+                  SaveFailure::None);
+        brandFolder.Keep();
+    }
+    CImportPlan Plan(const std::string& csv, const CImportOptions& options = {}) {
+        return PlanImport(csv, Path("b/232Code"), Path("template.ini"), options, m_text);
+    }
+    static std::string Csv(const std::vector<std::vector<std::string>>& rows) {
+        std::string csv = std::string(kUtf8Bom) + JoinCsvRow(ShareColumns());
+        for (const auto& row : rows) {
+            csv += JoinCsvRow(row);
+        }
+        return csv;
+    }
+    static std::vector<std::string> Actions(const CImportPlan& plan) {
+        std::vector<std::string> lines = ImportReport(plan, {});
+        lines.resize(plan.rows.size());
+        return lines;
+    }
+
+    std::string m_root;
+    CShareText m_text;
+};
+
+const std::vector<std::string> kGoodRow = {"Epson", "EB-X41", "9600", "NONE", "50 57 52 20 4F 4E 0D",
+                                           "",      "",       ""};
+
+TEST_F(Share, ExportThenImportIntoAnEmptyLibraryGivesTheSameFilesByteForByte) {
+    Add("a", "Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "50 57 52 20 4F 46 46 0D", "", ""});
+    Add("a", "爱普生", "型号,带逗号", {"115200", "EVEN", "02 00 00 00 00 02", "", "AA BB", "0D"});
+    // Windows' file names hold no double quote: a comma and single quotes are quoted in the file all the
+    // same.
+    Add("a", "NEC", "P554W, 'Pro'", {"38400", "SPACE", "", "", "", ""});
+
+    const CExport exported = ExportLibrary(Path("a/232Code"), "", m_text);
+    EXPECT_EQ(exported.exported, 3u);
+    EXPECT_TRUE(exported.skipped.empty());
+    EXPECT_EQ(exported.csv.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    EXPECT_TRUE(Contains(exported.csv, "\"型号,带逗号\""));
+    EXPECT_TRUE(Contains(exported.csv, "\"P554W, 'Pro'\",38400,SPACE,,,,\r\n"));
+    WriteShareFile(Path("library.csv"), exported.csv);
+    EXPECT_EQ(Read("library.csv"), exported.csv);
+
+    CImportPlan plan = Plan(Read("library.csv"));
+    ASSERT_TRUE(plan.MayApply()) << Joined(ImportReport(plan, {}));
+    EXPECT_EQ(plan.Count(ImportAction::Add), 3u);
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(plan.Failures(), 0u);
+    EXPECT_EQ(Tree("b/232Code"), Tree("a/232Code"));
+
+    // Imported again, every model is the same as before and nothing is written.
+    const CImportPlan again = Plan(Read("library.csv"));
+    EXPECT_EQ(again.Count(ImportAction::Same), 3u);
+}
+
+TEST_F(Share, ExportLeavesOutAModelThatFailsTheCheckAndSaysSo) {
+    Add("a", "Epson", "EB-X41", {"9600", "NONE", "50", "", "", ""});
+    Write("a/232Code/Epson/Broken.ini", "BaudRate=fast\r\nParity=0\r\n");
+    const CExport exported = ExportLibrary(Path("a/232Code"), "", m_text);
+    EXPECT_EQ(exported.exported, 1u);
+    ASSERT_EQ(exported.skipped.size(), 1u);
+    EXPECT_TRUE(Contains(exported.skipped[0], "品牌“Epson”型号“Broken”")) << exported.skipped[0];
+    EXPECT_TRUE(Contains(exported.skipped[0], "“fast”无效")) << exported.skipped[0];
+    EXPECT_FALSE(Contains(exported.csv, "Broken"));
+    const std::vector<std::string> report = ExportReport(exported, "out.csv");
+    EXPECT_TRUE(Contains(report.back(), "已导出 1 个型号到 out.csv。有 1 个型号")) << report.back();
+}
+
+TEST_F(Share, ExportOfOneBrandAndOfAFileWrittenByHandUsesTheFileForm) {
+    Write("a/232Code/Epson/EB.ini", "Parity=2\nBaudRate= 09600 \nOpen=2 50 4f\n");
+    Add("a", "NEC", "P554W", {"9600", "NONE", "", "", "", ""});
+    const CExport exported = ExportLibrary(Path("a/232Code"), "Epson", m_text);
+    EXPECT_EQ(exported.csv, std::string(kUtf8Bom) + "品牌,型号,波特率,校验,开机,关机,VGA,HDMI\r\n" +
+                                "Epson,EB,9600,EVEN,02 50 4F,,,\r\n");
+}
+
+#ifndef _WIN32
+// Windows has no GBK bytes as names: its names are UTF-16.
+TEST_F(Share, AGbkBrandFolderIsExportedAsTextAndFoundAgainByIt) {
+    Write("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/Old.ini", "BaudRate=9600\r\nParity=0\r\n");
+    const CExport exported = ExportLibrary(Path("b/232Code"), "", m_text);
+    EXPECT_TRUE(Contains(exported.csv, "爱普生,Old,9600,NONE,,,,\r\n")) << exported.csv;
+
+    CImportPlan plan = Plan(Csv(
+        {{"爱普生", "Old", "9600", "0", "", "", "", ""}, {"爱普生", "New", "9600", "0", "AA", "", "", ""}}));
+    EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“爱普生”型号“Old”：与现有相同");
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_TRUE(fs::exists(Native("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/New.ini")));
+    EXPECT_FALSE(fs::exists(Native("b/232Code/爱普生")));
+}
+#endif
+
+// count bytes of code, separated by single spaces.
+std::string Repeated(const std::string& byte, std::size_t count) {
+    std::string code = byte;
+    for (std::size_t i = 1; i < count; ++i) {
+        code += " " + byte;
+    }
+    return code;
+}
+
+struct BadRowCase {
+    const char* label;
+    std::vector<std::string> fields;
+    const char* refusal; // a part of the row's line
+};
+
+class BadRow : public Share, public ::testing::WithParamInterface<BadRowCase> {};
+
+TEST_P(BadRow, IsRefusedWithItsRowAndReasonAndNothingIsWritten) {
+    const BadRowCase& c = GetParam();
+    CImportPlan plan = Plan(Csv({kGoodRow, c.fields}));
+    ASSERT_EQ(plan.problem, "");
+    ASSERT_EQ(plan.rows.size(), 2u);
+    EXPECT_EQ(plan.rows[1].action, ImportAction::Refuse);
+    const std::string line = Actions(plan)[1];
+    EXPECT_EQ(line.rfind("第 3 行", 0), 0u) << line;
+    EXPECT_TRUE(Contains(line, "拒绝：")) << line;
+    EXPECT_TRUE(Contains(line, c.refusal)) << line;
+
+    EXPECT_FALSE(plan.MayApply());
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_TRUE(Tree("b/232Code").empty());
+    EXPECT_TRUE(Contains(ImportReport(plan, {}).back(), "没有写入任何文件（只导入正确的行：--skip-bad）"));
+}
+
+const BadRowCase kBadRows[] = {
+    {"too_few_columns",
+     {"Epson", "EB", "9600"},
+     "应有 8 列（品牌,型号,波特率,校验,开机,关机,VGA,HDMI），这一行有 3 列"},
+    {"too_many_columns", {"Epson", "EB", "9600", "0", "", "", "", "", "x"}, "这一行有 9 列"},
+    {"baud_not_a_number", {"Epson", "EB", "fast", "0", "", "", "", ""}, "波特率（BaudRate=）“fast”无效"},
+    {"baud_zero", {"Epson", "EB", "0", "0", "", "", "", ""}, "波特率应为 1 到 4000000 之间的整数"},
+    {"baud_empty", {"Epson", "EB", "", "0", "", "", "", ""}, "波特率（BaudRate=）是空的"},
+    {"parity_five", {"Epson", "EB", "9600", "5", "", "", "", ""}, "校验（Parity=）“5”无效"},
+    {"parity_unknown_name", {"Epson", "EB", "9600", "HIGH", "", "", "", ""}, "校验（Parity=）“HIGH”无效"},
+    {"code_not_hex", {"Epson", "EB", "9600", "0", "50 5G", "", "", ""}, "开机代码（Open=）“50 5G”无效"},
+    {"code_as_text", {"Epson", "EB", "9600", "0", "", "PWR ON", "", ""}, "关机代码（Close=）"},
+    {"code_too_long", {"Epson", "EB", "9600", "0", "", "", "", Repeated("AA", 126)}, "HDMI 代码（Define=）"},
+    {"empty_brand", {"", "EB", "9600", "0", "", "", "", ""}, "品牌名称不能为空"},
+    {"empty_model", {"Epson", "", "9600", "0", "", "", "", ""}, "型号名称不能为空"},
+    {"brand_with_slash", {"../Config", "EB", "9600", "0", "", "", "", ""}, "品牌名称不能包含“/”"},
+    {"model_with_ini", {"Epson", "EB.ini", "9600", "0", "", "", "", ""}, "型号名称不能包含“.ini”"},
+    {"hidden_brand", {".git", "EB", "9600", "0", "", "", "", ""}, "不能以“.”开头"},
+    {"duplicate_of_the_row_before", kGoodRow, "同一型号在文件中出现了不止一次（另见第 2 行）"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadRow, ::testing::ValuesIn(kBadRows),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Share, SkipBadWritesTheGoodRowsAlone) {
+    const std::vector<std::string> bad = {"Epson", "Bad", "9600", "7", "", "", "", ""};
+    const std::vector<std::string> other = {"NEC", "P554W", "9600", "odd", "", "", "", "AA"};
+    CImportOptions options;
+    options.skipBad = true;
+    CImportPlan plan = Plan(Csv({kGoodRow, bad, other}), options);
+    ASSERT_TRUE(plan.MayApply());
+    ApplyImport(plan, Path("template.ini"));
+    const std::vector<std::string> report = ImportReport(plan, options);
+    ASSERT_EQ(report.size(), 5u);
+    EXPECT_EQ(report[0], "第 2 行 品牌“Epson”型号“EB-X41”：新增");
+    EXPECT_TRUE(Contains(report[1], "第 3 行 品牌“Epson”型号“Bad”：拒绝：型号“Bad”的校验")) << report[1];
+    EXPECT_EQ(report[3], "共 3 行：新增 2，替换 0，与现有相同 0，拒绝 1。");
+    EXPECT_EQ(report[4], "已写入 2 个型号文件。");
+    std::map<std::string, std::string> tree = Tree("b/232Code");
+    EXPECT_EQ(tree.count("Epson/Bad.ini"), 0u);
+    EXPECT_EQ(tree["NEC/P554W.ini"],
+              "; model file\r\nBaudRate=9600\r\nParity=1\r\nOpen=\r\nClose=\r\nRgb=\r\n"
+              "Define=AA\r\n");
+}
+
+TEST_F(Share, AChangedModelNeedsReplaceAndAnIdenticalOneIsTheSameAsBefore) {
+    Add("b", "Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "", "", ""});
+    // Written by hand with other bytes but the same values: the same as before.
+    Write("b/232Code/NEC/P554W.ini", "Open=aa\nBaudRate=9600\nParity=0\n");
+    const std::string before = Read("b/232Code/Epson/EB-X41.ini");
+    const std::string csv = Csv({{"Epson", "EB-X41", "19200", "NONE", "50 57 52 20 4F 4E 0D", "", "", ""},
+                                 {"NEC", "P554W", "9600", "NONE", "AA", "", "", ""}});
+
+    CImportPlan refused = Plan(csv);
+    EXPECT_EQ(Actions(refused), (std::vector<std::string>{
+                                    "第 2 行 品牌“Epson”型号“EB-X41”：拒绝：代码库中已有这个型号，内容不同；"
+                                    "替换它需要 --replace。",
+                                    "第 3 行 品牌“NEC”型号“P554W”：与现有相同"}));
+    ApplyImport(refused, Path("template.ini"));
+    EXPECT_EQ(Read("b/232Code/Epson/EB-X41.ini"), before);
+
+    CImportOptions replace;
+    replace.replace = true;
+    CImportPlan plan = Plan(csv, replace);
+    EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“Epson”型号“EB-X41”：将替换");
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“Epson”型号“EB-X41”：已替换");
+    EXPECT_TRUE(Contains(Read("b/232Code/Epson/EB-X41.ini"), "BaudRate=19200\r\n"));
+    EXPECT_EQ(Read("b/232Code/NEC/P554W.ini"), "Open=aa\nBaudRate=9600\nParity=0\n");
+}
+
+TEST_F(Share, TheWholeFileIsRefusedWhenItCannotBeRead) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "文件中没有型号行"},
+        {Csv({}), "文件中没有型号行"},
+        {Csv({kGoodRow}) + "\"Epson,unfinished", "第 3 行：引号中的字段没有结束"},
+        {"\xFF\xFE"
+         "E\0p\0",
+         "既不是有效的 UTF-8 文本，也不是有效的 GBK 文本"},
+    };
+    for (const auto& [csv, problem] : cases) {
+        const CImportPlan plan = Plan(csv);
+        EXPECT_TRUE(Contains(plan.problem, problem)) << plan.problem;
+        EXPECT_FALSE(plan.MayApply());
+        EXPECT_EQ(ImportReport(plan, {}).back().rfind("拒绝整个文件：", 0), 0u);
+    }
+    // No usable template: nothing can be written.
+    Write("template.ini", "BaudRate=\r\n");
+    const CImportPlan plan = Plan(Csv({kGoodRow}));
+    EXPECT_TRUE(Contains(plan.problem, "不能用来做型号文件：模板中没有以 Parity=")) << plan.problem;
+    EXPECT_FALSE(plan.MayApply());
+}
+
+TEST_F(Share, AnEntryOfTheModelsNameThatIsNoModelFileIsRefused) {
+    fs::create_directories(Native("b/232Code/Epson/EB-X41.ini"));
+    const CImportPlan plan = Plan(Csv({kGoodRow}), CImportOptions{CsvEncoding::Detect, true, false});
+    EXPECT_TRUE(Contains(Actions(plan)[0], "但它不是型号文件")) << Actions(plan)[0];
+}
+
+TEST_F(Share, AFailedWriteIsToldAndAFolderMadeForItGoesAgain) {
+    CImportPlan plan = Plan(Csv({kGoodRow}));
+    ASSERT_TRUE(plan.MayApply());
+    fs::remove(Native("template.ini"));
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(plan.Failures(), 1u);
+    EXPECT_TRUE(Contains(Actions(plan)[0], "新增；写入失败：没有找到")) << Actions(plan)[0];
+    EXPECT_TRUE(Tree("b/232Code").empty());
+    EXPECT_TRUE(Contains(ImportReport(plan, {}).back(), "已写入 0 个型号文件。有 1 个型号写入失败。"));
+}
+
+} // namespace
