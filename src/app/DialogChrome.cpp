@@ -32,6 +32,8 @@ namespace {
 
 // The text of the About entry.
 const char kIdsAboutBox[] = "关于 Qarvex(&A)...";
+// The entry that starts the count of the sitting again.
+const char kIdsResetCount[] = "重新计数(&R)";
 
 // The picture brush as a control at offset in the dialog paints with it: shifted so that its tiles
 // continue the dialog's own, instead of starting again at the control's corner.
@@ -192,8 +194,14 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     UseDialogPalette(menu);
     QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
-    if (menu.exec(event->globalPos()) == about) {
+    QAction* resetCount = menu.addAction(QString::fromUtf8(kIdsResetCount));
+    resetCount->setEnabled(!IsDownloading());
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });
+    }
+    if (chosen == resetCount) {
+        RunGuarded(this, [this] { OnResetCount(); });
     }
 }
 

@@ -145,7 +145,7 @@ TEST_F(Chrome, F1AndTheContextMenuGoToTheAboutBox) {
     const QPoint at(5, 5);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg.mapToGlobal(at));
     QApplication::sendEvent(&dlg, &event);
-    EXPECT_EQ(entries, QStringList{"关于 Qarvex(&A)..."});
+    EXPECT_EQ(entries, (QStringList{"关于 Qarvex(&A)...", "重新计数(&R)"}));
     EXPECT_EQ(m_about.m_nShown - before, 1);
 }
 
