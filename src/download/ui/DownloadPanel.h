@@ -72,7 +72,6 @@ public:
     // 重新计数: the count of the sitting starts again from nothing and the unit line is cleared. Nothing
     // happens while a download runs (its unit counts in the count it began in).
     void ResetCount();
-    const CUnitTally& Tally() const { return m_tally; }
 
     bool IsDownloading() const { return m_bDownloading; }
     bool CancelRequested() const { return m_bCancelRequested; }
