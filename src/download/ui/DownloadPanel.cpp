@@ -46,16 +46,16 @@ public:
     CDialogEdges(CDownloadView& view, const CDownloadPanel& panel) : m_view(view), m_panel(panel) {}
 
     void ShowMessage(const QString& text) override {
-        m_bReachedLine = true;
+        Reached();
         m_view.SetStatus(text);
         QarvexMessageBox(m_view.Window(), text);
     }
     void ShowStatus(const QString& text) override {
-        m_bReachedLine = true;
+        Reached();
         m_view.SetStatus(text);
     }
     void ShowProgress(const QString& text) override {
-        m_bReachedLine = true;
+        Reached();
         m_view.SetStatus(text + QString::fromUtf8(kCancelHint));
     }
     bool CancelRequested() override { return m_panel.CancelRequested(); }
@@ -68,6 +68,14 @@ public:
     bool ReachedLine() const { return m_bReachedLine; }
 
 private:
+    // The last unit's line stays until the next unit is on the line: it is no outcome of this one.
+    void Reached() {
+        if (!m_bReachedLine) {
+            m_bReachedLine = true;
+            m_view.ShowUnitLine(CUnitLine());
+        }
+    }
+
     CDownloadView& m_view;
     const CDownloadPanel& m_panel;
     bool m_bReachedLine = false;

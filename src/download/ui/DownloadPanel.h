@@ -47,8 +47,8 @@ public:
     // The write button: its text (写入一体机 or 取消写入) and whether it can be pressed.
     virtual void SetWriteButtonText(const QString& text) = 0;
     virtual void EnableWriteButton(bool enable) = 0;
-    // The line under the status line: what happened to the last unit, until the next one (colour for
-    // written or failed; a line with no texts clears it). Beside it the count of the sitting.
+    // The line under the status line: what happened to the last unit, until the next one is on the line
+    // (colour for written or failed; a line with no texts clears it). Beside it the count of the sitting.
     virtual void ShowUnitLine(const CUnitLine& line) = 0;
     virtual void ShowUnitCount(const QString& text) = 0;
 };

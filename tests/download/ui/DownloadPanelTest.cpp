@@ -236,9 +236,11 @@ TEST_F(DownloadPanel, EachUnitGetsItsLineAndTheCountUntilItIsReset) {
     m_panel.OnWriteUnit();
     m_panel.OnWriteUnit();
 
-    ASSERT_EQ(m_view.m_unitLines.size(), 2u);
+    // Each download clears the last unit's line once it is on the line, and shows its own at its end.
+    ASSERT_EQ(m_view.m_unitLines.size(), 4u);
     for (int i = 0; i < 2; ++i) {
-        const CUnitLine& line = m_view.m_unitLines[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(m_view.m_unitLines[static_cast<std::size_t>(2 * i)].Text().empty());
+        const CUnitLine& line = m_view.m_unitLines[static_cast<std::size_t>(2 * i + 1)];
         EXPECT_EQ(line.m_strHead, "第 " + std::to_string(i + 1) + " 台：");
         EXPECT_EQ(line.m_strNames, "松下, \"投影\" PT-LB");
         EXPECT_EQ(line.m_strTail, "，延时 1:30，写入失败（用户取消传输），10:42:13");
@@ -249,8 +251,8 @@ TEST_F(DownloadPanel, EachUnitGetsItsLineAndTheCountUntilItIsReset) {
 
     // A reset clears the line and the count; the next unit is the first again.
     m_panel.ResetCount();
-    ASSERT_EQ(m_view.m_unitLines.size(), 3u);
-    EXPECT_TRUE(m_view.m_unitLines[2].Text().empty());
+    ASSERT_EQ(m_view.m_unitLines.size(), 5u);
+    EXPECT_TRUE(m_view.m_unitLines[4].Text().empty());
     EXPECT_EQ(m_view.m_counts.back(), "本次：写入 0 台，失败 0 台");
     m_panel.OnWriteUnit();
     EXPECT_EQ(m_view.m_unitLines.back().m_strHead, "第 1 台：");
@@ -264,7 +266,7 @@ TEST_F(DownloadPanel, EachUnitGetsItsLineAndTheCountUntilItIsReset) {
     };
     const std::size_t before = m_view.m_unitLines.size();
     m_panel.OnWriteUnit();
-    ASSERT_EQ(m_view.m_unitLines.size(), before + 1);
+    ASSERT_EQ(m_view.m_unitLines.size(), before + 2);
     EXPECT_EQ(m_view.m_unitLines.back().m_strHead, "第 2 台：");
     EXPECT_EQ(m_view.m_counts.back(), "本次：写入 0 台，失败 2 台");
 }

@@ -69,7 +69,7 @@ protected:
     CElidedLabel& Line() const { return *static_cast<CElidedLabel*>(LabelOf(*m_dlg, IDC_UNIT_LINE)); }
     QString Count() const { return LabelOf(*m_dlg, IDC_UNIT_COUNT)->text(); }
 
-    // One 写入一体机 with the unit playing play; the status line at each box is kept in m_statusAtBox.
+    // One 写入一体机 with the unit playing play; the status line and the unit line at each box are kept.
     void WriteUnit(CUnitPlay play) {
         std::set<QString> answered;
         const auto once = [&](const char* step, char byte, int times = 1) {
@@ -114,7 +114,11 @@ protected:
         };
         m_statusAtBox.clear();
         m_boxes.shown.clear();
-        m_boxes.onShow = [this](const CShownMessage&) { m_statusAtBox << Status(); };
+        m_lineAtBox.clear();
+        m_boxes.onShow = [this](const CShownMessage&) {
+            m_statusAtBox << Status();
+            m_lineAtBox << Line().text();
+        };
         ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
         m_clock.m_onLook = nullptr;
         m_pty.Read(20);
@@ -131,6 +135,7 @@ protected:
     CPty m_pty;
     std::unique_ptr<CQarvexDlg> m_dlg;
     QStringList m_statusAtBox;
+    QStringList m_lineAtBox;
     std::function<void()> m_onLook;
 };
 
@@ -164,6 +169,8 @@ TEST_F(UnitLine, EachOutcomeIsToldOnTheStatusLineWhileItsBoxIsUpAndUnderItAfterw
 
         ASSERT_EQ(m_boxes.Texts(), QStringList{c.message});
         EXPECT_EQ(m_statusAtBox, QStringList{c.message}) << "the status line says what the box says";
+        EXPECT_EQ(m_lineAtBox, QStringList{QString()})
+            << "the last unit's line is gone once this one is sent to";
         EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
         const QString line = Line().text();
         const QString expected = QStringLiteral("第 %1 台：Demo Worked，延时 1:00，%2，")
