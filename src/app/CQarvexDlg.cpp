@@ -3,6 +3,7 @@
 #include "Chrome.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
+#include "ElidedLabel.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
 #include "Text.h"
@@ -56,6 +57,8 @@ const CControlTemplate kTemplate102[] = {
     {IDC_OPEN_PORT, CtlKind::PushButton, "打开串口", 105, 351, 50, 14},
     {IDC_PORT_LAMP, CtlKind::Picture, "", 52, 354, 21, 21},
     {IDC_STATUS, CtlKind::Static, "", 14, 389, 376, 10},
+    {IDC_UNIT_LINE, CtlKind::ElidedStatic, "", 14, 401, 262, 10},
+    {IDC_UNIT_COUNT, CtlKind::ElidedStatic, "", 280, 401, 110, 10},
 };
 
 constexpr int kDialogWidth = 404;
@@ -120,6 +123,10 @@ void CQarvexDlg::CreateControls() {
     m_btnPort = static_cast<QPushButton*>(items.value(IDC_OPEN_PORT));
     m_staticPortLamp = static_cast<QLabel*>(items.value(IDC_PORT_LAMP));
     m_staticStatus = static_cast<QLabel*>(items.value(IDC_STATUS));
+    m_staticUnitLine = static_cast<CElidedLabel*>(items.value(IDC_UNIT_LINE));
+    m_staticUnitCount = static_cast<CElidedLabel*>(items.value(IDC_UNIT_COUNT));
+    m_staticUnitLine->setAccessibleDescription(QStringLiteral("上一台一体机的写入结果"));
+    m_staticUnitCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
 }
 
 template <class F> void CQarvexDlg::Route(F handler) {

@@ -52,7 +52,9 @@ enum : int {
     IDC_PROTOCOL_V2 = 1071,
     IDC_PORT_LAMP = 1072,
     IDC_OPEN_PORT = 1073,
-    IDC_STATUS = 1080, // the status line under the two panels
+    IDC_STATUS = 1080,     // the status line under the two panels
+    IDC_UNIT_LINE = 1081,  // under it: what happened to the last unit
+    IDC_UNIT_COUNT = 1082, // beside that: the count of the sitting
 };
 
 // The rates of the baud list, as it is filled at start.
@@ -106,6 +108,8 @@ public:
 
     // ---- Download ----
     void OnWriteUnit();
+    // 重新计数 of the dialog's menu: the count of the sitting starts again, the unit line is cleared.
+    void OnResetCount();
     bool IsDownloading() const { return m_download && m_download->IsDownloading(); }
     CDownloadPanel& Download() { return *m_download; }
     // The receive path of m_comm: every reply byte of the unit goes through it.
@@ -215,6 +219,9 @@ private:
     CComboBox m_comboDelaySec;
     // The status line under the panels: what a running download is doing.
     QLabel* m_staticStatus = nullptr;
+    // Under the status line: the last unit's outcome and the count of the sitting.
+    class CElidedLabel* m_staticUnitLine = nullptr;
+    class CElidedLabel* m_staticUnitCount = nullptr;
     // The button that starts a download (and cancels a running one).
     QPushButton* m_btnWriteUnit = nullptr;
     // Listens to the port panel's serial control (declared before it, so built first) for as long as the

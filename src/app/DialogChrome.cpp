@@ -34,6 +34,8 @@ namespace {
 const char kIdsAboutBox[] = "关于 Qarvex(&A)...";
 // The text of the test window's entry.
 const char kIdsTryProjector[] = "投影机测试(&T)...";
+// The entry that starts the count of the sitting again.
+const char kIdsResetCount[] = "重新计数(&R)";
 
 // The picture brush as a control at offset in the dialog paints with it: shifted so that its tiles
 // continue the dialog's own, instead of starting again at the control's corner.
@@ -196,9 +198,12 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
     QAction* tryProjector = menu.addAction(QString::fromUtf8(kIdsTryProjector));
     tryProjector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* resetCount = menu.addAction(QString::fromUtf8(kIdsResetCount));
+    resetCount->setEnabled(!IsDownloading());
     menu.addSeparator();
     QAction* exportLibrary = menu.addAction(QStringLiteral("导出代码库…"));
     QAction* importLibrary = menu.addAction(QStringLiteral("导入代码库…"));
+    importLibrary->setEnabled(!IsDownloading());
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });
@@ -208,6 +213,8 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
         RunGuarded(this, [this] { m_library.OnExportLibrary(); });
     } else if (chosen == importLibrary) {
         RunGuarded(this, [this] { m_library.OnImportLibrary(); });
+    } else if (chosen == resetCount) {
+        RunGuarded(this, [this] { OnResetCount(); });
     }
 }
 

@@ -2,7 +2,10 @@
 #include "CQarvexDlg.h"
 
 #include "Accessibility.h"
+#include "Chrome.h"
+#include "ElidedLabel.h"
 #include "Lists.h"
+#include "Text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +41,24 @@ public:
     void SetWriteButtonText(const QString& text) override { m_dlg.m_btnWriteUnit->setText(text); }
     void EnableWriteButton(bool enable) override { m_dlg.m_btnWriteUnit->setEnabled(enable); }
 
+    // The names are what gets shortened when the line does not fit; the whole line is its name and tip.
+    void ShowUnitLine(const CUnitLine& line) override {
+        CElidedLabel& label = *m_dlg.m_staticUnitLine;
+        const QString head = FromUtf8(line.m_strHead);
+        const QString names = FromUtf8(line.m_strNames);
+        QPalette colours = label.palette();
+        colours.setColor(QPalette::WindowText, OutcomeTextColour(line.m_bWritten));
+        label.setPalette(colours);
+        label.SetShortenedPart(static_cast<int>(head.size()), static_cast<int>(names.size()));
+        const QString text = head + names + FromUtf8(line.m_strTail);
+        label.setToolTip(text);
+        SetAnnouncedText(label, text);
+    }
+    void ShowUnitCount(const QString& text) override {
+        m_dlg.m_staticUnitCount->setToolTip(text);
+        SetAnnouncedText(*m_dlg.m_staticUnitCount, text);
+    }
+
 private:
     static std::string SelectedName(const CListBox& list) {
         const int selected = list.GetCurSel();
@@ -56,4 +77,8 @@ void CQarvexDlg::OnWriteUnit() {
         throw std::runtime_error(kTryHoldsPort);
     }
     m_download->OnWriteUnit();
+}
+
+void CQarvexDlg::OnResetCount() {
+    m_download->ResetCount();
 }

@@ -46,6 +46,10 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
+QColor OutcomeTextColour(bool written) {
+    return written ? QColor(0x00, 0x60, 0x00) : QColor(0xa0, 0x00, 0x00);
+}
+
 QPalette DialogPalette() {
     const QColor background(0xef, 0xef, 0xef);
     const QColor light = background.lighter(150);

@@ -45,6 +45,9 @@ void UseDialogStyle();
 // buttons) that the picture background was drawn for, whatever the desktop's theme. A dark theme's white
 // text would not be read on the light picture.
 QPalette DialogPalette();
+// The text colours of a unit's outcome on the dialog palette and its picture: dark green for a unit
+// written, dark red for one that failed (the words say it too, for whoever does not tell the colours).
+QColor OutcomeTextColour(bool written);
 // Gives a window the dialog palette; every window of the program (the dialogs, the message boxes, the
 // context menu) calls it before it makes its controls, which take their colours from it.
 void UseDialogPalette(QWidget& window);

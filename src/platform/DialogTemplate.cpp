@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "DialogUnits.h"
+#include "ElidedLabel.h"
 #include "Lists.h"
 
 #include <QDialog>
@@ -60,8 +61,10 @@ QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) 
         l->setUniformItemSizes(true);
         return l;
     }
-    case CtlKind::Static: {
-        auto* s = new QLabel(text, &dialog);
+    case CtlKind::Static:
+    case CtlKind::ElidedStatic: {
+        auto* s =
+            t.kind == CtlKind::ElidedStatic ? new CElidedLabel(text, &dialog) : new QLabel(text, &dialog);
         s->setTextFormat(Qt::PlainText);
         s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return s;

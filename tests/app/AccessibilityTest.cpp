@@ -40,6 +40,7 @@ const CAccessibleExpectation kMainDialog[] = {
     {IDC_PROTOCOL_V2, "V2.0", R::RadioButton},
     {IDC_OPEN_PORT, "打开串口", R::Button},
     {IDC_PORT_LAMP, "串口已关闭", R::Graphic},
+    {IDC_UNIT_COUNT, "本次：写入 0 台，失败 0 台", R::StaticText},
 };
 
 class Accessible : public ::testing::Test {
@@ -55,11 +56,12 @@ TEST_F(Accessible, EveryControlOfTheMainDialogIsNamedByItsLabel) {
         ExpectAccessible(dlg.GetDlgItem(e.id), e);
         listed.insert(e.id);
     }
-    // Nothing a user reaches is left out, nor unnamed: every control with an id but the status line (named
-    // by what it says) and every frame.
+    // Nothing a user reaches is left out, nor unnamed: every control with an id but the status line and the
+    // unit line (named by what they say) and every frame.
     for (QWidget* control : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QString id = control->objectName();
-        if (id.startsWith(QLatin1String("IDC_")) && id != QStringLiteral("IDC_%1").arg(IDC_STATUS)) {
+        if (id.startsWith(QLatin1String("IDC_")) && id != QStringLiteral("IDC_%1").arg(IDC_STATUS) &&
+            id != QStringLiteral("IDC_%1").arg(IDC_UNIT_LINE)) {
             EXPECT_EQ(listed.count(id.mid(4).toInt()), 1u) << id.toStdString() << " is not in the table";
         }
         if (control->focusPolicy() != Qt::NoFocus || qobject_cast<QGroupBox*>(control)) {

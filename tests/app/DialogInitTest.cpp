@@ -166,8 +166,9 @@ TEST_F(DialogInit, EveryTextFitsItsBox) {
             ++checked;
         }
     }
-    // Nine labels with text, five push buttons and two radio buttons, four edits, two lists.
-    EXPECT_EQ(checked, 9 + 7 + 4 + 2);
+    // Ten labels with text (the count of the sitting among them), five push buttons and two radio buttons,
+    // four edits, two lists.
+    EXPECT_EQ(checked, 10 + 7 + 4 + 2);
 }
 
 TEST(FitDialogUnitsTest, ShrinksOnlyWhereTheWindowWouldNotFit) {

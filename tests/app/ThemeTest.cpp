@@ -191,8 +191,19 @@ TEST_F(DarkTheme, LeavesTheMainDialogsTextsDarkOnItsPicture) {
     }
     LabelOf(dlg, IDC_STATUS)->setText(QStringLiteral("已载入型号 PT-LB"));
     EXPECT_EQ(dlg.palette().color(QPalette::WindowText), DialogPalette().color(QPalette::WindowText));
-    // 14 labels and frames, the status line, 4 codes, 2 radios, 6 buttons.
-    ExpectDarkTextOnLight(dlg, 27);
+    // The unit line in the colour of a unit written, then of one that failed, as a download leaves it.
+    QLabel* unitLine = LabelOf(dlg, IDC_UNIT_LINE);
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written ? "written" : "failed");
+        QPalette colours = unitLine->palette();
+        colours.setColor(QPalette::WindowText, OutcomeTextColour(written));
+        unitLine->setPalette(colours);
+        unitLine->setText(
+            written ? QStringLiteral("第 1 台：松下 PT-LB，延时 1:00，数据正确传输完成，10:42:13")
+                    : QStringLiteral("第 2 台：松下 PT-LB，延时 1:00，写入失败（用户取消传输），10:42:13"));
+        // 14 labels and frames, the status line, the unit line and the count, 4 codes, 2 radios, 6 buttons.
+        ExpectDarkTextOnLight(dlg, 29);
+    }
 }
 
 TEST_F(DarkTheme, LeavesTheAddDialogAndTheAboutBoxDarkOnLight) {

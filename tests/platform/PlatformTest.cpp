@@ -2,6 +2,7 @@
 #include "Chrome.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
+#include "ElidedLabel.h"
 #include "HandlerGuard.h"
 #include "Lists.h"
 #include "ScriptedMessageBoxes.h"
@@ -233,6 +234,44 @@ TEST(TemplateNames, LabelsAndFramesNameTheirControls) {
             }
         }
         EXPECT_EQ(buddyOf, e.buddyOf ? QStringList{e.buddyOf} : QStringList{}) << e.id;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A line too long for its label gives up the part marked for it first, then its end; what fits is drawn
+// as it is. Its text stays whole.
+TEST(ElidedLabel, ShortensTheMarkedPartFirstThenTheEnd) {
+    CElidedLabel label;
+    label.resize(label.fontMetrics().horizontalAdvance(QStringLiteral("第 1 台：AB，延时 1:00，完成")), 20);
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char* what;
+        QString text;
+        int from, count; // the part to shorten
+        QString head;    // what the shown text starts with
+        QString tail;    // and ends with
+        bool shortened;
+    } cases[] = {
+        {"fits", "第 1 台：AB，延时 1:00，完成", 6, 2, "第 1 台：AB，", "完成", false},
+        {"long names", "第 1 台：ABCDEFGHIJKLMNOPQRSTUVWXYZ，延时 1:00，完成", 6, 26, "第 1 台：",
+         "，延时 1:00，完成", true},
+        {"no part marked", "第 1 台：ABCDEFGHIJKLMNOPQRSTUVWXYZ，延时 1:00，完成", 0, 0, "第 1 台：ABC",
+         ellipsis, true},
+        {"the rest alone too long", "第 1 台：AB，延时 1:00，完成完成完成完成完成完成完成完成", 6, 2,
+         "第 1 台：", ellipsis, true},
+    };
+    for (const auto& c : cases) {
+        label.setText(c.text);
+        label.SetShortenedPart(c.from, c.count);
+        const QString shown = label.ShownText();
+        EXPECT_EQ(label.text(), c.text) << c.what;
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width()) << c.what;
+        EXPECT_TRUE(shown.startsWith(c.head)) << c.what << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.tail)) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(shown != c.text, c.shortened) << c.what << ": " << shown.toStdString();
     }
 }
 

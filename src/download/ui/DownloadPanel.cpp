@@ -39,14 +39,23 @@ int DelayIndex(const CComboBox& combo, const char* what) {
 }
 
 // A download started from the dialog: its messages are message boxes owned by the dialog, its progress
-// goes to the status line, and the button cancels it.
+// goes to the status line, and the button cancels it. While a message is up the status line says the
+// same, so that it never tells a step the box has ended (the outcome under the progress "结束传输").
 class CDialogEdges : public CDownloadEdges {
 public:
     CDialogEdges(CDownloadView& view, const CDownloadPanel& panel) : m_view(view), m_panel(panel) {}
 
-    void ShowMessage(const QString& text) override { QarvexMessageBox(m_view.Window(), text); }
-    void ShowStatus(const QString& text) override { m_view.SetStatus(text); }
+    void ShowMessage(const QString& text) override {
+        Reached();
+        m_view.SetStatus(text);
+        QarvexMessageBox(m_view.Window(), text);
+    }
+    void ShowStatus(const QString& text) override {
+        Reached();
+        m_view.SetStatus(text);
+    }
     void ShowProgress(const QString& text) override {
+        Reached();
         m_view.SetStatus(text + QString::fromUtf8(kCancelHint));
     }
     bool CancelRequested() override { return m_panel.CancelRequested(); }
@@ -54,12 +63,52 @@ public:
         QarvexMessageBox(m_view.Window(), text, MbButtons::Ok, MbIcon::Exclamation);
     }
 
+    // Something went out on the line: the download got past its first frame, whose pause is its first
+    // step shown. A download refused before (a port that takes no bytes) reached no unit.
+    bool ReachedLine() const { return m_bReachedLine; }
+
 private:
+    // The last unit's line stays until the next unit is on the line: it is no outcome of this one.
+    void Reached() {
+        if (!m_bReachedLine) {
+            m_bReachedLine = true;
+            m_view.ShowUnitLine(CUnitLine());
+        }
+    }
+
     CDownloadView& m_view;
     const CDownloadPanel& m_panel;
+    bool m_bReachedLine = false;
 };
 
 } // namespace
+
+CDownloadPanel::CDownloadPanel(CDownloadView& view, CDownloadLog log, CLocalClock now)
+    : m_view(view), m_log(std::move(log)), m_now(std::move(now)) {
+    m_view.ShowUnitCount(FromUtf8(m_tally.CountText()));
+}
+
+void CDownloadPanel::ResetCount() {
+    if (m_bDownloading) {
+        return;
+    }
+    m_tally.Reset();
+    m_view.ShowUnitLine(CUnitLine());
+    m_view.ShowUnitCount(FromUtf8(m_tally.CountText()));
+}
+
+void CDownloadPanel::CountUnit(const CDownloadNames& names, const CDownloadSettings& settings, bool written,
+                               const std::string& message) {
+    CUnitOutcome outcome;
+    outcome.m_strBrand = names.m_strBrand;
+    outcome.m_strModel = names.m_strModel;
+    outcome.m_nDelaySeconds = settings.m_nDelaySeconds;
+    outcome.m_bWritten = written;
+    outcome.m_strMessage = message;
+    outcome.m_time = m_now();
+    m_view.ShowUnitLine(m_tally.Count(outcome));
+    m_view.ShowUnitCount(FromUtf8(m_tally.CountText()));
+}
 
 CDownloadPanel::CDownloadScope::CDownloadScope(CDownloadPanel& panel) : m_panel(panel) {
     m_panel.m_bDownloading = true;
@@ -125,5 +174,15 @@ void CDownloadPanel::OnWriteUnit() {
 
     CDownloadScope scope(*this);
     CDialogEdges edges(m_view, *this);
-    RunLoggedPortDownload(m_view.Port(), settings, checked, edges, names, m_log);
+    CTransferResult result;
+    try {
+        result = RunLoggedPortDownload(m_view.Port(), settings, checked, edges, names, m_log);
+    } catch (const std::exception& error) {
+        // A line that went away under the download: its unit failed, told before the error's box.
+        if (edges.ReachedLine()) {
+            CountUnit(names, settings, false, error.what());
+        }
+        throw;
+    }
+    CountUnit(names, settings, result.m_outcome == CTransferOutcome::Completed, result.m_strMessage);
 }

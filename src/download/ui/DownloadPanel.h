@@ -1,16 +1,22 @@
-// 写入一体机: the download of the current code set to the unit, from the main dialog. The panel owns the
-// download's state and sees the dialog only through CDownloadView.
+// 写入一体机: the download of the current code set to the unit, from the main dialog, and the count of the
+// units prepared since the program started. The panel owns the download's state and sees the dialog only
+// through CDownloadView.
 #pragma once
 
 #include "DownloadRecord.h"
 #include "ModelLoad.h"
+#include "UnitTally.h"
 
 #include <QString>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 class CComboBox;
+struct CDownloadNames;
+struct CDownloadSettings;
 class CReceivePath;
 class QWidget;
 
@@ -41,19 +47,31 @@ public:
     // The write button: its text (写入一体机 or 取消写入) and whether it can be pressed.
     virtual void SetWriteButtonText(const QString& text) = 0;
     virtual void EnableWriteButton(bool enable) = 0;
+    // The line under the status line: what happened to the last unit, until the next one is on the line
+    // (colour for written or failed; a line with no texts clears it). Beside it the count of the sitting.
+    virtual void ShowUnitLine(const CUnitLine& line) = 0;
+    virtual void ShowUnitCount(const QString& text) = 0;
 };
+
+// The local time of a unit's outcome; a test gives its own.
+using CLocalClock = std::function<std::tm()>;
 
 class CDownloadPanel {
 public:
     // Each download is logged in log (the download log in the working folder unless a test says otherwise).
-    explicit CDownloadPanel(CDownloadView& view, CDownloadLog log = CDownloadLog())
-        : m_view(view), m_log(std::move(log)) {}
+    // Shows the count of the sitting, none yet.
+    explicit CDownloadPanel(CDownloadView& view, CDownloadLog log = CDownloadLog(),
+                            CLocalClock now = LocalTimeNow);
     CDownloadPanel(const CDownloadPanel&) = delete;
     CDownloadPanel& operator=(const CDownloadPanel&) = delete;
 
     // The write button: starts a download of the loaded model, or cancels the running one. Throws with a
     // message for the user when a delay list names no entry.
     void OnWriteUnit();
+
+    // 重新计数: the count of the sitting starts again from nothing and the unit line is cleared. Nothing
+    // happens while a download runs (its unit counts in the count it began in).
+    void ResetCount();
 
     bool IsDownloading() const { return m_bDownloading; }
     bool CancelRequested() const { return m_bCancelRequested; }
@@ -74,9 +92,15 @@ public:
     };
 
 private:
+    // Counts the unit of a download that reached the line and shows its line and the new count.
+    void CountUnit(const CDownloadNames& names, const CDownloadSettings& settings, bool written,
+                   const std::string& message);
+
     CDownloadView& m_view;
     // Its failure is told once per run of the program.
     CDownloadLog m_log;
+    CLocalClock m_now;
+    CUnitTally m_tally;
     bool m_bDownloading = false;
     bool m_bCancelRequested = false;
 };

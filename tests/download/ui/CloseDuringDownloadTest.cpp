@@ -167,11 +167,16 @@ TEST_F(CloseDuringDownload, ABoxOfTheDownloadThatIsUpGoesWithTheWindow) {
                 AnswerOnce(CStage::Ending, kAck);
             }
         };
-        m_boxes.onShow = [&](const CShownMessage&) { CloseWindow(); };
+        QStringList statusAtBox;
+        m_boxes.onShow = [&](const CShownMessage&) {
+            statusAtBox << LabelOf(*m_dlg, IDC_STATUS)->text();
+            CloseWindow();
+        };
 
         ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
 
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.box}) << "no box after the close";
+        EXPECT_EQ(statusAtBox, QStringList{c.box}) << "the status line says what the box says";
         EXPECT_EQ(m_exits.m_statuses, std::vector<int>{0});
         const QByteArray sent = Sent(c.size);
         ASSERT_EQ(sent.size(), c.size) << sent.toHex(' ').toStdString();

@@ -54,6 +54,8 @@ public:
     std::vector<QWidget*> LockedControls() override { return {&m_enabledBefore, &m_disabledBefore}; }
     void SetWriteButtonText(const QString& text) override { m_buttonTexts << text; }
     void EnableWriteButton(bool enable) override { m_buttonEnabled.push_back(enable); }
+    void ShowUnitLine(const CUnitLine& line) override { m_unitLines.push_back(line); }
+    void ShowUnitCount(const QString& text) override { m_counts << text; }
 
     CReceivePath& m_port;
     QComboBox m_minutesBox;
@@ -68,6 +70,8 @@ public:
     QStringList m_statuses; // an empty entry where the status line was cleared
     QStringList m_buttonTexts;
     std::vector<bool> m_buttonEnabled;
+    std::vector<CUnitLine> m_unitLines;
+    QStringList m_counts;
 };
 
 class DownloadPanel : public ::testing::Test {
@@ -97,7 +101,13 @@ protected:
     CMSComm m_comm;
     CReceivePath m_port{m_comm};
     CFakeDownloadView m_view{m_port};
-    CDownloadPanel m_panel{m_view};
+    CDownloadPanel m_panel{m_view, CDownloadLog(), [] {
+                               std::tm t{};
+                               t.tm_hour = 10;
+                               t.tm_min = 42;
+                               t.tm_sec = 13;
+                               return t;
+                           }};
 };
 
 TEST_F(DownloadPanel, ProgressCarriesTheCancelHintAndTheButtonCancels) {
@@ -111,9 +121,9 @@ TEST_F(DownloadPanel, ProgressCarriesTheCancelHintAndTheButtonCancels) {
     m_panel.OnWriteUnit();
 
     EXPECT_TRUE(lockedWhileRunning);
-    EXPECT_EQ(m_view.m_statuses,
-              (QStringList{"已发送准备命令，等待 1000 毫秒…",
-                           "等待一体机应答：第 1 次，共 32 次（按“取消写入”停止）", "正在取消…", QString()}));
+    EXPECT_EQ(m_view.m_statuses, (QStringList{"已发送准备命令，等待 1000 毫秒…",
+                                              "等待一体机应答：第 1 次，共 32 次（按“取消写入”停止）",
+                                              "正在取消…", "用户取消传输", QString()}));
     EXPECT_EQ(m_boxes.Texts(), QStringList{"用户取消传输"});
     EXPECT_EQ(m_pty.ReadAtLeast(11).toHex(' '), "fa 01 0c 0d fa 01 00 01 18 18 18");
     // Back as it was: the write button pressable again, the control that was disabled before stays so.
@@ -138,6 +148,9 @@ TEST_F(DownloadPanel, APortThatRefusesTheFirstWriteLeavesThePanelAsItWas) {
     EXPECT_TRUE(m_view.m_enabledBefore.isEnabled());
     EXPECT_FALSE(m_view.m_disabledBefore.isEnabled());
     EXPECT_FALSE(m_panel.IsDownloading());
+    // Nothing reached a unit: it is not counted.
+    EXPECT_TRUE(m_view.m_unitLines.empty());
+    EXPECT_EQ(m_view.m_counts, QStringList{"本次：写入 0 台，失败 0 台"});
 }
 
 TEST_F(DownloadPanel, NothingStartsWhenTheCheckOrTheUserSaysNo) {
@@ -165,6 +178,7 @@ TEST_F(DownloadPanel, NothingStartsWhenTheCheckOrTheUserSaysNo) {
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.box}) << c.what;
         EXPECT_TRUE(m_view.m_buttonTexts.isEmpty()) << c.what;
         EXPECT_TRUE(m_pty.Read(50).isEmpty()) << c.what;
+        EXPECT_TRUE(m_view.m_unitLines.empty()) << c.what << ": no unit is counted";
     }
 }
 
@@ -215,6 +229,46 @@ TEST_F(DownloadPanel, ALogThatCannotBeWrittenIsToldOnceAndChangesNoOutcome) {
     EXPECT_EQ(texts[2], "用户取消传输");
     EXPECT_TRUE(texts[1].startsWith("下载记录无法写入")) << texts[1].toStdString();
     EXPECT_FALSE(m_panel.IsDownloading());
+}
+
+TEST_F(DownloadPanel, EachUnitGetsItsLineAndTheCountUntilItIsReset) {
+    CancelAtTheFirstWait(m_view, m_panel);
+    m_panel.OnWriteUnit();
+    m_panel.OnWriteUnit();
+
+    // Each download clears the last unit's line once it is on the line, and shows its own at its end.
+    ASSERT_EQ(m_view.m_unitLines.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(m_view.m_unitLines[static_cast<std::size_t>(2 * i)].Text().empty());
+        const CUnitLine& line = m_view.m_unitLines[static_cast<std::size_t>(2 * i + 1)];
+        EXPECT_EQ(line.m_strHead, "第 " + std::to_string(i + 1) + " 台：");
+        EXPECT_EQ(line.m_strNames, "松下, \"投影\" PT-LB");
+        EXPECT_EQ(line.m_strTail, "，延时 1:30，写入失败（用户取消传输），10:42:13");
+        EXPECT_FALSE(line.m_bWritten);
+    }
+    EXPECT_EQ(m_view.m_counts, (QStringList{"本次：写入 0 台，失败 0 台", "本次：写入 0 台，失败 1 台",
+                                            "本次：写入 0 台，失败 2 台"}));
+
+    // A reset clears the line and the count; the next unit is the first again.
+    m_panel.ResetCount();
+    ASSERT_EQ(m_view.m_unitLines.size(), 5u);
+    EXPECT_TRUE(m_view.m_unitLines[4].Text().empty());
+    EXPECT_EQ(m_view.m_counts.back(), "本次：写入 0 台，失败 0 台");
+    m_panel.OnWriteUnit();
+    EXPECT_EQ(m_view.m_unitLines.back().m_strHead, "第 1 台：");
+
+    // While a download runs, a reset changes nothing.
+    m_view.m_onStatus = [&](const QString& text) {
+        if (text.startsWith("等待一体机应答")) {
+            m_panel.ResetCount();
+            m_panel.OnWriteUnit();
+        }
+    };
+    const std::size_t before = m_view.m_unitLines.size();
+    m_panel.OnWriteUnit();
+    ASSERT_EQ(m_view.m_unitLines.size(), before + 2);
+    EXPECT_EQ(m_view.m_unitLines.back().m_strHead, "第 2 台：");
+    EXPECT_EQ(m_view.m_counts.back(), "本次：写入 0 台，失败 2 台");
 }
 
 } // namespace

@@ -103,6 +103,14 @@ TEST_F(LineFault, UnitVanishingInTheMiddleOfABlockClosesThePortWithOneMessage) {
     EXPECT_FALSE(m_dlg->Port().Comm().GetPortOpen());
     EXPECT_EQ(ButtonOf(*m_dlg, IDC_OPEN_PORT)->text(), "打开串口");
     ExpectDialogUsable();
+    // The unit counts as failed, with the line's failure; the status line says nothing else meanwhile.
+    EXPECT_TRUE(LabelOf(*m_dlg, IDC_STATUS)->text().isEmpty())
+        << LabelOf(*m_dlg, IDC_STATUS)->text().toStdString();
+    const QString line = LabelOf(*m_dlg, IDC_UNIT_LINE)->text();
+    EXPECT_TRUE(
+        line.startsWith("第 1 台：Demo Worked，延时 1:00，写入失败（" + m_boxes.shown[0].text + "），"))
+        << line.toStdString();
+    EXPECT_EQ(LabelOf(*m_dlg, IDC_UNIT_COUNT)->text(), "本次：写入 0 台，失败 1 台");
 }
 
 TEST_F(LineFault, NoiseInPlaceOfRepliesEndsInTheUsualOutcomes) {

@@ -1,0 +1,25 @@
+// A one-line label for a text that may not fit its box: its text stays whole (what a screen reader hears
+// as its name, what its tool tip can show) while it draws a shortened form, so that a long text never
+// runs over the controls beside it.
+#pragma once
+
+#include <QLabel>
+
+class CElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // The part of the text that is shortened first (UTF-16 positions), such as names within a line whose
+    // other words matter more; when cutting it is not enough, or no part is set, the line loses its end.
+    void SetShortenedPart(int from, int count);
+    // What the label draws at its width and font: the text when it fits, else the text with "…" for what
+    // was cut.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_nFrom = 0;
+    int m_nCount = 0;
+};

@@ -1,0 +1,280 @@
+// A row of units in one sitting: after each download the line under the status line tells which unit got
+// what and whether it worked, the count beside it adds it up, 重新计数 in the dialog's menu starts both
+// again; while an outcome's box is up the status line says that outcome and nothing else. The unit is
+// played on a pseudo-terminal, the waits run on the fake clock.
+#include "Accessibility.h"
+#include "CQarvexDlg.h"
+#include "Chrome.h"
+#include "DialogControls.h"
+#include "DialogUnits.h"
+#include "ElidedLabel.h"
+#include "FakeEventClock.h"
+#include "ScriptedMessageBoxes.h"
+#include "TestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+const char kModel[] =
+    "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=02 50 4F 46 03\r\nRgb=\r\nDefine=AA\r\n";
+
+constexpr char kNak = 0x15;
+constexpr char kAck = 0x06;
+constexpr char kCan = 0x18;
+
+// How the unit (or the user) answers, by the step the status line shows.
+enum class CUnitPlay {
+    Completes,
+    NeverAnswers,
+    CancelsAtStart,
+    CancelsInBlocks,
+    RefusesTheBlock,
+    UserCancels
+};
+
+class UnitLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder.Write("232Code/Demo/Worked.ini", kModel);
+        Open();
+    }
+
+    void Open() {
+        const QString port = QString::fromStdString(m_pty.SlavePath());
+        m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{port});
+        m_dlg->show();
+        m_clock.Watch(m_dlg->ReceivePath());
+        ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+        ListOf(*m_dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+        ComboOf(*m_dlg, IDC_PORT).SetCurSel(ComboOf(*m_dlg, IDC_PORT).FindStringExact(port));
+        ButtonOf(*m_dlg, IDC_OPEN_PORT)->click();
+        ASSERT_TRUE(m_dlg->Port().IsOpen());
+        m_boxes.shown.clear();
+    }
+
+    QString Status() const { return LabelOf(*m_dlg, IDC_STATUS)->text(); }
+    CElidedLabel& Line() const { return *static_cast<CElidedLabel*>(LabelOf(*m_dlg, IDC_UNIT_LINE)); }
+    QString Count() const { return LabelOf(*m_dlg, IDC_UNIT_COUNT)->text(); }
+
+    // One 写入一体机 with the unit playing play; the status line and the unit line at each box are kept.
+    void WriteUnit(CUnitPlay play) {
+        std::set<QString> answered;
+        const auto once = [&](const char* step, char byte, int times = 1) {
+            if (Status().startsWith(QString::fromUtf8(step)) && answered.insert(Status()).second) {
+                for (int i = 0; i < times; ++i) {
+                    m_clock.Reply(byte);
+                }
+            }
+        };
+        m_clock.m_onLook = [&, play] {
+            if (m_onLook) {
+                m_onLook();
+            }
+            switch (play) {
+            case CUnitPlay::Completes:
+                once("等待一体机应答", kNak);
+                once("发送数据块", kAck);
+                once("结束传输", kAck);
+                break;
+            case CUnitPlay::NeverAnswers:
+                break;
+            case CUnitPlay::CancelsAtStart:
+                once("等待一体机应答", kCan, 2);
+                break;
+            case CUnitPlay::CancelsInBlocks:
+                once("等待一体机应答", kNak);
+                once("发送数据块", kCan, 2);
+                break;
+            case CUnitPlay::RefusesTheBlock:
+                once("等待一体机应答", kNak);
+                if (Status().startsWith(QStringLiteral("发送数据块"))) {
+                    m_clock.Reply(kNak); // every sending of the block
+                }
+                break;
+            case CUnitPlay::UserCancels:
+                if (Status().startsWith(QStringLiteral("等待一体机应答")) &&
+                    answered.insert(Status()).second) {
+                    ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
+                }
+                break;
+            }
+        };
+        m_statusAtBox.clear();
+        m_boxes.shown.clear();
+        m_lineAtBox.clear();
+        m_boxes.onShow = [this](const CShownMessage&) {
+            m_statusAtBox << Status();
+            m_lineAtBox << Line().text();
+        };
+        ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
+        m_clock.m_onLook = nullptr;
+        m_pty.Read(20);
+    }
+
+    // The line's time is the local time of the outcome: two digits each.
+    static bool EndsWithClock(const QString& line) {
+        return QRegularExpression(QStringLiteral("，\\d\\d:\\d\\d:\\d\\d$")).match(line).hasMatch();
+    }
+
+    CTempWorkingFolder m_folder;
+    CScriptedMessageBoxes m_boxes;
+    CFakeEventClock m_clock;
+    CPty m_pty;
+    std::unique_ptr<CQarvexDlg> m_dlg;
+    QStringList m_statusAtBox;
+    QStringList m_lineAtBox;
+    std::function<void()> m_onLook;
+};
+
+TEST_F(UnitLine, EachOutcomeIsToldOnTheStatusLineWhileItsBoxIsUpAndUnderItAfterwards) {
+    EXPECT_TRUE(Line().text().isEmpty());
+    EXPECT_EQ(Count(), "本次：写入 0 台，失败 0 台");
+    struct Case {
+        CUnitPlay play;
+        const char* message;
+        const char* result; // as the unit line says it
+        const char* count;
+    };
+    const Case cases[] = {
+        {CUnitPlay::Completes, "数据正确传输完成", "数据正确传输完成", "本次：写入 1 台，失败 0 台"},
+        {CUnitPlay::NeverAnswers, "终端无应答，取消传输", "写入失败（终端无应答，取消传输）",
+         "本次：写入 1 台，失败 1 台"},
+        {CUnitPlay::CancelsAtStart, "远程设备取消传输", "写入失败（远程设备取消传输）",
+         "本次：写入 1 台，失败 2 台"},
+        {CUnitPlay::CancelsInBlocks, "远程终端结束传输，错误退出", "写入失败（远程终端结束传输，错误退出）",
+         "本次：写入 1 台，失败 3 台"},
+        {CUnitPlay::RefusesTheBlock, "Exceeded retry count", "写入失败（Exceeded retry count）",
+         "本次：写入 1 台，失败 4 台"},
+        {CUnitPlay::UserCancels, "用户取消传输", "写入失败（用户取消传输）", "本次：写入 1 台，失败 5 台"},
+        {CUnitPlay::Completes, "数据正确传输完成", "数据正确传输完成", "本次：写入 2 台，失败 5 台"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ++number;
+        WriteUnit(c.play);
+
+        ASSERT_EQ(m_boxes.Texts(), QStringList{c.message});
+        EXPECT_EQ(m_statusAtBox, QStringList{c.message}) << "the status line says what the box says";
+        EXPECT_EQ(m_lineAtBox, QStringList{QString()})
+            << "the last unit's line is gone once this one is sent to";
+        EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
+        const QString line = Line().text();
+        const QString expected = QStringLiteral("第 %1 台：Demo Worked，延时 1:00，%2，")
+                                     .arg(number)
+                                     .arg(QString::fromUtf8(c.result));
+        EXPECT_TRUE(line.startsWith(expected)) << line.toStdString();
+        EXPECT_TRUE(EndsWithClock(line)) << line.toStdString();
+        EXPECT_EQ(line.size(), expected.size() + 8);
+        const bool written = c.play == CUnitPlay::Completes;
+        EXPECT_EQ(Line().palette().color(QPalette::WindowText), OutcomeTextColour(written));
+        EXPECT_EQ(Count(), c.count);
+    }
+}
+
+// The context menu of the dialog's background, played with its keys: key is pressed once it is up.
+// Returns whether 重新计数 could be chosen.
+bool UseContextMenu(CQarvexDlg& dlg, int key) {
+    bool enabled = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        auto* menu = dlg.findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("重新计数(&R)")) {
+                enabled = action->isEnabled();
+            }
+        }
+        QTest::keyClick(menu, key);
+        if (menu->isVisible()) {
+            menu->close(); // the key chose nothing
+        }
+    });
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg.mapToGlobal(at));
+    QApplication::sendEvent(&dlg, &event);
+    return enabled;
+}
+
+TEST_F(UnitLine, ResetFromTheMenuStartsTheCountAgainButNotDuringADownload) {
+    WriteUnit(CUnitPlay::Completes);
+    WriteUnit(CUnitPlay::NeverAnswers);
+    ASSERT_EQ(Count(), "本次：写入 1 台，失败 1 台");
+
+    // During a download the entry is there but cannot be chosen: the running unit counts where it began.
+    bool enabledDuringDownload = true;
+    m_onLook = [&] {
+        if (Status().startsWith(QStringLiteral("等待一体机应答")) && enabledDuringDownload) {
+            enabledDuringDownload = UseContextMenu(*m_dlg, Qt::Key_R);
+        }
+    };
+    WriteUnit(CUnitPlay::Completes);
+    m_onLook = nullptr;
+    EXPECT_FALSE(enabledDuringDownload);
+    EXPECT_TRUE(Line().text().startsWith(QStringLiteral("第 3 台："))) << Line().text().toStdString();
+    EXPECT_EQ(Count(), "本次：写入 2 台，失败 1 台");
+
+    EXPECT_TRUE(UseContextMenu(*m_dlg, Qt::Key_R));
+    EXPECT_TRUE(Line().text().isEmpty());
+    EXPECT_TRUE(Line().toolTip().isEmpty());
+    EXPECT_EQ(Count(), "本次：写入 0 台，失败 0 台");
+
+    WriteUnit(CUnitPlay::UserCancels);
+    EXPECT_TRUE(
+        Line().text().startsWith(QStringLiteral("第 1 台：Demo Worked，延时 1:00，写入失败（用户取消传输）")))
+        << Line().text().toStdString();
+    EXPECT_EQ(Count(), "本次：写入 0 台，失败 1 台");
+}
+
+TEST_F(UnitLine, LongNamesAreShortenedInTheLineAndWholeForTheScreenReader) {
+    const std::string brand = "这是一个非常非常长的投影机品牌名称";
+    const std::string model = "PT-VERY-LONG-MODEL-NAME-WITH-MANY-LETTERS-0123456789";
+    m_folder.Write("232Code/" + brand + "/" + model + ".ini", kModel);
+    m_dlg.reset();
+    Open(); // the long brand sorts after Demo: select it
+    ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(1);
+    ListOf(*m_dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+    ASSERT_EQ(ListOf(*m_dlg, IDC_BRAND).Widget()->currentItem()->text(), QString::fromStdString(brand));
+
+    std::vector<QString> announced;
+    SetAccessibleUpdates([&](QAccessibleEvent& event) {
+        if (event.object() == &Line() && event.type() == QAccessible::NameChanged) {
+            announced.push_back(event.accessibleInterface()->text(QAccessible::Name));
+        }
+    });
+    WriteUnit(CUnitPlay::Completes);
+    SetAccessibleUpdates(nullptr);
+
+    const QString full = Line().text();
+    ASSERT_TRUE(full.startsWith(QString::fromStdString("第 1 台：" + brand + " " + model + "，延时 1:00，")))
+        << full.toStdString();
+    const QString shown = Line().ShownText();
+    EXPECT_LE(Line().fontMetrics().horizontalAdvance(shown), Line().contentsRect().width());
+    // The names gave way; the number, the outcome and the time stay.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("第 1 台："))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(full.mid(full.indexOf(QStringLiteral("，延时"))))) << shown.toStdString();
+    // Nothing moved or grew.
+    const CDialogUnits units(m_dlg->font());
+    EXPECT_EQ(Line().geometry(), units.Rect(14, 401, 262, 10));
+    EXPECT_EQ(LabelOf(*m_dlg, IDC_UNIT_COUNT)->geometry(), units.Rect(280, 401, 110, 10));
+    // The whole line for whoever cannot read the shortened one.
+    EXPECT_EQ(Line().toolTip(), full);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&Line())->text(QAccessible::Name), full);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&Line())->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(announced, std::vector<QString>{full});
+}
+
+} // namespace
