@@ -4,6 +4,7 @@
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
 #include "ScriptedMessageBoxes.h"
+#include "ScriptedPeer.h"
 #include "TestSupport.h"
 
 #include <QListWidget>
@@ -19,40 +20,7 @@ namespace {
 const char kModel[] =
     "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=02 50 4F 46 03\r\nRgb=\r\nDefine=AA\r\n";
 
-// The unit's end of a pseudo-terminal, played from the test's event loop: every byte the tool sends is
-// collected, and the test's reaction runs while the tool waits.
-class CScriptedUnit {
-public:
-    explicit CScriptedUnit(CPty& pty) : m_pty(pty), m_reader(pty.MasterFd(), QSocketNotifier::Read) {
-        QObject::connect(&m_reader, &QSocketNotifier::activated, [this] {
-            char buffer[4096];
-            const ssize_t n = ::read(m_pty.MasterFd(), buffer, sizeof buffer);
-            if (n <= 0) {
-                return;
-            }
-            m_received.append(buffer, static_cast<qsizetype>(n));
-            if (m_onReceived) {
-                m_onReceived(*this);
-            }
-        });
-    }
-
-    // What the tool sent so far.
-    const QByteArray& Received() const { return m_received; }
-    void Send(const QByteArray& bytes) { m_pty.Write(bytes); }
-    // The unit goes away: the master side is closed.
-    void Vanish() {
-        m_reader.setEnabled(false);
-        m_pty.CloseMaster();
-    }
-
-    std::function<void(CScriptedUnit&)> m_onReceived;
-
-private:
-    CPty& m_pty;
-    QSocketNotifier m_reader;
-    QByteArray m_received;
-};
+using CScriptedUnit = CScriptedPeer;
 
 class LineFault : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "DialogControls.h"
 #include "FakeEventClock.h"
 #include "ScriptedMessageBoxes.h"
+#include "ScriptedPeer.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
 
@@ -34,39 +35,7 @@ namespace {
 const char kModel[] = "BaudRate=19200\r\nParity=0\r\nOpen=25 31 50 4F 57 52 20 31 0D\r\n"
                       "Close=25 31 50 4F 57 52 20 30 0D\r\nRgb=\r\nDefine=02 48 44 4D 49 03\r\n";
 
-// The projector's end of a pseudo-terminal: every byte the tool sends is collected, and the test's
-// answer runs as soon as bytes come.
-class CScriptedProjector {
-public:
-    explicit CScriptedProjector(CPty& pty) : m_pty(pty), m_reader(pty.MasterFd(), QSocketNotifier::Read) {
-        QObject::connect(&m_reader, &QSocketNotifier::activated, [this] {
-            char buffer[4096];
-            const ssize_t n = ::read(m_pty.MasterFd(), buffer, sizeof buffer);
-            if (n <= 0) {
-                return;
-            }
-            m_received.append(buffer, static_cast<qsizetype>(n));
-            if (m_onReceived) {
-                m_onReceived(*this);
-            }
-        });
-    }
-
-    const QByteArray& Received() const { return m_received; }
-    void Send(const QByteArray& bytes) { m_pty.Write(bytes); }
-    // The projector goes away: the master side is closed.
-    void Vanish() {
-        m_reader.setEnabled(false);
-        m_pty.CloseMaster();
-    }
-
-    std::function<void(CScriptedProjector&)> m_onReceived;
-
-private:
-    CPty& m_pty;
-    QSocketNotifier m_reader;
-    QByteArray m_received;
-};
+using CScriptedProjector = CScriptedPeer;
 
 // Selects a model of the brand selected, as a click on it does.
 void SelectModel(const CQarvexDlg& dlg, const char* name) {
