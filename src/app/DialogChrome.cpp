@@ -31,7 +31,7 @@
 namespace {
 
 // The text of the About entry.
-const char kIdsAboutBox[] = "关于 Qarvex(&A)...";
+const char kIdsAboutBox[] = QT_TRANSLATE_NOOP("DialogChrome", "关于 Qarvex(&A)...");
 
 // The picture brush as a control at offset in the dialog paints with it: shifted so that its tiles
 // continue the dialog's own, instead of starting again at the control's corner.
@@ -191,7 +191,7 @@ void CQarvexDlg::paintEvent(QPaintEvent*) {
 void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     UseDialogPalette(menu);
-    QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
+    QAction* about = menu.addAction(QCoreApplication::translate("DialogChrome", kIdsAboutBox));
     if (menu.exec(event->globalPos()) == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });
     }
