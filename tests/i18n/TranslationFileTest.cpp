@@ -73,7 +73,8 @@ TEST(SourceTexts, EveryChineseLiteralIsMarkedForTranslation) {
         }
     }
     EXPECT_GT(scanned, 50);
-    EXPECT_EQ(unmarked, "") << "Chinese literals outside translate(…)/QT_TRANSLATE_NOOP(…):\n" << unmarked;
+    EXPECT_TRUE(unmarked.empty()) << "Chinese literals outside translate(…)/QT_TRANSLATE_NOOP(…):\n"
+                                  << unmarked;
 }
 
 // lupdate over the sources into a copy of the tree's file.
@@ -120,11 +121,11 @@ TEST(TranslationFile, EverySourceTextHasAFinishedEnglishTranslation) {
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_GT(messages, 100);
-    EXPECT_EQ(untranslated, "")
+    EXPECT_TRUE(untranslated.empty())
         << "texts without a finished English translation in i18n/qarvex_en.ts "
            "(cmake --build build --target update-translations, then translate them):\n"
         << untranslated;
-    EXPECT_EQ(ReadAll(updated), ReadAll(kTranslationFile))
+    EXPECT_TRUE(ReadAll(updated) == ReadAll(kTranslationFile))
         << "i18n/qarvex_en.ts is not what lupdate makes of the sources: cmake --build build --target "
            "update-translations";
 }
