@@ -17,7 +17,8 @@ namespace {
 
 // Dialog template 102, in template order (which is the tab order), with the label that names each control
 // to a screen reader (the delay lists and the link rate have names of their own: their labels say only
-// 分, 秒 and baud).
+// 分, 秒 and baud). The labels 品牌, 型号 and 奇偶 are drawn wider than their two characters, with nothing
+// beside them, so that their English words fit too.
 const CControlTemplate kTemplate102[] = {
     {IDC_WRITE_UNIT, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "写入一体机"), 249, 297, 92,
      21},
@@ -31,11 +32,11 @@ const CControlTemplate kTemplate102[] = {
     {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "分"), 281, 250, 8, 8, IDC_DELAY_MIN},
     {IDC_BRAND, CtlKind::ListBox, "", 19, 52, 110, 107},
     {IDC_MODEL, CtlKind::ListBox, "", 19, 185, 109, 107},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "品牌"), 21, 40, 17, 8, IDC_BRAND},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "型号"), 21, 173, 17, 8, IDC_MODEL},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "品牌"), 21, 40, 30, 8, IDC_BRAND},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "型号"), 21, 173, 30, 8, IDC_MODEL},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "投影机"), 12, 6, 182, 376},
     {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 218, 35, 28, 11, IDC_BAUD},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "奇偶"), 307, 35, 17, 8, IDC_PARITY},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "奇偶"), 307, 35, 30, 8, IDC_PARITY},
     {IDC_DELAY_SEC, CtlKind::Combo, "", 306, 247, 48, 61, 0,
      QT_TRANSLATE_NOOP("DialogTemplate", "延迟关机时间（秒）")},
     {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "秒"), 363, 250, 16, 8, IDC_DELAY_SEC},
