@@ -2,7 +2,7 @@
 #include "DialogControls.h"
 #include "DialogUnits.h"
 #include "Download.h"
-#include "Language.h"
+#include "LanguageScope.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -146,14 +146,13 @@ TEST_F(DialogInit, ClientAreaIsTheTemplatesAtSongTiUnits) {
 // The same dialog in each language of the interface.
 class DialogInLanguage : public DialogInit, public ::testing::WithParamInterface<UiLanguage> {
 protected:
-    void SetUp() override { InstallLanguage(GetParam()); }
-    void TearDown() override { InstallLanguage(UiLanguage::Chinese); }
+    CLanguageScope m_language{GetParam()};
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogInLanguage,
-                         ::testing::Values(UiLanguage::Chinese, UiLanguage::English), [](const auto& info) {
-                             return std::string(info.param == UiLanguage::English ? "English" : "Chinese");
-                         });
+                         ::testing::Values(UiLanguage::Chinese, UiLanguage::English),
+                         [](const auto& info) { return LanguageName(info.param); });
+});
 
 TEST_P(DialogInLanguage, EveryTextFitsItsBox) {
     CQarvexDlg dlg;

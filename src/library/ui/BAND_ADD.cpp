@@ -31,7 +31,7 @@ namespace {
 const CControlTemplate kTemplate135[] = {
     {IDC_ADD_BAUD, CtlKind::ComboList, "", 44, 59, 43, 83},
     {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 11, 62, 25, 8, IDC_ADD_BAUD},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "检验"), 121, 62, 17, 8, IDC_ADD_PARITY},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "检验"), 121, 62, 21, 8, IDC_ADD_PARITY},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "参数"), 7, 49, 207, 36},
     {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "打开（十六进制，以单空格分开）"), 7, 91, 207,
