@@ -152,7 +152,6 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Languages, DialogInLanguage,
                          ::testing::Values(UiLanguage::Chinese, UiLanguage::English),
                          [](const auto& info) { return LanguageName(info.param); });
-});
 
 TEST_P(DialogInLanguage, EveryTextFitsItsBox) {
     CQarvexDlg dlg;
