@@ -612,7 +612,7 @@ port cannot be opened, hex code cannot be read).
     </message>
     <message>
         <source>分</source>
-        <translation>m</translation>
+        <translation>min</translation>
     </message>
     <message>
         <source>品牌</source>
@@ -640,7 +640,7 @@ port cannot be opened, hex code cannot be read).
     </message>
     <message>
         <source>秒</source>
-        <translation>s</translation>
+        <translation>sec</translation>
     </message>
     <message>
         <source>增加</source>
@@ -776,7 +776,7 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>秒</source>
-        <translation>s</translation>
+        <translation>sec</translation>
     </message>
 </context>
 <context>

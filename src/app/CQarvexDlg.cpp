@@ -17,7 +17,7 @@ namespace {
 
 // Dialog template 102, in template order (which is the tab order), with the label that names each control
 // to a screen reader (the delay lists and the link rate have names of their own: their labels say only
-// 分, 秒 and baud). The labels 品牌, 型号 and 奇偶 are drawn wider than their two characters, with nothing
+// 分, 秒 and baud). The labels 品牌, 型号, 奇偶 and 分 are drawn wider than their characters, with nothing
 // beside them, so that their English words fit too.
 const CControlTemplate kTemplate102[] = {
     {IDC_WRITE_UNIT, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "写入一体机"), 249, 297, 92,
@@ -29,7 +29,7 @@ const CControlTemplate kTemplate102[] = {
     {IDC_PANEL, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "参数"), 208, 6, 183, 375},
     {IDC_DELAY_MIN, CtlKind::Combo, "", 222, 247, 46, 58, 0,
      QT_TRANSLATE_NOOP("DialogTemplate", "延迟关机时间（分）")},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "分"), 281, 250, 8, 8, IDC_DELAY_MIN},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "分"), 281, 250, 16, 8, IDC_DELAY_MIN},
     {IDC_BRAND, CtlKind::ListBox, "", 19, 52, 110, 107},
     {IDC_MODEL, CtlKind::ListBox, "", 19, 185, 109, 107},
     {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "品牌"), 21, 40, 30, 8, IDC_BRAND},

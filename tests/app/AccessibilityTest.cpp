@@ -77,7 +77,7 @@ TEST_F(Accessible, InEnglishTheControlsAreNamedByTheirEnglishLabels) {
         {IDC_WRITE_UNIT, "Write to unit", R::Button},
         {IDC_POWER_ON, "Power on", R::EditableText},
         {IDC_BRAND, "Brand", R::List, "Brand"},
-        {IDC_DELAY_MIN, "Delayed power-off (min)", R::ComboBox, "m"},
+        {IDC_DELAY_MIN, "Delayed power-off (min)", R::ComboBox, "min"},
         {IDC_LINK_BAUD, "Link rate", R::ComboBox, "baud"},
         {IDC_PORT_LAMP, "Port closed", R::Graphic},
     };
