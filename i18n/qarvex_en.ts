@@ -423,7 +423,8 @@ port cannot be opened, hex code cannot be read).
       列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。
 </source>
         <translation>  qarvex list [BRAND]
-      lists the brands of the code library, or the models of a brand, one per line, in the dialog&apos;s order.
+      lists the brands of the code library, or the models of a brand, one per line,
+      in the dialog&apos;s order.
 </translation>
     </message>
     <message>
@@ -431,7 +432,8 @@ port cannot be opened, hex code cannot be read).
       打印下载时将发送的配置数据（十六进制字节，以空格分开），什么也不发送。
 </source>
         <translation>  qarvex image --brand BRAND --model MODEL [--delay M:SS]
-      prints the configuration data a download would send (hex bytes, space separated); sends nothing.
+      prints the configuration data a download would send (hex bytes, space separated);
+      sends nothing.
 </translation>
     </message>
     <message>
@@ -442,8 +444,8 @@ port cannot be opened, hex code cannot be read).
 </source>
         <translation>  qarvex write --brand BRAND --model MODEL --port DEVICE
                [--protocol 1.0|2.0] [--link-baud 115200|9600] [--delay M:SS]
-      opens the port and writes the model&apos;s codes to the unit, as &quot;Write to unit&quot; in the dialog does.
-      Progress goes to stderr, the outcome to stdout; Ctrl-C cancels the transfer.
+      opens the port and writes the model&apos;s codes to the unit, as &quot;Write to unit&quot; in the
+      dialog does. Progress goes to stderr, the outcome to stdout; Ctrl-C cancels.
 </translation>
     </message>
     <message>
@@ -453,9 +455,10 @@ port cannot be opened, hex code cannot be read).
       代码无法读懂时退出状态为 2，并指出第几个字符。
 </source>
         <translation>  qarvex hex [--show] [--] CODE
-      prints a code as manuals write it (02 50 4F, 0x02,0x50, 7Eh, &quot;PWR ON\r&quot;, PWR ON&lt;CR&gt;, 2,80,79 ...)
-      in the model file&apos;s hex form; --show prints it as text on a second line (control bytes as &lt;CR&gt; ...).
-      A code that cannot be read exits with status 2 and names the character.
+      prints a code as manuals write it (02 50 4F, 0x02,0x50, 7Eh, &quot;PWR ON\r&quot;, PWR ON&lt;CR&gt;,
+      2,80,79 ...) in the model file&apos;s hex form; --show prints it as text on a second line
+      (control bytes as &lt;CR&gt; ...). A code that cannot be read exits with status 2 and names
+      the character.
 </translation>
     </message>
     <message>
@@ -464,8 +467,9 @@ port cannot be opened, hex code cannot be read).
       时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。
 </source>
         <translation>  qarvex log [--last N]
-      shows the last N downloads (10 by default) of the download log (logs/downloads.csv in the working
-      folder): time, brand, model, port, outcome, data length and CRC-32, duration. Exits with 2 when there is no log.
+      shows the last N downloads (10 by default) of the download log, logs/downloads.csv in
+      the working folder: time, brand, model, port, outcome, data length and CRC-32,
+      duration. Exits with status 2 when there is no log yet.
 </translation>
     </message>
     <message>
