@@ -217,6 +217,11 @@ TEST_F(ProgramTest, LogShowsTheLastLinesOneEach) {
          "T2  爱普生, 新 二\\x0D\\x0A行  /dev/b  用户取消传输  39 字节，CRC-32 0000000B  20 ms\n"
          "T3  明基 三  /dev/c  串口已断开  没有数据  30 ms\n"},
         {{"log", "--last=1"}, "T3  明基 三  /dev/c  串口已断开  没有数据  30 ms\n"},
+        // In English the transfer's outcomes read in English; names and other reasons are shown as logged.
+        {{"log", "--last", "2", "--lang", "en"},
+         "T2  爱普生, 新 二\\x0D\\x0A行  /dev/b  Transfer cancelled by the user  39 bytes, CRC-32 0000000B  "
+         "20 ms\n"
+         "T3  明基 三  /dev/c  串口已断开  no data  30 ms\n"},
     };
     for (const CCase& c : cases) {
         const CRun run = RunQarvex(c.m_args);
