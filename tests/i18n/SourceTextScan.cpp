@@ -91,11 +91,23 @@ std::vector<CUnmarkedText> FindUnmarkedChinese(const std::string& s) {
         if (c == '"') {
             const std::size_t start = i;
             const int startLine = line;
-            ++i;
-            while (i < s.size() && s[i] != '"') {
-                i += s[i] == '\\' ? 2 : 1;
+            const bool raw = i > 0 && s[i - 1] == 'R' && !lastWord.empty() && lastWord.back() == 'R';
+            if (raw) { // R"delimiter( … )delimiter"
+                const std::size_t open = s.find('(', i);
+                const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
+                const std::size_t end = open == std::string::npos ? s.size() : s.find(close, open);
+                const std::size_t after = end == std::string::npos ? s.size() : end + close.size();
+                for (std::size_t k = i; k < after; ++k) {
+                    line += s[k] == '\n';
+                }
+                i = after;
+            } else {
+                ++i;
+                while (i < s.size() && s[i] != '"') {
+                    i += s[i] == '\\' ? 2 : 1;
+                }
+                ++i;
             }
-            ++i;
             const std::string literal = s.substr(start, i - start);
             // Inside a marker's parentheses (directly, or nested in it), or joined to a marked literal.
             bool marked = lastWasLiteral && lastLiteralMarked;

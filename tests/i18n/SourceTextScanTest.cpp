@@ -36,6 +36,8 @@ const CScanCase kScanCases[] = {
     {"quote_inside_a_literal", "f(\"a\\\"b\", \"打开\");", {1}},
     {"character_literal_with_a_quote", "f('\"', \"打开\");", {1}},
     {"latin_only", "f(\"open\");", {}},
+    {"raw_literal_with_quotes", "f(R\"x(a \"b\" 打开)x\");\ng(\"关闭\");", {1, 2}},
+    {"marked_raw_literal", "translate(\"Ctx\", R\"(\"打开\")\");", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScanCases, ::testing::ValuesIn(kScanCases),
