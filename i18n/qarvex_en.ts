@@ -640,7 +640,7 @@ port cannot be opened, hex code cannot be read).
     </message>
     <message>
         <source>延迟关机时间（秒）</source>
-        <translation>Delayed power-off (s)</translation>
+        <translation>Delayed power-off (sec)</translation>
     </message>
     <message>
         <source>秒</source>
