@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 namespace cli {
@@ -10,9 +11,11 @@ namespace cli {
 namespace {
 
 // A brand or model is a name of the library, never a path to somewhere else.
-void CheckName(const QString& what, const QString& name) {
+// what: "brand" or "model" as the patterns below take it.
+void CheckName(bool brand, const QString& name) {
     if (name.isEmpty()) {
-        throw CUsageError(Utf8(what + QStringLiteral("名称是空的。")));
+        throw CUsageError(Utf8(brand ? QCoreApplication::translate("CommandLine", "品牌名称是空的。")
+                                     : QCoreApplication::translate("CommandLine", "型号名称是空的。")));
     }
     bool isPath =
         name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..");
@@ -20,17 +23,20 @@ void CheckName(const QString& what, const QString& name) {
     isPath = isPath || name.contains(QLatin1Char('\\'));
 #endif
     if (isPath) {
-        throw CUsageError(Utf8(what + QStringLiteral("应是代码库中的名称，不能是路径：") + name));
+        throw CUsageError(Utf8(
+            (brand ? QCoreApplication::translate("CommandLine", "品牌应是代码库中的名称，不能是路径：%1")
+                   : QCoreApplication::translate("CommandLine", "型号应是代码库中的名称，不能是路径：%1"))
+                .arg(name)));
     }
 }
 
 void StoreBrand(CCommandRequest& request, const QString& value) {
-    CheckName(QStringLiteral("品牌"), value);
+    CheckName(true, value);
     request.m_strBrand = value;
 }
 
 void StoreModel(CCommandRequest& request, const QString& value) {
-    CheckName(QStringLiteral("型号"), value);
+    CheckName(false, value);
     request.m_strModel = value;
 }
 
@@ -40,7 +46,7 @@ void StoreDelay(CCommandRequest& request, const QString& value) {
 
 void StorePort(CCommandRequest& request, const QString& value) {
     if (value.isEmpty()) {
-        throw CUsageError("--port 的设备路径是空的。");
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--port 的设备路径是空的。")));
     }
     request.m_strPort = value;
 }
@@ -51,7 +57,9 @@ void StoreProtocol(CCommandRequest& request, const QString& value) {
     } else if (value == QLatin1String("1.0")) {
         request.m_nProtocol = 0;
     } else {
-        throw CUsageError(Utf8(QStringLiteral("协议版本 %1 无效：应为 1.0 或 2.0。").arg(Quoted(value))));
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "协议版本 %1 无效：应为 1.0 或 2.0。")
+                     .arg(Quoted(value))));
     }
     // As in the dialog: choosing V1.0 selects the link rate 115200, V2.0 keeps 9600; a --link-baud given
     // is stored after this.
@@ -60,7 +68,9 @@ void StoreProtocol(CCommandRequest& request, const QString& value) {
 
 void StoreLinkBaud(CCommandRequest& request, const QString& value) {
     if (value != QLatin1String("115200") && value != QLatin1String("9600")) {
-        throw CUsageError(Utf8(QStringLiteral("连接速率 %1 无效：应为 115200 或 9600。").arg(Quoted(value))));
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "连接速率 %1 无效：应为 115200 或 9600。")
+                     .arg(Quoted(value))));
     }
     request.m_strLinkBaud = value;
 }
@@ -69,7 +79,8 @@ void StoreLast(CCommandRequest& request, const QString& value) {
     bool ok = false;
     const int last = value.toInt(&ok);
     if (!ok || last < 1) {
-        throw CUsageError(Utf8(QStringLiteral("--last 的值 %1 无效：应为正整数。").arg(Quoted(value))));
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--last 的值 %1 无效：应为正整数。")
+                                   .arg(Quoted(value))));
     }
     request.m_nLast = last;
 }
@@ -166,11 +177,13 @@ void ReadBrandArgument(const CCommandEntry& command, const QStringList& argument
         const QString& arg = arguments[i];
         if (arg.startsWith(QLatin1String("--"))) {
             throw CUsageError(
-                Utf8(QStringLiteral("%1 没有选项 %2；用法：qarvex %1 [品牌]。").arg(name, Quoted(arg))));
+                Utf8(QCoreApplication::translate("CommandLine", "%1 没有选项 %2；用法：qarvex %1 [品牌]。")
+                         .arg(name, Quoted(arg))));
         }
         if (!request.m_strBrand.isNull()) {
             throw CUsageError(
-                Utf8(QStringLiteral("%1 只接受一个品牌，多余的参数：%2。").arg(name, Quoted(arg))));
+                Utf8(QCoreApplication::translate("CommandLine", "%1 只接受一个品牌，多余的参数：%2。")
+                         .arg(name, Quoted(arg))));
         }
         StoreBrand(request, arg);
     }
@@ -200,7 +213,8 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
             }
             if (text) {
                 throw CUsageError(
-                    Utf8(QStringLiteral("%1 只接受一个代码，多余的参数：%2（代码中有空格时请加引号）。")
+                    Utf8(QCoreApplication::translate(
+                             "CommandLine", "%1 只接受一个代码，多余的参数：%2（代码中有空格时请加引号）。")
                              .arg(commandName, Quoted(arg))));
             }
             text = arg;
@@ -218,22 +232,26 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
             ++row;
         }
         if (row == options.size()) {
-            throw CUsageError(Utf8(
-                QStringLiteral("%1 没有选项 %2（qarvex --help 说明用法）。").arg(commandName, Quoted(arg))));
+            throw CUsageError(
+                Utf8(QCoreApplication::translate("CommandLine", "%1 没有选项 %2（qarvex --help 说明用法）。")
+                         .arg(commandName, Quoted(arg))));
         }
         if (!options[row].m_bTakesValue) {
             if (value) {
-                throw CUsageError(Utf8(QStringLiteral("选项 %1 不带值。").arg(arg)));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine", "选项 %1 不带值。").arg(arg)));
             }
             value = QString();
         } else if (!value) {
             if (i + 1 >= arguments.size()) {
-                throw CUsageError(Utf8(QStringLiteral("选项 %1 缺少值。").arg(arg)));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine", "选项 %1 缺少值。").arg(arg)));
             }
             value = arguments[++i];
         }
         if (given[row]) {
-            throw CUsageError(Utf8(QStringLiteral("选项 %1 给了两次。").arg(arg)));
+            throw CUsageError(
+                Utf8(QCoreApplication::translate("CommandLine", "选项 %1 给了两次。").arg(arg)));
         }
         given[row] = value;
     }
@@ -246,7 +264,8 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
     } else if (takesText) {
         if (!text) {
             throw CUsageError(
-                Utf8(commandName + QStringLiteral(" 需要一个代码（qarvex --help 说明用法）。")));
+                Utf8(QCoreApplication::translate("CommandLine", "%1 需要一个代码（qarvex --help 说明用法）。")
+                         .arg(commandName)));
         }
         request.m_strCodeText = *text;
     }
@@ -255,10 +274,11 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
         for (std::size_t row = 0; row < options.size(); ++row) {
             const COption& option = options[row];
             if (option.m_stage == stage && (option.m_requiredBy & bit) && !given[row]) {
-                throw CUsageError(Utf8(commandName + QStringLiteral(" 需要选项 ") +
-                                       QLatin1String(option.m_name) + QLatin1Char(' ') +
-                                       QString::fromUtf8(option.m_valueName) +
-                                       QStringLiteral("（qarvex --help 说明用法）。")));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine",
+                                                     "%1 需要选项 %2 %3（qarvex --help 说明用法）。")
+                             .arg(commandName, QLatin1String(option.m_name),
+                                  QCoreApplication::translate("CommandLine", option.m_valueName))));
             }
         }
         for (std::size_t row = 0; row < options.size(); ++row) {
@@ -273,11 +293,13 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
 const std::vector<COption>& Options() {
     static const std::vector<COption> options = {
-        {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite, "品牌", COptionStage::Model,
-         StoreBrand},
-        {"--model", true, kImage | kWrite | kTry, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
+        {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite,
+         QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model, StoreBrand},
+        {"--model", true, kImage | kWrite | kTry, kImage | kWrite, QT_TRANSLATE_NOOP("CommandLine", "型号"),
+         COptionStage::Model, StoreModel},
         {"--delay", true, kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
-        {"--port", true, kWrite | kTry, kWrite | kTry, "设备路径", COptionStage::Port, StorePort},
+        {"--port", true, kWrite | kTry, kWrite | kTry, QT_TRANSLATE_NOOP("CommandLine", "设备路径"),
+         COptionStage::Port, StorePort},
         {"--protocol", true, kWrite, 0, "1.0|2.0", COptionStage::Port, StoreProtocol},
         {"--link-baud", true, kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
         {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
