@@ -9,6 +9,7 @@
 #include "Text.h"
 #include "TryWindow.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,7 +131,8 @@ void CQarvexDlg::CreateControls() {
     m_staticStatus = static_cast<QLabel*>(items.value(IDC_STATUS));
     m_staticUnitLine = static_cast<CElidedLabel*>(items.value(IDC_UNIT_LINE));
     m_staticUnitCount = static_cast<CElidedLabel*>(items.value(IDC_UNIT_COUNT));
-    m_staticUnitLine->setAccessibleDescription(QStringLiteral("上一台一体机的写入结果"));
+    m_staticUnitLine->setAccessibleDescription(
+        QCoreApplication::translate("CQarvexDlg", "上一台一体机的写入结果"));
     m_staticUnitCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
 }
 

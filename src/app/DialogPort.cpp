@@ -10,7 +10,7 @@
 
 void CQarvexDlg::OnOpenClosePort() {
     if (TryHoldsPort()) {
-        throw std::runtime_error(kTryHoldsPort);
+        throw std::runtime_error(QCoreApplication::translate("TryPanel", kTryHoldsPort).toStdString());
     }
     m_port.OnOpenClosePort();
 }

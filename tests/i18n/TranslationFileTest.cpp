@@ -38,6 +38,12 @@ const CAllowed kAllowed[] = {
     {"download/DownloadRecord.cpp", "\"数据长度\"", "a column of the download log's header row (data)"},
     {"download/DownloadRecord.cpp", "\"结果\"", "a column of the download log's header row (data)"},
     {"download/DownloadRecord.cpp", "\"用时(ms)\"", "a column of the download log's header row (data)"},
+    {"library/LibraryShare.cpp", "\"品牌\"", "a column of the export file's header row (data)"},
+    {"library/LibraryShare.cpp", "\"型号\"", "a column of the export file's header row (data)"},
+    {"library/LibraryShare.cpp", "\"波特率\"", "a column of the export file's header row (data)"},
+    {"library/LibraryShare.cpp", "\"校验\"", "a column of the export file's header row (data)"},
+    {"library/LibraryShare.cpp", "\"开机\"", "a column of the export file's header row (data)"},
+    {"library/LibraryShare.cpp", "\"关机\"", "a column of the export file's header row (data)"},
     {"platform/DialogUnits.cpp", "\"宋体\"", "the family name of the font the templates were drawn in"},
 };
 

@@ -2,6 +2,7 @@
 
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "Text.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -92,15 +93,16 @@ void StoreTryCommand(CCommandRequest& request, const QString& value) {
     const QString name = value.toLower();
     if (name != QLatin1String("on") && name != QLatin1String("off") && name != QLatin1String("vga") &&
         name != QLatin1String("hdmi")) {
-        throw CUsageError(
-            Utf8(QStringLiteral("--command 的值 %1 无效：应为 on、off、vga 或 hdmi。").arg(Quoted(value))));
+        throw CUsageError(Utf8(
+            QCoreApplication::translate("CommandLine", "--command 的值 %1 无效：应为 on、off、vga 或 hdmi。")
+                .arg(Quoted(value))));
     }
     request.m_strTryCommand = name;
 }
 
 void StoreTryBytes(CCommandRequest& request, const QString& value) {
     if (value.trimmed().isEmpty()) {
-        throw CUsageError("--bytes 的代码是空的。");
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--bytes 的代码是空的。")));
     }
     request.m_strTryBytes = value;
 }
@@ -109,7 +111,8 @@ void StoreTryBaud(CCommandRequest& request, const QString& value) {
     std::uint32_t rate = 0;
     const std::string reason = CheckBaudRateText(Utf8(value), rate);
     if (!reason.empty()) {
-        throw CUsageError(Utf8(QStringLiteral("--baud 的值 %1 无效：").arg(Quoted(value))) + reason);
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--baud 的值 %1 无效：%2")
+                                   .arg(Quoted(value), FromUtf8(reason))));
     }
     request.m_nTryBaud = static_cast<int>(rate);
 }
@@ -123,7 +126,8 @@ void StoreTryParity(CCommandRequest& request, const QString& value) {
         }
     }
     throw CUsageError(
-        Utf8(QStringLiteral("--parity 的值 %1 无效：应为 0 到 4，或 none、odd、even、mark、space。")
+        Utf8(QCoreApplication::translate(
+                 "CommandLine", "--parity 的值 %1 无效：应为 0 到 4，或 none、odd、even、mark、space。")
                  .arg(Quoted(value))));
 }
 
@@ -131,9 +135,10 @@ void StoreTryWait(CCommandRequest& request, const QString& value) {
     bool ok = false;
     const uint wait = value.toUInt(&ok);
     if (!ok || wait < 1 || wait > kMaxTryWaitMs) {
-        throw CUsageError(Utf8(QStringLiteral("--wait 的值 %1 无效：应为 1 到 %2 毫秒。")
-                                   .arg(Quoted(value))
-                                   .arg(kMaxTryWaitMs)));
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "--wait 的值 %1 无效：应为 1 到 %2 毫秒。")
+                     .arg(Quoted(value))
+                     .arg(kMaxTryWaitMs)));
     }
     request.m_nTryWaitMs = wait;
 }
@@ -157,7 +162,8 @@ void StoreSkipBad(CCommandRequest& request, const QString& /*value*/) {
 void StoreEncoding(CCommandRequest& request, const QString& value) {
     const QString lower = value.toLower();
     if (lower != QLatin1String("utf-8") && lower != QLatin1String("gbk")) {
-        throw CUsageError(Utf8(QStringLiteral("编码 %1 无效：应为 utf-8 或 gbk。").arg(Quoted(value))));
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "编码 %1 无效：应为 utf-8 或 gbk。")
+                                   .arg(Quoted(value))));
     }
     request.m_strEncoding = lower;
 }
@@ -208,8 +214,9 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
         }
         if (takesText && (afterDashes || !arg.startsWith(QLatin1String("--")))) {
             if (text && takesFile) {
-                throw CUsageError(Utf8(
-                    QStringLiteral("%1 只接受一个文件，多余的参数：%2。").arg(commandName, Quoted(arg))));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine", "%1 只接受一个文件，多余的参数：%2。")
+                             .arg(commandName, Quoted(arg))));
             }
             if (text) {
                 throw CUsageError(
@@ -257,8 +264,9 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
     }
     if (takesFile) {
         if (!text || text->isEmpty()) {
-            throw CUsageError(
-                Utf8(commandName + QStringLiteral(" 需要一个 CSV 文件（qarvex --help 说明用法）。")));
+            throw CUsageError(Utf8(
+                QCoreApplication::translate("CommandLine", "%1 需要一个 CSV 文件（qarvex --help 说明用法）。")
+                    .arg(commandName)));
         }
         request.m_strFile = *text;
     } else if (takesText) {
@@ -305,7 +313,8 @@ const std::vector<COption>& Options() {
         {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
         {"--last", true, kLog, 0, "N", COptionStage::Model, StoreLast},
         {"--command", true, kTry, 0, "on|off|vga|hdmi", COptionStage::Model, StoreTryCommand},
-        {"--bytes", true, kTry, 0, "代码", COptionStage::Model, StoreTryBytes},
+        {"--bytes", true, kTry, 0, QT_TRANSLATE_NOOP("CommandLine", "代码"), COptionStage::Model,
+         StoreTryBytes},
         {"--baud", true, kTry, 0, "N", COptionStage::Port, StoreTryBaud},
         {"--parity", true, kTry, 0, "0..4", COptionStage::Port, StoreTryParity},
         {"--wait", true, kTry, 0, "MS", COptionStage::Port, StoreTryWait},
