@@ -243,6 +243,10 @@ The error was:
         <source>串口已关闭</source>
         <translation>Port closed</translation>
     </message>
+    <message>
+        <source>上一台一体机的写入结果</source>
+        <translation>Outcome of the last unit written</translation>
+    </message>
 </context>
 <context>
     <name>CodeText</name>
@@ -389,33 +393,6 @@ The error was:
         <translation>Usage:
   qarvex [--port DEVICE]...
       opens the main dialog; each --port adds a device to the port list.
-</translation>
-    </message>
-    <message>
-        <source>  qarvex --help | --version
-
---lang en 或 --lang zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文
-则用英文，否则用中文。
-
-命令不打开窗口，也不需要显示器；list、image 和 write 使用当前文件夹中的代码库 232Code。
-默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），
-投影机延迟关机时间 1:00（0:00 到 3:59）。
-
-退出状态：0 数据正确传输完成（list、image、hex 完成）；1 传输以其他结果结束；
-2 传输前被拒绝（选项错误、品牌或型号不存在、型号文件的值有误、串口无法打开、hex 的代码无法读懂）。
-</source>
-        <translation>  qarvex --help | --version
-
---lang en or --lang zh (before or after the command) makes the dialog and the commands speak
-English or Chinese; without it, English when the system language is English, else Chinese.
-
-Commands open no window and need no display; list, image and write use the code library 232Code
-in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0, link rate 9600
-(115200 with --protocol 1.0), delayed power-off 1:00 (0:00 to 3:59).
-
-Exit status: 0 transfer completed (list, image, hex done); 1 the transfer ended otherwise;
-2 refused before the transfer (bad option, unknown brand or model, bad value in the model file,
-port cannot be opened, hex code cannot be read).
 </translation>
     </message>
     <message>
@@ -592,12 +569,211 @@ port cannot be opened, hex code cannot be read).
         <source>已打开串口 %1，速率 %2</source>
         <translation>Port %1 open at %2 baud</translation>
     </message>
+    <message>
+        <source>  qarvex --help | --version
+
+--lang en 或 --lang zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文
+则用英文，否则用中文。
+
+命令不打开窗口，也不需要显示器；list、image、write 和给出型号的 try 使用当前文件夹中的代码库 232Code。
+默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），
+投影机延迟关机时间 1:00（0:00 到 3:59）。
+
+退出状态：0 数据正确传输完成（list、image、hex 完成；try 收到回复）；1 传输以其他结果结束（try 没有回复）；
+2 传输前被拒绝（选项错误、品牌或型号不存在、型号文件的值有误、串口无法打开、hex 的代码无法读懂）。
+</source>
+        <translation>  qarvex --help | --version
+
+--lang en or --lang zh (before or after the command) makes the dialog and the commands speak
+English or Chinese; without it, English when the system language is English, else Chinese.
+
+Commands open no window and need no display; list, image, write and try with a model use the code
+library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
+link rate 9600 (115200 with --protocol 1.0), delayed power-off 1:00 (0:00 to 3:59).
+
+Exit status: 0 transfer completed (list, image, hex done; try got a reply); 1 the transfer ended
+otherwise (try got no reply); 2 refused before the transfer (bad option, unknown brand or model,
+bad value in the model file, port cannot be opened, hex code cannot be read).
+</translation>
+    </message>
+    <message>
+        <source>  qarvex try --brand 品牌 --model 型号 --command on|off|vga|hdmi --port 设备路径 [--wait MS]
+  qarvex try [--brand 品牌 --model 型号] --bytes 代码 [--baud N] [--parity 0..4] --port 设备路径
+      以型号的波特率和校验方式（8 位数据，1 位停止）向投影机发送一条代码，显示发送的字节和
+      投影机的回复（十六进制与文字两种形式），与“投影机测试”窗口相同。--bytes 的写法与 hex 相同；
+      --baud、--parity（none、odd、even、mark、space 亦可）默认取型号的值，没有型号时必须给出。
+      --wait 是等待回复的时间（默认 2000 毫秒）。有回复时退出状态为 0，没有回复为 1。
+</source>
+        <translation>  qarvex try --brand BRAND --model MODEL --command on|off|vga|hdmi --port DEVICE [--wait MS]
+  qarvex try [--brand BRAND --model MODEL] --bytes CODE [--baud N] [--parity 0..4] --port DEVICE
+      sends one code to the projector at the model&apos;s baud and parity (8 data bits, 1 stop bit)
+      and shows the bytes sent and the projector&apos;s reply (hex and text), as the &quot;Projector test&quot;
+      window does. --bytes is written as for hex; --baud and --parity (or none, odd, even, mark,
+      space) default to the model&apos;s values and are needed without a model. --wait is how long to
+      wait for the reply (default 2000 ms). Exit status 0 with a reply, 1 without.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex export 文件.csv [--brand 品牌]
+      把代码库（或一个品牌）导出为 CSV（UTF-8，带 BOM）：每个型号一行，品牌、型号、波特率、校验、
+      开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；
+      退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。
+</source>
+        <translation>  qarvex export FILE.csv [--brand BRAND]
+      exports the code library (or one brand) as CSV (UTF-8 with BOM): one row per model with
+      brand, model, baud, parity and the power on, power off, VGA and HDMI codes. A model that
+      fails the check is left out, with one line on stderr; exit status: 0 all exported, 1 some
+      models left out (the rest written), 2 nothing written.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex import 文件.csv [--dry-run] [--replace] [--skip-bad] [--encoding utf-8|gbk]
+      把 CSV 中的型号导入代码库，型号文件与“增加”对话框做的相同。写入前检查每一行；
+      有一行被拒绝就什么也不写入，--skip-bad 只写入正确的行。内容不同的已有型号只在 --replace
+      时替换。--dry-run 只报告，不写入。文件编码自动识别（有效的 UTF-8 或 GBK）。
+      每行报告一行：新增、与现有相同、将替换/已替换、拒绝（原因），最后是合计。
+      退出状态：0 要求的都已完成；1 有型号写入失败；2 整个文件或有行被拒绝，什么也没有写入
+      （--skip-bad 时，只有整个文件被拒绝才是 2）。
+</source>
+        <translation>  qarvex import FILE.csv [--dry-run] [--replace] [--skip-bad] [--encoding utf-8|gbk]
+      imports the models of a CSV file into the code library, as model files like the &quot;Add&quot;
+      dialog makes. Every row is checked first; one refused row and nothing is written, unless
+      --skip-bad writes the good rows. A model already there with other values is replaced only
+      with --replace. --dry-run only reports. The encoding is detected (valid UTF-8 or GBK).
+      One report line per row: new, same as present, will replace/replaced, refused (why), then
+      the totals. Exit status: 0 all done; 1 some models could not be written; 2 the file or a
+      row refused, nothing written (with --skip-bad, 2 only when the whole file is refused).
+</translation>
+    </message>
+    <message>
+        <source>--command 的值 %1 无效：应为 on、off、vga 或 hdmi。</source>
+        <translation>Invalid --command value %1: use on, off, vga or hdmi.</translation>
+    </message>
+    <message>
+        <source>--bytes 的代码是空的。</source>
+        <translation>The --bytes code is empty.</translation>
+    </message>
+    <message>
+        <source>--baud 的值 %1 无效：%2</source>
+        <translation>Invalid --baud value %1: %2</translation>
+    </message>
+    <message>
+        <source>--parity 的值 %1 无效：应为 0 到 4，或 none、odd、even、mark、space。</source>
+        <translation>Invalid --parity value %1: use 0 to 4, or none, odd, even, mark, space.</translation>
+    </message>
+    <message>
+        <source>--wait 的值 %1 无效：应为 1 到 %2 毫秒。</source>
+        <translation>Invalid --wait value %1: use 1 to %2 ms.</translation>
+    </message>
+    <message>
+        <source>编码 %1 无效：应为 utf-8 或 gbk。</source>
+        <translation>Invalid encoding %1: use utf-8 or gbk.</translation>
+    </message>
+    <message>
+        <source>%1 只接受一个文件，多余的参数：%2。</source>
+        <translation>%1 takes one file; extra argument: %2.</translation>
+    </message>
+    <message>
+        <source>%1 需要一个 CSV 文件（qarvex --help 说明用法）。</source>
+        <translation>%1 needs a CSV file (qarvex --help shows the usage).</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>CODE</translation>
+    </message>
+    <message>
+        <source>没有导出：%1</source>
+        <translation>Not exported: %1</translation>
+    </message>
+    <message>
+        <source>没有导入 %1：%2</source>
+        <translation>Not imported %1: %2</translation>
+    </message>
+    <message>
+        <source>开机</source>
+        <translation>power on</translation>
+    </message>
+    <message>
+        <source>关机</source>
+        <translation>power off</translation>
+    </message>
+    <message>
+        <source>try 只接受 --command 或 --bytes 之一。</source>
+        <translation>try takes --command or --bytes, not both.</translation>
+    </message>
+    <message>
+        <source>try 需要 --command on|off|vga|hdmi 或 --bytes 代码（qarvex --help 说明用法）。</source>
+        <translation>try needs --command on|off|vga|hdmi or --bytes CODE (qarvex --help shows the usage).</translation>
+    </message>
+    <message>
+        <source>try 给了 --brand，还需要 --model 型号。</source>
+        <translation>try has --brand; it also needs --model MODEL.</translation>
+    </message>
+    <message>
+        <source>try 给了 --model，还需要 --brand 品牌。</source>
+        <translation>try has --model; it also needs --brand BRAND.</translation>
+    </message>
+    <message>
+        <source>--command 取型号的代码，需要 --brand 品牌 和 --model 型号。</source>
+        <translation>--command sends a code of the model: it needs --brand BRAND and --model MODEL.</translation>
+    </message>
+    <message>
+        <source>没有型号时，try 需要 --baud N 和 --parity 0..4。</source>
+        <translation>Without a model, try needs --baud N and --parity 0..4.</translation>
+    </message>
+    <message>
+        <source>型号 %1 没有%2代码。</source>
+        <translation>Model %1 has no %2 code.</translation>
+    </message>
+    <message>
+        <source>已打开串口 %1，波特率 %2，校验 %3，8 位数据，1 位停止</source>
+        <translation>Port %1 open, baud %2, parity %3, 8 data bits, 1 stop bit</translation>
+    </message>
+</context>
+<context>
+    <name>CsvText</name>
+    <message>
+        <source>第 %1 行：引号中的字段没有结束（缺少后引号）。</source>
+        <translation>Row %1: a quoted field does not end (closing quote missing).</translation>
+    </message>
+    <message>
+        <source>第 %1 行：后引号之后应是逗号或行尾。</source>
+        <translation>Row %1: a closing quote must be followed by a comma or the end of the line.</translation>
+    </message>
+    <message>
+        <source>文件不是有效的 UTF-8 文本（GBK 文件请用 --encoding gbk，或不给 --encoding）。</source>
+        <translation>The file is not valid UTF-8 text (for a GBK file use --encoding gbk, or no --encoding).</translation>
+    </message>
+    <message>
+        <source>文件不是有效的 GBK 文本。</source>
+        <translation>The file is not valid GBK text.</translation>
+    </message>
+    <message>
+        <source>文件既不是有效的 UTF-8 文本，也不是有效的 GBK 文本。</source>
+        <translation>The file is neither valid UTF-8 nor valid GBK text.</translation>
+    </message>
 </context>
 <context>
     <name>DialogChrome</name>
     <message>
         <source>关于 Qarvex(&amp;A)...</source>
         <translation>&amp;About Qarvex...</translation>
+    </message>
+    <message>
+        <source>投影机测试(&amp;T)...</source>
+        <translation>Projector &amp;test...</translation>
+    </message>
+    <message>
+        <source>重新计数(&amp;R)</source>
+        <translation>&amp;Reset count</translation>
+    </message>
+    <message>
+        <source>导出代码库…</source>
+        <translation>Export code library…</translation>
+    </message>
+    <message>
+        <source>导入代码库…</source>
+        <translation>Import code library…</translation>
     </message>
 </context>
 <context>
@@ -717,6 +893,50 @@ port cannot be opened, hex code cannot be read).
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>开机命令</source>
+        <translation>Power on command</translation>
+    </message>
+    <message>
+        <source>关机命令</source>
+        <translation>Power off command</translation>
+    </message>
+    <message>
+        <source>VGA命令</source>
+        <translation>VGA command</translation>
+    </message>
+    <message>
+        <source>HDMI命令</source>
+        <translation>HDMI command</translation>
+    </message>
+    <message>
+        <source>其他字节</source>
+        <translation>Other bytes</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>等待应答（毫秒）</source>
+        <translation>Reply wait (ms)</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>通信记录</source>
+        <translation>Line log</translation>
     </message>
 </context>
 <context>
@@ -1010,6 +1230,129 @@ Nothing was sent to the unit.</translation>
     </message>
 </context>
 <context>
+    <name>LibraryShare</name>
+    <message>
+        <source>品牌“%1”型号“%2”</source>
+        <translation>brand “%1” model “%2”</translation>
+    </message>
+    <message>
+        <source>代码库中已有 %1，但它不是型号文件。</source>
+        <translation>The code library has %1, but it is not a model file.</translation>
+    </message>
+    <message>
+        <source>代码库中已有这个型号，但无法读取：%1</source>
+        <translation>The code library has this model, but it cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>代码库中已有这个型号，内容不同；%1。</source>
+        <translation>The code library has this model with other values; %1.</translation>
+    </message>
+    <message>
+        <source>应有 %1 列（%2），这一行有 %3 列。</source>
+        <translation>There should be %1 columns (%2); this row has %3.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>row %1</translation>
+    </message>
+    <message>
+        <source>同一型号在文件中出现了不止一次（另见%1）。</source>
+        <translation>The same model is in the file more than once (see also %1).</translation>
+    </message>
+    <message>
+        <source>无法读取模板：%1</source>
+        <translation>Cannot read the template: %1</translation>
+    </message>
+    <message>
+        <source>模板文件 %1 不能用来做型号文件：%2</source>
+        <translation>The template file %1 cannot make model files: %2</translation>
+    </message>
+    <message>
+        <source>跳过%1：%2</source>
+        <translation>Skipped %1: %2</translation>
+    </message>
+    <message>
+        <source>已导出 %1 个型号到 %2。</source>
+        <translation>Exported %1 models to %2.</translation>
+    </message>
+    <message>
+        <source>有 %1 个型号没有通过检查或无法读取，没有导出。</source>
+        <translation> %1 models failed the check or could not be read and were not exported.</translation>
+    </message>
+    <message>
+        <source>文件中没有型号行。</source>
+        <translation>The file has no model rows.</translation>
+    </message>
+    <message>
+        <source>拒绝整个文件：%1没有写入任何文件。</source>
+        <translation>The whole file is refused: %1 No file was written.</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>与现有相同</source>
+        <translation>same as present</translation>
+    </message>
+    <message>
+        <source>已替换</source>
+        <translation>replaced</translation>
+    </message>
+    <message>
+        <source>将替换</source>
+        <translation>will replace</translation>
+    </message>
+    <message>
+        <source>拒绝：%1</source>
+        <translation>refused: %1</translation>
+    </message>
+    <message>
+        <source>；写入失败：%1</source>
+        <translation>; not written: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2：%3</source>
+        <translation>Row %1 %2: %3</translation>
+    </message>
+    <message>
+        <source>共 %1 行：新增 %2，替换 %3，与现有相同 %4，拒绝 %5。</source>
+        <translation>%1 rows: %2 new, %3 replaced, %4 same as present, %5 refused.</translation>
+    </message>
+    <message>
+        <source>有被拒绝的行，所以没有写入任何文件（%1）。</source>
+        <translation>Some rows are refused, so no file was written (%1).</translation>
+    </message>
+    <message>
+        <source>已写入 %1 个型号文件。</source>
+        <translation>Wrote %1 model files.</translation>
+    </message>
+    <message>
+        <source>有 %1 个型号写入失败。</source>
+        <translation> %1 models could not be written.</translation>
+    </message>
+    <message>
+        <source>试运行：没有写入任何文件。</source>
+        <translation>Dry run: no file was written.</translation>
+    </message>
+    <message>
+        <source>替换它需要 --replace</source>
+        <translation>to replace it, use --replace</translation>
+    </message>
+    <message>
+        <source>只导入正确的行：--skip-bad</source>
+        <translation>to import only the good rows: --skip-bad</translation>
+    </message>
+</context>
+<context>
     <name>Lists</name>
     <message>
         <source>列表中没有选中的项。</source>
@@ -1131,6 +1474,174 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>没有选择串口。请在“Serial ID”列表中选择串口，或者输入串口的名称或路径（例如 %1）；接上的 USB 串口在列表展开时出现。</source>
         <translation>No port chosen. Choose a port in the &quot;Serial ID&quot; list, or type its name or path (for example %1); a connected USB adapter appears when the list opens.</translation>
+    </message>
+</context>
+<context>
+    <name>ShareDialogs</name>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>替换已有的型号</source>
+        <translation>Replace present models</translation>
+    </message>
+    <message>
+        <source>只导入正确的行</source>
+        <translation>Only the good rows</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>导出代码库</source>
+        <translation>Export code library</translation>
+    </message>
+    <message>
+        <source>没有导出：%1</source>
+        <translation>Not exported: %1</translation>
+    </message>
+    <message>
+        <source>导入代码库</source>
+        <translation>Import code library</translation>
+    </message>
+    <message>
+        <source>没有导入：%1</source>
+        <translation>Not imported: %1</translation>
+    </message>
+    <message>
+        <source>要替换它，请勾选“替换已有的型号”</source>
+        <translation>to replace it, tick “Replace present models”</translation>
+    </message>
+    <message>
+        <source>要只导入正确的行，请勾选“只导入正确的行”</source>
+        <translation>to import only the good rows, tick “Only the good rows”</translation>
+    </message>
+    <message>
+        <source>按“导入”写入上面新增和替换的型号。</source>
+        <translation>Press “Import” to write the new and replaced models above.</translation>
+    </message>
+</context>
+<context>
+    <name>TryExchange</name>
+    <message>
+        <source>%1 发送 %2</source>
+        <translation>%1 sent %2</translation>
+    </message>
+    <message>
+        <source>%1 回复（%2 ms）%3</source>
+        <translation>%1 reply (%2 ms) %3</translation>
+    </message>
+    <message>
+        <source>%1 没有回复（%2 ms 内）</source>
+        <translation>%1 no reply (within %2 ms)</translation>
+    </message>
+    <message>
+        <source>%1（迟到）</source>
+        <translation>%1 (late)</translation>
+    </message>
+</context>
+<context>
+    <name>TryPanel</name>
+    <message>
+        <source>还没有载入型号。请先在“品牌”和“型号”列表中选择要测试的型号。</source>
+        <translation>No model is loaded. First choose the model to test in the “Brand” and “Model” lists.</translation>
+    </message>
+    <message>
+        <source>正在写入一体机。写入结束后才能打开投影机测试。</source>
+        <translation>A unit is being written. The projector test opens when the write has ended.</translation>
+    </message>
+    <message>
+        <source>
+这个型号的命令不能发送给投影机。</source>
+        <translation>
+The commands of this model cannot be sent to the projector.</translation>
+    </message>
+    <message>
+        <source>没有要发送的字节：请在“其他字节”中输入代码。</source>
+        <translation>Nothing to send: type a code in “Other bytes”.</translation>
+    </message>
+    <message>
+        <source>（没有命令）</source>
+        <translation>(no command)</translation>
+    </message>
+    <message>
+        <source>投影机测试 - %1</source>
+        <translation>Projector test - %1</translation>
+    </message>
+    <message>
+        <source> 串口 %1：%2</source>
+        <translation> port %1: %2</translation>
+    </message>
+    <message>
+        <source>其他字节无法读懂：%1</source>
+        <translation>Cannot read the other bytes: %1</translation>
+    </message>
+    <message>
+        <source>等待应答的时间应是 1 到 %1 之间的毫秒数，而不是“%2”。</source>
+        <translation>The reply wait must be 1 to %1 ms, not “%2”.</translation>
+    </message>
+    <message>
+        <source> 串口 %1 重新打开：%2</source>
+        <translation> port %1 open again: %2</translation>
+    </message>
+    <message>
+        <source>投影机测试窗口正在使用串口。请先关闭投影机测试窗口。</source>
+        <translation>The projector test window is using the port. Close the projector test window first.</translation>
+    </message>
+</context>
+<context>
+    <name>TryPort</name>
+    <message>
+        <source>波特率无效：%1（应为 1 到 %2）。</source>
+        <translation>Invalid baud rate: %1 (use 1 to %2).</translation>
+    </message>
+    <message>
+        <source>校验方式无效：%1（应为 0 到 %2）。</source>
+        <translation>Invalid parity: %1 (use 0 to %2).</translation>
+    </message>
+</context>
+<context>
+    <name>TryWindow</name>
+    <message>
+        <source>投影机测试</source>
+        <translation>Projector test</translation>
+    </message>
+</context>
+<context>
+    <name>UnitTally</name>
+    <message>
+        <source>无型号（清空命令）</source>
+        <translation>No model (codes cleared)</translation>
+    </message>
+    <message>
+        <source>第 %1 台：</source>
+        <translation>Unit %1: </translation>
+    </message>
+    <message>
+        <source>写入失败（%1）</source>
+        <translation>Not written (%1)</translation>
+    </message>
+    <message>
+        <source>，延时 %1，%2，%3</source>
+        <translation>, delay %1, %2, %3</translation>
+    </message>
+    <message>
+        <source>本次：写入 %1 台，失败 %2 台</source>
+        <translation>This run: %1 written, %2 failed</translation>
     </message>
 </context>
 <context>
