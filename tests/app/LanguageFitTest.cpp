@@ -2,14 +2,20 @@
 // titles included, so that no word is clipped in English either.
 #include "BAND_ADD.h"
 #include "CAboutDlg.h"
+#include "CMSComm.h"
 #include "CQarvexDlg.h"
 #include "LanguageScope.h"
+#include "ReceivePath.h"
 #include "ScriptedMessageBoxes.h"
+#include "ShareDialogs.h"
 #include "TestSupport.h"
+#include "TryWindow.h"
+#include "UnitTally.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -66,8 +72,69 @@ TEST_P(WindowsInLanguage, TheMainDialogsFramesAndControlsHoldTheirTexts) {
     CQarvexDlg dlg;
     int counted = 0;
     EXPECT_EQ(TextsThatDoNotFit(dlg, counted), "");
-    // Eight labels (the status line is empty), seven buttons, seven frames.
-    EXPECT_EQ(counted, 8 + 7 + 7);
+    // Nine labels (the status line and the unit line are empty, the count says 0 and 0), seven buttons,
+    // seven frames.
+    EXPECT_EQ(counted, 9 + 7 + 7);
+}
+
+TEST_P(WindowsInLanguage, TheUnitCountHoldsAThreeFigureRun) {
+    CQarvexDlg dlg;
+    CUnitTally tally;
+    CUnitOutcome written;
+    written.m_bWritten = true;
+    CUnitOutcome failed;
+    for (int i = 0; i < 999; ++i) {
+        tally.Count(written);
+        tally.Count(failed);
+    }
+    auto* count = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_UNIT_COUNT));
+    ASSERT_NE(count, nullptr);
+    count->setText(QString::fromStdString(tally.CountText()));
+    const int width = QFontMetrics(count->font()).horizontalAdvance(count->text());
+    EXPECT_LE(width, count->width()) << count->text().toStdString();
+}
+
+// A host that never hands the window a model: enough for the window's controls to be made.
+class CIdleTryHost final : public CTryHost {
+public:
+    CReceivePath& Port() override { return m_path; }
+    bool PortShownOpen() const override { return false; }
+    QString ChosenPort() const override { return QString(); }
+    bool DownloadRunning() const override { return false; }
+    void LockPort(bool) override {}
+    const CModelLoad* LoadedModel() const override { return nullptr; }
+    std::string ModelTitle() const override { return {}; }
+    QWidget* HostWindow() override { return nullptr; }
+
+private:
+    CMSComm m_comm;
+    CReceivePath m_path{m_comm};
+};
+
+TEST_P(WindowsInLanguage, TheProjectorTestWindowHoldsItsTexts) {
+    CIdleTryHost host;
+    CTryWindow window(host);
+    int counted = 0;
+    EXPECT_EQ(TextsThatDoNotFit(window, counted), "");
+    // The wait's label, seven buttons (four commands, send, copy, clear), two frames.
+    EXPECT_EQ(counted, 1 + 7 + 2);
+}
+
+TEST_P(WindowsInLanguage, TheShareReportWindowsHoldTheirTexts) {
+    const struct {
+        CShareReportDlg::Kind kind;
+        int texts; // check boxes and buttons
+    } cases[] = {{CShareReportDlg::Kind::Confirm, 2 + 2}, {CShareReportDlg::Kind::Result, 1}};
+    for (const auto& c : cases) {
+        CShareReportDlg report(nullptr, QStringLiteral("Qarvex"), c.kind);
+        const int width = report.width();
+        report.layout()->activate();
+        int counted = 0;
+        EXPECT_EQ(TextsThatDoNotFit(report, counted), "");
+        EXPECT_EQ(counted, c.texts);
+        // The row of choices and buttons fits the width the window opens with.
+        EXPECT_LE(report.minimumSizeHint().width(), width);
+    }
 }
 
 TEST_P(WindowsInLanguage, TheAddDialogHoldsItsTexts) {

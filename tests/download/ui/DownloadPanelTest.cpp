@@ -227,10 +227,11 @@ TEST_F(DownloadPanel, InEnglishTheUserReadsEnglishWhileTheLogKeepsItsChineseOutc
     };
     m_panel.OnWriteUnit();
 
+    // While the outcome box is up the status line says what the box says.
     EXPECT_EQ(m_view.m_statuses,
               (QStringList{"Prepare command sent, waiting 1000 ms...",
                            "Waiting for the unit: try 1 of 32 (press \"Cancel write\" to stop)",
-                           "Cancelling...", QString()}));
+                           "Cancelling...", "Transfer cancelled by the user", QString()}));
     EXPECT_EQ(m_boxes.Texts(), QStringList{"Transfer cancelled by the user"});
     EXPECT_EQ(m_view.m_buttonTexts, (QStringList{"Cancel write", "Write to unit"}));
     const auto rows = LogRows();
