@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -134,6 +135,48 @@ TEST(TranslationFile, EverySourceTextHasAFinishedEnglishTranslation) {
     EXPECT_TRUE(ReadAll(updated) == ReadAll(kTranslationFile))
         << "i18n/qarvex_en.ts is not what lupdate makes of the sources: cmake --build build --target "
            "update-translations";
+}
+
+// The placeholders %1 … %9 of a text ("%%" being a plain percent sign), sorted, repeats once.
+QStringList Placeholders(QString text) {
+    text.replace(QLatin1String("%%"), QString());
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    QStringList found;
+    for (const QRegularExpressionMatch& match : placeholder.globalMatch(text)) {
+        found << match.captured();
+    }
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
+// A translation that drops a placeholder loses a part of its message; one that adds a placeholder shows
+// "%3" to the user.
+TEST(TranslationFile, EveryTranslationKeepsThePlaceholdersOfItsSource) {
+    QXmlStreamReader xml(ReadAll(kTranslationFile));
+    std::string mismatched;
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString translation = xml.readElementText();
+            if (Placeholders(source) != Placeholders(translation)) {
+                mismatched += "  " + context.toStdString() + ": " + source.toStdString() + " -> " +
+                              translation.toStdString() + "\n";
+            }
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(mismatched.empty()) << "translations whose placeholders differ from their source's:\n"
+                                    << mismatched;
 }
 
 } // namespace
