@@ -687,7 +687,7 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     </message>
     <message>
         <source>没有导入 %1：%2</source>
-        <translation>Not imported %1: %2</translation>
+        <translation>%1 not imported: %2</translation>
     </message>
     <message>
         <source>开机</source>
@@ -1277,11 +1277,11 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>已导出 %1 个型号到 %2。</source>
-        <translation>Exported %1 models to %2.</translation>
+        <translation>Models exported to %2: %1.</translation>
     </message>
     <message>
         <source>有 %1 个型号没有通过检查或无法读取，没有导出。</source>
-        <translation> %1 models failed the check or could not be read and were not exported.</translation>
+        <translation> Left out (failed the check or could not be read): %1.</translation>
     </message>
     <message>
         <source>文件中没有型号行。</source>
@@ -1325,7 +1325,7 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>共 %1 行：新增 %2，替换 %3，与现有相同 %4，拒绝 %5。</source>
-        <translation>%1 rows: %2 new, %3 replaced, %4 same as present, %5 refused.</translation>
+        <translation>Rows: %1; new %2, replaced %3, same as present %4, refused %5.</translation>
     </message>
     <message>
         <source>有被拒绝的行，所以没有写入任何文件（%1）。</source>
@@ -1333,11 +1333,11 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>已写入 %1 个型号文件。</source>
-        <translation>Wrote %1 model files.</translation>
+        <translation>Model files written: %1.</translation>
     </message>
     <message>
         <source>有 %1 个型号写入失败。</source>
-        <translation> %1 models could not be written.</translation>
+        <translation> Model files not written: %1.</translation>
     </message>
     <message>
         <source>试运行：没有写入任何文件。</source>
