@@ -137,8 +137,7 @@ void StoreTryWait(CCommandRequest& request, const QString& value) {
     if (!ok || wait < 1 || wait > kMaxTryWaitMs) {
         throw CUsageError(
             Utf8(QCoreApplication::translate("CommandLine", "--wait 的值 %1 无效：应为 1 到 %2 毫秒。")
-                     .arg(Quoted(value))
-                     .arg(kMaxTryWaitMs)));
+                     .arg(Quoted(value), QString::number(kMaxTryWaitMs))));
     }
     request.m_nTryWaitMs = wait;
 }

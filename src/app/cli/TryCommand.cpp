@@ -117,9 +117,8 @@ int RunTry(const CCommandRequest& request, std::ostream& out, std::ostream& err)
     }
     err << Utf8(QCoreApplication::translate("CommandLine",
                                             "已打开串口 %1，波特率 %2，校验 %3，8 位数据，1 位停止")
-                    .arg(request.m_strPort)
-                    .arg(plan.m_nBaud)
-                    .arg(QLatin1String(kParityNames[plan.m_nParity])))
+                    .arg(request.m_strPort, QString::number(plan.m_nBaud),
+                         QLatin1String(kParityNames[plan.m_nParity])))
         << std::endl;
 
     const auto sentAt = static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay());
