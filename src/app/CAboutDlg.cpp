@@ -3,6 +3,7 @@
 #include "Chrome.h"
 #include "DialogUnits.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -34,7 +35,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     text->setTextFormat(Qt::PlainText);
     text->setGeometry(units.Rect(40, 10, 119, 8));
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(QCoreApplication::translate("CAboutDlg", "确定"), this);
     ok->setObjectName(QStringLiteral("IDOK"));
     ok->setGeometry(units.Rect(178, 7, 50, 14));
     ok->setDefault(true);

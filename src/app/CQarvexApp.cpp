@@ -9,12 +9,11 @@
 #include "HandlerGuard.h"
 #include "LibraryFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <filesystem>
 #include <system_error>
 
@@ -29,20 +28,12 @@ CQarvexApp::CQarvexApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 CQarvexApp::~CQarvexApp() = default;
 
-void LoadChineseTranslations(QCoreApplication& app) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : {"qtbase_zh_CN", "qt_zh_CN"}) {
-        auto* translator = new QTranslator(&app);
-        if (translator->load(QString::fromLatin1(name), folder)) {
-            app.installTranslator(translator);
-            break;
-        }
-        delete translator;
-    }
+void LoadChineseTranslations(QCoreApplication& /*app*/) {
+    InstallLanguage(UiLanguage::Chinese);
 }
 
-bool CQarvexApp::InitInstance(const QStringList& extraPorts) {
-    LoadChineseTranslations(*this);
+bool CQarvexApp::InitInstance(const QStringList& extraPorts, UiLanguage language) {
+    InstallLanguage(language);
     const CWorkingFolder where = ChooseWorkingFolder(QDir::currentPath(), applicationDirPath());
     QDir::setCurrent(where.folder);
     CQarvexDlg dlg(nullptr, extraPorts);
@@ -81,9 +72,10 @@ bool IsFolder(const fs::path& path) {
 }
 
 // What went wrong, in the words of the library's file layer ("没有访问 … 的权限。").
+// what is the pattern of the message, with %1 for the reason.
 QString Failure(const char* what, const std::error_code& ec, const fs::path& path) {
-    return QString::fromUtf8(what) +
-           QString::fromUtf8(FileErrorText(ec.default_error_condition().value(), path.string()).c_str());
+    return QCoreApplication::translate("CQarvexApp", what)
+        .arg(QString::fromUtf8(FileErrorText(ec.default_error_condition().value(), path.string()).c_str()));
 }
 
 } // namespace
@@ -101,8 +93,8 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
     std::error_code ec;
     fs::create_directories(data, ec);
     if (ec || !IsFolder(data)) {
-        where.problem =
-            Failure("无法创建数据文件夹：", ec ? ec : std::make_error_code(std::errc::not_a_directory), data);
+        where.problem = Failure(QT_TRANSLATE_NOOP("CQarvexApp", "无法创建数据文件夹：%1"),
+                                ec ? ec : std::make_error_code(std::errc::not_a_directory), data);
         return where;
     }
     where.folder = QDir(dataFolder).absolutePath();
@@ -110,7 +102,7 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
     const fs::path samples = PathOf(programFolder) / PathOf(QStringLiteral(QARVEX_SAMPLES_INSTALL_DIR));
     if (!IsFolder(data / LibraryRoot())) {
         if (!IsFolder(samples / LibraryRoot())) {
-            where.problem = QStringLiteral("没有找到安装的示例代码库 %1")
+            where.problem = QCoreApplication::translate("CQarvexApp", "没有找到安装的示例代码库 %1")
                                 .arg(FromPath((samples / LibraryRoot()).lexically_normal()));
             return where;
         }
@@ -124,7 +116,8 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
         if (ec) {
             std::error_code ignored;
             fs::remove_all(copying, ignored);
-            where.problem = Failure("无法从示例复制代码库：", ec, data / LibraryRoot());
+            where.problem = Failure(QT_TRANSLATE_NOOP("CQarvexApp", "无法从示例复制代码库：%1"), ec,
+                                    data / LibraryRoot());
             return where;
         }
         where.seeded = true;
@@ -137,21 +130,23 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
             fs::copy_file(sampleTemplate, data / TemplateFile(), fs::copy_options::skip_existing, ec);
         }
         if (ec) {
-            where.problem = Failure("无法从示例复制模板：", ec, data / TemplateFile());
+            where.problem =
+                Failure(QT_TRANSLATE_NOOP("CQarvexApp", "无法从示例复制模板：%1"), ec, data / TemplateFile());
         }
     }
     return where;
 }
 
 QString WorkingFolderStatus(const CWorkingFolder& where) {
-    QString text = QStringLiteral("代码库：") +
-                   QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("232Code")));
+    const QString library = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("232Code")));
     if (!where.problem.isEmpty()) {
-        text += QStringLiteral("（") + where.problem + QStringLiteral("）");
-    } else if (where.seeded) {
-        text += QStringLiteral("（首次使用，已从安装的示例复制）");
+        return QCoreApplication::translate("CQarvexApp", "代码库：%1（%2）").arg(library, where.problem);
     }
-    return text;
+    if (where.seeded) {
+        return QCoreApplication::translate("CQarvexApp", "代码库：%1（首次使用，已从安装的示例复制）")
+            .arg(library);
+    }
+    return QCoreApplication::translate("CQarvexApp", "代码库：%1").arg(library);
 }
 
 void ShowWorkingFolder(CQarvexDlg& dlg, const CWorkingFolder& where) {

@@ -1,6 +1,8 @@
-// The application: chooses the folder it works in, loads the Chinese translations and runs the main
+// The application: chooses the folder it works in, installs the interface's language and runs the main
 // dialog; the program lives exactly as long as that dialog.
 #pragma once
+
+#include "Language.h"
 
 #include <QApplication>
 #include <QString>
@@ -14,14 +16,15 @@ public:
     CQarvexApp(int& argc, char** argv);
     ~CQarvexApp() override;
 
-    // Runs the main dialog modally; returns false, so the program ends when the dialog does.
-    bool InitInstance(const QStringList& extraPorts);
+    // Runs the main dialog modally in language; returns false, so the program ends when the dialog does.
+    bool InitInstance(const QStringList& extraPorts, UiLanguage language = UiLanguage::Chinese);
 
     // The last safety net: an error that a handler let through is shown, never passed on to Qt.
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Loads Qt's own Chinese translations, so that standard buttons read 确定, 是, 否 whatever the locale.
+// The Chinese interface, with Qt's own Chinese translations, so that standard buttons read 确定, 是, 否
+// whatever the locale (InstallLanguage).
 void LoadChineseTranslations(QCoreApplication& app);
 
 // The folder the dialog works in: the one whose 232Code/ and Config/template.ini it reads and writes.

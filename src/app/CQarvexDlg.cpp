@@ -9,6 +9,7 @@
 #include "Text.h"
 #include "TryWindow.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,42 +20,47 @@ namespace {
 
 // Dialog template 102, in template order (which is the tab order), with the label that names each control
 // to a screen reader (the delay lists and the link rate have names of their own: their labels say only
-// 分, 秒 and baud).
+// 分, 秒 and baud). The labels 品牌, 型号, 奇偶 and 分 are drawn wider than their characters, with nothing
+// beside them, so that their English words fit too.
 const CControlTemplate kTemplate102[] = {
-    {IDC_WRITE_UNIT, CtlKind::PushButton, "写入一体机", 249, 297, 92, 21},
+    {IDC_WRITE_UNIT, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "写入一体机"), 249, 297, 92,
+     21},
     {IDC_POWER_ON, CtlKind::ReadOnlyEdit, "", 218, 78, 160, 12},
     {IDC_POWER_OFF, CtlKind::ReadOnlyEdit, "", 218, 120, 160, 12},
     {IDC_VGA, CtlKind::ReadOnlyEdit, "", 218, 162, 160, 12},
     {IDC_HDMI, CtlKind::ReadOnlyEdit, "", 218, 204, 160, 12},
-    {IDC_PANEL, CtlKind::GroupBox, "参数", 208, 6, 183, 375},
-    {IDC_DELAY_MIN, CtlKind::Combo, "", 222, 247, 46, 58, 0, "延迟关机时间（分）"},
-    {-1, CtlKind::Static, "分", 281, 250, 8, 8, IDC_DELAY_MIN},
+    {IDC_PANEL, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "参数"), 208, 6, 183, 375},
+    {IDC_DELAY_MIN, CtlKind::Combo, "", 222, 247, 46, 58, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "延迟关机时间（分）")},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "分"), 281, 250, 16, 8, IDC_DELAY_MIN},
     {IDC_BRAND, CtlKind::ListBox, "", 19, 52, 110, 107},
     {IDC_MODEL, CtlKind::ListBox, "", 19, 185, 109, 107},
-    {-1, CtlKind::Static, "品牌", 21, 40, 17, 8, IDC_BRAND},
-    {-1, CtlKind::Static, "型号", 21, 173, 17, 8, IDC_MODEL},
-    {-1, CtlKind::GroupBox, "投影机", 12, 6, 182, 376},
-    {-1, CtlKind::Static, "波特率", 218, 35, 28, 11, IDC_BAUD},
-    {-1, CtlKind::Static, "奇偶", 307, 35, 17, 8, IDC_PARITY},
-    {IDC_DELAY_SEC, CtlKind::Combo, "", 306, 247, 48, 61, 0, "延迟关机时间（秒）"},
-    {-1, CtlKind::Static, "秒", 363, 250, 16, 8, IDC_DELAY_SEC},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "品牌"), 21, 40, 30, 8, IDC_BRAND},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "型号"), 21, 173, 30, 8, IDC_MODEL},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "投影机"), 12, 6, 182, 376},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 218, 35, 28, 11, IDC_BAUD},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "奇偶"), 307, 35, 30, 8, IDC_PARITY},
+    {IDC_DELAY_SEC, CtlKind::Combo, "", 306, 247, 48, 61, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "延迟关机时间（秒）")},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "秒"), 363, 250, 16, 8, IDC_DELAY_SEC},
     {IDC_PORT, CtlKind::PortCombo, "", 62, 304, 65, 45},
     {-1, CtlKind::Static, "Serial ID ", 20, 306, 40, 11, IDC_PORT},
     {IDC_PARITY, CtlKind::ComboList, "", 307, 49, 54, 69},
     {IDC_BAUD, CtlKind::ComboList, "", 218, 49, 54, 69},
-    {IDC_ADD, CtlKind::PushButton, "增加", 76, 23, 51, 23},
-    {IDC_DELETE_BRAND, CtlKind::PushButton, "删除", 134, 97, 51, 23},
+    {IDC_ADD, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "增加"), 76, 23, 51, 23},
+    {IDC_DELETE_BRAND, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "删除"), 134, 97, 51, 23},
     {IDC_DELETE_MODEL, CtlKind::PushButton, "DEL", 134, 230, 51, 23},
-    {-1, CtlKind::GroupBox, "投影机延迟关机时间", 213, 231, 171, 43},
-    {-1, CtlKind::GroupBox, "开机", 213, 67, 172, 30, IDC_POWER_ON},
-    {-1, CtlKind::GroupBox, "关机", 213, 107, 171, 33, IDC_POWER_OFF},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "投影机延迟关机时间"), 213, 231, 171, 43},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "开机"), 213, 67, 172, 30, IDC_POWER_ON},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "关机"), 213, 107, 171, 33, IDC_POWER_OFF},
     {-1, CtlKind::GroupBox, "VGA", 213, 151, 172, 30, IDC_VGA},
     {-1, CtlKind::GroupBox, "HDMI", 213, 193, 172, 30, IDC_HDMI},
-    {IDC_LINK_BAUD, CtlKind::Combo, "", 60, 326, 65, 47, 0, "链路波特率"},
+    {IDC_LINK_BAUD, CtlKind::Combo, "", 60, 326, 65, 47, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "链路波特率")},
     {-1, CtlKind::Static, "baud", 23, 330, 17, 8, IDC_LINK_BAUD},
     {IDC_PROTOCOL_V1, CtlKind::Radio, "V1.0", 140, 305, 32, 10},
     {IDC_PROTOCOL_V2, CtlKind::Radio, "V2.0", 139, 329, 32, 10},
-    {IDC_OPEN_PORT, CtlKind::PushButton, "打开串口", 105, 351, 50, 14},
+    {IDC_OPEN_PORT, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "打开串口"), 105, 351, 50, 14},
     {IDC_PORT_LAMP, CtlKind::Picture, "", 52, 354, 21, 21},
     {IDC_STATUS, CtlKind::Static, "", 14, 389, 376, 10},
     {IDC_UNIT_LINE, CtlKind::ElidedStatic, "", 14, 401, 262, 10},
@@ -125,7 +131,8 @@ void CQarvexDlg::CreateControls() {
     m_staticStatus = static_cast<QLabel*>(items.value(IDC_STATUS));
     m_staticUnitLine = static_cast<CElidedLabel*>(items.value(IDC_UNIT_LINE));
     m_staticUnitCount = static_cast<CElidedLabel*>(items.value(IDC_UNIT_COUNT));
-    m_staticUnitLine->setAccessibleDescription(QStringLiteral("上一台一体机的写入结果"));
+    m_staticUnitLine->setAccessibleDescription(
+        QCoreApplication::translate("CQarvexDlg", "上一台一体机的写入结果"));
     m_staticUnitCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
 }
 

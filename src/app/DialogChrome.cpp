@@ -31,11 +31,11 @@
 namespace {
 
 // The text of the About entry.
-const char kIdsAboutBox[] = "关于 Qarvex(&A)...";
+const char kIdsAboutBox[] = QT_TRANSLATE_NOOP("DialogChrome", "关于 Qarvex(&A)...");
 // The text of the test window's entry.
-const char kIdsTryProjector[] = "投影机测试(&T)...";
+const char kIdsTryProjector[] = QT_TRANSLATE_NOOP("DialogChrome", "投影机测试(&T)...");
 // The entry that starts the count of the sitting again.
-const char kIdsResetCount[] = "重新计数(&R)";
+const char kIdsResetCount[] = QT_TRANSLATE_NOOP("DialogChrome", "重新计数(&R)");
 
 // The picture brush as a control at offset in the dialog paints with it: shifted so that its tiles
 // continue the dialog's own, instead of starting again at the control's corner.
@@ -195,14 +195,14 @@ void CQarvexDlg::paintEvent(QPaintEvent*) {
 void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     UseDialogPalette(menu);
-    QAction* about = menu.addAction(QString::fromUtf8(kIdsAboutBox));
-    QAction* tryProjector = menu.addAction(QString::fromUtf8(kIdsTryProjector));
+    QAction* about = menu.addAction(QCoreApplication::translate("DialogChrome", kIdsAboutBox));
+    QAction* tryProjector = menu.addAction(QCoreApplication::translate("DialogChrome", kIdsTryProjector));
     tryProjector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    QAction* resetCount = menu.addAction(QString::fromUtf8(kIdsResetCount));
+    QAction* resetCount = menu.addAction(QCoreApplication::translate("DialogChrome", kIdsResetCount));
     resetCount->setEnabled(!IsDownloading());
     menu.addSeparator();
-    QAction* exportLibrary = menu.addAction(QStringLiteral("导出代码库…"));
-    QAction* importLibrary = menu.addAction(QStringLiteral("导入代码库…"));
+    QAction* exportLibrary = menu.addAction(QCoreApplication::translate("DialogChrome", "导出代码库…"));
+    QAction* importLibrary = menu.addAction(QCoreApplication::translate("DialogChrome", "导入代码库…"));
     importLibrary->setEnabled(!IsDownloading());
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about) {

@@ -7,6 +7,7 @@
 #include "Lists.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <stdexcept>
@@ -74,7 +75,7 @@ std::unique_ptr<CDownloadView> CQarvexDlg::MakeDownloadView(CQarvexDlg& dlg) {
 
 void CQarvexDlg::OnWriteUnit() {
     if (TryHoldsPort()) {
-        throw std::runtime_error(kTryHoldsPort);
+        throw std::runtime_error(QCoreApplication::translate("TryPanel", kTryHoldsPort).toStdString());
     }
     m_download->OnWriteUnit();
 }

@@ -5,10 +5,11 @@
 #include <QtGlobal>
 #include <type_traits>
 
-extern "C" Q_DECL_EXPORT int QarvexRunDialog(int argc, char** argv, const QStringList* ports) {
+extern "C" Q_DECL_EXPORT int QarvexRunDialog(int argc, char** argv, const QStringList* ports,
+                                             UiLanguage language) {
     // The application keeps a reference to argc for its whole life, which ends with this function.
     CQarvexApp app(argc, argv);
-    app.InitInstance(ports ? *ports : QStringList());
+    app.InitInstance(ports ? *ports : QStringList(), language);
     return 0;
 }
 

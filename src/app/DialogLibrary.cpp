@@ -5,6 +5,7 @@
 #include "Accessibility.h"
 #include "HandlerGuard.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -47,9 +48,9 @@ QMenu* CQarvexDlg::OnModelContextMenu(const QPoint& at) {
     list->setCurrentItem(item);
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("修改")), &QAction::triggered, this,
+    connect(menu->addAction(QCoreApplication::translate("CQarvexDlg", "修改")), &QAction::triggered, this,
             [this] { RunGuarded(this, [this] { OnEditModel(); }); });
-    connect(menu->addAction(QStringLiteral("复制")), &QAction::triggered, this,
+    connect(menu->addAction(QCoreApplication::translate("CQarvexDlg", "复制")), &QAction::triggered, this,
             [this] { RunGuarded(this, [this] { OnDuplicateModel(); }); });
     menu->popup(list->viewport()->mapToGlobal(at));
     return menu;

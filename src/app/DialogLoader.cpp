@@ -38,7 +38,7 @@ QStringList DialogModuleCandidates(const QString& programFolder) {
             QDir::cleanPath(folder.filePath(QStringLiteral(QARVEX_DIALOG_INSTALL_DIR "/") + name))};
 }
 
-int RunDialogModule(int argc, char** argv, const QStringList& ports, std::ostream& err) {
+int RunDialogModule(int argc, char** argv, const QStringList& ports, UiLanguage language, std::ostream& err) {
     const QStringList candidates = DialogModuleCandidates(ProgramFolder(argc > 0 ? argv[0] : nullptr));
     // The first that exists is loaded.
     QString file;
@@ -68,5 +68,5 @@ int RunDialogModule(int argc, char** argv, const QStringList& ports, std::ostrea
             << kDialogEntryPoint << ": " << module.errorString().toStdString() << std::endl;
         return kDialogModuleMissing;
     }
-    return run(argc, argv, &ports);
+    return run(argc, argv, &ports, language);
 }

@@ -2,6 +2,7 @@
 // the port list, the link-rate list, the open button, the lamp and the protocol radios through here.
 #include "CQarvexDlg.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,7 +10,7 @@
 
 void CQarvexDlg::OnOpenClosePort() {
     if (TryHoldsPort()) {
-        throw std::runtime_error(kTryHoldsPort);
+        throw std::runtime_error(QCoreApplication::translate("TryPanel", kTryHoldsPort).toStdString());
     }
     m_port.OnOpenClosePort();
 }
@@ -54,7 +55,8 @@ void CQarvexDlg::ShowPortLamp(const QPixmap& picture) {
     m_staticPortLamp->setPixmap(picture);
     // A screen reader says what the lamp shows.
     const bool open = !picture.isNull() && picture.cacheKey() == m_port.LampPicture(true).cacheKey();
-    m_staticPortLamp->setAccessibleName(open ? QStringLiteral("串口已打开") : QStringLiteral("串口已关闭"));
+    m_staticPortLamp->setAccessibleName(open ? QCoreApplication::translate("CQarvexDlg", "串口已打开")
+                                             : QCoreApplication::translate("CQarvexDlg", "串口已关闭"));
 }
 
 int CQarvexDlg::CheckedProtocol() const {

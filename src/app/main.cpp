@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "DialogModule.h"
+#include "Language.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -36,10 +37,12 @@ QStringList ProgramArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const QStringList args = ProgramArguments(argc, argv);
+    // Chosen once, here: the dialog and the commands speak the same language.
+    const UiLanguage language = ChosenLanguage(args);
     QStringList extraPorts;
     if (WantsDialog(args, extraPorts)) {
         // Only the dialog needs the widget libraries; they come with its module.
-        return RunDialogModule(argc, argv, extraPorts, std::cerr);
+        return RunDialogModule(argc, argv, extraPorts, language, std::cerr);
     }
 #ifdef _WIN32
     // The command line writes UTF-8; a Chinese console shows it only when told so.
@@ -47,5 +50,6 @@ int main(int argc, char** argv) {
 #endif
     // A command runs without a window, so it needs no display.
     QCoreApplication app(argc, argv);
+    InstallLanguage(language);
     return RunCommandLine(args, std::cout, std::cerr);
 }

@@ -1,6 +1,10 @@
 #include "Download.h"
 
+#include "Translate.h"
 #include "Wire.h"
+
+using text::Format;
+using text::translate;
 
 std::vector<std::uint8_t> PrepareFrame(int protocol) {
     const CCommandFrame& frame = protocol == 0 ? kFramePrepareV1 : kFramePrepareV2;
@@ -12,17 +16,17 @@ std::string ProgressText(CTransferPhase phase, int count, int total) {
     const std::string n = std::to_string(total);
     switch (phase) {
     case CTransferPhase::WaitingForUnit:
-        return "等待一体机应答：第 " + k + " 次，共 " + n + " 次";
+        return Format(translate("Download", "等待一体机应答：第 %1 次，共 %2 次"), {k, n});
     case CTransferPhase::SendingBlock:
-        return "发送数据块：第 " + k + " 块，共 " + n + " 块";
+        return Format(translate("Download", "发送数据块：第 %1 块，共 %2 块"), {k, n});
     case CTransferPhase::Ending:
-        return "结束传输：第 " + k + " 次，共 " + n + " 次";
+        return Format(translate("Download", "结束传输：第 %1 次，共 %2 次"), {k, n});
     }
     return std::string();
 }
 
 std::string PauseText(std::uint32_t ms) {
-    return "已发送准备命令，等待 " + std::to_string(ms) + " 毫秒…";
+    return Format(translate("Download", "已发送准备命令，等待 %1 毫秒…"), {std::to_string(ms)});
 }
 
 CTransferResult RunDownload(CSenderLine& line, const CDownloadSettings& settings,

@@ -1,6 +1,7 @@
 #include "DownloadRecord.h"
 
 #include "FileNames.h"
+#include "Translate.h"
 
 #include <array>
 #include <cerrno>
@@ -8,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+using text::Format;
+using text::translate;
 
 namespace {
 
@@ -36,7 +40,7 @@ std::string ErrorText(int err) {
 }
 
 std::string CannotWrite(const std::string& path, const std::string& why) {
-    return "下载记录无法写入 " + ShownPath(path) + "：" + why;
+    return Format(translate("DownloadRecord", "下载记录无法写入 %1：%2"), {ShownPath(path), why});
 }
 
 } // namespace
@@ -245,8 +249,10 @@ bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::strin
     if (!file) {
         const int err = errno;
         missing = err == ENOENT;
-        why = missing ? "还没有下载记录（" + ShownPath(path) + " 不存在）。"
-                      : "下载记录无法读取 " + ShownPath(path) + "：" + ErrorText(err);
+        why = missing
+                  ? Format(translate("DownloadRecord", "还没有下载记录（%1 不存在）。"), {ShownPath(path)})
+                  : Format(translate("DownloadRecord", "下载记录无法读取 %1：%2"),
+                           {ShownPath(path), ErrorText(err)});
         return false;
     }
     std::string text;
@@ -258,7 +264,7 @@ bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::strin
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        why = "下载记录无法读取 " + ShownPath(path) + "。";
+        why = Format(translate("DownloadRecord", "下载记录无法读取 %1。"), {ShownPath(path)});
         return false;
     }
     rows = ParseCsv(text);

@@ -1,12 +1,13 @@
 #include "UnitTally.h"
 
 #include "DownloadRecord.h"
+#include "Translate.h"
 
 #include <cstdio>
 
 namespace {
 
-const char kNoModel[] = "无型号（清空命令）";
+const char kNoModel[] = QT_TRANSLATE_NOOP("UnitTally", "无型号（清空命令）");
 
 } // namespace
 
@@ -31,9 +32,9 @@ std::tm LocalTimeNow() {
 CUnitLine UnitLine(int number, const CUnitOutcome& outcome) {
     CUnitLine line;
     line.m_bWritten = outcome.m_bWritten;
-    line.m_strHead = "第 " + std::to_string(number) + " 台：";
+    line.m_strHead = text::Format(text::translate("UnitTally", "第 %1 台："), {std::to_string(number)});
     if (outcome.m_strBrand.empty() && outcome.m_strModel.empty()) {
-        line.m_strNames = kNoModel;
+        line.m_strNames = text::translate("UnitTally", kNoModel);
     } else if (outcome.m_strBrand.empty() || outcome.m_strModel.empty()) {
         line.m_strNames = outcome.m_strBrand + outcome.m_strModel;
     } else {
@@ -42,9 +43,11 @@ CUnitLine UnitLine(int number, const CUnitOutcome& outcome) {
     // Only a completed transfer's message says the unit got its image; every other one is marked failed,
     // whatever its own words ("Exceeded retry count" says nothing a user reads as a failure).
     const std::string result =
-        outcome.m_bWritten ? outcome.m_strMessage : "写入失败（" + outcome.m_strMessage + "）";
-    line.m_strTail =
-        "，延时 " + DelayText(outcome.m_nDelaySeconds) + "，" + result + "，" + ClockText(outcome.m_time);
+        outcome.m_bWritten
+            ? outcome.m_strMessage
+            : text::Format(text::translate("UnitTally", "写入失败（%1）"), {outcome.m_strMessage});
+    line.m_strTail = text::Format(text::translate("UnitTally", "，延时 %1，%2，%3"),
+                                  {DelayText(outcome.m_nDelaySeconds), result, ClockText(outcome.m_time)});
     return line;
 }
 
@@ -59,5 +62,6 @@ void CUnitTally::Reset() {
 }
 
 std::string CUnitTally::CountText() const {
-    return "本次：写入 " + std::to_string(m_nWritten) + " 台，失败 " + std::to_string(m_nFailed) + " 台";
+    return text::Format(text::translate("UnitTally", "本次：写入 %1 台，失败 %2 台"),
+                        {std::to_string(m_nWritten), std::to_string(m_nFailed)});
 }

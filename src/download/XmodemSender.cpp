@@ -1,20 +1,21 @@
 #include "XmodemSender.h"
 
+#include "Translate.h"
 #include "Wire.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 
-const char kMsgCompleted[] = "数据正确传输完成";
-const char kMsgNoAnswer[] = "终端无应答，取消传输";
-const char kMsgUnitCancelledAtStart[] = "远程设备取消传输";
-const char kMsgUnitCancelledInBlocks[] = "远程终端结束传输，错误退出";
-const char kMsgRetriesExceeded[] = "Exceeded retry count";
-const char kMsgUserCancelled[] = "用户取消传输";
-const char kMsgNoBlockReply[] = "接收端无应答，错误退出";
+const char kMsgCompleted[] = QT_TRANSLATE_NOOP("XmodemSender", "数据正确传输完成");
+const char kMsgNoAnswer[] = QT_TRANSLATE_NOOP("XmodemSender", "终端无应答，取消传输");
+const char kMsgUnitCancelledAtStart[] = QT_TRANSLATE_NOOP("XmodemSender", "远程设备取消传输");
+const char kMsgUnitCancelledInBlocks[] = QT_TRANSLATE_NOOP("XmodemSender", "远程终端结束传输，错误退出");
+const char kMsgRetriesExceeded[] = QT_TRANSLATE_NOOP("XmodemSender", "Exceeded retry count");
+const char kMsgUserCancelled[] = QT_TRANSLATE_NOOP("XmodemSender", "用户取消传输");
+const char kMsgNoBlockReply[] = QT_TRANSLATE_NOOP("XmodemSender", "接收端无应答，错误退出");
 
-const char* OutcomeMessage(CTransferOutcome outcome) {
+const char* OutcomeSourceMessage(CTransferOutcome outcome) {
     switch (outcome) {
     case CTransferOutcome::Completed:
         return kMsgCompleted;
@@ -30,6 +31,10 @@ const char* OutcomeMessage(CTransferOutcome outcome) {
         return kMsgUserCancelled;
     }
     return kMsgCompleted;
+}
+
+const char* OutcomeMessage(CTransferOutcome outcome) {
+    return text::translate("XmodemSender", OutcomeSourceMessage(outcome));
 }
 
 namespace {
@@ -189,7 +194,7 @@ CXmodemSender::CStep CXmodemSender::BlockPhase() {
                 return {true, CTransferOutcome::UserCancelled};
             }
             if (reply.m_bTimedOut) {
-                m_line.ShowMessage(kMsgNoBlockReply);
+                m_line.ShowMessage(text::translate("XmodemSender", kMsgNoBlockReply));
             } else if (reply.m_nByte == kAck) {
                 acknowledged = true;
             } else if (reply.m_nByte == kCan) {

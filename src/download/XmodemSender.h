@@ -18,7 +18,7 @@ enum class CTransferOutcome {
     UserCancelled,         // the user asked to stop
 };
 
-// Message texts (UTF-8).
+// Message texts (UTF-8), in Chinese, their source text; shown through the translation ("XmodemSender").
 extern const char kMsgCompleted[];             // "数据正确传输完成"
 extern const char kMsgNoAnswer[];              // "终端无应答，取消传输"
 extern const char kMsgUnitCancelledAtStart[];  // "远程设备取消传输"
@@ -28,7 +28,10 @@ extern const char kMsgUserCancelled[];         // "用户取消传输"
 // Shown after each block that got no reply in time; the transfer goes on with the next sending.
 extern const char kMsgNoBlockReply[]; // "接收端无应答，错误退出"
 
+// The outcome's message in the interface's language, as shown.
 const char* OutcomeMessage(CTransferOutcome outcome);
+// The same message in Chinese whatever the language, as the download log keeps it.
+const char* OutcomeSourceMessage(CTransferOutcome outcome);
 
 struct CTransferResult {
     CTransferOutcome m_outcome;

@@ -1,8 +1,12 @@
 #include "CodeText.h"
 
 #include "ModelCheck.h"
+#include "Translate.h"
 
 #include <optional>
+
+using text::Format;
+using text::translate;
 
 namespace {
 
@@ -12,7 +16,10 @@ const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ",
                                        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
                                        "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 
-const char kTextHint[] = "若是文字，请加引号，或写出控制字符，例如 \"PWR ON\" 0D、PWR ON<CR>。";
+// The sentence that follows a refusal of what may have been meant as text.
+std::string TextHint() {
+    return translate("CodeText", "若是文字，请加引号，或写出控制字符，例如 \"PWR ON\" 0D、PWR ON<CR>。");
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -145,8 +152,8 @@ private:
     bool Emit(std::uint8_t byte, std::size_t start, std::size_t end) {
         if (m_bytes.size() >= kMaxCodeBytes) {
             return Fail(start, end,
-                        "代码太长：最多 " + std::to_string(kMaxCodeBytes) + " 个字节，这里是第 " +
-                            std::to_string(kMaxCodeBytes + 1) + " 个。");
+                        Format(translate("CodeText", "代码太长：最多 %1 个字节，这里是第 %2 个。"),
+                               {std::to_string(kMaxCodeBytes), std::to_string(kMaxCodeBytes + 1)}));
         }
         m_bytes.push_back(byte);
         return true;
@@ -184,7 +191,9 @@ bool CReader::HasCommaOutsideQuotes() const {
 bool CReader::ReadEscape(std::size_t i, std::size_t& next) {
     const std::string& s = m_text;
     if (i + 1 >= s.size()) {
-        return Fail(i, i + 1, "反斜杠后面缺少转义字符（\\r、\\n、\\t、\\0、\\\\、\\\"、\\'、\\xHH）。");
+        return Fail(
+            i, i + 1,
+            translate("CodeText", "反斜杠后面缺少转义字符（\\r、\\n、\\t、\\0、\\\\、\\\"、\\'、\\xHH）。"));
     }
     const char e = s[i + 1];
     std::uint8_t byte = 0;
@@ -214,14 +223,16 @@ bool CReader::ReadEscape(std::size_t i, std::size_t& next) {
             ++end;
         }
         if (end == i + 2) {
-            return Fail(i, i + 2, "\\x 后面应是一或两位十六进制数字。");
+            return Fail(i, i + 2, translate("CodeText", "\\x 后面应是一或两位十六进制数字。"));
         }
         byte = *HexByte(s.substr(i + 2, end - i - 2));
         next = end;
         break;
     }
     default:
-        return Fail(i, i + 2, "未知的转义；可用的是 \\r、\\n、\\t、\\0、\\\\、\\\"、\\' 和 \\xHH。");
+        return Fail(
+            i, i + 2,
+            translate("CodeText", "未知的转义；可用的是 \\r、\\n、\\t、\\0、\\\\、\\\"、\\' 和 \\xHH。"));
     }
     ++m_nMarkers;
     return Emit(byte, i, next);
@@ -237,7 +248,7 @@ bool CReader::ReadQuoted(std::size_t i, std::size_t& next) {
                 return false;
             }
         } else if (IsBlank(s[j]) && s[j] != ' ') {
-            return Fail(j, j + 1, "引号中不能有制表符或换行；请写成 \\t、\\r、\\n。");
+            return Fail(j, j + 1, translate("CodeText", "引号中不能有制表符或换行；请写成 \\t、\\r、\\n。"));
         } else {
             if (!Emit(static_cast<std::uint8_t>(s[j]), j, j + 1)) {
                 return false;
@@ -246,7 +257,8 @@ bool CReader::ReadQuoted(std::size_t i, std::size_t& next) {
         }
     }
     if (j >= s.size()) {
-        return Fail(i, s.size(), std::string("引号没有闭合：缺少结尾的 ") + quote + "。");
+        return Fail(i, s.size(),
+                    Format(translate("CodeText", "引号没有闭合：缺少结尾的 %1。"), {std::string(1, quote)}));
     }
     next = j + 1;
     return true;
@@ -277,11 +289,13 @@ bool CReader::ReadBracket(std::size_t i, std::size_t& next, bool inText, bool& m
         }
         pieceEnd = pieceEnd < s.size() && s[pieceEnd] == close ? pieceEnd + 1 : pieceEnd;
         if (open == '(') {
-            return Fail(i, pieceEnd, std::string("括号中应是 0 到 255 的十进制数，例如 (13)。") + kTextHint,
+            return Fail(i, pieceEnd,
+                        translate("CodeText", "括号中应是 0 到 255 的十进制数，例如 (13)。") + TextHint(),
                         true);
         }
         return Fail(i, pieceEnd,
-                    std::string("括号中应是 0 到 255 的十进制数或控制字符名，例如 <13>、<CR>。") + kTextHint,
+                    translate("CodeText", "括号中应是 0 到 255 的十进制数或控制字符名，例如 <13>、<CR>。") +
+                        TextHint(),
                     true);
     }
     next = end + 1;
@@ -289,12 +303,15 @@ bool CReader::ReadBracket(std::size_t i, std::size_t& next, bool inText, bool& m
     if (number) {
         byte = DecimalByte(content);
         if (!byte) {
-            return Fail(i, next, "括号中的十进制数应在 0 到 255 之间。");
+            return Fail(i, next, translate("CodeText", "括号中的十进制数应在 0 到 255 之间。"));
         }
     } else {
         byte = ControlByName(content);
         if (!byte) {
-            return Fail(i, next, "未知的控制字符名；可用 NUL、STX、ETX、CR、LF、ESC 等 ASCII 名称。", true);
+            return Fail(
+                i, next,
+                translate("CodeText", "未知的控制字符名；可用 NUL、STX、ETX、CR、LF、ESC 等 ASCII 名称。"),
+                true);
         }
     }
     matched = true;
@@ -305,41 +322,43 @@ bool CReader::ReadBracket(std::size_t i, std::size_t& next, bool inText, bool& m
 // A piece between separators that should be a number.
 bool CReader::ReadNumber(std::size_t start, std::size_t end, bool decimal) {
     const std::string w = m_text.substr(start, end - start);
-    const auto affixed = [&](const std::string& digits, const char* form) {
+    const auto affixed = [&](const std::string& digits, const char* refusal) {
         if (const std::optional<std::uint8_t> byte = HexByte(digits)) {
             return Emit(*byte, start, end);
         }
-        return Fail(start, end, std::string(form) + "应是一或两位十六进制数字。");
+        return Fail(start, end, refusal);
     };
     if (w.size() >= 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
-        return affixed(w.substr(2), "0x 后面");
+        return affixed(w.substr(2), translate("CodeText", "0x 后面应是一或两位十六进制数字。"));
     }
     if (w[0] == '$') {
-        return affixed(w.substr(1), "$ 后面");
+        return affixed(w.substr(1), translate("CodeText", "$ 后面应是一或两位十六进制数字。"));
     }
     if (w.size() >= 2 && (w.back() == 'h' || w.back() == 'H') &&
         AllOf(w.substr(0, w.size() - 1), IsHexDigit)) {
-        return affixed(w.substr(0, w.size() - 1), "h 前面");
+        return affixed(w.substr(0, w.size() - 1), translate("CodeText", "h 前面应是一或两位十六进制数字。"));
     }
     if (!AllOf(w, IsHexDigit)) {
-        return Fail(start, end, std::string("不是十六进制字节。") + kTextHint, true);
+        return Fail(start, end, translate("CodeText", "不是十六进制字节。") + TextHint(), true);
     }
     if (decimal) {
         if (!AllOf(w, IsDecimalDigit)) {
             return Fail(start, end,
-                        "有逗号分开时，不带 0x、$ 或 h 的数是十进制数；十六进制请写成 0x4F、$4F 或 4Fh，"
-                        "或以空格分开。");
+                        translate("CodeText",
+                                  "有逗号分开时，不带 0x、$ 或 h 的数是十进制数；十六进制请写成 0x4F、"
+                                  "$4F 或 4Fh，或以空格分开。"));
         }
         if (const std::optional<std::uint8_t> byte = DecimalByte(w)) {
             return Emit(*byte, start, end);
         }
-        return Fail(start, end, "十进制字节应在 0 到 255 之间。");
+        return Fail(start, end, translate("CodeText", "十进制字节应在 0 到 255 之间。"));
     }
     if (w.size() <= 2) {
         return Emit(*HexByte(w), start, end);
     }
     if (w.size() % 2 != 0) {
-        return Fail(start, end, "连写的十六进制数字个数是奇数，分不成字节；请以空格分开各字节。");
+        return Fail(start, end,
+                    translate("CodeText", "连写的十六进制数字个数是奇数，分不成字节；请以空格分开各字节。"));
     }
     for (std::size_t k = 0; k < w.size(); k += 2) {
         if (!Emit(*HexByte(w.substr(k, 2)), start + k, start + k + 2)) {
@@ -378,7 +397,7 @@ bool CReader::ReadByteList() {
         } else if (c == '\\') {
             if (i + 1 >= s.size() || (s[i + 1] != 'x' && s[i + 1] != 'X')) {
                 return Fail(i, std::min(i + 2, s.size()),
-                            std::string("引号外的反斜杠只能写 \\xHH。") + kTextHint, true);
+                            translate("CodeText", "引号外的反斜杠只能写 \\xHH。") + TextHint(), true);
             }
             if (!ReadEscape(i, next)) {
                 return false;
@@ -389,7 +408,8 @@ bool CReader::ReadByteList() {
                 ++end;
             }
             if (touching || (end < s.size() && IsUnitStart(s[end]))) {
-                return Fail(i, end, std::string("数前后应以空格、逗号或点分开。") + kTextHint, true);
+                return Fail(i, end, translate("CodeText", "数前后应以空格、逗号或点分开。") + TextHint(),
+                            true);
             }
             if (!ReadNumber(i, end, decimal)) {
                 return false;
@@ -417,7 +437,8 @@ bool CReader::ReadTextLine() {
         const char c = s[i];
         std::size_t next = i + 1;
         if (IsBlank(c) && c != ' ') {
-            return Fail(i, i + 1, "文字中不能有制表符或换行；请写成 \\t、<CR>、<LF>。");
+            return Fail(i, i + 1,
+                        translate("CodeText", "文字中不能有制表符或换行；请写成 \\t、<CR>、<LF>。"));
         }
         if (c == '\\') {
             if (!ReadEscape(i, next)) {
@@ -451,8 +472,9 @@ CCodeParse ParseCodeText(const std::string& text) {
         }
         result.refusal.position = i + 1;
         result.refusal.piece = text.substr(i, CharacterLength(text, i));
-        result.refusal.reason = c >= 0x80 ? "不是 ASCII 字符：代码中的文字只能是 ASCII 字符。"
-                                          : "控制字符请写成 <CR>、\\r、0D 这样的形式。";
+        result.refusal.reason =
+            c >= 0x80 ? translate("CodeText", "不是 ASCII 字符：代码中的文字只能是 ASCII 字符。")
+                      : translate("CodeText", "控制字符请写成 <CR>、\\r、0D 这样的形式。");
         return result;
     }
     CReader list(text);
@@ -513,8 +535,8 @@ const char* ControlByteName(std::uint8_t byte) {
 }
 
 std::string DescribeRefusal(const CCodeRefusal& refusal) {
-    return "第 " + std::to_string(refusal.position) + " 个字符“" + ShownValue(refusal.piece) + "”：" +
-           refusal.reason;
+    return Format(translate("CodeText", "第 %1 个字符“%2”：%3"),
+                  {std::to_string(refusal.position), ShownValue(refusal.piece), refusal.reason});
 }
 
 CCodePreview PreviewCode(const std::string& text) {
@@ -525,9 +547,10 @@ CCodePreview PreviewCode(const std::string& text) {
         preview.hexLine = DescribeRefusal(parse.refusal);
         return preview;
     }
-    preview.hexLine = parse.bytes.empty() ? std::string("（无代码）") : CodeHex(parse.bytes);
-    const std::string count =
-        std::to_string(parse.bytes.size()) + "/" + std::to_string(kMaxCodeBytes) + " 字节";
+    preview.hexLine =
+        parse.bytes.empty() ? std::string(translate("CodeText", "（无代码）")) : CodeHex(parse.bytes);
+    const std::string count = Format(translate("CodeText", "%1/%2 字节"),
+                                     {std::to_string(parse.bytes.size()), std::to_string(kMaxCodeBytes)});
     preview.textLine = parse.bytes.empty() ? count : CodeShownText(parse.bytes) + "  " + count;
     return preview;
 }

@@ -1,6 +1,7 @@
 #include "CsvText.h"
 
 #include "ModelFile.h"
+#include "Translate.h"
 
 std::string QuoteCsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
@@ -40,7 +41,9 @@ std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& rec
                 ++pos;
                 for (;;) {
                     if (pos >= text.size()) {
-                        return "第 " + std::to_string(row) + " 行：引号中的字段没有结束（缺少后引号）。";
+                        return text::Format(
+                            text::translate("CsvText", "第 %1 行：引号中的字段没有结束（缺少后引号）。"),
+                            {std::to_string(row)});
                     }
                     if (text[pos] == '"') {
                         if (pos + 1 < text.size() && text[pos + 1] == '"') {
@@ -54,7 +57,8 @@ std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& rec
                     field += text[pos++];
                 }
                 if (pos < text.size() && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
-                    return "第 " + std::to_string(row) + " 行：后引号之后应是逗号或行尾。";
+                    return text::Format(text::translate("CsvText", "第 %1 行：后引号之后应是逗号或行尾。"),
+                                        {std::to_string(row)});
                 }
             } else {
                 const std::size_t end = text.find_first_of(",\r\n", pos);
@@ -135,7 +139,8 @@ CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDe
         encoding == CsvEncoding::Utf8 || (encoding == CsvEncoding::Detect && IsValidUtf8(bytes));
     if (utf8) {
         if (!IsValidUtf8(bytes)) {
-            decoded.problem = "文件不是有效的 UTF-8 文本（GBK 文件请用 --encoding gbk，或不给 --encoding）。";
+            decoded.problem = text::translate(
+                "CsvText", "文件不是有效的 UTF-8 文本（GBK 文件请用 --encoding gbk，或不给 --encoding）。");
             return decoded;
         }
         decoded.text = StartsWithBom(bytes) ? bytes.substr(kUtf8Bom.size()) : bytes;
@@ -144,9 +149,10 @@ CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDe
     decoded.gbk = true;
     decoded.text = gbkToUtf8 ? gbkToUtf8(bytes) : std::string();
     if (!gbkToUtf8 || decoded.text.find(kReplacementCharacter) != std::string::npos) {
-        decoded.problem = encoding == CsvEncoding::Gbk
-                              ? "文件不是有效的 GBK 文本。"
-                              : "文件既不是有效的 UTF-8 文本，也不是有效的 GBK 文本。";
+        decoded.problem =
+            encoding == CsvEncoding::Gbk
+                ? text::translate("CsvText", "文件不是有效的 GBK 文本。")
+                : text::translate("CsvText", "文件既不是有效的 UTF-8 文本，也不是有效的 GBK 文本。");
         decoded.text.clear();
     }
     return decoded;

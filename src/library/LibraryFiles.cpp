@@ -2,6 +2,7 @@
 
 #include "CodeLibrary.h"
 #include "FileNames.h"
+#include "Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,12 +19,16 @@
 
 namespace fs = std::filesystem;
 
+using text::Format;
+using text::translate;
+
 // ---- What the user types ----
 
 namespace {
 
 const char* FieldText(NameField field) {
-    return field == NameField::Brand ? "品牌名称" : "型号名称";
+    return field == NameField::Brand ? translate("LibraryFiles", "品牌名称")
+                                     : translate("LibraryFiles", "型号名称");
 }
 
 bool IsControlByte(unsigned char c) {
@@ -55,43 +60,46 @@ bool IsSeparator(char c) {
 std::string CheckName(NameField field, const std::string& name) {
     const std::string what = FieldText(field);
     if (name.empty()) {
-        return what + "不能为空。";
+        return Format(translate("LibraryFiles", "%1不能为空。"), {what});
     }
     if (name == "." || name == "..") {
-        return what + "不能是“" + name + "”。";
+        return Format(translate("LibraryFiles", "%1不能是“%2”。"), {what, name});
     }
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         if (IsSeparator(c)) {
-            return what + "不能包含“" + std::string(1, c) + "”。";
+            return Format(translate("LibraryFiles", "%1不能包含“%2”。"), {what, std::string(1, c)});
         }
         if (IsControlByte(static_cast<unsigned char>(c))) {
-            return what + "不能包含控制字符（如制表符或换行符）。";
+            return Format(translate("LibraryFiles", "%1不能包含控制字符（如制表符或换行符）。"), {what});
         }
         if (IsUtf8C1Control(name, i)) {
-            return what + "不能包含控制字符（如制表符或换行符）。";
+            return Format(translate("LibraryFiles", "%1不能包含控制字符（如制表符或换行符）。"), {what});
         }
     }
 #ifdef _WIN32
     for (char c : name) {
         if (std::strchr(":*?\"<>|", c) != nullptr) {
-            return what + "不能包含“" + std::string(1, c) +
-                   "”：文件名不能包含 \\ / : * ? \" < > | 这些字符。";
+            return Format(
+                translate("LibraryFiles", "%1不能包含“%2”：文件名不能包含 \\ / : * ? \" < > | 这些字符。"),
+                {what, std::string(1, c)});
         }
     }
     if (name.back() == ' ' || name.back() == '.') {
-        return what + "不能以空格或“.”结尾。";
+        return Format(translate("LibraryFiles", "%1不能以空格或“.”结尾。"), {what});
     }
     if (IsWindowsDeviceName(name)) {
-        return what + "不能是“" + name + "”：这是 Windows 的设备名，不能用作文件名。";
+        return Format(translate("LibraryFiles", "%1不能是“%2”：这是 Windows 的设备名，不能用作文件名。"),
+                      {what, name});
     }
 #endif
     if (field == NameField::Brand && IsHiddenName(name)) {
-        return what + "不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。";
+        return Format(
+            translate("LibraryFiles", "%1不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。"), {what});
     }
     if (field == NameField::Model && HoldsModelExtension(name)) {
-        return what + "不能包含“" + std::string(kModelExtension) +
-               "”：型号列表会去掉它，以后就找不到这个文件了。";
+        return Format(translate("LibraryFiles", "%1不能包含“%2”：型号列表会去掉它，以后就找不到这个文件了。"),
+                      {what, kModelExtension});
     }
     return {};
 }
@@ -160,35 +168,35 @@ std::string FileErrorText(int err, const std::string& filePath) {
     const std::string path = ShownPath(filePath);
     switch (err) {
     case ENOENT:
-        return "没有找到 " + path + "。";
+        return Format(translate("LibraryFiles", "没有找到 %1。"), {path});
     case EACCES:
     case EPERM:
-        return "没有访问 " + path + " 的权限。";
+        return Format(translate("LibraryFiles", "没有访问 %1 的权限。"), {path});
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return "磁盘空间不足，无法写入 " + path + "。";
+        return Format(translate("LibraryFiles", "磁盘空间不足，无法写入 %1。"), {path});
     case EFBIG:
-        return path + " 太大，无法写入。";
+        return Format(translate("LibraryFiles", "%1 太大，无法写入。"), {path});
     case EISDIR:
-        return path + " 是一个文件夹。";
+        return Format(translate("LibraryFiles", "%1 是一个文件夹。"), {path});
     case ENOTDIR:
-        return "路径 " + path + " 中有一部分不是文件夹。";
+        return Format(translate("LibraryFiles", "路径 %1 中有一部分不是文件夹。"), {path});
     case ENAMETOOLONG:
-        return path + " 的名称太长。";
+        return Format(translate("LibraryFiles", "%1 的名称太长。"), {path});
     case EROFS:
-        return path + " 所在的磁盘是只读的。";
+        return Format(translate("LibraryFiles", "%1 所在的磁盘是只读的。"), {path});
     case EEXIST:
-        return path + " 已经存在。";
+        return Format(translate("LibraryFiles", "%1 已经存在。"), {path});
     case ENOTEMPTY:
-        return "文件夹 " + path + " 不是空的。";
+        return Format(translate("LibraryFiles", "文件夹 %1 不是空的。"), {path});
     case EBUSY:
-        return path + " 正在被使用。";
+        return Format(translate("LibraryFiles", "%1 正在被使用。"), {path});
     case EIO:
-        return "读写 " + path + " 时发生输入/输出错误。";
+        return Format(translate("LibraryFiles", "读写 %1 时发生输入/输出错误。"), {path});
     default:
-        return "访问 " + path + " 时出错：" + std::strerror(err) + "。";
+        return Format(translate("LibraryFiles", "访问 %1 时出错：%2。"), {path, std::strerror(err)});
     }
 }
 
@@ -199,7 +207,7 @@ std::string FileErrorText(const std::error_code& ec, const std::string& path) {
     if (condition.category() == std::generic_category()) {
         return ::FileErrorText(condition.value(), path);
     }
-    return "访问 " + ShownPath(path) + " 时出错：" + ec.message() + "。";
+    return Format(translate("LibraryFiles", "访问 %1 时出错：%2。"), {ShownPath(path), ec.message()});
 }
 
 bool ExistsNoFollow(const std::string& path) {
@@ -265,7 +273,9 @@ void CStagedFile::Create() {
         }
         if (err != EEXIST) {
             if (err == ENOENT) {
-                throw CFileError("没有找到文件夹 " + ShownPath(folder) + "。", m_strDestination);
+                throw CFileError(
+                    Format(translate("LibraryFiles", "没有找到文件夹 %1。"), {ShownPath(folder)}),
+                    m_strDestination);
             }
             throw CFileError(FileErrorText(err, m_strDestination), m_strDestination);
         }
@@ -275,10 +285,11 @@ void CStagedFile::Create() {
 
 void CStagedFile::ThrowWriteError(int err) {
     Discard();
-    const std::string outcome =
-        ExistsNoFollow(m_strDestination) ? "原有的文件保持不变。" : "没有留下写了一半的文件。";
-    throw CFileError("写入文件：" + ShownPath(m_strDestination) + " 失败：" +
-                         FileErrorText(err, m_strDestination) + "\n" + outcome,
+    const std::string outcome = ExistsNoFollow(m_strDestination)
+                                    ? translate("LibraryFiles", "原有的文件保持不变。")
+                                    : translate("LibraryFiles", "没有留下写了一半的文件。");
+    throw CFileError(Format(translate("LibraryFiles", "写入文件：%1 失败：%2\n%3"),
+                            {ShownPath(m_strDestination), FileErrorText(err, m_strDestination), outcome}),
                      m_strDestination);
 }
 
@@ -308,8 +319,8 @@ std::string CStagedFile::ReadAll() {
         bytes.append(buffer, got);
     }
     if (std::ferror(m_file)) {
-        throw CFileError("读取文件：" + ShownPath(m_strStaging) + " 失败：" +
-                             FileErrorText(errno ? errno : EIO, m_strStaging),
+        throw CFileError(Format(translate("LibraryFiles", "读取文件：%1 失败：%2"),
+                                {ShownPath(m_strStaging), FileErrorText(errno ? errno : EIO, m_strStaging)}),
                          m_strStaging);
     }
     std::fseek(m_file, 0, SEEK_END);
@@ -350,8 +361,8 @@ void CStagedFile::Commit() {
     g_fileOps.rename(NativePath(m_strStaging), NativePath(m_strDestination), ec);
     if (ec) {
         Discard();
-        throw CFileError("保存文件：" + ShownPath(m_strDestination) + " 失败：" +
-                             FileErrorText(ec, m_strDestination),
+        throw CFileError(Format(translate("LibraryFiles", "保存文件：%1 失败：%2"),
+                                {ShownPath(m_strDestination), FileErrorText(ec, m_strDestination)}),
                          m_strDestination);
     }
     m_strStaging.clear();
@@ -382,7 +393,8 @@ CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destinati
     const CReadOpen opened = OpenRegularFileForReading(source);
     std::unique_ptr<std::FILE, FileCloser> in(opened.file);
     if (opened.notRegular) {
-        description = ShownPath(source) + " 不是普通文件，不能用来做型号文件。";
+        description =
+            Format(translate("LibraryFiles", "%1 不是普通文件，不能用来做型号文件。"), {ShownPath(source)});
         return CopyFailure::OpenSource;
     }
     if (!in) {
@@ -402,17 +414,18 @@ CopyFailure CopyIntoStagedFile(const std::string& source, CStagedFile& destinati
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get());
         if (got == 0) {
             if (std::ferror(in.get())) {
-                throw CFileError("读取文件：" + ShownPath(source) + " 失败：" +
-                                     FileErrorText(errno ? errno : EIO, source),
+                throw CFileError(Format(translate("LibraryFiles", "读取文件：%1 失败：%2"),
+                                        {ShownPath(source), FileErrorText(errno ? errno : EIO, source)}),
                                  source);
             }
             break;
         }
         total += got;
         if (total > maxBytes) {
-            throw CFileError("文件：" + ShownPath(source) + " 太大（超过 " + std::to_string(maxBytes / 1024) +
-                                 " KB），不能用来做型号文件。",
-                             source);
+            throw CFileError(
+                Format(translate("LibraryFiles", "文件：%1 太大（超过 %2 KB），不能用来做型号文件。"),
+                       {ShownPath(source), std::to_string(maxBytes / 1024)}),
+                source);
         }
         destination.Write(buffer, got);
     }
@@ -478,7 +491,7 @@ bool DeleteFolderTree(const std::string& folder, std::vector<CDeleteFailure>* fa
         return !ExistsNoFollow(folder);
     }
     if (type != EntryType::Folder) {
-        noted.push_back({folder, ShownPath(folder) + " 不是文件夹。"});
+        noted.push_back({folder, Format(translate("LibraryFiles", "%1 不是文件夹。"), {ShownPath(folder)})});
         return false;
     }
     const std::size_t before = noted.size();
@@ -494,15 +507,16 @@ std::string DeleteModelFile(const std::string& brandPath, const std::string& mod
     const bool found = type != EntryType::None;
     if (found) {
         if (type == EntryType::Folder) {
-            return shown + " 是一个文件夹，不是型号文件，没有删除。";
+            return Format(translate("LibraryFiles", "%1 是一个文件夹，不是型号文件，没有删除。"), {shown});
         }
         std::error_code ec;
         RemoveEntry(NativePath(path), ec);
         if (ec) {
-            return "文件 " + shown + " 无法删除：" + FileErrorText(ec, path);
+            return Format(translate("LibraryFiles", "文件 %1 无法删除：%2"),
+                          {shown, FileErrorText(ec, path)});
         }
         if (ExistsNoFollow(path)) {
-            return "文件 " + shown + " 仍然存在。";
+            return Format(translate("LibraryFiles", "文件 %1 仍然存在。"), {shown});
         }
     }
     // What the next listing of the brand would show again.
@@ -511,10 +525,11 @@ std::string DeleteModelFile(const std::string& brandPath, const std::string& mod
     if (std::find(names.begin(), names.end(), model) == names.end()) {
         return {};
     }
-    const std::string shownAs = "文件夹中显示为“" + model + "”的";
     if (found) {
-        return "文件 " + shown + " 已删除，但" + shownAs + "另一个文件还在。";
+        return Format(translate("LibraryFiles", "文件 %1 已删除，但文件夹中显示为“%2”的另一个文件还在。"),
+                      {shown, model});
     }
-    return "没有找到文件 " + shown + "。" + shownAs + "文件不是“" + model + std::string(kModelExtension) +
-           "”，所以没有删除。";
+    return Format(
+        translate("LibraryFiles", "没有找到文件 %1。文件夹中显示为“%2”的文件不是“%3”，所以没有删除。"),
+        {shown, model, model + kModelExtension});
 }

@@ -7,10 +7,14 @@
 #include "ModelCheck.h"
 #include "ModelLoad.h"
 #include "ModelSave.h"
+#include "Translate.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+
+using text::Format;
+using text::translate;
 
 namespace {
 
@@ -18,7 +22,7 @@ constexpr std::size_t kColumnCount = 8;
 
 // Names as the report shows them: one line, control characters escaped.
 std::string ModelLabel(const std::string& brand, const std::string& model) {
-    return "品牌“" + ShownValue(brand) + "”型号“" + ShownValue(model) + "”";
+    return Format(translate("LibraryShare", "品牌“%1”型号“%2”"), {ShownValue(brand), ShownValue(model)});
 }
 
 struct CListedName {
@@ -156,7 +160,8 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
     }
     if (type != EntryType::File) {
         row.action = ImportAction::Refuse;
-        row.why = "代码库中已有 " + ShownPath(row.modelPath) + "，但它不是型号文件。";
+        row.why = Format(translate("LibraryShare", "代码库中已有 %1，但它不是型号文件。"),
+                         {ShownPath(row.modelPath)});
         return;
     }
     std::string bytes;
@@ -164,7 +169,7 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
         bytes = ReadFileBytes(row.modelPath);
     } catch (const CFileError& error) {
         row.action = ImportAction::Refuse;
-        row.why = std::string("代码库中已有这个型号，但无法读取：") + error.what();
+        row.why = Format(translate("LibraryShare", "代码库中已有这个型号，但无法读取：%1"), {error.what()});
         return;
     }
     CCheckedModel present;
@@ -175,7 +180,8 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
         row.action = ImportAction::Replace;
     } else {
         row.action = ImportAction::Refuse;
-        row.why = "代码库中已有这个型号，内容不同；" + options.replaceHint + "。";
+        row.why =
+            Format(translate("LibraryShare", "代码库中已有这个型号，内容不同；%1。"), {options.replaceHint});
     }
 }
 
@@ -183,9 +189,12 @@ void PlanRow(CImportRow& row, const CCsvRecord& record, CLibraryNames& library,
              const CImportOptions& options) {
     const std::vector<std::string>& f = record.fields;
     if (f.size() != kColumnCount) {
-        row.why = "应有 " + std::to_string(kColumnCount) +
-                  " 列（品牌,型号,波特率,校验,开机,关机,VGA,HDMI），这一行有 " + std::to_string(f.size()) +
-                  " 列。";
+        std::string columns;
+        for (const std::string& column : ShareColumns()) {
+            columns += (columns.empty() ? "" : ",") + column;
+        }
+        row.why = Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
+                         {std::to_string(kColumnCount), columns, std::to_string(f.size())});
         return;
     }
     row.brand = f[0];
@@ -224,11 +233,13 @@ void RefuseDuplicates(std::vector<CImportRow>& rows) {
             std::string others;
             for (const std::size_t j : indexes) {
                 if (j != i) {
-                    others += (others.empty() ? "第 " : "、第 ") + std::to_string(rows[j].row) + " 行";
+                    others += (others.empty() ? "" : translate("LibraryShare", "、")) +
+                              Format(translate("LibraryShare", "第 %1 行"), {std::to_string(rows[j].row)});
                 }
             }
             rows[i].action = ImportAction::Refuse;
-            rows[i].why = "同一型号在文件中出现了不止一次（另见" + others + "）。";
+            rows[i].why =
+                Format(translate("LibraryShare", "同一型号在文件中出现了不止一次（另见%1）。"), {others});
         }
     }
 }
@@ -238,10 +249,11 @@ std::string TemplateProblem(const std::string& templatePath) {
     try {
         bytes = ReadFileBytes(templatePath);
     } catch (const CFileError& error) {
-        return std::string("无法读取模板：") + error.what();
+        return Format(translate("LibraryShare", "无法读取模板：%1"), {error.what()});
     }
     if (std::string problem = CheckTemplate(bytes); !problem.empty()) {
-        return "模板文件 " + ShownPath(templatePath) + " 不能用来做型号文件：" + problem;
+        return Format(translate("LibraryShare", "模板文件 %1 不能用来做型号文件：%2"),
+                      {ShownPath(templatePath), problem});
     }
     return {};
 }
@@ -296,11 +308,13 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
             try {
                 load = LoadModel(folder, model.bytes, model.text);
             } catch (const CFileError& error) {
-                done.skipped.push_back("跳过" + label + "：" + error.what());
+                done.skipped.push_back(
+                    Format(translate("LibraryShare", "跳过%1：%2"), {label, error.what()}));
                 continue;
             }
             if (!load.problem.empty()) {
-                done.skipped.push_back("跳过" + label + "：" + load.problem);
+                done.skipped.push_back(
+                    Format(translate("LibraryShare", "跳过%1：%2"), {label, load.problem}));
                 continue;
             }
             std::vector<std::string> row = {brandName.text, model.text};
@@ -323,9 +337,11 @@ void WriteShareFile(const std::string& path, const std::string& bytes) {
 
 std::vector<std::string> ExportReport(const CExport& done, const std::string& path) {
     std::vector<std::string> lines = done.skipped;
-    std::string total = "已导出 " + std::to_string(done.exported) + " 个型号到 " + ShownPath(path) + "。";
+    std::string total = Format(translate("LibraryShare", "已导出 %1 个型号到 %2。"),
+                               {std::to_string(done.exported), ShownPath(path)});
     if (!done.skipped.empty()) {
-        total += "有 " + std::to_string(done.skipped.size()) + " 个型号没有通过检查或无法读取，没有导出。";
+        total += Format(translate("LibraryShare", "有 %1 个型号没有通过检查或无法读取，没有导出。"),
+                        {std::to_string(done.skipped.size())});
     }
     lines.push_back(total);
     return lines;
@@ -373,7 +389,7 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
         plan.rows.push_back(std::move(row));
     }
     if (plan.rows.empty()) {
-        plan.problem = "文件中没有型号行。";
+        plan.problem = translate("LibraryShare", "文件中没有型号行。");
         return plan;
     }
     RefuseDuplicates(plan.rows);
@@ -410,56 +426,62 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
 std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options) {
     std::vector<std::string> lines;
     if (!plan.problem.empty() && plan.rows.empty()) {
-        lines.push_back("拒绝整个文件：" + plan.problem + "没有写入任何文件。");
+        lines.push_back(
+            Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
         return lines;
     }
     for (const CImportRow& row : plan.rows) {
-        std::string line = "第 " + std::to_string(row.row) + " 行";
-        if (!row.brand.empty() || !row.model.empty()) {
-            line += " " + ModelLabel(row.brand, row.model);
-        }
-        line += "：";
+        std::string what;
         switch (row.action) {
         case ImportAction::Add:
-            line += "新增";
+            what = translate("LibraryShare", "新增");
             break;
         case ImportAction::Same:
-            line += "与现有相同";
+            what = translate("LibraryShare", "与现有相同");
             break;
         case ImportAction::Replace:
-            line += plan.applied && row.written ? "已替换" : "将替换";
+            what = plan.applied && row.written ? translate("LibraryShare", "已替换")
+                                               : translate("LibraryShare", "将替换");
             break;
         case ImportAction::Refuse:
-            line += "拒绝：" + row.why;
+            what = Format(translate("LibraryShare", "拒绝：%1"), {row.why});
             break;
         }
         if (!row.failure.empty()) {
-            line += "；写入失败：" + row.failure;
+            what += Format(translate("LibraryShare", "；写入失败：%1"), {row.failure});
         }
+        const std::string number = std::to_string(row.row);
+        const std::string line = row.brand.empty() && row.model.empty()
+                                     ? Format(translate("LibraryShare", "第 %1 行：%2"), {number, what})
+                                     : Format(translate("LibraryShare", "第 %1 行 %2：%3"),
+                                              {number, ModelLabel(row.brand, row.model), what});
         lines.push_back(line);
     }
     const std::size_t refused = plan.Count(ImportAction::Refuse);
-    lines.push_back("共 " + std::to_string(plan.rows.size()) + " 行：新增 " +
-                    std::to_string(plan.Count(ImportAction::Add)) + "，替换 " +
-                    std::to_string(plan.Count(ImportAction::Replace)) + "，与现有相同 " +
-                    std::to_string(plan.Count(ImportAction::Same)) + "，拒绝 " + std::to_string(refused) +
-                    "。");
+    lines.push_back(Format(translate("LibraryShare", "共 %1 行：新增 %2，替换 %3，与现有相同 %4，拒绝 %5。"),
+                           {std::to_string(plan.rows.size()), std::to_string(plan.Count(ImportAction::Add)),
+                            std::to_string(plan.Count(ImportAction::Replace)),
+                            std::to_string(plan.Count(ImportAction::Same)), std::to_string(refused)}));
     if (!plan.problem.empty()) {
-        lines.push_back("拒绝整个文件：" + plan.problem + "没有写入任何文件。");
+        lines.push_back(
+            Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
     } else if (refused > 0 && !plan.skipBad) {
-        lines.push_back("有被拒绝的行，所以没有写入任何文件（" + options.skipBadHint + "）。");
+        lines.push_back(Format(translate("LibraryShare", "有被拒绝的行，所以没有写入任何文件（%1）。"),
+                               {options.skipBadHint}));
     } else if (plan.applied) {
         std::size_t written = 0;
         for (const CImportRow& row : plan.rows) {
             written += row.written ? 1 : 0;
         }
-        std::string done = "已写入 " + std::to_string(written) + " 个型号文件。";
+        std::string done =
+            Format(translate("LibraryShare", "已写入 %1 个型号文件。"), {std::to_string(written)});
         if (plan.Failures() > 0) {
-            done += "有 " + std::to_string(plan.Failures()) + " 个型号写入失败。";
+            done += Format(translate("LibraryShare", "有 %1 个型号写入失败。"),
+                           {std::to_string(plan.Failures())});
         }
         lines.push_back(done);
     } else {
-        lines.push_back("试运行：没有写入任何文件。");
+        lines.push_back(translate("LibraryShare", "试运行：没有写入任何文件。"));
     }
     return lines;
 }

@@ -6,6 +6,7 @@
 
 #include "CsvText.h"
 #include "ModelFile.h"
+#include "Translate.h"
 
 #include <cstddef>
 #include <functional>
@@ -56,8 +57,8 @@ struct CImportOptions {
     bool replace = false; // a model of the library whose values differ is replaced
     bool skipBad = false; // refused rows are left out and the good ones written
     // How the report tells the user to make these two choices.
-    std::string replaceHint = "替换它需要 --replace";
-    std::string skipBadHint = "只导入正确的行：--skip-bad";
+    std::string replaceHint = text::translate("LibraryShare", "替换它需要 --replace");
+    std::string skipBadHint = text::translate("LibraryShare", "只导入正确的行：--skip-bad");
 };
 
 enum class ImportAction { Add, Same, Replace, Refuse };

@@ -1,6 +1,10 @@
 #include "ModelCheck.h"
 
 #include "ModelFile.h"
+#include "Translate.h"
+
+using text::Format;
+using text::translate;
 
 namespace {
 
@@ -35,7 +39,8 @@ bool DecimalDigits(const std::string& text, std::uint32_t max, std::uint32_t& va
     return true;
 }
 
-const char kCodeHint[] = "代码应为以空格分开的十六进制字节，例如：02 50 57 52 03";
+const char kCodeHint[] =
+    QT_TRANSLATE_NOOP("ModelCheck", "代码应为以空格分开的十六进制字节，例如：02 50 57 52 03");
 
 // One command of a model file: how a message names it, its key and where its value is.
 struct CField {
@@ -46,17 +51,21 @@ struct CField {
 };
 
 const CField kCodeFields[] = {
-    {"开机代码", kKeyOpen, &CModelText::open, &CCheckedModel::open},
-    {"关机代码", kKeyClose, &CModelText::close, &CCheckedModel::close},
-    {"VGA 代码", kKeyRgb, &CModelText::rgb, &CCheckedModel::rgb},
-    {"HDMI 代码", kKeyDefine, &CModelText::define, &CCheckedModel::define},
+    {QT_TRANSLATE_NOOP("ModelCheck", "开机代码"), kKeyOpen, &CModelText::open, &CCheckedModel::open},
+    {QT_TRANSLATE_NOOP("ModelCheck", "关机代码"), kKeyClose, &CModelText::close, &CCheckedModel::close},
+    {QT_TRANSLATE_NOOP("ModelCheck", "VGA 代码"), kKeyRgb, &CModelText::rgb, &CCheckedModel::rgb},
+    {QT_TRANSLATE_NOOP("ModelCheck", "HDMI 代码"), kKeyDefine, &CModelText::define, &CCheckedModel::define},
 };
 
 std::string Refusal(const std::string& modelName, const char* label, const char* key, const std::string& text,
                     const std::string& reason) {
-    std::string what = "型号“" + modelName + "”的" + label + "（" + key + "）";
-    what += text.empty() ? std::string("是空的") : "“" + ShownValue(text) + "”无效";
-    return what + "：" + reason;
+    const char* shownLabel = translate("ModelCheck", label);
+    if (text.empty()) {
+        return Format(translate("ModelCheck", "型号“%1”的%2（%3）是空的：%4"),
+                      {modelName, shownLabel, key, reason});
+    }
+    return Format(translate("ModelCheck", "型号“%1”的%2（%3）“%4”无效：%5"),
+                  {modelName, shownLabel, key, ShownValue(text), reason});
 }
 
 // The length of a valid UTF-8 sequence starting at i, 0 when there is none.
@@ -101,7 +110,8 @@ std::string CheckBaudRateText(const std::string& text, std::uint32_t& rate) {
     std::uint32_t value = 0;
     if (!DecimalDigits(TrimBlanks(text), kMaxModelBaudRate, value) || value < 1 ||
         value > kMaxModelBaudRate) {
-        return "波特率应为 1 到 " + std::to_string(kMaxModelBaudRate) + " 之间的整数，只能有十进制数字。";
+        return Format(translate("ModelCheck", "波特率应为 1 到 %1 之间的整数，只能有十进制数字。"),
+                      {std::to_string(kMaxModelBaudRate)});
     }
     rate = value;
     return {};
@@ -110,8 +120,8 @@ std::string CheckBaudRateText(const std::string& text, std::uint32_t& rate) {
 std::string CheckParityText(const std::string& text, std::uint32_t& parity) {
     std::uint32_t value = 0;
     if (!DecimalDigits(TrimBlanks(text), kMaxParityCode, value) || value > kMaxParityCode) {
-        return "校验应为 0 到 4 之间的数字：0 无校验（NONE），1 奇校验（ODD），2 偶校验（EVEN），3 MARK，"
-               "4 SPACE。";
+        return translate("ModelCheck", "校验应为 0 到 4 之间的数字：0 无校验（NONE），1 奇校验（ODD），"
+                                       "2 偶校验（EVEN），3 MARK，4 SPACE。");
     }
     parity = value;
     return {};
@@ -134,7 +144,9 @@ std::string CheckCodeText(const std::string& text, std::string& normalised) {
         }
         const std::string piece = text.substr(pos, end - pos);
         if (piece.size() > 2 || !IsHexDigit(piece[0]) || (piece.size() == 2 && !IsHexDigit(piece[1]))) {
-            return "其中“" + ShownValue(piece) + "”不是一或两位的十六进制数。" + kCodeHint;
+            return Format(translate("ModelCheck", "其中“%1”不是一或两位的十六进制数。"),
+                          {ShownValue(piece)}) +
+                   translate("ModelCheck", kCodeHint);
         }
         if (!out.empty()) {
             out += ' ';
@@ -144,8 +156,8 @@ std::string CheckCodeText(const std::string& text, std::string& normalised) {
         pos = end;
     }
     if (count > kMaxCodeBytes) {
-        return "代码太长：有 " + std::to_string(count) + " 个字节，最多 " + std::to_string(kMaxCodeBytes) +
-               " 个。";
+        return Format(translate("ModelCheck", "代码太长：有 %1 个字节，最多 %2 个。"),
+                      {std::to_string(count), std::to_string(kMaxCodeBytes)});
     }
     normalised = out;
     return {};
@@ -154,10 +166,11 @@ std::string CheckCodeText(const std::string& text, std::string& normalised) {
 std::string CheckModel(const std::string& modelName, const CModelText& model, CCheckedModel& checked) {
     CCheckedModel result;
     if (std::string reason = CheckBaudRateText(model.baudRate, result.baudRate); !reason.empty()) {
-        return Refusal(modelName, "波特率", kKeyBaudRate, model.baudRate, reason);
+        return Refusal(modelName, QT_TRANSLATE_NOOP("ModelCheck", "波特率"), kKeyBaudRate, model.baudRate,
+                       reason);
     }
     if (std::string reason = CheckParityText(model.parity, result.parity); !reason.empty()) {
-        return Refusal(modelName, "校验", kKeyParity, model.parity, reason);
+        return Refusal(modelName, QT_TRANSLATE_NOOP("ModelCheck", "校验"), kKeyParity, model.parity, reason);
     }
     for (const CField& field : kCodeFields) {
         const std::string& text = model.*field.text;
@@ -206,21 +219,23 @@ std::string ShownValue(const std::string& bytes) {
 
 std::string CheckTemplate(const std::string& templateBytes) {
     const std::string text = TextModeDecode(templateBytes);
+    const std::string separator = translate("ModelCheck", "、");
     std::string missing;
     std::string valued;
     for (const char* key : {kKeyBaudRate, kKeyParity, kKeyOpen, kKeyClose, kKeyRgb, kKeyDefine}) {
         std::string value;
         if (GetKeyValue(text, key, value) != 0) {
-            missing += missing.empty() ? key : std::string("、") + key;
+            missing += missing.empty() ? key : separator + key;
         } else if (!value.empty()) {
-            valued += valued.empty() ? key : std::string("、") + key;
+            valued += valued.empty() ? key : separator + key;
         }
     }
     if (!missing.empty()) {
-        return "模板中没有以 " + missing + " 开头的行。";
+        return Format(translate("ModelCheck", "模板中没有以 %1 开头的行。"), {missing});
     }
     if (!valued.empty()) {
-        return "模板中 " + valued + " 后面已经有值；模板中这些键后面应是空的。";
+        return Format(translate("ModelCheck", "模板中 %1 后面已经有值；模板中这些键后面应是空的。"),
+                      {valued});
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "ModelCheck.h"
+#include "Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+
+using text::Format;
+using text::translate;
 
 const char kKeyBaudRate[] = "BaudRate=";
 const char kKeyParity[] = "Parity=";
@@ -190,12 +194,12 @@ struct FileCloser {
 std::string ErrnoText(int err) {
     switch (err) {
     case ENOENT:
-        return "文件不存在";
+        return translate("ModelFile", "文件不存在");
     case EACCES:
     case EPERM:
-        return "没有访问权限";
+        return translate("ModelFile", "没有访问权限");
     case EISDIR:
-        return "这是一个文件夹";
+        return translate("ModelFile", "这是一个文件夹");
     default:
         return std::strerror(err);
     }
@@ -240,10 +244,13 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     std::unique_ptr<std::FILE, FileCloser> file(opened.file);
     const std::string shown = ShownPath(path);
     if (opened.notRegular) {
-        throw CFileError("文件：" + shown + " 不是普通文件，不能作为型号文件读取。", path);
+        throw CFileError(
+            Format(translate("ModelFile", "文件：%1 不是普通文件，不能作为型号文件读取。"), {shown}), path);
     }
     if (!file) {
-        throw CFileError("打开文件：" + shown + " 失败：" + ErrnoText(opened.error) + "。", path);
+        throw CFileError(
+            Format(translate("ModelFile", "打开文件：%1 失败：%2。"), {shown, ErrnoText(opened.error)}),
+            path);
     }
     std::string bytes;
     char buffer[4096];
@@ -251,8 +258,8 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
         if (got > 0) {
             if (bytes.size() + got > maxBytes) {
-                throw CFileError("文件：" + shown + " 太大，不是型号文件（超过 " +
-                                     std::to_string(maxBytes / 1024) + " KB）。",
+                throw CFileError(Format(translate("ModelFile", "文件：%1 太大，不是型号文件（超过 %2 KB）。"),
+                                        {shown, std::to_string(maxBytes / 1024)}),
                                  path);
             }
             bytes.append(buffer, got);
@@ -260,7 +267,8 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
         if (got < sizeof buffer) {
             if (std::ferror(file.get())) {
                 const int err = errno;
-                throw CFileError("读取文件：" + shown + " 失败：" + ErrnoText(err) + "。", path);
+                throw CFileError(
+                    Format(translate("ModelFile", "读取文件：%1 失败：%2。"), {shown, ErrnoText(err)}), path);
             }
             break;
         }

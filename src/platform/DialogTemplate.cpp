@@ -5,6 +5,7 @@
 #include "ElidedLabel.h"
 #include "Lists.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,8 +19,14 @@
 
 namespace {
 
+// A template's texts are marked QT_TRANSLATE_NOOP("DialogTemplate", …) where the template is written; they
+// are translated here, where the controls are made.
+QString TemplateText(const char* text) {
+    return text && *text ? QCoreApplication::translate("DialogTemplate", text) : QString();
+}
+
 QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) {
-    const QString text = QString::fromUtf8(t.text);
+    const QString text = TemplateText(t.text);
     switch (t.kind) {
     case CtlKind::PushButton: {
         auto* b = new QPushButton(text, &dialog);
@@ -116,11 +123,11 @@ QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits&
         if (auto* label = qobject_cast<QLabel*>(made[i])) {
             label->setBuddy(control);
         }
-        control->setAccessibleName(QString::fromUtf8(t.text).remove(QLatin1Char('&')).trimmed());
+        control->setAccessibleName(TemplateText(t.text).remove(QLatin1Char('&')).trimmed());
     }
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (begin[i].name) {
-            made[i]->setAccessibleName(QString::fromUtf8(begin[i].name));
+            made[i]->setAccessibleName(TemplateText(begin[i].name));
         }
     }
     // Frames lie under the controls they surround.

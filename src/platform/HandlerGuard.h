@@ -2,6 +2,7 @@
 // error's description, and the dialog stays usable. Nothing escapes into Qt's event loop.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <exception>
 #include <utility>
@@ -17,6 +18,6 @@ template <class F> void RunGuarded(QWidget* owner, F&& handler) noexcept {
     } catch (const std::exception& e) {
         ReportHandlerError(owner, QString::fromUtf8(e.what()));
     } catch (...) {
-        ReportHandlerError(owner, QStringLiteral("发生了未知错误。"));
+        ReportHandlerError(owner, QCoreApplication::translate("HandlerGuard", "发生了未知错误。"));
     }
 }

@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <stdexcept>
@@ -18,9 +19,10 @@ QByteArray ToByteArray(const std::string& bytes) {
 
 [[noreturn]] void ThrowNoEntry(int index) {
     if (index < 0) {
-        throw std::runtime_error("列表中没有选中的项。");
+        throw std::runtime_error(QCoreApplication::translate("Lists", "列表中没有选中的项。").toStdString());
     }
-    throw std::runtime_error("列表中没有第 " + std::to_string(index + 1) + " 项。");
+    throw std::runtime_error(
+        QCoreApplication::translate("Lists", "列表中没有第 %1 项。").arg(index + 1).toStdString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TryExchange.h"
 
 #include "CodeText.h"
+#include "Translate.h"
 
 #include <algorithm>
 #include <exception>
@@ -145,21 +146,24 @@ std::string ClockText(std::uint32_t msOfDay) {
 }
 
 std::string SentLogLine(std::uint32_t msOfDay, const std::vector<std::uint8_t>& bytes) {
-    return ClockText(msOfDay) + " 发送 " + BothForms(bytes);
+    return text::Format(text::translate("TryExchange", "%1 发送 %2"), {ClockText(msOfDay), BothForms(bytes)});
 }
 
 std::string ReplyLogLine(std::uint32_t msOfDay, std::uint32_t afterMs,
                          const std::vector<std::uint8_t>& bytes) {
-    return ClockText(msOfDay) + " 回复（" + std::to_string(afterMs) + " ms）" + BothForms(bytes);
+    return text::Format(text::translate("TryExchange", "%1 回复（%2 ms）%3"),
+                        {ClockText(msOfDay), std::to_string(afterMs), BothForms(bytes)});
 }
 
 std::string NoReplyLogLine(std::uint32_t msOfDay, std::uint32_t waitMs) {
-    return ClockText(msOfDay) + " 没有回复（" + std::to_string(waitMs) + " ms 内）";
+    return text::Format(text::translate("TryExchange", "%1 没有回复（%2 ms 内）"),
+                        {ClockText(msOfDay), std::to_string(waitMs)});
 }
 
 std::string LateLogLine(std::uint32_t msOfDay, std::uint32_t afterMs,
                         const std::vector<std::uint8_t>& bytes) {
-    return ReplyLogLine(msOfDay, afterMs, bytes) + "（迟到）";
+    return text::Format(text::translate("TryExchange", "%1（迟到）"),
+                        {ReplyLogLine(msOfDay, afterMs, bytes)});
 }
 
 std::string LineFailureLogLine(std::uint32_t msOfDay, const std::string& failure) {

@@ -2,6 +2,7 @@
 
 #include "PortNames.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <iterator>
@@ -24,13 +25,14 @@ struct CLineSettings {
 CLineSettings ParseSettings(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 4) {
-        throw CCommError("串口参数无效：" + text.toStdString());
+        throw CCommError(QCoreApplication::translate("CMSComm", "串口参数无效：%1").arg(text).toStdString());
     }
     CLineSettings s;
     bool ok = false;
     s.rate = parts[0].trimmed().toInt(&ok);
     if (!ok || s.rate <= 0) {
-        throw CCommError("串口波特率无效：" + parts[0].toStdString());
+        throw CCommError(
+            QCoreApplication::translate("CMSComm", "串口波特率无效：%1").arg(parts[0]).toStdString());
     }
     const QString parity = parts[1].trimmed().toLower();
     if (parity == QLatin1String("n")) {
@@ -44,7 +46,8 @@ CLineSettings ParseSettings(const QString& text) {
     } else if (parity == QLatin1String("s")) {
         s.parity = QSerialPort::SpaceParity;
     } else {
-        throw CCommError("串口校验方式无效：" + parts[1].toStdString());
+        throw CCommError(
+            QCoreApplication::translate("CMSComm", "串口校验方式无效：%1").arg(parts[1]).toStdString());
     }
     switch (parts[2].trimmed().toInt()) {
     case 5:
@@ -60,7 +63,8 @@ CLineSettings ParseSettings(const QString& text) {
         s.dataBits = QSerialPort::Data8;
         break;
     default:
-        throw CCommError("串口数据位无效：" + parts[2].toStdString());
+        throw CCommError(
+            QCoreApplication::translate("CMSComm", "串口数据位无效：%1").arg(parts[2]).toStdString());
     }
     const QString stop = parts[3].trimmed();
     if (stop == QLatin1String("1")) {
@@ -70,7 +74,8 @@ CLineSettings ParseSettings(const QString& text) {
     } else if (stop == QLatin1String("2")) {
         s.stopBits = QSerialPort::TwoStop;
     } else {
-        throw CCommError("串口停止位无效：" + parts[3].toStdString());
+        throw CCommError(
+            QCoreApplication::translate("CMSComm", "串口停止位无效：%1").arg(parts[3]).toStdString());
     }
     return s;
 }
@@ -82,16 +87,16 @@ struct CFaultText {
 };
 
 const CFaultText kFaultTexts[] = {
-    {SerialFault::NoDevice, "设备不存在"},
-    {SerialFault::NoPermission, "没有访问权限"},
-    {SerialFault::InUse, "设备正被占用"},
-    {SerialFault::AlreadyOpen, "串口已经打开"},
-    {SerialFault::NotOpen, "串口没有打开"},
-    {SerialFault::DeviceGone, "设备已拔出或不再可用"},
-    {SerialFault::IoError, "设备读写出错"},
-    {SerialFault::Timeout, "操作超时"},
-    {SerialFault::Unsupported, "设备不支持这项串口操作"},
-    {SerialFault::Other, "系统错误"},
+    {SerialFault::NoDevice, QT_TRANSLATE_NOOP("CMSComm", "设备不存在")},
+    {SerialFault::NoPermission, QT_TRANSLATE_NOOP("CMSComm", "没有访问权限")},
+    {SerialFault::InUse, QT_TRANSLATE_NOOP("CMSComm", "设备正被占用")},
+    {SerialFault::AlreadyOpen, QT_TRANSLATE_NOOP("CMSComm", "串口已经打开")},
+    {SerialFault::NotOpen, QT_TRANSLATE_NOOP("CMSComm", "串口没有打开")},
+    {SerialFault::DeviceGone, QT_TRANSLATE_NOOP("CMSComm", "设备已拔出或不再可用")},
+    {SerialFault::IoError, QT_TRANSLATE_NOOP("CMSComm", "设备读写出错")},
+    {SerialFault::Timeout, QT_TRANSLATE_NOOP("CMSComm", "操作超时")},
+    {SerialFault::Unsupported, QT_TRANSLATE_NOOP("CMSComm", "设备不支持这项串口操作")},
+    {SerialFault::Other, QT_TRANSLATE_NOOP("CMSComm", "系统错误")},
 };
 
 } // namespace
@@ -131,24 +136,26 @@ QString SerialFaultText(SerialFault fault, const QString& systemText) {
     while (system.endsWith(QLatin1Char('.')) || system.endsWith(QChar(0x3002))) {
         system.chop(1);
     }
-    const QString text = QString::fromUtf8(chinese);
-    return system.isEmpty() ? text : QStringLiteral("%1（%2）").arg(text, system);
+    const QString text = QCoreApplication::translate("CMSComm", chinese);
+    return system.isEmpty() ? text : QCoreApplication::translate("CMSComm", "%1（%2）").arg(text, system);
 }
 
 QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName,
                            const QString& systemText) {
-    const QString refused = QStringLiteral("无法打开串口 %1：%2。")
+    const QString refused = QCoreApplication::translate("CMSComm", "无法打开串口 %1：%2。")
                                 .arg(portName, SerialFaultText(SerialFault::NoPermission, systemText));
     // Group read and write (g+rw): joining the group is what gives access.
     constexpr unsigned kGroupReadWrite = 0060;
     if ((mode & kGroupReadWrite) == kGroupReadWrite && gid != 0 && !groupName.isEmpty()) {
         return refused +
-               QStringLiteral("请把当前用户加入 %1 组（sudo adduser $USER %1），然后注销并重新登录。")
+               QCoreApplication::translate(
+                   "CMSComm", "请把当前用户加入 %1 组（sudo adduser $USER %1），然后注销并重新登录。")
                    .arg(groupName);
     }
     // No group of the device would help (it may not read and write it, or it is root's): only whoever
     // looks after the machine can give access.
-    return refused + QStringLiteral("请联系系统管理员，为当前用户开通这个设备的读写权限。");
+    return refused +
+           QCoreApplication::translate("CMSComm", "请联系系统管理员，为当前用户开通这个设备的读写权限。");
 }
 
 namespace {
@@ -237,8 +244,9 @@ void CMSComm::ApplySettings() {
                     m_port.setDataBits(s.dataBits) && m_port.setStopBits(s.stopBits) &&
                     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
-        throw CCommError("无法设置串口 " + m_portName.toStdString() + " 的参数 " + m_settings.toStdString() +
-                         "：" + LastErrorText().toStdString() + "。");
+        throw CCommError(QCoreApplication::translate("CMSComm", "无法设置串口 %1 的参数 %2：%3。")
+                             .arg(m_portName, m_settings, LastErrorText())
+                             .toStdString());
     }
 }
 
@@ -254,13 +262,13 @@ QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const Q
             return refusal;
         }
     }
-    const QString refused =
-        QStringLiteral("无法打开串口 %1：%2。").arg(m_portName, SerialFaultText(fault, systemText));
+    const QString refused = QCoreApplication::translate("CMSComm", "无法打开串口 %1：%2。")
+                                .arg(m_portName, SerialFaultText(fault, systemText));
     switch (fault) {
     case SerialFault::NoDevice:
-        return refused + QStringLiteral("请检查设备是否已接上、名称是否有误。");
+        return refused + QCoreApplication::translate("CMSComm", "请检查设备是否已接上、名称是否有误。");
     case SerialFault::InUse:
-        return refused + QStringLiteral("请先关闭正在使用它的程序。");
+        return refused + QCoreApplication::translate("CMSComm", "请先关闭正在使用它的程序。");
     default:
         return refused;
     }
@@ -278,10 +286,11 @@ void CMSComm::SetPortOpen(bool open) {
         return;
     }
     if (m_port.isOpen()) {
-        throw CCommError("串口 " + m_portName.toStdString() + " 已经打开。");
+        throw CCommError(
+            QCoreApplication::translate("CMSComm", "串口 %1 已经打开。").arg(m_portName).toStdString());
     }
     if (m_portName.isEmpty()) {
-        throw CCommError("没有选择串口。");
+        throw CCommError(QCoreApplication::translate("CMSComm", "没有选择串口。").toStdString());
     }
     const CLineSettings s = ParseSettings(m_settings);
     m_port.setPortName(PortSystemLocation(m_portName));
@@ -308,11 +317,13 @@ void CMSComm::SetPortOpen(bool open) {
 
 void CMSComm::SetOutput(const QByteArray& bytes) {
     if (!m_port.isOpen()) {
-        throw CCommError("串口没有打开，无法发送数据。");
+        throw CCommError(
+            QCoreApplication::translate("CMSComm", "串口没有打开，无法发送数据。").toStdString());
     }
     if (m_port.write(bytes) != bytes.size()) {
-        throw CCommError("向串口 " + m_portName.toStdString() + " 发送数据失败：" +
-                         LastErrorText().toStdString() + "。");
+        throw CCommError(QCoreApplication::translate("CMSComm", "向串口 %1 发送数据失败：%2。")
+                             .arg(m_portName, LastErrorText())
+                             .toStdString());
     }
     m_port.flush();
 }
@@ -352,5 +363,6 @@ void CMSComm::OnErrorOccurred(QSerialPort::SerialPortError error) {
     const QString text = LastErrorText();
     m_port.close();
     m_port.clearError();
-    emit LineFailed(QStringLiteral("串口 %1 的连接已断开：%2。串口已关闭。").arg(m_portName, text));
+    emit LineFailed(QCoreApplication::translate("CMSComm", "串口 %1 的连接已断开：%2。串口已关闭。")
+                        .arg(m_portName, text));
 }

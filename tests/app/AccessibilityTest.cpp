@@ -5,6 +5,7 @@
 #include "AccessibleControls.h"
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
+#include "LanguageScope.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -68,6 +69,22 @@ TEST_F(Accessible, EveryControlOfTheMainDialogIsNamedByItsLabel) {
             EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
                 << id.toStdString();
         }
+    }
+}
+
+TEST_F(Accessible, InEnglishTheControlsAreNamedByTheirEnglishLabels) {
+    const CLanguageScope english(UiLanguage::English);
+    CQarvexDlg dlg;
+    const CAccessibleExpectation inEnglish[] = {
+        {IDC_WRITE_UNIT, "Write to unit", R::Button},
+        {IDC_POWER_ON, "Power on", R::EditableText},
+        {IDC_BRAND, "Brand", R::List, "Brand"},
+        {IDC_DELAY_MIN, "Delayed power-off (min)", R::ComboBox, "min"},
+        {IDC_LINK_BAUD, "Link rate", R::ComboBox, "baud"},
+        {IDC_PORT_LAMP, "Port closed", R::Graphic},
+    };
+    for (const CAccessibleExpectation& e : inEnglish) {
+        ExpectAccessible(dlg.GetDlgItem(e.id), e);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
 #include "DialogUnits.h"
+#include "Download.h"
+#include "LanguageScope.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,9 +143,22 @@ TEST_F(DialogInit, ClientAreaIsTheTemplatesAtSongTiUnits) {
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
 }
 
-TEST_F(DialogInit, EveryTextFitsItsBox) {
+// The same dialog in each language of the interface.
+class DialogInLanguage : public DialogInit, public ::testing::WithParamInterface<UiLanguage> {
+protected:
+    CLanguageScope m_language{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogInLanguage,
+                         ::testing::Values(UiLanguage::Chinese, UiLanguage::English),
+                         [](const auto& info) { return LanguageName(info.param); });
+
+TEST_P(DialogInLanguage, EveryTextFitsItsBox) {
     CQarvexDlg dlg;
-    LabelOf(dlg, IDC_STATUS)->setText(QStringLiteral("正在发送配置图像 100%"));
+    // The longest status of a download: its progress with the hint of how to cancel.
+    LabelOf(dlg, IDC_STATUS)
+        ->setText(QString::fromStdString(ProgressText(CTransferPhase::WaitingForUnit, 32, 32)) +
+                  QCoreApplication::translate("DownloadPanel", "（按“取消写入”停止）"));
     int checked = 0;
     for (QWidget* control : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QFontMetrics metrics(control->font());

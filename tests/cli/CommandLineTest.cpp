@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "TestSupport.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -328,12 +329,70 @@ TEST(CommandLine, OnlyPortOptionsOpenTheDialog) {
         {{"--port", "/dev/pts/7", "list"}, false, {}},
         {{"list"}, false, {}},
         {{"--help"}, false, {}},
+        // The language is an option of the program, also of the dialog.
+        {{"--lang", "en"}, true, {}},
+        {{"--port", "/dev/pts/7", "--lang=zh"}, true, {"/dev/pts/7"}},
+        {{"--lang", "fr"}, false, {}},
+        {{"--lang"}, false, {}},
     };
     for (const CCase& c : cases) {
         QStringList ports;
         EXPECT_EQ(WantsDialog(c.m_args, ports), c.m_bDialog) << c.m_args.join(' ').toStdString();
         EXPECT_EQ(ports, c.m_ports) << c.m_args.join(' ').toStdString();
     }
+}
+
+TEST(CommandLine, LangChoosesTheLanguageBeforeOrAfterTheCommandUpToADoubleDash) {
+    const UiLanguage system = LanguageOfLocale(QLocale::system());
+    struct CCase {
+        QStringList m_args;
+        UiLanguage m_language;
+        QStringList m_rest; // the arguments without the option
+    };
+    const CCase cases[] = {
+        {{"--lang", "en", "list"}, UiLanguage::English, {"list"}},
+        {{"list", "Panasonic", "--lang=EN"}, UiLanguage::English, {"list", "Panasonic"}},
+        {{"--lang", "en", "list", "--lang", "zh"}, UiLanguage::Chinese, {"list"}},
+        {{"list"}, system, {"list"}},
+        // After "--" it is hex's code text.
+        {{"hex", "--", "--lang", "en"}, system, {"hex", "--", "--lang", "en"}},
+        {{"--lang=zh", "hex", "--", "--lang=en"}, UiLanguage::Chinese, {"hex", "--", "--lang=en"}},
+    };
+    for (const CCase& c : cases) {
+        const std::string name = c.m_args.join(' ').toStdString();
+        EXPECT_EQ(ChosenLanguage(c.m_args), c.m_language) << name;
+        EXPECT_EQ(WithoutLanguageOption(c.m_args), c.m_rest) << name;
+    }
+}
+
+TEST(CommandLine, LangWithoutAKnownValueIsRefused) {
+    struct CCase {
+        QStringList m_args;
+        const char* m_reason;
+    };
+    const CCase cases[] = {
+        {{"list", "--lang"}, "选项 --lang 缺少值：应为 en 或 zh。"},
+        {{"--lang", "fr", "list"}, "--lang 的值 “fr” 无效：应为 en 或 zh。"},
+        {{"--lang=", "list"}, "--lang 的值 “” 无效：应为 en 或 zh。"},
+    };
+    for (const CCase& c : cases) {
+        const std::string name = c.m_args.join(' ').toStdString();
+        // A wrong value does not choose a language.
+        EXPECT_EQ(ChosenLanguage(c.m_args), LanguageOfLocale(QLocale::system())) << name;
+        try {
+            ParseCommandLine(c.m_args);
+            ADD_FAILURE() << name << " was taken";
+        } catch (const CUsageError& error) {
+            EXPECT_EQ(std::string(error.what()), c.m_reason) << name;
+        }
+    }
+}
+
+TEST(Language, EnglishOnlyForAnEnglishLocale) {
+    EXPECT_EQ(LanguageOfLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)), UiLanguage::English);
+    EXPECT_EQ(LanguageOfLocale(QLocale(QLocale::Chinese, QLocale::China)), UiLanguage::Chinese);
+    EXPECT_EQ(LanguageOfLocale(QLocale::c()), UiLanguage::Chinese);
+    EXPECT_EQ(LanguageOfLocale(QLocale(QLocale::German, QLocale::Germany)), UiLanguage::Chinese);
 }
 
 } // namespace

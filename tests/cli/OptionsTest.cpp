@@ -270,6 +270,8 @@ TEST(OptionTable, TryValues) {
         {{"--baud", "4000001"}, "", "--baud 的值 “4000001” 无效"},
         {{"--wait", "60001"}, "", "--wait 的值 “60001” 无效"},
         {{"--wait", "-5"}, "", "--wait 的值 “-5” 无效"},
+        // A value that looks like a placeholder is shown as typed, the limit in its own place.
+        {{"--wait", "%1"}, "", "--wait 的值 “%1” 无效：应为 1 到 60000 毫秒"},
         {{"--bytes", "  "}, "", "--bytes 的代码是空的"},
     };
     for (const CCase& c : cases) {

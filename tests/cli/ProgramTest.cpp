@@ -22,21 +22,24 @@ const char kWorkedModel[] = "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\
 // Every wait is a safety net against a hung program, never a measurement.
 constexpr int kProgramTimeoutMs = 30000;
 
-// No display of any kind: a command must not need one.
-QProcessEnvironment HeadlessEnvironment() {
+// No display of any kind: a command must not need one. The C locale, so that the program speaks Chinese
+// whatever the machine's language (lang: another LANG for the tests of the choice).
+QProcessEnvironment HeadlessEnvironment(const char* lang = "C.UTF-8") {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
         env.remove(QString::fromLatin1(name));
     }
+    env.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
     return env;
 }
 
-void StartQarvex(QProcess& qarvex, const std::vector<std::string>& args) {
+void StartQarvex(QProcess& qarvex, const std::vector<std::string>& args, const char* lang = "C.UTF-8") {
     QStringList list;
     for (const std::string& arg : args) {
         list << QString::fromStdString(arg);
     }
-    qarvex.setProcessEnvironment(HeadlessEnvironment());
+    qarvex.setProcessEnvironment(HeadlessEnvironment(lang));
     qarvex.start(QStringLiteral(QARVEX_BINARY), list);
     ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
 }
@@ -57,9 +60,9 @@ CRun Finish(QProcess& qarvex) {
     return run;
 }
 
-CRun RunQarvex(const std::vector<std::string>& args) {
+CRun RunQarvex(const std::vector<std::string>& args, const char* lang = "C.UTF-8") {
     QProcess qarvex;
-    StartQarvex(qarvex, args);
+    StartQarvex(qarvex, args, lang);
     return Finish(qarvex);
 }
 
@@ -89,6 +92,50 @@ TEST_F(ProgramTest, RunsCommandsWithoutADisplay) {
     const CRun help = RunQarvex({"--help"});
     EXPECT_EQ(help.m_nExit, 0);
     EXPECT_NE(help.m_strOut.find("qarvex write --brand"), std::string::npos) << help.m_strOut;
+}
+
+TEST(ProgramLanguage, TheLocaleOrLangChoosesTheLanguageOfEveryMessage) {
+    CTempWorkingFolder empty; // no code library: list refuses
+    const std::string chinese = "当前文件夹中没有代码库 232Code";
+    const std::string english = "There is no code library 232Code in the current folder";
+    struct CCase {
+        const char* lang;
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const CCase cases[] = {
+        {"C", {"list"}, chinese},
+        {"C.UTF-8", {"list"}, chinese},
+        {"zh_CN.UTF-8", {"list"}, chinese},
+        {"en_US.UTF-8", {"list"}, english},
+        {"en_GB.UTF-8", {"list"}, english},
+        {"C.UTF-8", {"--lang", "en", "list"}, english},
+        {"C.UTF-8", {"list", "--lang=en"}, english},
+        {"en_US.UTF-8", {"--lang", "zh", "list"}, chinese},
+        // A value that names no language is refused in the locale's language.
+        {"en_US.UTF-8", {"--lang", "fr", "list"}, "Invalid --lang value “fr”"},
+        {"C.UTF-8", {"list", "--lang"}, "选项 --lang 缺少值"},
+        // The plain C++ cores' messages too, with their arguments in the English order.
+        {"C.UTF-8",
+         {"--lang", "en", "hex", "0x"},
+         "character 1 “0x”: 0x must be followed by one or two hex digits."},
+        {"en_US.UTF-8", {"image", "--brand", "X", "--model", "Y"}, english},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunQarvex(c.args, c.lang);
+        EXPECT_EQ(run.m_nExit, 2) << c.lang;
+        EXPECT_NE(run.m_strErr.find(c.expected), std::string::npos) << c.lang << ": " << run.m_strErr;
+    }
+}
+
+TEST(ProgramLanguage, HelpInEnglishNamesTheLanguageOption) {
+    const CRun help = RunQarvex({"--help", "--lang", "en"});
+    EXPECT_EQ(help.m_nExit, 0);
+    for (const char* part : {"Usage:", "qarvex write --brand BRAND --model MODEL --port DEVICE",
+                             "--lang en or --lang zh", "Exit status: 0 transfer completed"}) {
+        EXPECT_NE(help.m_strOut.find(part), std::string::npos) << part;
+    }
+    EXPECT_FALSE(QString::fromStdString(help.m_strOut).contains(QChar(0x7684))) << help.m_strOut; // no 的
 }
 
 TEST_F(ProgramTest, RefusalsExitWithTwo) {
@@ -170,6 +217,11 @@ TEST_F(ProgramTest, LogShowsTheLastLinesOneEach) {
          "T2  爱普生, 新 二\\x0D\\x0A行  /dev/b  用户取消传输  39 字节，CRC-32 0000000B  20 ms\n"
          "T3  明基 三  /dev/c  串口已断开  没有数据  30 ms\n"},
         {{"log", "--last=1"}, "T3  明基 三  /dev/c  串口已断开  没有数据  30 ms\n"},
+        // In English the transfer's outcomes read in English; names and other reasons are shown as logged.
+        {{"log", "--last", "2", "--lang", "en"},
+         "T2  爱普生, 新 二\\x0D\\x0A行  /dev/b  Transfer cancelled by the user  39 bytes, CRC-32 0000000B  "
+         "20 ms\n"
+         "T3  明基 三  /dev/c  串口已断开  no data  30 ms\n"},
     };
     for (const CCase& c : cases) {
         const CRun run = RunQarvex(c.m_args);

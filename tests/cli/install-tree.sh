@@ -104,6 +104,10 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 [ "$("$prefix/bin/qarvex" --version)" = "Qarvex 1.0.0.1" ] || fail "qarvex --version"
 "$prefix/bin/qarvex" list | grep -qx Panasonic || fail "qarvex list does not show the sample brands"
 "$prefix/bin/qarvex" image --brand Panasonic --model PT-LB | grep -q '^44 33 22 11 ' || fail "qarvex image"
+# The English translation is inside the program: no installed file is needed for it.
+refusal=$("$prefix/bin/qarvex" --lang en list NoSuchBrand 2>&1) && fail "qarvex list took an unknown brand"
+grep -q 'The code library has no brand' <<<"$refusal" || fail "qarvex --lang en does not speak English: $refusal"
+find "$prefix" -name '*.qm' | grep -q . && fail "a translation file was installed beside the program"
 # Without a command the installed program opens the dialog from lib/qarvex and keeps it open.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/qarvex" 2>"$prefix/dialog.err" || status=$?

@@ -5,14 +5,80 @@
 #include "Options.h"
 #include "Version.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
+#include <optional>
 #include <ostream>
 
 using cli::kProgram;
 using cli::Quoted;
 using cli::Utf8;
 
-bool WantsDialog(const QStringList& args, QStringList& ports) {
+namespace {
+
+const QLatin1String kLangOption("--lang");
+const QLatin1String kLangPrefix("--lang=");
+
+// Calls found(index, value, length) for each --lang option before a "--"; length is 1 for "--lang=xx", 2
+// for "--lang xx", 1 for a last "--lang" without a value (whose value is then null).
+template <typename Found> void ForEachLanguageOption(const QStringList& args, Found found) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--")) {
+            return;
+        }
+        if (arg == kLangOption) {
+            if (i + 1 < args.size()) {
+                found(i, args[i + 1], 2);
+                ++i;
+            } else {
+                found(i, QString(), 1);
+            }
+        } else if (arg.startsWith(kLangPrefix)) {
+            found(i, arg.mid(kLangPrefix.size()), 1);
+        }
+    }
+}
+
+} // namespace
+
+UiLanguage ChosenLanguage(const QStringList& args) {
+    std::optional<UiLanguage> chosen;
+    ForEachLanguageOption(args, [&](qsizetype, const QString& value, qsizetype) {
+        if (const std::optional<UiLanguage> named = LanguageNamed(value)) {
+            chosen = named;
+        }
+    });
+    return chosen ? *chosen : LanguageOfLocale(QLocale::system());
+}
+
+QStringList WithoutLanguageOption(const QStringList& args) {
+    QStringList rest = args;
+    qsizetype removed = 0;
+    ForEachLanguageOption(args, [&](qsizetype index, const QString& value, qsizetype length) {
+        if (value.isNull()) {
+            throw CUsageError(
+                Utf8(QCoreApplication::translate("CommandLine", "选项 --lang 缺少值：应为 en 或 zh。")));
+        }
+        if (!LanguageNamed(value)) {
+            throw CUsageError(
+                Utf8(QCoreApplication::translate("CommandLine", "--lang 的值 %1 无效：应为 en 或 zh。")
+                         .arg(Quoted(value))));
+        }
+        rest.remove(index - removed, length);
+        removed += length;
+    });
+    return rest;
+}
+
+bool WantsDialog(const QStringList& allArgs, QStringList& ports) {
+    QStringList args;
+    try {
+        args = WithoutLanguageOption(allArgs);
+    } catch (const CUsageError&) {
+        return false; // the command line says why
+    }
     QStringList found;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--port") && i + 1 < args.size()) {
@@ -31,13 +97,15 @@ std::uint32_t ParseDelay(const QString& text) {
     static const QRegularExpression format(QStringLiteral("^([0-3]):([0-5][0-9])$"));
     const QRegularExpressionMatch match = format.match(text);
     if (!match.hasMatch()) {
-        throw CUsageError(
-            Utf8(QStringLiteral("延迟关机时间 %1 无效：应为 M:SS，从 0:00 到 3:59。").arg(Quoted(text))));
+        throw CUsageError(Utf8(
+            QCoreApplication::translate("CommandLine", "延迟关机时间 %1 无效：应为 M:SS，从 0:00 到 3:59。")
+                .arg(Quoted(text))));
     }
     return static_cast<std::uint32_t>(match.captured(1).toInt() * 60 + match.captured(2).toInt());
 }
 
-CCommandRequest ParseCommandLine(const QStringList& args) {
+CCommandRequest ParseCommandLine(const QStringList& allArgs) {
+    const QStringList args = WithoutLanguageOption(allArgs);
     CCommandRequest request;
     if (args.isEmpty()) {
         return request;
@@ -49,7 +117,8 @@ CCommandRequest ParseCommandLine(const QStringList& args) {
     }
     if (first == QLatin1String("--version")) {
         if (args.size() > 1) {
-            throw CUsageError("--version 后面不能再有参数。");
+            throw CUsageError(
+                Utf8(QCoreApplication::translate("CommandLine", "--version 后面不能再有参数。")));
         }
         request.m_command = CCommand::Version;
         return request;
@@ -57,13 +126,17 @@ CCommandRequest ParseCommandLine(const QStringList& args) {
     const cli::CCommandEntry* command = cli::FindCommand(first);
     if (!command) {
         if (first == QLatin1String("--port") || first.startsWith(QLatin1String("--port="))) {
-            throw CUsageError(
-                "--port 后面应是设备路径；只给 --port 时打开对话框，命令 write 的 --port 写在命令之后。");
+            throw CUsageError(Utf8(QCoreApplication::translate(
+                "CommandLine", "--port 后面应是设备路径；只给 --port 时打开对话框，"
+                               "命令 write 的 --port 写在命令之后。")));
         }
-        const QString what =
-            first.startsWith(QLatin1Char('-')) ? QStringLiteral("未知选项") : QStringLiteral("未知命令");
-        throw CUsageError(Utf8(QStringLiteral("%1 %2；命令是 %3（qarvex --help 说明用法）。")
-                                   .arg(what, Quoted(first), cli::CommandNames())));
+        const QString pattern =
+            first.startsWith(QLatin1Char('-'))
+                ? QCoreApplication::translate("CommandLine",
+                                              "未知选项 %1；命令是 %2（qarvex --help 说明用法）。")
+                : QCoreApplication::translate("CommandLine",
+                                              "未知命令 %1；命令是 %2（qarvex --help 说明用法）。");
+        throw CUsageError(Utf8(pattern.arg(Quoted(first), cli::CommandNames())));
     }
     request.m_command = command->m_command;
     cli::ReadArguments(*command, args, request);
@@ -71,15 +144,21 @@ CCommandRequest ParseCommandLine(const QStringList& args) {
 }
 
 QString CommandLineHelp() {
-    QString help = QStringLiteral("用法：\n"
-                                  "  qarvex [--port 设备路径]...\n"
-                                  "      打开主对话框；每个 --port 把一个设备加入串口列表。\n");
+    QString help = QCoreApplication::translate("CommandLine",
+                                               "用法：\n"
+                                               "  qarvex [--port 设备路径]...\n"
+                                               "      打开主对话框；每个 --port 把一个设备加入串口列表。\n");
     for (const cli::CCommandEntry& command : cli::Commands()) {
-        help += QString::fromUtf8(command.m_usage);
+        help += QCoreApplication::translate("CommandLine", command.m_usage);
     }
     return help +
-           QStringLiteral(
+           QCoreApplication::translate(
+               "CommandLine",
                "  qarvex --help | --version\n"
+               "\n"
+               "--lang en 或 --lang "
+               "zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文\n"
+               "则用英文，否则用中文。\n"
                "\n"
                "命令不打开窗口，也不需要显示器；list、image、write 和给出型号的 try 使用当前文件夹中的代码库 "
                "232Code。\n"

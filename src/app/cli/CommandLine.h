@@ -2,6 +2,8 @@
 // in the code library of the current working folder; without one it opens the main dialog.
 #pragma once
 
+#include "Language.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -49,7 +51,17 @@ public:
 
 // True when the arguments after the program name ask for the dialog: none at all, or only "--port PATH"
 // options, whose paths go to ports (the dialog adds them to its port list).
+// A --lang option (below) may stand among them.
 bool WantsDialog(const QStringList& args, QStringList& ports);
+
+// The interface's language: the last "--lang en|zh" (or "--lang=en|zh") of the arguments, before or after the
+// command but not after a "--", or else the system locale's (LanguageOfLocale). A --lang with another
+// value does not count here; ParseCommandLine refuses it.
+UiLanguage ChosenLanguage(const QStringList& args);
+
+// The arguments without their --lang options. Throws CUsageError for a --lang without a value or with one
+// that names no language.
+QStringList WithoutLanguageOption(const QStringList& args);
 
 // Reads the arguments after the program name. Options take "--name value" or "--name=value", but for
 // the few that take no value (--show). Throws

@@ -8,6 +8,8 @@
 #include "SortOrder.h"
 #include "Text.h"
 
+#include <QCoreApplication>
+
 namespace cli {
 
 std::string Utf8(const QString& text) {
@@ -27,7 +29,8 @@ namespace {
 // Refuses when the current working folder holds no code library.
 void CheckLibraryRoot() {
     if (TypeOf(kCodeLibraryRoot, true) != EntryType::Folder) {
-        Refuse(QStringLiteral("当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 qarvex。"));
+        Refuse(QCoreApplication::translate(
+            "CommandLine", "当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 qarvex。"));
     }
 }
 
@@ -78,7 +81,8 @@ std::string BrandBytes(const QString& brand) {
     const std::vector<CListedName> brands = ListedBrands();
     const CListedName* found = FindListed(brands, brand);
     if (!found) {
-        Refuse(QStringLiteral("代码库中没有品牌 %1（qarvex list 列出品牌）。").arg(Quoted(brand)));
+        Refuse(QCoreApplication::translate("CommandLine", "代码库中没有品牌 %1（qarvex list 列出品牌）。")
+                   .arg(Quoted(brand)));
     }
     return found->m_strBytes;
 }
@@ -89,8 +93,9 @@ CCheckedModel LoadNamedModel(const QString& brand, const QString& model) {
     const CListedName* found = FindListed(models, model);
     const std::string path = found ? ModelPath(BrandPath(brandBytes), found->m_strBytes) : std::string();
     if (!found || TypeOf(path, true) != EntryType::File) {
-        Refuse(QStringLiteral("品牌 %1 中没有型号 %2（qarvex list %3 列出型号）。")
-                   .arg(Quoted(brand), Quoted(model), brand));
+        Refuse(
+            QCoreApplication::translate("CommandLine", "品牌 %1 中没有型号 %2（qarvex list %3 列出型号）。")
+                .arg(Quoted(brand), Quoted(model), brand));
     }
     CModelLoad load;
     try {

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 namespace cli {
@@ -7,46 +8,63 @@ namespace cli {
 const std::vector<CCommandEntry>& Commands() {
     static const std::vector<CCommandEntry> commands = {
         {"list", CCommand::List, RunList, CArguments::Brand,
-         "  qarvex list [品牌]\n"
-         "      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。\n"},
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "  qarvex list [品牌]\n"
+                           "      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。\n")},
         {"image", CCommand::Image, RunImage, CArguments::Options,
-         "  qarvex image --brand 品牌 --model 型号 [--delay M:SS]\n"
-         "      打印下载时将发送的配置数据（十六进制字节，以空格分开），什么也不发送。\n"},
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "  qarvex image --brand 品牌 --model 型号 [--delay M:SS]\n"
+                           "      打印下载时将发送的配置数据（十六进制字节，以空格分开），什么也不发送。\n")},
         {"write", CCommand::Write, RunWrite, CArguments::Options,
-         "  qarvex write --brand 品牌 --model 型号 --port 设备路径\n"
-         "               [--protocol 1.0|2.0] [--link-baud 115200|9600] [--delay M:SS]\n"
-         "      打开串口，把型号的代码写入一体机，与对话框中的“写入一体机”相同。\n"
-         "      进度显示在标准错误上，结果显示在标准输出上；Ctrl-C 取消传输。\n"},
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "  qarvex write --brand 品牌 --model 型号 --port 设备路径\n"
+                           "               [--protocol 1.0|2.0] [--link-baud 115200|9600] [--delay M:SS]\n"
+                           "      打开串口，把型号的代码写入一体机，与对话框中的“写入一体机”相同。\n"
+                           "      进度显示在标准错误上，结果显示在标准输出上；Ctrl-C 取消传输。\n")},
         {"hex", CCommand::Hex, RunHex, CArguments::CodeText,
-         "  qarvex hex [--show] [--] 代码\n"
-         "      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、\"PWR ON\\r\"、PWR ON<CR>、2,80,79 等）\n"
-         "      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 <CR> "
-         "等名称显示）。\n"
-         "      代码无法读懂时退出状态为 2，并指出第几个字符。\n"},
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex hex [--show] [--] 代码\n"
+             "      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、\"PWR ON\\r\"、PWR ON<CR>、2,80,79 等）\n"
+             "      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 <CR> "
+             "等名称显示）。\n"
+             "      代码无法读懂时退出状态为 2，并指出第几个字符。\n")},
         {"log", CCommand::Log, RunLog, CArguments::Options,
-         "  qarvex log [--last N]\n"
-         "      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：\n"
-         "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n"},
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex log [--last N]\n"
+             "      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：\n"
+             "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n")},
         {"try", CCommand::Try, RunTry, CArguments::Options,
-         "  qarvex try --brand 品牌 --model 型号 --command on|off|vga|hdmi --port 设备路径 [--wait MS]\n"
-         "  qarvex try [--brand 品牌 --model 型号] --bytes 代码 [--baud N] [--parity 0..4] --port 设备路径\n"
-         "      以型号的波特率和校验方式（8 位数据，1 位停止）向投影机发送一条代码，显示发送的字节和\n"
-         "      投影机的回复（十六进制与文字两种形式），与“投影机测试”窗口相同。--bytes 的写法与 hex 相同；\n"
-         "      --baud、--parity（none、odd、even、mark、space 亦可）默认取型号的值，没有型号时必须给出。\n"
-         "      --wait 是等待回复的时间（默认 2000 毫秒）。有回复时退出状态为 0，没有回复为 1。\n"},
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex try --brand 品牌 --model 型号 --command on|off|vga|hdmi --port 设备路径 [--wait MS]\n"
+             "  qarvex try [--brand 品牌 --model 型号] --bytes 代码 [--baud N] [--parity 0..4] --port "
+             "设备路径\n"
+             "      以型号的波特率和校验方式（8 位数据，1 位停止）向投影机发送一条代码，显示发送的字节和\n"
+             "      投影机的回复（十六进制与文字两种形式），与“投影机测试”窗口相同。--bytes 的写法与 hex "
+             "相同；\n"
+             "      --baud、--parity（none、odd、even、mark、space "
+             "亦可）默认取型号的值，没有型号时必须给出。\n"
+             "      --wait 是等待回复的时间（默认 2000 毫秒）。有回复时退出状态为 0，没有回复为 1。\n")},
         {"export", CCommand::Export, RunExport, CArguments::File,
-         "  qarvex export 文件.csv [--brand 品牌]\n"
-         "      把代码库（或一个品牌）导出为 CSV（UTF-8，带 BOM）：每个型号一行，品牌、型号、波特率、校验、\n"
-         "      开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；\n"
-         "      退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。\n"},
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex export 文件.csv [--brand 品牌]\n"
+             "      把代码库（或一个品牌）导出为 CSV（UTF-8，带 "
+             "BOM）：每个型号一行，品牌、型号、波特率、校验、\n"
+             "      开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；\n"
+             "      退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。\n")},
         {"import", CCommand::Import, RunImport, CArguments::File,
-         "  qarvex import 文件.csv [--dry-run] [--replace] [--skip-bad] [--encoding utf-8|gbk]\n"
-         "      把 CSV 中的型号导入代码库，型号文件与“增加”对话框做的相同。写入前检查每一行；\n"
-         "      有一行被拒绝就什么也不写入，--skip-bad 只写入正确的行。内容不同的已有型号只在 --replace\n"
-         "      时替换。--dry-run 只报告，不写入。文件编码自动识别（有效的 UTF-8 或 GBK）。\n"
-         "      每行报告一行：新增、与现有相同、将替换/已替换、拒绝（原因），最后是合计。\n"
-         "      退出状态：0 要求的都已完成；1 有型号写入失败；2 整个文件或有行被拒绝，什么也没有写入\n"
-         "      （--skip-bad 时，只有整个文件被拒绝才是 2）。\n"},
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex import 文件.csv [--dry-run] [--replace] [--skip-bad] [--encoding utf-8|gbk]\n"
+             "      把 CSV 中的型号导入代码库，型号文件与“增加”对话框做的相同。写入前检查每一行；\n"
+             "      有一行被拒绝就什么也不写入，--skip-bad 只写入正确的行。内容不同的已有型号只在 --replace\n"
+             "      时替换。--dry-run 只报告，不写入。文件编码自动识别（有效的 UTF-8 或 GBK）。\n"
+             "      每行报告一行：新增、与现有相同、将替换/已替换、拒绝（原因），最后是合计。\n"
+             "      退出状态：0 要求的都已完成；1 有型号写入失败；2 整个文件或有行被拒绝，什么也没有写入\n"
+             "      （--skip-bad 时，只有整个文件被拒绝才是 2）。\n")},
     };
     return commands;
 }
@@ -74,7 +92,8 @@ QString CommandNames() {
     QString names;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (i > 0) {
-            names += i + 1 == commands.size() ? QStringLiteral(" 或 ") : QStringLiteral("、");
+            names += i + 1 == commands.size() ? QCoreApplication::translate("CommandLine", " 或 ")
+                                              : QCoreApplication::translate("CommandLine", "、");
         }
         names += QLatin1String(commands[i].m_name);
     }

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <ostream>
 
 namespace cli {
@@ -12,7 +13,8 @@ namespace cli {
 int RunHex(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
     const CCodeParse parse = ParseCodeText(Utf8(request.m_strCodeText));
     if (!parse.ok) {
-        Refuse(QStringLiteral("代码无法读懂：") + FromUtf8(DescribeRefusal(parse.refusal)));
+        Refuse(QCoreApplication::translate("CommandLine", "代码无法读懂：%1")
+                   .arg(FromUtf8(DescribeRefusal(parse.refusal))));
     }
     out << CodeHex(parse.bytes) << '\n';
     if (request.m_bShow) {

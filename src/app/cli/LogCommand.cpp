@@ -3,7 +3,9 @@
 #include "Commands.h"
 #include "DownloadRecord.h"
 
+#include <QCoreApplication>
 #include <ostream>
+#include <string>
 
 namespace cli {
 
@@ -53,12 +55,17 @@ int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& /*er
         rows.size() > static_cast<std::size_t>(request.m_nLast) ? rows.size() - request.m_nLast : 0;
     for (std::size_t i = first; i < rows.size(); ++i) {
         const std::vector<std::string>& row = rows[i];
-        std::string image = Shown(row, kLength).empty()
-                                ? std::string("没有数据")
-                                : Shown(row, kLength) + " 字节，CRC-32 " + Shown(row, kCrc);
+        const std::string image = Shown(row, kLength).empty()
+                                      ? Utf8(QCoreApplication::translate("CommandLine", "没有数据"))
+                                      : Utf8(QCoreApplication::translate("CommandLine", "%1 字节，CRC-32 %2")
+                                                 .arg(QString::fromStdString(Shown(row, kLength)),
+                                                      QString::fromStdString(Shown(row, kCrc))));
+        // The log keeps the Chinese outcome messages (it is data); they are shown in the interface's words.
+        const std::string outcome = Shown(row, kOutcome);
         out << Shown(row, kTime) << "  " << Shown(row, kBrand) << ' ' << Shown(row, kModel) << "  "
-            << Shown(row, kPort) << "  " << Shown(row, kOutcome) << "  " << image << "  "
-            << Shown(row, kDuration) << " ms\n";
+            << Shown(row, kPort) << "  "
+            << QCoreApplication::translate("XmodemSender", outcome.c_str()).toStdString() << "  " << image
+            << "  " << Shown(row, kDuration) << " ms\n";
     }
     out.flush();
     return kExitDone;

@@ -2,7 +2,9 @@
 
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "Text.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 namespace cli {
@@ -10,9 +12,11 @@ namespace cli {
 namespace {
 
 // A brand or model is a name of the library, never a path to somewhere else.
-void CheckName(const QString& what, const QString& name) {
+// what: "brand" or "model" as the patterns below take it.
+void CheckName(bool brand, const QString& name) {
     if (name.isEmpty()) {
-        throw CUsageError(Utf8(what + QStringLiteral("名称是空的。")));
+        throw CUsageError(Utf8(brand ? QCoreApplication::translate("CommandLine", "品牌名称是空的。")
+                                     : QCoreApplication::translate("CommandLine", "型号名称是空的。")));
     }
     bool isPath =
         name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..");
@@ -20,17 +24,20 @@ void CheckName(const QString& what, const QString& name) {
     isPath = isPath || name.contains(QLatin1Char('\\'));
 #endif
     if (isPath) {
-        throw CUsageError(Utf8(what + QStringLiteral("应是代码库中的名称，不能是路径：") + name));
+        throw CUsageError(Utf8(
+            (brand ? QCoreApplication::translate("CommandLine", "品牌应是代码库中的名称，不能是路径：%1")
+                   : QCoreApplication::translate("CommandLine", "型号应是代码库中的名称，不能是路径：%1"))
+                .arg(name)));
     }
 }
 
 void StoreBrand(CCommandRequest& request, const QString& value) {
-    CheckName(QStringLiteral("品牌"), value);
+    CheckName(true, value);
     request.m_strBrand = value;
 }
 
 void StoreModel(CCommandRequest& request, const QString& value) {
-    CheckName(QStringLiteral("型号"), value);
+    CheckName(false, value);
     request.m_strModel = value;
 }
 
@@ -40,7 +47,7 @@ void StoreDelay(CCommandRequest& request, const QString& value) {
 
 void StorePort(CCommandRequest& request, const QString& value) {
     if (value.isEmpty()) {
-        throw CUsageError("--port 的设备路径是空的。");
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--port 的设备路径是空的。")));
     }
     request.m_strPort = value;
 }
@@ -51,7 +58,9 @@ void StoreProtocol(CCommandRequest& request, const QString& value) {
     } else if (value == QLatin1String("1.0")) {
         request.m_nProtocol = 0;
     } else {
-        throw CUsageError(Utf8(QStringLiteral("协议版本 %1 无效：应为 1.0 或 2.0。").arg(Quoted(value))));
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "协议版本 %1 无效：应为 1.0 或 2.0。")
+                     .arg(Quoted(value))));
     }
     // As in the dialog: choosing V1.0 selects the link rate 115200, V2.0 keeps 9600; a --link-baud given
     // is stored after this.
@@ -60,7 +69,9 @@ void StoreProtocol(CCommandRequest& request, const QString& value) {
 
 void StoreLinkBaud(CCommandRequest& request, const QString& value) {
     if (value != QLatin1String("115200") && value != QLatin1String("9600")) {
-        throw CUsageError(Utf8(QStringLiteral("连接速率 %1 无效：应为 115200 或 9600。").arg(Quoted(value))));
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "连接速率 %1 无效：应为 115200 或 9600。")
+                     .arg(Quoted(value))));
     }
     request.m_strLinkBaud = value;
 }
@@ -69,7 +80,8 @@ void StoreLast(CCommandRequest& request, const QString& value) {
     bool ok = false;
     const int last = value.toInt(&ok);
     if (!ok || last < 1) {
-        throw CUsageError(Utf8(QStringLiteral("--last 的值 %1 无效：应为正整数。").arg(Quoted(value))));
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--last 的值 %1 无效：应为正整数。")
+                                   .arg(Quoted(value))));
     }
     request.m_nLast = last;
 }
@@ -81,15 +93,16 @@ void StoreTryCommand(CCommandRequest& request, const QString& value) {
     const QString name = value.toLower();
     if (name != QLatin1String("on") && name != QLatin1String("off") && name != QLatin1String("vga") &&
         name != QLatin1String("hdmi")) {
-        throw CUsageError(
-            Utf8(QStringLiteral("--command 的值 %1 无效：应为 on、off、vga 或 hdmi。").arg(Quoted(value))));
+        throw CUsageError(Utf8(
+            QCoreApplication::translate("CommandLine", "--command 的值 %1 无效：应为 on、off、vga 或 hdmi。")
+                .arg(Quoted(value))));
     }
     request.m_strTryCommand = name;
 }
 
 void StoreTryBytes(CCommandRequest& request, const QString& value) {
     if (value.trimmed().isEmpty()) {
-        throw CUsageError("--bytes 的代码是空的。");
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--bytes 的代码是空的。")));
     }
     request.m_strTryBytes = value;
 }
@@ -98,7 +111,8 @@ void StoreTryBaud(CCommandRequest& request, const QString& value) {
     std::uint32_t rate = 0;
     const std::string reason = CheckBaudRateText(Utf8(value), rate);
     if (!reason.empty()) {
-        throw CUsageError(Utf8(QStringLiteral("--baud 的值 %1 无效：").arg(Quoted(value))) + reason);
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--baud 的值 %1 无效：%2")
+                                   .arg(Quoted(value), FromUtf8(reason))));
     }
     request.m_nTryBaud = static_cast<int>(rate);
 }
@@ -112,7 +126,8 @@ void StoreTryParity(CCommandRequest& request, const QString& value) {
         }
     }
     throw CUsageError(
-        Utf8(QStringLiteral("--parity 的值 %1 无效：应为 0 到 4，或 none、odd、even、mark、space。")
+        Utf8(QCoreApplication::translate(
+                 "CommandLine", "--parity 的值 %1 无效：应为 0 到 4，或 none、odd、even、mark、space。")
                  .arg(Quoted(value))));
 }
 
@@ -120,9 +135,9 @@ void StoreTryWait(CCommandRequest& request, const QString& value) {
     bool ok = false;
     const uint wait = value.toUInt(&ok);
     if (!ok || wait < 1 || wait > kMaxTryWaitMs) {
-        throw CUsageError(Utf8(QStringLiteral("--wait 的值 %1 无效：应为 1 到 %2 毫秒。")
-                                   .arg(Quoted(value))
-                                   .arg(kMaxTryWaitMs)));
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "--wait 的值 %1 无效：应为 1 到 %2 毫秒。")
+                     .arg(Quoted(value), QString::number(kMaxTryWaitMs))));
     }
     request.m_nTryWaitMs = wait;
 }
@@ -146,7 +161,8 @@ void StoreSkipBad(CCommandRequest& request, const QString& /*value*/) {
 void StoreEncoding(CCommandRequest& request, const QString& value) {
     const QString lower = value.toLower();
     if (lower != QLatin1String("utf-8") && lower != QLatin1String("gbk")) {
-        throw CUsageError(Utf8(QStringLiteral("编码 %1 无效：应为 utf-8 或 gbk。").arg(Quoted(value))));
+        throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "编码 %1 无效：应为 utf-8 或 gbk。")
+                                   .arg(Quoted(value))));
     }
     request.m_strEncoding = lower;
 }
@@ -166,11 +182,13 @@ void ReadBrandArgument(const CCommandEntry& command, const QStringList& argument
         const QString& arg = arguments[i];
         if (arg.startsWith(QLatin1String("--"))) {
             throw CUsageError(
-                Utf8(QStringLiteral("%1 没有选项 %2；用法：qarvex %1 [品牌]。").arg(name, Quoted(arg))));
+                Utf8(QCoreApplication::translate("CommandLine", "%1 没有选项 %2；用法：qarvex %1 [品牌]。")
+                         .arg(name, Quoted(arg))));
         }
         if (!request.m_strBrand.isNull()) {
             throw CUsageError(
-                Utf8(QStringLiteral("%1 只接受一个品牌，多余的参数：%2。").arg(name, Quoted(arg))));
+                Utf8(QCoreApplication::translate("CommandLine", "%1 只接受一个品牌，多余的参数：%2。")
+                         .arg(name, Quoted(arg))));
         }
         StoreBrand(request, arg);
     }
@@ -195,12 +213,14 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
         }
         if (takesText && (afterDashes || !arg.startsWith(QLatin1String("--")))) {
             if (text && takesFile) {
-                throw CUsageError(Utf8(
-                    QStringLiteral("%1 只接受一个文件，多余的参数：%2。").arg(commandName, Quoted(arg))));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine", "%1 只接受一个文件，多余的参数：%2。")
+                             .arg(commandName, Quoted(arg))));
             }
             if (text) {
                 throw CUsageError(
-                    Utf8(QStringLiteral("%1 只接受一个代码，多余的参数：%2（代码中有空格时请加引号）。")
+                    Utf8(QCoreApplication::translate(
+                             "CommandLine", "%1 只接受一个代码，多余的参数：%2（代码中有空格时请加引号）。")
                              .arg(commandName, Quoted(arg))));
             }
             text = arg;
@@ -218,35 +238,41 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
             ++row;
         }
         if (row == options.size()) {
-            throw CUsageError(Utf8(
-                QStringLiteral("%1 没有选项 %2（qarvex --help 说明用法）。").arg(commandName, Quoted(arg))));
+            throw CUsageError(
+                Utf8(QCoreApplication::translate("CommandLine", "%1 没有选项 %2（qarvex --help 说明用法）。")
+                         .arg(commandName, Quoted(arg))));
         }
         if (!options[row].m_bTakesValue) {
             if (value) {
-                throw CUsageError(Utf8(QStringLiteral("选项 %1 不带值。").arg(arg)));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine", "选项 %1 不带值。").arg(arg)));
             }
             value = QString();
         } else if (!value) {
             if (i + 1 >= arguments.size()) {
-                throw CUsageError(Utf8(QStringLiteral("选项 %1 缺少值。").arg(arg)));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine", "选项 %1 缺少值。").arg(arg)));
             }
             value = arguments[++i];
         }
         if (given[row]) {
-            throw CUsageError(Utf8(QStringLiteral("选项 %1 给了两次。").arg(arg)));
+            throw CUsageError(
+                Utf8(QCoreApplication::translate("CommandLine", "选项 %1 给了两次。").arg(arg)));
         }
         given[row] = value;
     }
     if (takesFile) {
         if (!text || text->isEmpty()) {
-            throw CUsageError(
-                Utf8(commandName + QStringLiteral(" 需要一个 CSV 文件（qarvex --help 说明用法）。")));
+            throw CUsageError(Utf8(
+                QCoreApplication::translate("CommandLine", "%1 需要一个 CSV 文件（qarvex --help 说明用法）。")
+                    .arg(commandName)));
         }
         request.m_strFile = *text;
     } else if (takesText) {
         if (!text) {
             throw CUsageError(
-                Utf8(commandName + QStringLiteral(" 需要一个代码（qarvex --help 说明用法）。")));
+                Utf8(QCoreApplication::translate("CommandLine", "%1 需要一个代码（qarvex --help 说明用法）。")
+                         .arg(commandName)));
         }
         request.m_strCodeText = *text;
     }
@@ -255,10 +281,11 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
         for (std::size_t row = 0; row < options.size(); ++row) {
             const COption& option = options[row];
             if (option.m_stage == stage && (option.m_requiredBy & bit) && !given[row]) {
-                throw CUsageError(Utf8(commandName + QStringLiteral(" 需要选项 ") +
-                                       QLatin1String(option.m_name) + QLatin1Char(' ') +
-                                       QString::fromUtf8(option.m_valueName) +
-                                       QStringLiteral("（qarvex --help 说明用法）。")));
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate("CommandLine",
+                                                     "%1 需要选项 %2 %3（qarvex --help 说明用法）。")
+                             .arg(commandName, QLatin1String(option.m_name),
+                                  QCoreApplication::translate("CommandLine", option.m_valueName))));
             }
         }
         for (std::size_t row = 0; row < options.size(); ++row) {
@@ -273,17 +300,20 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
 const std::vector<COption>& Options() {
     static const std::vector<COption> options = {
-        {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite, "品牌", COptionStage::Model,
-         StoreBrand},
-        {"--model", true, kImage | kWrite | kTry, kImage | kWrite, "型号", COptionStage::Model, StoreModel},
+        {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite,
+         QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model, StoreBrand},
+        {"--model", true, kImage | kWrite | kTry, kImage | kWrite, QT_TRANSLATE_NOOP("CommandLine", "型号"),
+         COptionStage::Model, StoreModel},
         {"--delay", true, kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
-        {"--port", true, kWrite | kTry, kWrite | kTry, "设备路径", COptionStage::Port, StorePort},
+        {"--port", true, kWrite | kTry, kWrite | kTry, QT_TRANSLATE_NOOP("CommandLine", "设备路径"),
+         COptionStage::Port, StorePort},
         {"--protocol", true, kWrite, 0, "1.0|2.0", COptionStage::Port, StoreProtocol},
         {"--link-baud", true, kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
         {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
         {"--last", true, kLog, 0, "N", COptionStage::Model, StoreLast},
         {"--command", true, kTry, 0, "on|off|vga|hdmi", COptionStage::Model, StoreTryCommand},
-        {"--bytes", true, kTry, 0, "代码", COptionStage::Model, StoreTryBytes},
+        {"--bytes", true, kTry, 0, QT_TRANSLATE_NOOP("CommandLine", "代码"), COptionStage::Model,
+         StoreTryBytes},
         {"--baud", true, kTry, 0, "N", COptionStage::Port, StoreTryBaud},
         {"--parity", true, kTry, 0, "0..4", COptionStage::Port, StoreTryParity},
         {"--wait", true, kTry, 0, "MS", COptionStage::Port, StoreTryWait},

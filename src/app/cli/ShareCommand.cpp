@@ -7,6 +7,7 @@
 #include "SortOrder.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <ostream>
 
 namespace cli {
@@ -47,7 +48,7 @@ int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& e
     try {
         WriteShareFile(path, exported.csv);
     } catch (const CFileError& error) {
-        Refuse(QStringLiteral("没有导出：") + FromUtf8(error.what()));
+        Refuse(QCoreApplication::translate("CommandLine", "没有导出：%1").arg(FromUtf8(error.what())));
     }
     for (const std::string& skipped : exported.skipped) {
         err << kProgram << ": " << skipped << '\n';
@@ -76,7 +77,8 @@ int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& /
     }
     CImportPlan plan = PlanImport(bytes, kCodeLibraryRoot, kTemplatePath, options, ShareText());
     if (!plan.problem.empty() && plan.rows.empty()) {
-        Refuse(QStringLiteral("没有导入 %1：").arg(FromNameBytes(path)) + FromUtf8(plan.problem));
+        Refuse(QCoreApplication::translate("CommandLine", "没有导入 %1：%2")
+                   .arg(FromNameBytes(path), FromUtf8(plan.problem)));
     }
     if (!request.m_bDryRun) {
         ApplyImport(plan, kTemplatePath);

@@ -10,6 +10,7 @@
 #include "TryExchange.h"
 #include "TryPort.h"
 
+#include <QCoreApplication>
 #include <QTime>
 #include <ostream>
 
@@ -25,8 +26,8 @@ struct CNamedCode {
 };
 
 const CNamedCode kNamedCodes[] = {
-    {"on", "开机", &CCheckedModel::open},
-    {"off", "关机", &CCheckedModel::close},
+    {"on", QT_TRANSLATE_NOOP("CommandLine", "开机"), &CCheckedModel::open},
+    {"off", QT_TRANSLATE_NOOP("CommandLine", "关机"), &CCheckedModel::close},
     {"vga", "VGA", &CCheckedModel::rgb},
     {"hdmi", "HDMI", &CCheckedModel::define},
 };
@@ -41,10 +42,11 @@ struct CTryPlan {
 std::vector<std::uint8_t> ReadCode(const QString& text) {
     const CCodeParse parse = ParseCodeText(Utf8(text));
     if (!parse.ok) {
-        Refuse(QStringLiteral("代码无法读懂：") + FromUtf8(DescribeRefusal(parse.refusal)));
+        Refuse(QCoreApplication::translate("CommandLine", "代码无法读懂：%1")
+                   .arg(FromUtf8(DescribeRefusal(parse.refusal))));
     }
     if (parse.bytes.empty()) {
-        Refuse(QStringLiteral("--bytes 的代码是空的。"));
+        Refuse(QCoreApplication::translate("CommandLine", "--bytes 的代码是空的。"));
     }
     return parse.bytes;
 }
@@ -54,25 +56,30 @@ CTryPlan PlanTry(const CCommandRequest& request) {
     const bool hasCommand = !request.m_strTryCommand.isEmpty();
     const bool hasBytes = !request.m_strTryBytes.isEmpty();
     if (hasCommand == hasBytes) {
-        Refuse(hasCommand ? QStringLiteral("try 只接受 --command 或 --bytes 之一。")
-                          : QStringLiteral("try 需要 --command on|off|vga|hdmi 或 --bytes 代码"
-                                           "（qarvex --help 说明用法）。"));
+        Refuse(hasCommand
+                   ? QCoreApplication::translate("CommandLine", "try 只接受 --command 或 --bytes 之一。")
+                   : QCoreApplication::translate("CommandLine",
+                                                 "try 需要 --command on|off|vga|hdmi 或 --bytes 代码"
+                                                 "（qarvex --help 说明用法）。"));
     }
     const bool hasBrand = !request.m_strBrand.isEmpty();
     const bool hasModel = !request.m_strModel.isEmpty();
     if (hasBrand != hasModel) {
-        Refuse(hasBrand ? QStringLiteral("try 给了 --brand，还需要 --model 型号。")
-                        : QStringLiteral("try 给了 --model，还需要 --brand 品牌。"));
+        Refuse(hasBrand
+                   ? QCoreApplication::translate("CommandLine", "try 给了 --brand，还需要 --model 型号。")
+                   : QCoreApplication::translate("CommandLine", "try 给了 --model，还需要 --brand 品牌。"));
     }
     if (hasCommand && !hasModel) {
-        Refuse(QStringLiteral("--command 取型号的代码，需要 --brand 品牌 和 --model 型号。"));
+        Refuse(QCoreApplication::translate("CommandLine",
+                                           "--command 取型号的代码，需要 --brand 品牌 和 --model 型号。"));
     }
     CTryPlan plan;
     CCheckedModel model;
     if (hasModel) {
         model = LoadNamedModel(request.m_strBrand, request.m_strModel);
     } else if (request.m_nTryBaud == 0 || request.m_nTryParity < 0) {
-        Refuse(QStringLiteral("没有型号时，try 需要 --baud N 和 --parity 0..4。"));
+        Refuse(
+            QCoreApplication::translate("CommandLine", "没有型号时，try 需要 --baud N 和 --parity 0..4。"));
     }
     plan.m_nBaud = request.m_nTryBaud != 0 ? request.m_nTryBaud : static_cast<int>(model.baudRate);
     plan.m_nParity = request.m_nTryParity >= 0 ? request.m_nTryParity : static_cast<int>(model.parity);
@@ -84,8 +91,9 @@ CTryPlan PlanTry(const CCommandRequest& request) {
         if (request.m_strTryCommand == QLatin1String(named.m_option)) {
             const std::string& code = model.*named.m_code;
             if (code.empty()) {
-                Refuse(QStringLiteral("型号 %1 没有%2代码。")
-                           .arg(Quoted(request.m_strModel), QString::fromUtf8(named.m_shown)));
+                Refuse(QCoreApplication::translate("CommandLine", "型号 %1 没有%2代码。")
+                           .arg(Quoted(request.m_strModel),
+                                QCoreApplication::translate("CommandLine", named.m_shown)));
             }
             // The checked model holds hex pairs, which the code reader reads as they are.
             plan.m_bytes = ParseCodeText(code).bytes;
@@ -107,10 +115,10 @@ int RunTry(const CCommandRequest& request, std::ostream& out, std::ostream& err)
     } catch (const CCommError& error) {
         Refuse(FromUtf8(error.what()));
     }
-    err << Utf8(QStringLiteral("已打开串口 %1，波特率 %2，校验 %3，8 位数据，1 位停止")
-                    .arg(request.m_strPort)
-                    .arg(plan.m_nBaud)
-                    .arg(QLatin1String(kParityNames[plan.m_nParity])))
+    err << Utf8(QCoreApplication::translate("CommandLine",
+                                            "已打开串口 %1，波特率 %2，校验 %3，8 位数据，1 位停止")
+                    .arg(request.m_strPort, QString::number(plan.m_nBaud),
+                         QLatin1String(kParityNames[plan.m_nParity])))
         << std::endl;
 
     const auto sentAt = static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay());

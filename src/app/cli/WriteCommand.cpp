@@ -9,10 +9,12 @@
 #include "Text.h"
 #include "Version.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
 #include <csignal>
 #include <ostream>
+#include <string>
 
 // How Ctrl-C reaches the command is the one thing that differs per system: its headers here, its
 // functions below.
@@ -33,7 +35,9 @@ std::atomic<bool> g_bInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free,
               "the interrupt flag must be usable in a signal handler");
 
-const char kInterruptNote[] = "正在取消…（再按 Ctrl-C 立即退出）\n";
+// The note Ctrl-C prints, in the interface's words, ready before the handler is installed (a signal handler
+// may only write bytes that are there).
+std::string g_interruptNote;
 
 #ifdef Q_OS_UNIX
 // Unix: sigaction, the handler reset to the default as it is called (SA_RESETHAND), so that a second Ctrl-C
@@ -41,7 +45,7 @@ const char kInterruptNote[] = "正在取消…（再按 Ctrl-C 立即退出）\n
 using CInterruptHandler = struct sigaction;
 
 void WriteInterruptNote() {
-    if (::write(STDERR_FILENO, kInterruptNote, sizeof kInterruptNote - 1) < 0) {
+    if (::write(STDERR_FILENO, g_interruptNote.data(), g_interruptNote.size()) < 0) {
         // Nothing to do about a lost note.
     }
 }
@@ -67,7 +71,7 @@ void RestoreInterruptHandler(const CInterruptHandler& previous) {
 using CInterruptHandler = void (*)(int);
 
 void WriteInterruptNote() {
-    if (::_write(2, kInterruptNote, sizeof kInterruptNote - 1) < 0) {
+    if (::_write(2, g_interruptNote.data(), unsigned(g_interruptNote.size())) < 0) {
         // Nothing to do about a lost note.
     }
 }
@@ -95,6 +99,8 @@ class CInterruptScope {
 public:
     CInterruptScope() {
         g_bInterrupted = false;
+        g_interruptNote =
+            Utf8(QCoreApplication::translate("CommandLine", "正在取消…（再按 Ctrl-C 立即退出）")) + "\n";
         m_previous = InstallInterruptHandler(OnInterrupt);
     }
     ~CInterruptScope() { RestoreInterruptHandler(m_previous); }
@@ -165,7 +171,8 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
     } catch (const CCommError& error) {
         Refuse(FromUtf8(error.what()));
     }
-    err << Utf8(QStringLiteral("已打开串口 %1，速率 %2").arg(request.m_strPort, request.m_strLinkBaud))
+    err << Utf8(QCoreApplication::translate("CommandLine", "已打开串口 %1，速率 %2")
+                    .arg(request.m_strPort, request.m_strLinkBaud))
         << std::endl;
 
     CDownloadSettings settings;

@@ -124,6 +124,7 @@ CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownload
         }
         throw;
     }
-    writeLine(result.m_strMessage);
+    // The log is data: its outcome column keeps the Chinese message whatever the interface speaks.
+    writeLine(OutcomeSourceMessage(result.m_outcome));
     return result;
 }

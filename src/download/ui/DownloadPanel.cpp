@@ -7,19 +7,25 @@
 #include "Version.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QWidget>
 #include <stdexcept>
 
 namespace {
 
-const char kWriteUnitText[] = "写入一体机";
-const char kCancelText[] = "取消写入";
-const char kCancellingText[] = "正在取消…";
-const char kCancelHint[] = "（按“取消写入”停止）";
-const char kNoModelQuestion[] =
+const char kWriteUnitText[] = QT_TRANSLATE_NOOP("DownloadPanel", "写入一体机");
+const char kCancelText[] = QT_TRANSLATE_NOOP("DownloadPanel", "取消写入");
+const char kCancellingText[] = QT_TRANSLATE_NOOP("DownloadPanel", "正在取消…");
+const char kCancelHint[] = QT_TRANSLATE_NOOP("DownloadPanel", "（按“取消写入”停止）");
+const char kNoModelQuestion[] = QT_TRANSLATE_NOOP(
+    "DownloadPanel",
     "还没有选择型号。\n现在写入，一体机中保存的投影机命令（开机、关机、VGA、HDMI）会被清空。\n"
-    "仍要写入吗？";
-const char kNothingSent[] = "\n没有向一体机发送任何数据。";
+    "仍要写入吗？");
+const char kNothingSent[] = QT_TRANSLATE_NOOP("DownloadPanel", "\n没有向一体机发送任何数据。");
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("DownloadPanel", text);
+}
 // What the baud list shows until a model is loaded.
 constexpr std::uint32_t kStartBaudRate = 9600;
 
@@ -34,8 +40,11 @@ int DelayIndex(const CComboBox& combo, const char* what) {
     if (named >= 0) {
         return named;
     }
-    throw std::runtime_error(std::string("投影机延迟关机时间的“") + what + "”不是列表中的值：" +
-                             typed.toStdString() + "。请从列表中选择。");
+    throw std::runtime_error(
+        QCoreApplication::translate("DownloadPanel",
+                                    "投影机延迟关机时间的“%1”不是列表中的值：%2。请从列表中选择。")
+            .arg(Tr(what), typed)
+            .toStdString());
 }
 
 // A download started from the dialog: its messages are message boxes owned by the dialog, its progress
@@ -56,7 +65,7 @@ public:
     }
     void ShowProgress(const QString& text) override {
         Reached();
-        m_view.SetStatus(text + QString::fromUtf8(kCancelHint));
+        m_view.SetStatus(text + Tr(kCancelHint));
     }
     bool CancelRequested() override { return m_panel.CancelRequested(); }
     void ShowLogFailure(const QString& text) override {
@@ -119,7 +128,7 @@ CDownloadPanel::CDownloadScope::CDownloadScope(CDownloadPanel& panel) : m_panel(
             m_disabled.push_back(w);
         }
     }
-    m_panel.m_view.SetWriteButtonText(QString::fromUtf8(kCancelText));
+    m_panel.m_view.SetWriteButtonText(Tr(kCancelText));
 }
 
 CDownloadPanel::CDownloadScope::~CDownloadScope() {
@@ -127,7 +136,7 @@ CDownloadPanel::CDownloadScope::~CDownloadScope() {
         w->setEnabled(true);
     }
     CDownloadView& view = m_panel.m_view;
-    view.SetWriteButtonText(QString::fromUtf8(kWriteUnitText));
+    view.SetWriteButtonText(Tr(kWriteUnitText));
     view.EnableWriteButton(true);
     view.ClearStatus();
     m_panel.m_bDownloading = false;
@@ -139,27 +148,28 @@ void CDownloadPanel::OnWriteUnit() {
         // The button cancels the running download; the sender sends CAN and says so.
         m_bCancelRequested = true;
         m_view.EnableWriteButton(false);
-        m_view.SetStatus(QString::fromUtf8(kCancellingText));
+        m_view.SetStatus(Tr(kCancellingText));
         return;
     }
 
     CDownloadSettings settings;
     settings.m_nProtocol = m_view.Protocol();
-    settings.m_nDelaySeconds = static_cast<std::uint32_t>(DelayIndex(m_view.DelayMinutes(), "分") * 60 +
-                                                          DelayIndex(m_view.DelaySeconds(), "秒"));
+    settings.m_nDelaySeconds = static_cast<std::uint32_t>(
+        DelayIndex(m_view.DelayMinutes(), QT_TRANSLATE_NOOP("DownloadPanel", "分")) * 60 +
+        DelayIndex(m_view.DelaySeconds(), QT_TRANSLATE_NOOP("DownloadPanel", "秒")));
     CCheckedModel checked;
     if (const CModelLoad* load = m_view.LoadedModel(); !load) {
         // Empty records clear what the unit holds: only when the user says so, at the settings the lists
         // show.
-        if (QarvexMessageBox(m_view.Window(), QString::fromUtf8(kNoModelQuestion), MbButtons::YesNoDefaultNo,
+        if (QarvexMessageBox(m_view.Window(), Tr(kNoModelQuestion), MbButtons::YesNoDefaultNo,
                              MbIcon::Question) != kIdYes) {
             return;
         }
         checked.baudRate = kStartBaudRate;
         checked.parity = 0;
     } else if (!load->problem.empty()) {
-        QarvexMessageBox(m_view.Window(), FromUtf8(load->problem) + QString::fromUtf8(kNothingSent),
-                         MbButtons::Ok, MbIcon::Exclamation);
+        QarvexMessageBox(m_view.Window(), FromUtf8(load->problem) + Tr(kNothingSent), MbButtons::Ok,
+                         MbIcon::Exclamation);
         return;
     } else {
         checked = load->checked;

@@ -14,6 +14,7 @@
 #include "Text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,27 +30,35 @@ namespace {
 
 const CControlTemplate kTemplate135[] = {
     {IDC_ADD_BAUD, CtlKind::ComboList, "", 44, 59, 43, 83},
-    {-1, CtlKind::Static, "波特率", 11, 62, 25, 8, IDC_ADD_BAUD},
-    {-1, CtlKind::Static, "检验", 121, 62, 17, 8, IDC_ADD_PARITY},
-    {-1, CtlKind::GroupBox, "参数", 7, 49, 207, 36},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 11, 62, 25, 8, IDC_ADD_BAUD},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "检验"), 121, 62, 21, 8, IDC_ADD_PARITY},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "参数"), 7, 49, 207, 36},
     {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
-    {-1, CtlKind::GroupBox, "打开（十六进制，以单空格分开）", 7, 91, 207, 56, IDC_ADD_OPEN},
-    {IDC_ADD_OPEN_BYTES, CtlKind::Static, "", 13, 120, 193, 22, 0, "打开的字节"},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "打开（十六进制，以单空格分开）"), 7, 91, 207,
+     56, IDC_ADD_OPEN},
+    {IDC_ADD_OPEN_BYTES, CtlKind::Static, "", 13, 120, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "打开的字节")},
     {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 168, 193, 14},
-    {-1, CtlKind::GroupBox, "关闭（十六进制，以单空格分开）", 7, 155, 207, 56, IDC_ADD_CLOSE},
-    {IDC_ADD_CLOSE_BYTES, CtlKind::Static, "", 13, 184, 193, 22, 0, "关闭的字节"},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "关闭（十六进制，以单空格分开）"), 7, 155,
+     207, 56, IDC_ADD_CLOSE},
+    {IDC_ADD_CLOSE_BYTES, CtlKind::Static, "", 13, 184, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "关闭的字节")},
     {IDC_ADD_VGA, CtlKind::Edit, "", 13, 230, 193, 14},
-    {-1, CtlKind::GroupBox, "VGA（十六进制，以单空格分开）", 7, 217, 207, 56, IDC_ADD_VGA},
-    {IDC_ADD_VGA_BYTES, CtlKind::Static, "", 13, 246, 193, 22, 0, "VGA的字节"},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "VGA（十六进制，以单空格分开）"), 7, 217, 207,
+     56, IDC_ADD_VGA},
+    {IDC_ADD_VGA_BYTES, CtlKind::Static, "", 13, 246, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "VGA的字节")},
     {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 292, 193, 14},
-    {-1, CtlKind::GroupBox, "HDMI（十六进制，以单空格分开）", 7, 277, 207, 55, IDC_ADD_HDMI},
-    {IDC_ADD_HDMI_BYTES, CtlKind::Static, "", 13, 308, 193, 22, 0, "HDMI的字节"},
-    {IDC_ADD_CANCEL, CtlKind::PushButton, "取消", 146, 338, 44, 19},
-    {IDC_ADD_CONFIRM, CtlKind::PushButton, "确定", 31, 338, 44, 19},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "HDMI（十六进制，以单空格分开）"), 7, 277,
+     207, 55, IDC_ADD_HDMI},
+    {IDC_ADD_HDMI_BYTES, CtlKind::Static, "", 13, 308, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "HDMI的字节")},
+    {IDC_ADD_CANCEL, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "取消"), 146, 338, 44, 19},
+    {IDC_ADD_CONFIRM, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "确定"), 31, 338, 44, 19},
     {IDC_ADD_BRAND, CtlKind::Edit, "", 19, 22, 40, 14},
-    {-1, CtlKind::GroupBox, "品牌", 7, 10, 62, 35, IDC_ADD_BRAND},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "品牌"), 7, 10, 62, 35, IDC_ADD_BRAND},
     {IDC_ADD_MODEL, CtlKind::Edit, "", 94, 22, 40, 14},
-    {-1, CtlKind::GroupBox, "型号", 87, 10, 62, 35, IDC_ADD_MODEL},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "型号"), 87, 10, 62, 35, IDC_ADD_MODEL},
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
 };
 
@@ -71,8 +80,8 @@ struct CCodeField {
 };
 
 const CCodeField kCodeFields[] = {
-    {IDC_ADD_OPEN, IDC_ADD_OPEN_BYTES, "开机", &BAND_ADD::m_strOpenCode},
-    {IDC_ADD_CLOSE, IDC_ADD_CLOSE_BYTES, "关机", &BAND_ADD::m_strCloseCode},
+    {IDC_ADD_OPEN, IDC_ADD_OPEN_BYTES, QT_TRANSLATE_NOOP("BAND_ADD", "开机"), &BAND_ADD::m_strOpenCode},
+    {IDC_ADD_CLOSE, IDC_ADD_CLOSE_BYTES, QT_TRANSLATE_NOOP("BAND_ADD", "关机"), &BAND_ADD::m_strCloseCode},
     {IDC_ADD_VGA, IDC_ADD_VGA_BYTES, "VGA", &BAND_ADD::m_strVgaCode},
     {IDC_ADD_HDMI, IDC_ADD_HDMI_BYTES, "HDMI", &BAND_ADD::m_strHdmiCode},
 };
@@ -236,7 +245,8 @@ void BAND_ADD::OpenModel(Mode mode, const std::string& brand, const std::string&
     m_mode = mode;
     m_strOpenedBrand = brand;
     m_strOpenedModel = model;
-    setWindowTitle(mode == Mode::Duplicate ? QStringLiteral("复制") : QStringLiteral("修改"));
+    setWindowTitle(mode == Mode::Duplicate ? QCoreApplication::translate("BAND_ADD", "复制")
+                                           : QCoreApplication::translate("BAND_ADD", "修改"));
     m_strBrand = brand;
     m_strModel = model;
     m_strOpenCode = values.open;
@@ -307,18 +317,22 @@ void BAND_ADD::OnConfirm() {
     }
     // What a download would refuse is not saved: a rate and a parity must be chosen, each code must read.
     if (m_strBaudRate.empty()) {
-        RefuseChoice(IDC_ADD_BAUD, "请选择波特率。");
+        RefuseChoice(IDC_ADD_BAUD, QCoreApplication::translate("BAND_ADD", "请选择波特率。").toStdString());
         return;
     }
     if (m_strParityName.empty()) {
-        RefuseChoice(IDC_ADD_PARITY, "请选择校验方式。");
+        RefuseChoice(IDC_ADD_PARITY,
+                     QCoreApplication::translate("BAND_ADD", "请选择校验方式。").toStdString());
         return;
     }
     // Each code as the reader takes it, stored in the file's hex form.
     for (const CCodeField& field : kCodeFields) {
         const CCodeParse parse = ParseCodeText(TypedCode(*Edit(field.id)));
         if (!parse.ok) {
-            Refuse(field.id, std::string(field.command) + "代码有误：" + DescribeRefusal(parse.refusal));
+            Refuse(field.id, QCoreApplication::translate("BAND_ADD", "%1代码有误：%2")
+                                 .arg(QCoreApplication::translate("BAND_ADD", field.command),
+                                      FromUtf8(DescribeRefusal(parse.refusal)))
+                                 .toStdString());
             return;
         }
         this->*field.member = CodeHex(parse.bytes);
@@ -329,11 +343,13 @@ void BAND_ADD::OnConfirm() {
         m_mode == Mode::Add ? std::string() : ModelPath(BrandPath(m_strOpenedBrand), m_strOpenedModel);
     const bool sameFile = m_mode != Mode::Add && SameEntry(modelPath, openedPath);
     if (m_mode == Mode::Duplicate && sameFile) {
-        Refuse(IDC_ADD_MODEL, "复制的型号要有一个新的名称。");
+        Refuse(IDC_ADD_MODEL,
+               QCoreApplication::translate("BAND_ADD", "复制的型号要有一个新的名称。").toStdString());
         return;
     }
     if (!sameFile && TypeOf(modelPath, false) != EntryType::None) {
-        const QString question = QStringLiteral("品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
+        const QString question = QCoreApplication::translate(
+                                     "BAND_ADD", "品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
                                      .arg(FromNameBytes(m_strBrand), FromNameBytes(m_strModel));
         if (QarvexMessageBox(this, question, MbButtons::YesNo, MbIcon::Question) != kIdYes) {
             return;
@@ -354,11 +370,12 @@ void BAND_ADD::OnConfirm() {
     if (m_mode == Mode::Edit && !sameFile) {
         if (const std::string stayed = DeleteModelFile(BrandPath(m_strOpenedBrand), m_strOpenedModel);
             !stayed.empty()) {
-            QarvexMessageBox(this,
-                             QStringLiteral("型号已保存为“%1”，原来的型号“%2”没有删除：")
-                                     .arg(FromNameBytes(m_strModel), FromNameBytes(m_strOpenedModel)) +
-                                 FromUtf8(stayed),
-                             MbButtons::Ok, MbIcon::Exclamation);
+            QarvexMessageBox(
+                this,
+                QCoreApplication::translate("BAND_ADD", "型号已保存为“%1”，原来的型号“%2”没有删除：")
+                        .arg(FromNameBytes(m_strModel), FromNameBytes(m_strOpenedModel)) +
+                    FromUtf8(stayed),
+                MbButtons::Ok, MbIcon::Exclamation);
         }
     }
 
@@ -372,8 +389,9 @@ static bool CommitChecked(QWidget* owner, CStagedFile& staged, const std::string
     if (const std::string problem =
             CheckModel(FromNameBytes(model).toStdString(), ReadModelText(staged.ReadAll()), checked);
         !problem.empty()) {
-        QarvexMessageBox(owner, FromUtf8(problem) + QStringLiteral("\n没有保存型号。"), MbButtons::Ok,
-                         MbIcon::Exclamation);
+        QarvexMessageBox(owner,
+                         FromUtf8(problem) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。"),
+                         MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
     staged.Commit();
@@ -388,19 +406,20 @@ bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values)
     case SaveFailure::None:
         return true;
     case SaveFailure::OpenTemplate:
-        message = QStringLiteral("打开文件：") + FromNameBytes(kTemplatePath) +
-                  QStringLiteral("失败。\n错误信息为：\n") + FromUtf8(saved.description);
+        message = QCoreApplication::translate("BAND_ADD", "打开文件：%1失败。\n错误信息为：\n%2")
+                      .arg(FromNameBytes(kTemplatePath), FromUtf8(saved.description));
         break;
     case SaveFailure::CreateModel:
-        message = QStringLiteral("创建文件：") + FromNameBytes(modelPath) +
-                  QStringLiteral("失败。\n错误信息为：\n") + FromUtf8(saved.description);
+        message = QCoreApplication::translate("BAND_ADD", "创建文件：%1失败。\n错误信息为：\n%2")
+                      .arg(FromNameBytes(modelPath), FromUtf8(saved.description));
         break;
     case SaveFailure::BadTemplate:
-        message = QStringLiteral("模板文件 %1 不能用来做型号文件：").arg(FromNameBytes(kTemplatePath)) +
-                  FromUtf8(saved.description) + QStringLiteral("\n没有保存型号。");
+        message = QCoreApplication::translate("BAND_ADD", "模板文件 %1 不能用来做型号文件：")
+                      .arg(FromNameBytes(kTemplatePath)) +
+                  FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
         break;
     case SaveFailure::BadModel:
-        message = FromUtf8(saved.description) + QStringLiteral("\n没有保存型号。");
+        message = FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
         break;
     }
     QarvexMessageBox(this, message, MbButtons::Ok, MbIcon::Exclamation);
@@ -425,8 +444,9 @@ void BAND_ADD::OnDiscard() {
 void BAND_ADD::reject() {
     // Escape and the frame's close button: what was typed goes only once the user says so.
     RunGuarded(this, [this] {
-        if (HasTyping() && QarvexMessageBox(this, QStringLiteral("放弃已填写的内容吗？"),
-                                            MbButtons::YesNoDefaultNo, MbIcon::Question) != kIdYes) {
+        if (HasTyping() &&
+            QarvexMessageBox(this, QCoreApplication::translate("BAND_ADD", "放弃已填写的内容吗？"),
+                             MbButtons::YesNoDefaultNo, MbIcon::Question) != kIdYes) {
             return;
         }
         QDialog::reject();

@@ -12,7 +12,10 @@
 #include "ShareDialogs.h"
 #include "Text.h"
 
+#include "Translate.h"
+
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <iterator>
 #include <stdexcept>
@@ -50,26 +53,28 @@ bool ExistsNoFollow(const std::string& path) {
     return TypeOf(path, false) != EntryType::None;
 }
 
-const char kDeleteQuestion[] = "Are you sure you want to delete：";
+const char kDeleteQuestion[] = QT_TRANSLATE_NOOP("LibraryPanel", "Are you sure you want to delete：");
 const char kDeleteCaption[] = "DELETE";
 
 bool ConfirmDelete(QWidget* owner, const std::string& name) {
-    return MessageBoxes().Show(owner, QString::fromUtf8(kDeleteQuestion) + FromNameBytes(name),
-                               QString::fromUtf8(kDeleteCaption), MbButtons::YesNo, MbIcon::None) == kIdYes;
+    return MessageBoxes().Show(
+               owner, QCoreApplication::translate("LibraryPanel", kDeleteQuestion) + FromNameBytes(name),
+               QString::fromUtf8(kDeleteCaption), MbButtons::YesNo, MbIcon::None) == kIdYes;
 }
 
 // What stayed of a brand folder, for the message that says it was not deleted.
 std::string DescribeStayed(const std::string& brandPath, const std::vector<CDeleteFailure>& failures) {
     if (failures.empty()) {
-        return "文件夹 " + brandPath + " 仍然存在。";
+        return text::Format(text::translate("LibraryPanel", "文件夹 %1 仍然存在。"), {brandPath});
     }
     constexpr std::size_t kShown = 8;
-    std::string text = "以下内容无法删除：";
+    std::string text = text::translate("LibraryPanel", "以下内容无法删除：");
     for (std::size_t i = 0; i < failures.size() && i < kShown; ++i) {
         text += "\n" + failures[i].description;
     }
     if (failures.size() > kShown) {
-        text += "\n……共 " + std::to_string(failures.size()) + " 项。";
+        text += "\n" + text::Format(text::translate("LibraryPanel", "……共 %1 项。"),
+                                    {std::to_string(failures.size())});
     }
     return text;
 }
@@ -132,8 +137,10 @@ void CLibraryPanel::OnSelchangeModel() {
     std::uint32_t parity = 0;
     SelectParityEntry(CheckParityText(values.parity, parity).empty() ? static_cast<int>(parity) : -1);
 
-    m_view.SetStatus(
-        m_load.problem.empty() ? QString() : FromUtf8(m_load.problem) + QStringLiteral("（不能写入一体机）"));
+    m_view.SetStatus(m_load.problem.empty()
+                         ? QString()
+                         : FromUtf8(m_load.problem) +
+                               QCoreApplication::translate("LibraryPanel", "（不能写入一体机）"));
     m_view.ShowCodeSet(values.open, values.close, values.rgb, values.define);
 }
 
@@ -211,7 +218,8 @@ void CLibraryPanel::OpenSelectedModel(bool edit) {
         return;
     }
     if (!IsSinglePathPart(brand) || !IsSinglePathPart(model + kModelExtension)) {
-        throw std::runtime_error("“" + ShownName(model) + "”不是型号文件的名称。");
+        throw std::runtime_error(
+            text::Format(text::translate("LibraryPanel", "“%1”不是型号文件的名称。"), {ShownName(model)}));
     }
     // The values as the file gives them now, even when they fail the check: the dialog is where they are
     // put right.
@@ -261,7 +269,8 @@ void CLibraryPanel::OnDeleteBrand() {
         return;
     }
     if (!IsSinglePathPart(brand)) {
-        throw std::runtime_error("“" + ShownName(brand) + "”不是品牌文件夹的名称，没有删除。");
+        throw std::runtime_error(text::Format(
+            text::translate("LibraryPanel", "“%1”不是品牌文件夹的名称，没有删除。"), {ShownName(brand)}));
     }
     if (!ConfirmDelete(m_view.Owner(), brand)) {
         return;
@@ -271,8 +280,8 @@ void CLibraryPanel::OnDeleteBrand() {
     DeleteFolderTree(brandPath, &failures);
     if (ExistsNoFollow(brandPath)) {
         // Not deleted: the entry stays, and the user learns what stayed.
-        throw std::runtime_error("品牌“" + ShownName(brand) + "”没有删除。" +
-                                 DescribeStayed(brandPath, failures));
+        throw std::runtime_error(text::Format(text::translate("LibraryPanel", "品牌“%1”没有删除。%2"),
+                                              {ShownName(brand), DescribeStayed(brandPath, failures)}));
     }
     brands.DeleteString(brands.GetCurSel());
 }
@@ -284,7 +293,8 @@ void CLibraryPanel::OnDeleteModel() {
         return;
     }
     if (!IsSinglePathPart(brand) || !IsSinglePathPart(model + kModelExtension)) {
-        throw std::runtime_error("“" + ShownName(model) + "”不是型号文件的名称，没有删除。");
+        throw std::runtime_error(text::Format(
+            text::translate("LibraryPanel", "“%1”不是型号文件的名称，没有删除。"), {ShownName(model)}));
     }
     if (!ConfirmDelete(m_view.Owner(), model)) {
         return;
@@ -292,7 +302,8 @@ void CLibraryPanel::OnDeleteModel() {
     // The model path comes from the brand list's selection, not from the brand selected last.
     const std::string stayed = DeleteModelFile(BrandPath(brand), model);
     if (!stayed.empty()) {
-        throw std::runtime_error("型号“" + ShownName(model) + "”没有删除：" + stayed);
+        throw std::runtime_error(text::Format(text::translate("LibraryPanel", "型号“%1”没有删除：%2"),
+                                              {ShownName(model), stayed}));
     }
     CListBox& models = m_view.ModelList();
     models.DeleteString(models.GetCurSel());

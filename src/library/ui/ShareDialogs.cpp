@@ -13,6 +13,7 @@
 #include "Text.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,7 +24,11 @@ namespace {
 // A shared library file may be far larger than a model file.
 constexpr std::size_t kMaxShareFileBytes = 64u * 1024 * 1024;
 
-const char kCsvFilter[] = "CSV 文件 (*.csv);;所有文件 (*)";
+const char kCsvFilter[] = QT_TRANSLATE_NOOP("ShareDialogs", "CSV 文件 (*.csv);;所有文件 (*)");
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("ShareDialogs", text);
+}
 
 CShareReportDlg::CModalRunner& Runner() {
     static CShareReportDlg::CModalRunner runner;
@@ -56,14 +61,14 @@ CShareReportDlg::CShareReportDlg(QWidget* parent, const QString& title, Kind kin
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text->setAccessibleName(QStringLiteral("报告"));
+    m_text->setAccessibleName(QCoreApplication::translate("ShareDialogs", "报告"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
 
     auto* buttons = new QHBoxLayout;
     if (kind == Kind::Confirm) {
-        m_replace = new QCheckBox(QStringLiteral("替换已有的型号"), this);
-        m_skipBad = new QCheckBox(QStringLiteral("只导入正确的行"), this);
+        m_replace = new QCheckBox(QCoreApplication::translate("ShareDialogs", "替换已有的型号"), this);
+        m_skipBad = new QCheckBox(QCoreApplication::translate("ShareDialogs", "只导入正确的行"), this);
         for (QCheckBox* box : {m_replace, m_skipBad}) {
             buttons->addWidget(box);
             connect(box, &QCheckBox::toggled, this, [this] {
@@ -77,12 +82,12 @@ CShareReportDlg::CShareReportDlg(QWidget* parent, const QString& title, Kind kin
     }
     buttons->addStretch();
     if (kind == Kind::Confirm) {
-        m_import = new QPushButton(QStringLiteral("导入"), this);
-        m_close = new QPushButton(QStringLiteral("取消"), this);
+        m_import = new QPushButton(QCoreApplication::translate("ShareDialogs", "导入"), this);
+        m_close = new QPushButton(QCoreApplication::translate("ShareDialogs", "取消"), this);
         buttons->addWidget(m_import);
         connect(m_import, &QPushButton::clicked, this, &QDialog::accept);
     } else {
-        m_close = new QPushButton(QStringLiteral("关闭"), this);
+        m_close = new QPushButton(QCoreApplication::translate("ShareDialogs", "关闭"), this);
     }
     buttons->addWidget(m_close);
     m_close->setDefault(true);
@@ -130,8 +135,9 @@ void CShareReportDlg::SetModalRunner(CModalRunner runner) {
 }
 
 void ExportLibraryFromDialog(QWidget* owner) {
-    const QString file = FileDialogs().SaveFileName(
-        owner, QStringLiteral("导出代码库"), QStringLiteral("232Code.csv"), QString::fromUtf8(kCsvFilter));
+    const QString file =
+        FileDialogs().SaveFileName(owner, QCoreApplication::translate("ShareDialogs", "导出代码库"),
+                                   QStringLiteral("232Code.csv"), Tr(kCsvFilter));
     if (file.isEmpty()) {
         return;
     }
@@ -140,18 +146,20 @@ void ExportLibraryFromDialog(QWidget* owner) {
     try {
         WriteShareFile(path, exported.csv);
     } catch (const CFileError& error) {
-        QarvexMessageBox(owner, QStringLiteral("没有导出：") + FromUtf8(error.what()), MbButtons::Ok,
-                         MbIcon::Exclamation);
+        QarvexMessageBox(
+            owner, QCoreApplication::translate("ShareDialogs", "没有导出：%1").arg(FromUtf8(error.what())),
+            MbButtons::Ok, MbIcon::Exclamation);
         return;
     }
-    CShareReportDlg report(owner, QStringLiteral("导出代码库"), CShareReportDlg::Kind::Result);
+    CShareReportDlg report(owner, QCoreApplication::translate("ShareDialogs", "导出代码库"),
+                           CShareReportDlg::Kind::Result);
     report.SetLines(ExportReport(exported, path));
     report.DoModal();
 }
 
 bool ImportLibraryFromDialog(QWidget* owner) {
-    const QString file =
-        FileDialogs().OpenFileName(owner, QStringLiteral("导入代码库"), QString::fromUtf8(kCsvFilter));
+    const QString file = FileDialogs().OpenFileName(
+        owner, QCoreApplication::translate("ShareDialogs", "导入代码库"), Tr(kCsvFilter));
     if (file.isEmpty()) {
         return false;
     }
@@ -160,15 +168,19 @@ bool ImportLibraryFromDialog(QWidget* owner) {
     try {
         bytes = ReadFileBytes(path, kMaxShareFileBytes);
     } catch (const CFileError& error) {
-        QarvexMessageBox(owner, QStringLiteral("没有导入：") + FromUtf8(error.what()), MbButtons::Ok,
-                         MbIcon::Exclamation);
+        QarvexMessageBox(
+            owner, QCoreApplication::translate("ShareDialogs", "没有导入：%1").arg(FromUtf8(error.what())),
+            MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
     CImportOptions options;
-    options.replaceHint = "要替换它，请勾选“替换已有的型号”";
-    options.skipBadHint = "要只导入正确的行，请勾选“只导入正确的行”";
+    options.replaceHint =
+        QCoreApplication::translate("ShareDialogs", "要替换它，请勾选“替换已有的型号”").toStdString();
+    options.skipBadHint =
+        QCoreApplication::translate("ShareDialogs", "要只导入正确的行，请勾选“只导入正确的行”").toStdString();
     CImportPlan plan;
-    CShareReportDlg confirm(owner, QStringLiteral("导入代码库"), CShareReportDlg::Kind::Confirm);
+    CShareReportDlg confirm(owner, QCoreApplication::translate("ShareDialogs", "导入代码库"),
+                            CShareReportDlg::Kind::Confirm);
     const auto replan = [&] {
         options.replace = confirm.Replace();
         options.skipBad = confirm.SkipBad();
@@ -176,7 +188,8 @@ bool ImportLibraryFromDialog(QWidget* owner) {
         std::vector<std::string> lines = ImportReport(plan, options);
         const bool writes = plan.Count(ImportAction::Add) + plan.Count(ImportAction::Replace) > 0;
         if (plan.MayApply() && writes) {
-            lines.back() = "按“导入”写入上面新增和替换的型号。";
+            lines.back() = QCoreApplication::translate("ShareDialogs", "按“导入”写入上面新增和替换的型号。")
+                               .toStdString();
         }
         confirm.SetLines(lines);
         confirm.EnableImport(plan.MayApply() && writes);
@@ -187,7 +200,8 @@ bool ImportLibraryFromDialog(QWidget* owner) {
         return false;
     }
     ApplyImport(plan, kTemplatePath);
-    CShareReportDlg result(owner, QStringLiteral("导入代码库"), CShareReportDlg::Kind::Result);
+    CShareReportDlg result(owner, QCoreApplication::translate("ShareDialogs", "导入代码库"),
+                           CShareReportDlg::Kind::Result);
     result.SetLines(ImportReport(plan, options));
     result.DoModal();
     return true;

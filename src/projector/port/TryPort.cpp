@@ -5,6 +5,7 @@
 #include "ReceivePath.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
 
@@ -90,12 +91,16 @@ std::uint32_t SettingsBaudRate(const QString& settings) {
 
 QString TrySettingsText(int baud, int parity) {
     if (baud <= 0 || static_cast<std::uint32_t>(baud) > kMaxModelBaudRate) {
-        throw CCommError("波特率无效：" + std::to_string(baud) + "（应为 1 到 " +
-                         std::to_string(kMaxModelBaudRate) + "）。");
+        throw CCommError(QCoreApplication::translate("TryPort", "波特率无效：%1（应为 1 到 %2）。")
+                             .arg(baud)
+                             .arg(kMaxModelBaudRate)
+                             .toStdString());
     }
     if (parity < 0 || static_cast<std::uint32_t>(parity) > kMaxParityCode) {
-        throw CCommError("校验方式无效：" + std::to_string(parity) + "（应为 0 到 " +
-                         std::to_string(kMaxParityCode) + "）。");
+        throw CCommError(QCoreApplication::translate("TryPort", "校验方式无效：%1（应为 0 到 %2）。")
+                             .arg(parity)
+                             .arg(kMaxParityCode)
+                             .toStdString());
     }
     return QStringLiteral("%1,%2,8,1").arg(baud).arg(QLatin1Char(kParityLetters[parity]));
 }

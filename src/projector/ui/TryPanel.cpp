@@ -9,16 +9,23 @@
 #include "TryExchange.h"
 #include "TryPort.h"
 
+#include <QCoreApplication>
 #include <QTime>
 #include <stdexcept>
 
 namespace {
 
-const char kNoModel[] = "还没有载入型号。请先在“品牌”和“型号”列表中选择要测试的型号。";
-const char kDownloadRunning[] = "正在写入一体机。写入结束后才能打开投影机测试。";
-const char kCannotTest[] = "\n这个型号的命令不能发送给投影机。";
-const char kNothingToSend[] = "没有要发送的字节：请在“其他字节”中输入代码。";
-const char kNoCommand[] = "（没有命令）";
+const char kNoModel[] =
+    QT_TRANSLATE_NOOP("TryPanel", "还没有载入型号。请先在“品牌”和“型号”列表中选择要测试的型号。");
+const char kDownloadRunning[] =
+    QT_TRANSLATE_NOOP("TryPanel", "正在写入一体机。写入结束后才能打开投影机测试。");
+const char kCannotTest[] = QT_TRANSLATE_NOOP("TryPanel", "\n这个型号的命令不能发送给投影机。");
+const char kNothingToSend[] = QT_TRANSLATE_NOOP("TryPanel", "没有要发送的字节：请在“其他字节”中输入代码。");
+const char kNoCommand[] = QT_TRANSLATE_NOOP("TryPanel", "（没有命令）");
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("TryPanel", text);
+}
 
 // The milliseconds since midnight of the local time: when a log line happened.
 std::uint32_t MsOfDayNow() {
@@ -59,16 +66,16 @@ bool CTryPanel::TakeOver() {
     }
     QWidget* owner = m_host.HostWindow();
     if (m_host.DownloadRunning()) {
-        QarvexMessageBox(owner, QString::fromUtf8(kDownloadRunning), MbButtons::Ok, MbIcon::Exclamation);
+        QarvexMessageBox(owner, Tr(kDownloadRunning), MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
     const CModelLoad* load = m_host.LoadedModel();
     if (!load) {
-        QarvexMessageBox(owner, QString::fromUtf8(kNoModel), MbButtons::Ok, MbIcon::Exclamation);
+        QarvexMessageBox(owner, Tr(kNoModel), MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
     if (!load->problem.empty()) {
-        QarvexMessageBox(owner, FromUtf8(load->problem) + QString::fromUtf8(kCannotTest), MbButtons::Ok,
+        QarvexMessageBox(owner, FromUtf8(load->problem) + Tr(kCannotTest), MbButtons::Ok,
                          MbIcon::Exclamation);
         return false;
     }
@@ -108,17 +115,18 @@ bool CTryPanel::TakeOver() {
         RunGuarded(m_view.Window(), [this, description] { OnLineFailed(description); });
     });
 
-    m_view.SetTitle(QStringLiteral("投影机测试 - %1").arg(FromUtf8(m_host.ModelTitle())));
+    m_view.SetTitle(
+        QCoreApplication::translate("TryPanel", "投影机测试 - %1").arg(FromUtf8(m_host.ModelTitle())));
     for (int i = 0; i < kTryCommandCount; ++i) {
         const auto command = static_cast<TryCommand>(i);
         const std::vector<std::uint8_t> bytes = CommandBytes(m_model, command);
-        const QString shown = bytes.empty() ? QString::fromUtf8(kNoCommand)
-                                            : FromUtf8(HexForm(bytes) + " | " + TextForm(bytes));
+        const QString shown =
+            bytes.empty() ? Tr(kNoCommand) : FromUtf8(HexForm(bytes) + " | " + TextForm(bytes));
         m_view.ShowCommand(command, shown, !bytes.empty());
     }
     m_view.EnableSending(true);
     Append(FromUtf8(ClockText(MsOfDayNow())) +
-           QStringLiteral(" 串口 %1：%2").arg(m_portName, comm.GetSettings()));
+           QCoreApplication::translate("TryPanel", " 串口 %1：%2").arg(m_portName, comm.GetSettings()));
     return true;
 }
 
@@ -153,10 +161,12 @@ void CTryPanel::OnSendOther() {
         // Every character before the refused piece is ASCII: its position counts characters.
         const CCodeRefusal& refusal = parse.refusal;
         m_view.MarkOtherBytes(static_cast<int>(refusal.position) - 1, FromUtf8(refusal.piece).size());
-        throw std::runtime_error("其他字节无法读懂：" + DescribeRefusal(refusal));
+        throw std::runtime_error(QCoreApplication::translate("TryPanel", "其他字节无法读懂：%1")
+                                     .arg(FromUtf8(DescribeRefusal(refusal)))
+                                     .toStdString());
     }
     if (parse.bytes.empty()) {
-        throw std::runtime_error(kNothingToSend);
+        throw std::runtime_error(Tr(kNothingToSend).toStdString());
     }
     Send(parse.bytes);
 }
@@ -179,8 +189,11 @@ std::uint32_t CTryPanel::WaitMs() const {
         digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     }
     if (!ok || !digitsOnly || value < 1 || value > kMaxTryWaitMs) {
-        throw std::runtime_error("等待应答的时间应是 1 到 " + std::to_string(kMaxTryWaitMs) +
-                                 " 之间的毫秒数，而不是“" + typed.toStdString() + "”。");
+        throw std::runtime_error(
+            QCoreApplication::translate("TryPanel", "等待应答的时间应是 1 到 %1 之间的毫秒数，而不是“%2”。")
+                .arg(kMaxTryWaitMs)
+                .arg(typed)
+                .toStdString());
     }
     return value;
 }
@@ -193,8 +206,9 @@ void CTryPanel::ReopenIfClosed() {
     // The line went away under the window: the device may be back.
     comm.SetPortName(m_portName);
     OpenTryPort(comm, static_cast<int>(m_model.baudRate), static_cast<int>(m_model.parity));
-    Append(FromUtf8(ClockText(MsOfDayNow())) +
-           QStringLiteral(" 串口 %1 重新打开：%2").arg(m_portName, comm.GetSettings()));
+    Append(
+        FromUtf8(ClockText(MsOfDayNow())) +
+        QCoreApplication::translate("TryPanel", " 串口 %1 重新打开：%2").arg(m_portName, comm.GetSettings()));
 }
 
 void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {

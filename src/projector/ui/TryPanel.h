@@ -71,7 +71,8 @@ protected:
 };
 
 // Why the main dialog refuses to download or to open or close the port while the window holds it.
-inline constexpr char kTryHoldsPort[] = "投影机测试窗口正在使用串口。请先关闭投影机测试窗口。";
+inline constexpr char kTryHoldsPort[] =
+    QT_TRANSLATE_NOOP("TryPanel", "投影机测试窗口正在使用串口。请先关闭投影机测试窗口。");
 
 // The longest wait for a reply the window takes (the default is the core's kDefaultTryWaitMs).
 constexpr std::uint32_t kMaxTryWaitMs = 60000;

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,23 +20,29 @@ namespace {
 
 // The window's template, in template order (the tab order).
 const CControlTemplate kTryTemplate[] = {
-    {IDC_TRY_COMMANDS, CtlKind::GroupBox, "命令", 7, 5, 386, 86},
-    {IDC_TRY_POWER_ON, CtlKind::PushButton, "开机", 14, 18, 48, 14},
-    {IDC_TRY_POWER_ON_CODE, CtlKind::ReadOnlyEdit, "", 68, 19, 318, 12, 0, "开机命令"},
-    {IDC_TRY_POWER_OFF, CtlKind::PushButton, "关机", 14, 35, 48, 14},
-    {IDC_TRY_POWER_OFF_CODE, CtlKind::ReadOnlyEdit, "", 68, 36, 318, 12, 0, "关机命令"},
+    {IDC_TRY_COMMANDS, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "命令"), 7, 5, 386, 86},
+    {IDC_TRY_POWER_ON, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "开机"), 14, 18, 48, 14},
+    {IDC_TRY_POWER_ON_CODE, CtlKind::ReadOnlyEdit, "", 68, 19, 318, 12, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "开机命令")},
+    {IDC_TRY_POWER_OFF, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "关机"), 14, 35, 48, 14},
+    {IDC_TRY_POWER_OFF_CODE, CtlKind::ReadOnlyEdit, "", 68, 36, 318, 12, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "关机命令")},
     {IDC_TRY_VGA, CtlKind::PushButton, "VGA", 14, 52, 48, 14},
-    {IDC_TRY_VGA_CODE, CtlKind::ReadOnlyEdit, "", 68, 53, 318, 12, 0, "VGA命令"},
+    {IDC_TRY_VGA_CODE, CtlKind::ReadOnlyEdit, "", 68, 53, 318, 12, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "VGA命令")},
     {IDC_TRY_HDMI, CtlKind::PushButton, "HDMI", 14, 69, 48, 14},
-    {IDC_TRY_HDMI_CODE, CtlKind::ReadOnlyEdit, "", 68, 70, 318, 12, 0, "HDMI命令"},
-    {-1, CtlKind::GroupBox, "其他字节", 7, 96, 386, 34, IDC_TRY_OTHER},
+    {IDC_TRY_HDMI_CODE, CtlKind::ReadOnlyEdit, "", 68, 70, 318, 12, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "HDMI命令")},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "其他字节"), 7, 96, 386, 34, IDC_TRY_OTHER},
     {IDC_TRY_OTHER, CtlKind::Edit, "", 14, 110, 318, 12},
-    {IDC_TRY_SEND, CtlKind::PushButton, "发送", 338, 109, 48, 14},
-    {-1, CtlKind::Static, "等待应答（毫秒）", 10, 140, 66, 8, IDC_TRY_WAIT},
+    {IDC_TRY_SEND, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "发送"), 338, 109, 48, 14},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "等待应答（毫秒）"), 10, 140, 66, 8,
+     IDC_TRY_WAIT},
     {IDC_TRY_WAIT, CtlKind::Edit, "", 78, 138, 36, 12},
-    {IDC_TRY_COPY, CtlKind::PushButton, "复制", 290, 137, 48, 14},
-    {IDC_TRY_CLEAR, CtlKind::PushButton, "清除", 345, 137, 48, 14},
-    {IDC_TRY_LOG, CtlKind::ReadOnlyText, "", 7, 157, 386, 136, 0, "通信记录"},
+    {IDC_TRY_COPY, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "复制"), 290, 137, 48, 14},
+    {IDC_TRY_CLEAR, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "清除"), 345, 137, 48, 14},
+    {IDC_TRY_LOG, CtlKind::ReadOnlyText, "", 7, 157, 386, 136, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "通信记录")},
 };
 
 constexpr int kTryWidth = 400;
@@ -52,7 +59,7 @@ constexpr int kCommandCodes[kTryCommandCount] = {IDC_TRY_POWER_ON_CODE, IDC_TRY_
 CTryWindow::CTryWindow(CTryHost& host, QWidget* parent) : QDialog(parent), m_panel(host, *this) {
     UseDialogPalette(*this);
     setWindowIcon(ApplicationIcon());
-    setWindowTitle(QStringLiteral("投影机测试"));
+    setWindowTitle(QCoreApplication::translate("TryWindow", "投影机测试"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(false);
     const QSize templateSize(kTryWidth, kTryHeight);

@@ -9,14 +9,15 @@
 #include "Text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace {
 
-const char kOpenText[] = "打开串口";
-const char kCloseText[] = "关闭串口";
+const char kOpenText[] = QT_TRANSLATE_NOOP("PortPanel", "打开串口");
+const char kCloseText[] = QT_TRANSLATE_NOOP("PortPanel", "关闭串口");
 
 // The port the user chose: the selected entry, or an entry the text typed into the field names, or else
 // the typed text itself as a device path.
@@ -34,9 +35,10 @@ QString ChosenPort(const CComboBox& combo) {
         return typed;
     }
     throw std::runtime_error(
-        std::string("没有选择串口。请在“Serial ID”列表中选择串口，或者输入串口的名称或路径"
-                    "（例如 ") +
-        PortNameExample() + "）；接上的 USB 串口在列表展开时出现。");
+        QCoreApplication::translate("PortPanel", "没有选择串口。请在“Serial ID”列表中选择串口，或者输入串口的"
+                                                 "名称或路径（例如 %1）；接上的 USB 串口在列表展开时出现。")
+            .arg(QString::fromStdString(PortNameExample()))
+            .toStdString());
 }
 
 } // namespace
@@ -46,7 +48,7 @@ CPortPanel::CPortPanel(CPortView& view, QStringList extraPorts)
 
 void CPortPanel::ShowPortState(bool open) {
     m_view.ShowPortLamp(LampPicture(open));
-    m_view.ShowPortButtonText(QString::fromUtf8(open ? kCloseText : kOpenText));
+    m_view.ShowPortButtonText(QCoreApplication::translate("PortPanel", open ? kCloseText : kOpenText));
 }
 
 void CPortPanel::OnInitDialog() {

@@ -5,6 +5,7 @@
 #include "ConfigImage.h"
 #include "DownloadRecord.h"
 #include "FakeEventClock.h"
+#include "LanguageScope.h"
 #include "Lists.h"
 #include "ReceivePath.h"
 #include "ScriptedMessageBoxes.h"
@@ -215,6 +216,28 @@ TEST_F(DownloadPanel, EachDownloadAppendsOneLineToTheLog) {
         // The preparation pause at least, on the fake clock.
         EXPECT_GE(std::stoul(row[11]), 1000u);
     }
+}
+
+TEST_F(DownloadPanel, InEnglishTheUserReadsEnglishWhileTheLogKeepsItsChineseOutcome) {
+    const CLanguageScope english(UiLanguage::English);
+    m_view.m_onStatus = [&](const QString& text) {
+        if (text.startsWith("Waiting for the unit")) {
+            m_panel.OnWriteUnit();
+        }
+    };
+    m_panel.OnWriteUnit();
+
+    // While the outcome box is up the status line says what the box says.
+    EXPECT_EQ(m_view.m_statuses,
+              (QStringList{"Prepare command sent, waiting 1000 ms...",
+                           "Waiting for the unit: try 1 of 32 (press \"Cancel write\" to stop)",
+                           "Cancelling...", "Transfer cancelled by the user", QString()}));
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"Transfer cancelled by the user"});
+    EXPECT_EQ(m_view.m_buttonTexts, (QStringList{"Cancel write", "Write to unit"}));
+    const auto rows = LogRows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), RecordHeader().size());
+    EXPECT_EQ(rows[0][10], "用户取消传输");
 }
 
 TEST_F(DownloadPanel, ALogThatCannotBeWrittenIsToldOnceAndChangesNoOutcome) {
