@@ -31,9 +31,12 @@ struct CRun {
 // The built program in the current working folder, without a display.
 CRun RunQarvex(const std::vector<std::string>& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    // The C locale, so that the program speaks Chinese whatever the machine's language.
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
         env.remove(QString::fromLatin1(name));
     }
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     QStringList list;
     for (const std::string& arg : args) {
         list << QString::fromStdString(arg);
