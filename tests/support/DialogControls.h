@@ -41,3 +41,14 @@ inline QLabel* LabelOf(const CQarvexDlg& dlg, int id) {
 inline QLineEdit* EditOf(const CQarvexDlg& dlg, int id) {
     return ControlOf<QLineEdit>(dlg, id);
 }
+
+// Shows the dialog with the first brand and its first model loaded, as clicks on them do, and the port
+// chosen in the port list and opened with 打开串口; fails the test when the port does not open.
+inline void ShowWithFirstModelAndPortOpen(CQarvexDlg& dlg, const QString& port) {
+    dlg.show();
+    ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+    ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+    ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
+    ButtonOf(dlg, IDC_OPEN_PORT)->click();
+    ASSERT_TRUE(dlg.Port().IsOpen());
+}

@@ -55,13 +55,8 @@ protected:
     void Open() {
         const QString port = QString::fromStdString(m_pty.SlavePath());
         m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{port});
-        m_dlg->show();
         m_clock.Watch(m_dlg->ReceivePath());
-        ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
-        ListOf(*m_dlg, IDC_MODEL).Widget()->setCurrentRow(0);
-        ComboOf(*m_dlg, IDC_PORT).SetCurSel(ComboOf(*m_dlg, IDC_PORT).FindStringExact(port));
-        ButtonOf(*m_dlg, IDC_OPEN_PORT)->click();
-        ASSERT_TRUE(m_dlg->Port().IsOpen());
+        ShowWithFirstModelAndPortOpen(*m_dlg, port);
         m_boxes.shown.clear();
     }
 
