@@ -32,8 +32,11 @@ std::string PauseText(std::uint32_t ms) {
 CTransferResult RunDownload(CSenderLine& line, const CDownloadSettings& settings,
                             const CCheckedModel& model) {
     // A code that cannot go into its record is refused before the unit hears anything.
-    const std::vector<std::uint8_t> image = BuildConfigImage(model, settings.m_nDelaySeconds);
+    return RunDownloadOfImage(line, settings, BuildConfigImage(model, settings.m_nDelaySeconds));
+}
 
+CTransferResult RunDownloadOfImage(CSenderLine& line, const CDownloadSettings& settings,
+                                   const std::vector<std::uint8_t>& image) {
     // What the unit sent before the download began answers nothing in it.
     line.DropPendingReplies();
     line.Write(PrepareFrame(settings.m_nProtocol));

@@ -21,6 +21,9 @@ struct CDownloadSettings {
 // breaks the limits (one that did not pass CheckModel) throws std::length_error with nothing written.
 // Exceptions from line.Write pass through, with no outcome message.
 CTransferResult RunDownload(CSenderLine& line, const CDownloadSettings& settings, const CCheckedModel& model);
+// The same with the image already built (BuildConfigImage of the model and the settings' delay).
+CTransferResult RunDownloadOfImage(CSenderLine& line, const CDownloadSettings& settings,
+                                   const std::vector<std::uint8_t>& image);
 
 // The preparation frame of a protocol version: 0 = V1.0, anything else V2.0.
 std::vector<std::uint8_t> PrepareFrame(int protocol);

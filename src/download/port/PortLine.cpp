@@ -93,8 +93,9 @@ CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownload
     record.m_strLinkBaud = receivePath.Comm().GetSettings().section(QLatin1Char(','), 0, 0).toStdString();
     record.m_nProtocol = settings.m_nProtocol;
     record.m_nDelaySeconds = settings.m_nDelaySeconds;
+    std::vector<std::uint8_t> image;
     try {
-        const std::vector<std::uint8_t> image = BuildConfigImage(model, settings.m_nDelaySeconds);
+        image = BuildConfigImage(model, settings.m_nDelaySeconds);
         record.m_bHasImage = true;
         record.m_nImageLength = image.size();
         record.m_nImageCrc = Crc32(image);
@@ -114,7 +115,9 @@ CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownload
     CTransferResult result;
     try {
         CPortSenderLine line(receivePath, edges);
-        result = RunDownload(line, settings, model);
+        // An image that could not be built is refused by RunDownload, with nothing sent.
+        result = record.m_bHasImage ? RunDownloadOfImage(line, settings, image)
+                                    : RunDownload(line, settings, model);
     } catch (const std::exception& error) {
         // The line is written before the failure goes on to the caller; telling a failure of the log must
         // not hide it.
