@@ -14,3 +14,7 @@ const QCollator& ListCollator() {
     }
     return collator;
 }
+
+bool SortsBefore(const std::string& a, const std::string& b) {
+    return ListCollator().compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+}

@@ -4,9 +4,13 @@
 
 #include <QCollator>
 #include <QString>
+#include <string>
 
 // The collation of sorted lists, made once per locale, not per entry.
 const QCollator& ListCollator();
+
+// True when the text a (UTF-8) sorts before b in the lists' order.
+bool SortsBefore(const std::string& a, const std::string& b);
 
 // Binary search for the first of count entries (textAt(i) gives entry i) that sorts after text.
 template <class TextAt> int SortedPosition(int count, TextAt textAt, const QString& text) {

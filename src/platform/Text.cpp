@@ -104,3 +104,8 @@ QString FromNameBytes(const std::string& bytes) {
 std::string ToNameBytes(const QString& text) {
     return NameBytes(text).toStdString();
 }
+
+std::string FileBytesAsUtf8(const std::string& bytes) {
+    const QByteArray utf8 = FromFileBytes(bytes).toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}

@@ -7,6 +7,8 @@
 // File contents are GBK (model files made on Windows); ASCII stays ASCII.
 QString FromFileBytes(const std::string& bytes);
 std::string ToFileBytes(const QString& text);
+// File contents (GBK) as UTF-8 bytes, for the cores that take text as UTF-8.
+std::string FileBytesAsUtf8(const std::string& bytes);
 
 // Names in the program's encoding (FileNames.h): UTF-8 where they are valid UTF-8, else GBK (on Linux, a
 // library copied from Windows with its code page). ToNameBytes gives UTF-8 on Windows, where the file

@@ -17,17 +17,9 @@ namespace {
 // A shared library file may be far larger than a model file.
 constexpr std::size_t kMaxShareFileBytes = 64u * 1024 * 1024;
 
-std::string GbkToUtf8(const std::string& bytes) {
-    return Utf8(FromFileBytes(bytes));
-}
-
+// Names and GBK files read as the dialog reads them, sorted as its lists are.
 CShareText ShareText() {
-    CShareText text;
-    text.gbkToUtf8 = &GbkToUtf8;
-    text.before = [](const std::string& a, const std::string& b) {
-        return ListCollator().compare(FromUtf8(a), FromUtf8(b)) < 0;
-    };
-    return text;
+    return CShareText{&FileBytesAsUtf8, &SortsBefore};
 }
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {

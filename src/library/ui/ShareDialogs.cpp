@@ -35,17 +35,9 @@ CShareReportDlg::CModalRunner& Runner() {
     return runner;
 }
 
-std::string GbkToUtf8(const std::string& bytes) {
-    return FromFileBytes(bytes).toUtf8().toStdString();
-}
-
+// Names and GBK files read as the dialog reads them, sorted as its lists are.
 CShareText ShareText() {
-    CShareText text;
-    text.gbkToUtf8 = &GbkToUtf8;
-    text.before = [](const std::string& a, const std::string& b) {
-        return ListCollator().compare(FromUtf8(a), FromUtf8(b)) < 0;
-    };
-    return text;
+    return CShareText{&FileBytesAsUtf8, &SortsBefore};
 }
 
 } // namespace
