@@ -47,7 +47,7 @@ const CFormatCase kFormatCases[] = {
     {"percent_sign", "100%% of %1", {"x"}, "100% of x"},
     {"placeholder_without_argument", "%1 and %2", {"a"}, "a and %2"},
     // A path that holds "%2" stays as it is: arguments are not read as patterns.
-    {"argument_holding_a_placeholder", "%1: %2", {"/tmp/%2", "why"}, "/tmp/%2: why"},
+    {"argument_holding_a_placeholder", "%1: %2", {"232Code/%2", "why"}, "232Code/%2: why"},
     {"trailing_percent", "50%", {}, "50%"},
 };
 
