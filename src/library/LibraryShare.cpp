@@ -335,6 +335,11 @@ void WriteShareFile(const std::string& path, const std::string& bytes) {
     staged.Commit();
 }
 
+std::string ReadShareFile(const std::string& path) {
+    constexpr std::size_t kMaxShareFileBytes = 64u * 1024 * 1024;
+    return ReadFileBytes(path, kMaxShareFileBytes);
+}
+
 std::vector<std::string> ExportReport(const CExport& done, const std::string& path) {
     std::vector<std::string> lines = done.skipped;
     std::string total = Format(translate("LibraryShare", "已导出 %1 个型号到 %2。"),

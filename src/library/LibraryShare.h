@@ -47,6 +47,9 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
 // Writes the file at path, staged beside it and renamed over it. Throws CFileError.
 void WriteShareFile(const std::string& path, const std::string& bytes);
 
+// The whole file at path, which may be far larger than a model file (up to 64 MiB). Throws CFileError.
+std::string ReadShareFile(const std::string& path);
+
 // The lines that tell what an export did: the models left out, then the total.
 std::vector<std::string> ExportReport(const CExport& done, const std::string& path);
 

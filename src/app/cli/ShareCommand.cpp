@@ -14,9 +14,6 @@ namespace cli {
 
 namespace {
 
-// A shared library file may be far larger than a model file.
-constexpr std::size_t kMaxShareFileBytes = 64u * 1024 * 1024;
-
 // Names and GBK files read as the dialog reads them, sorted as its lists are.
 CShareText ShareText() {
     return CShareText{&FileBytesAsUtf8, &SortsBefore};
@@ -55,7 +52,7 @@ int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& /
     const std::string path = ToNameBytes(request.m_strFile);
     std::string bytes;
     try {
-        bytes = ReadFileBytes(path, kMaxShareFileBytes);
+        bytes = ReadShareFile(path);
     } catch (const CFileError& error) {
         Refuse(FromUtf8(error.what()));
     }

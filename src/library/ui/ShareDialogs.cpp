@@ -21,9 +21,6 @@
 
 namespace {
 
-// A shared library file may be far larger than a model file.
-constexpr std::size_t kMaxShareFileBytes = 64u * 1024 * 1024;
-
 const char kCsvFilter[] = QT_TRANSLATE_NOOP("ShareDialogs", "CSV 文件 (*.csv);;所有文件 (*)");
 
 QString Tr(const char* text) {
@@ -158,7 +155,7 @@ bool ImportLibraryFromDialog(QWidget* owner) {
     const std::string path = ToNameBytes(file);
     std::string bytes;
     try {
-        bytes = ReadFileBytes(path, kMaxShareFileBytes);
+        bytes = ReadShareFile(path);
     } catch (const CFileError& error) {
         QarvexMessageBox(
             owner, QCoreApplication::translate("ShareDialogs", "没有导入：%1").arg(FromUtf8(error.what())),
