@@ -168,7 +168,7 @@ private:
     CComboBox& PortCombo() override;
     CComboBox& LinkRateCombo() override;
     void ShowPortButtonText(const QString& text) override;
-    void ShowPortLamp(const QPixmap& picture) override;
+    void ShowPortLamp(const QPixmap& picture, bool open) override;
     int CheckedProtocol() const override;
     void CheckProtocol(int protocol) override;
     bool DownloadRunning() const override;

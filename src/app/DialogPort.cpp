@@ -51,10 +51,9 @@ void CQarvexDlg::ShowPortButtonText(const QString& text) {
     m_btnPort->setText(text);
 }
 
-void CQarvexDlg::ShowPortLamp(const QPixmap& picture) {
+void CQarvexDlg::ShowPortLamp(const QPixmap& picture, bool open) {
     m_staticPortLamp->setPixmap(picture);
     // A screen reader says what the lamp shows.
-    const bool open = !picture.isNull() && picture.cacheKey() == m_port.LampPicture(true).cacheKey();
     m_staticPortLamp->setAccessibleName(open ? QCoreApplication::translate("CQarvexDlg", "串口已打开")
                                              : QCoreApplication::translate("CQarvexDlg", "串口已关闭"));
 }

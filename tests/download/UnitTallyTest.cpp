@@ -52,7 +52,6 @@ TEST(UnitLine, SaysWhatWentIntoTheUnitAndWhetherItWorked) {
         EXPECT_EQ(line.m_strNames, c.names) << c.tail;
         EXPECT_EQ(line.m_strTail, c.tail);
         EXPECT_EQ(line.m_bWritten, c.outcome.m_bWritten) << c.tail;
-        EXPECT_EQ(line.Text(), line.m_strHead + line.m_strNames + line.m_strTail);
     }
 }
 

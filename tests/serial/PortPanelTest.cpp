@@ -23,7 +23,7 @@ public:
     CComboBox& PortCombo() override { return m_ports; }
     CComboBox& LinkRateCombo() override { return m_rates; }
     void ShowPortButtonText(const QString& text) override { m_buttonText = text; }
-    void ShowPortLamp(const QPixmap& picture) override { m_lamp = picture; }
+    void ShowPortLamp(const QPixmap& picture, bool) override { m_lamp = picture; }
     int CheckedProtocol() const override { return m_checked; }
     void CheckProtocol(int protocol) override { m_checked = protocol; }
     bool DownloadRunning() const override { return false; }

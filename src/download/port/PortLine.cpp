@@ -93,16 +93,6 @@ CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownload
     record.m_strLinkBaud = receivePath.Comm().GetSettings().section(QLatin1Char(','), 0, 0).toStdString();
     record.m_nProtocol = settings.m_nProtocol;
     record.m_nDelaySeconds = settings.m_nDelaySeconds;
-    std::vector<std::uint8_t> image;
-    try {
-        image = BuildConfigImage(model, settings.m_nDelaySeconds);
-        record.m_bHasImage = true;
-        record.m_nImageLength = image.size();
-        record.m_nImageCrc = Crc32(image);
-    } catch (const std::length_error&) {
-        // RunDownload refuses it the same way, with nothing sent.
-    }
-
     const std::uint32_t start = WaitEnvironment().TickCount();
     auto writeLine = [&](const std::string& outcome) {
         record.m_strOutcome = outcome;
@@ -114,10 +104,14 @@ CTransferResult RunLoggedPortDownload(CReceivePath& receivePath, const CDownload
     };
     CTransferResult result;
     try {
+        // A code set that breaks the limits throws std::length_error here, before the unit hears anything;
+        // its line then has no image.
+        const std::vector<std::uint8_t> image = BuildConfigImage(model, settings.m_nDelaySeconds);
+        record.m_bHasImage = true;
+        record.m_nImageLength = image.size();
+        record.m_nImageCrc = Crc32(image);
         CPortSenderLine line(receivePath, edges);
-        // An image that could not be built is refused by RunDownload, with nothing sent.
-        result = record.m_bHasImage ? RunDownloadOfImage(line, settings, image)
-                                    : RunDownload(line, settings, model);
+        result = RunDownloadOfImage(line, settings, image);
     } catch (const std::exception& error) {
         // The line is written before the failure goes on to the caller; telling a failure of the log must
         // not hide it.

@@ -47,7 +47,7 @@ CPortPanel::CPortPanel(CPortView& view, QStringList extraPorts)
     : m_view(view), m_extraPorts(std::move(extraPorts)) {}
 
 void CPortPanel::ShowPortState(bool open) {
-    m_view.ShowPortLamp(LampPicture(open));
+    m_view.ShowPortLamp(LampPicture(open), open);
     m_view.ShowPortButtonText(QCoreApplication::translate("PortPanel", open ? kCloseText : kOpenText));
 }
 

@@ -19,7 +19,8 @@ public:
     virtual CComboBox& PortCombo() = 0;
     virtual CComboBox& LinkRateCombo() = 0;
     virtual void ShowPortButtonText(const QString& text) = 0;
-    virtual void ShowPortLamp(const QPixmap& picture) = 0;
+    // The lamp's picture, and whether it shows the port open.
+    virtual void ShowPortLamp(const QPixmap& picture, bool open) = 0;
     // The protocol radio that is checked: 0 = V1.0, 1 = V2.0, -1 = neither.
     virtual int CheckedProtocol() const = 0;
     // Checks the radio of protocol (0 or 1), the other one not; any other value checks neither.
