@@ -106,6 +106,5 @@ std::string ToNameBytes(const QString& text) {
 }
 
 std::string FileBytesAsUtf8(const std::string& bytes) {
-    const QByteArray utf8 = FromFileBytes(bytes).toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    return FromFileBytes(bytes).toStdString();
 }

@@ -1,7 +1,6 @@
 #include "Translate.h"
 
 #include <atomic>
-#include <vector>
 
 namespace text {
 
@@ -21,7 +20,6 @@ const char* translate(const char* context, const char* source) {
 }
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    const std::vector<std::string_view> values(args);
     std::string result;
     result.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -33,8 +31,8 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
                 ++i;
                 continue;
             }
-            if (next >= '1' && next <= '9' && std::size_t(next - '1') < values.size()) {
-                result += values[std::size_t(next - '1')];
+            if (next >= '1' && next <= '9' && std::size_t(next - '1') < args.size()) {
+                result += args.begin()[next - '1'];
                 ++i;
                 continue;
             }
