@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     UseHeadlessPlatform();
     CQarvexApp app(argc, argv);
     UseDialogStyle();
-    LoadChineseTranslations(app);
+    InstallLanguage(UiLanguage::Chinese); // standard buttons read 确定, 是, 否 whatever the locale
 
     int status = BenchDownloads(unitProgram, runs > 0 ? runs : 1);
     if (status == 0) {

@@ -163,7 +163,7 @@ void MeasureRound(const CLibrary& library, int models, int round, CSamples& samp
     UseHeadlessPlatform();
     CQarvexApp app(argc, argv);
     UseDialogStyle();
-    LoadChineseTranslations(app);
+    InstallLanguage(UiLanguage::Chinese); // standard buttons read 确定, 是, 否 whatever the locale
     QLocale::setDefault(QLocale(locale));
     CQarvexDlg dlg(nullptr);
     dlg.show();
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     UseHeadlessPlatform();
     CQarvexApp app(argc, argv);
     UseDialogStyle();
-    LoadChineseTranslations(app);
+    InstallLanguage(UiLanguage::Chinese); // standard buttons read 确定, 是, 否 whatever the locale
     QLocale::setDefault(QLocale(locale));
     CBenchMessageBoxes boxes;
 

@@ -37,7 +37,7 @@ double Mb(long kb) {
     UseHeadlessPlatform();
     CQarvexApp app(argc, argv);
     UseDialogStyle();
-    LoadChineseTranslations(app);
+    InstallLanguage(UiLanguage::Chinese); // standard buttons read 确定, 是, 否 whatever the locale
     QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
     CBenchMessageBoxes boxes;
     CQarvexDlg dlg(nullptr);

@@ -28,10 +28,6 @@ CQarvexApp::CQarvexApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 CQarvexApp::~CQarvexApp() = default;
 
-void LoadChineseTranslations(QCoreApplication& /*app*/) {
-    InstallLanguage(UiLanguage::Chinese);
-}
-
 bool CQarvexApp::InitInstance(const QStringList& extraPorts, UiLanguage language) {
     InstallLanguage(language);
     const CWorkingFolder where = ChooseWorkingFolder(QDir::currentPath(), applicationDirPath());

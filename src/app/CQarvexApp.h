@@ -23,10 +23,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The Chinese interface, with Qt's own Chinese translations, so that standard buttons read 确定, 是, 否
-// whatever the locale (InstallLanguage).
-void LoadChineseTranslations(QCoreApplication& app);
-
 // The folder the dialog works in: the one whose 232Code/ and Config/template.ini it reads and writes.
 struct CWorkingFolder {
     QString folder;      // absolute
