@@ -121,7 +121,7 @@ bool CTryPanel::TakeOver() {
         const auto command = static_cast<TryCommand>(i);
         const std::vector<std::uint8_t> bytes = CommandBytes(m_model, command);
         const QString shown =
-            bytes.empty() ? Tr(kNoCommand) : FromUtf8(HexForm(bytes) + " | " + TextForm(bytes));
+            bytes.empty() ? Tr(kNoCommand) : FromUtf8(CodeHex(bytes) + " | " + TextForm(bytes));
         m_view.ShowCommand(command, shown, !bytes.empty());
     }
     m_view.EnableSending(true);
