@@ -24,10 +24,6 @@ void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& byte
     to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
-std::string BothForms(const std::vector<std::uint8_t>& bytes) {
-    return CodeHex(bytes) + " | " + TextForm(bytes);
-}
-
 } // namespace
 
 std::string TextForm(const std::vector<std::uint8_t>& bytes) {
@@ -44,6 +40,10 @@ std::string TextForm(const std::vector<std::uint8_t>& bytes) {
         }
     }
     return out;
+}
+
+std::string BothForms(const std::vector<std::uint8_t>& bytes) {
+    return CodeHex(bytes) + " | " + TextForm(bytes);
 }
 
 CTryTiming TryTimingFor(std::uint32_t waitMs, std::uint32_t baudRate) {

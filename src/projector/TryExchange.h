@@ -16,6 +16,9 @@
 // byte, anything else in brackets is a control name.
 std::string TextForm(const std::vector<std::uint8_t>& bytes);
 
+// Both forms on one line, as the window and the log show a command: "0D | <CR>".
+std::string BothForms(const std::vector<std::uint8_t>& bytes);
+
 // How long an exchange listens.
 struct CTryTiming {
     // From the send: the longest wait for the first reply byte, and the latest time a reply may go on.
