@@ -24,24 +24,7 @@ void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& byte
     to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
-std::string BothForms(const std::vector<std::uint8_t>& bytes) {
-    return HexForm(bytes) + " | " + TextForm(bytes);
-}
-
 } // namespace
-
-std::string HexForm(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (const std::uint8_t b : bytes) {
-        if (!out.empty()) {
-            out += ' ';
-        }
-        out += kHexDigits[b >> 4];
-        out += kHexDigits[b & 0x0F];
-    }
-    return out;
-}
 
 std::string TextForm(const std::vector<std::uint8_t>& bytes) {
     std::string out;
@@ -57,6 +40,10 @@ std::string TextForm(const std::vector<std::uint8_t>& bytes) {
         }
     }
     return out;
+}
+
+std::string BothForms(const std::vector<std::uint8_t>& bytes) {
+    return CodeHex(bytes) + " | " + TextForm(bytes);
 }
 
 CTryTiming TryTimingFor(std::uint32_t waitMs, std::uint32_t baudRate) {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-// The bytes as the model file writes them: upper-case hex pairs separated by single spaces ("0D 0A").
-std::string HexForm(const std::vector<std::uint8_t>& bytes);
+// The hex form of the bytes is the code reader's own (CodeHex in CodeText.h).
 
 // The bytes as text: printable ASCII (20h to 7Eh) as it is, control bytes 00h to 1Fh by the code reader's
 // names in angle brackets (<CR>, <LF>, <STX>, <ESC>), every other byte as two upper-case hex digits in
@@ -16,6 +15,9 @@ std::string HexForm(const std::vector<std::uint8_t>& bytes);
 // form feed (0Ch), whose name FF reads as hex, is written <0C>: two hex digits in brackets are always that
 // byte, anything else in brackets is a control name.
 std::string TextForm(const std::vector<std::uint8_t>& bytes);
+
+// Both forms on one line, as the window and the log show a command: "0D | <CR>".
+std::string BothForms(const std::vector<std::uint8_t>& bytes);
 
 // How long an exchange listens.
 struct CTryTiming {

@@ -182,7 +182,7 @@ TEST(TryForms, HexAndText) {
         {{' ', '~', '>'}, "20 7E 3E", " ~>"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HexForm(c.bytes), c.hex);
+        EXPECT_EQ(CodeHex(c.bytes), c.hex);
         EXPECT_EQ(TextForm(c.bytes), c.text) << c.hex;
     }
 }

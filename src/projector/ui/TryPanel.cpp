@@ -120,8 +120,7 @@ bool CTryPanel::TakeOver() {
     for (int i = 0; i < kTryCommandCount; ++i) {
         const auto command = static_cast<TryCommand>(i);
         const std::vector<std::uint8_t> bytes = CommandBytes(m_model, command);
-        const QString shown =
-            bytes.empty() ? Tr(kNoCommand) : FromUtf8(HexForm(bytes) + " | " + TextForm(bytes));
+        const QString shown = bytes.empty() ? Tr(kNoCommand) : FromUtf8(BothForms(bytes));
         m_view.ShowCommand(command, shown, !bytes.empty());
     }
     m_view.EnableSending(true);
