@@ -575,7 +575,7 @@ The error was:
 --lang en 或 --lang zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文
 则用英文，否则用中文。
 
-命令不打开窗口，也不需要显示器；list、image、write 和给出型号的 try 使用当前文件夹中的代码库 232Code。
+命令不打开窗口，也不需要显示器；list、image、write、export、import 和给出型号的 try 使用当前文件夹中的代码库 232Code。
 默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），
 投影机延迟关机时间 1:00（0:00 到 3:59）。
 
@@ -587,8 +587,8 @@ The error was:
 --lang en or --lang zh (before or after the command) makes the dialog and the commands speak
 English or Chinese; without it, English when the system language is English, else Chinese.
 
-Commands open no window and need no display; list, image, write and try with a model use the code
-library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
+Commands open no window and need no display; list, image, write, export, import and try with a
+model use the code library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
 link rate 9600 (115200 with --protocol 1.0), delayed power-off 1:00 (0:00 to 3:59).
 
 Exit status: 0 transfer completed (list, image, hex done; try got a reply); 1 the transfer ended
