@@ -10,6 +10,7 @@
 #include "DownloadRecord.h"
 #include "ElidedLabel.h"
 #include "FakeEventClock.h"
+#include "HandlerGuard.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -272,6 +273,11 @@ TEST_F(UnitLine, AModelTheListsDoNotSelectIsNotSent) {
         EXPECT_TRUE(Line().text().isEmpty()) << Line().text().toStdString();
         EXPECT_EQ(Count(), "本次：写入 0 台，失败 0 台");
         EXPECT_FALSE(m_folder.Exists(kDownloadLogPath)) << "no download, no line in the log";
+        // Nor is it tried on the projector under the lists' names.
+        m_boxes.shown.clear();
+        RunGuarded(m_dlg.get(), [this] { m_dlg->OnTryProjector(); });
+        EXPECT_EQ(m_boxes.Texts().size(), 1);
+        EXPECT_EQ(m_dlg->TryWindow(), nullptr);
     }
     // Chosen again, it goes out under its own names.
     brands->setCurrentRow(0);
