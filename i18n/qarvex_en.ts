@@ -232,6 +232,24 @@ The error was:
         <translation>Edit</translation>
     </message>
     <message>
+        <source>删除品牌</source>
+        <translation>Delete brand</translation>
+    </message>
+    <message>
+        <source>删除型号</source>
+        <translation>Delete model</translation>
+    </message>
+    <message>
+        <source>要取消正在进行的写入吗？</source>
+        <translation>Cancel the download that is running?</translation>
+    </message>
+    <message>
+        <source>请在品牌和型号列表中选择要写入的型号。
+没有向一体机发送任何数据。</source>
+        <translation>Select the model to write in the Brand and Model lists.
+Nothing was sent to the unit.</translation>
+    </message>
+    <message>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
