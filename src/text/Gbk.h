@@ -1,0 +1,23 @@
+// GBK, the code page (936) of the Chinese Windows the model files come from: the plain part of the text
+// layer (no Qt). On Windows the system converts it; elsewhere Qt's converter does, in src/platform/Text.cpp.
+#pragma once
+
+#include <string>
+
+namespace text {
+
+// True when bytes are GBK text, decoded being the text layer's UTF-8 of them. Windows' decoder makes a
+// '?' of a sequence it cannot read, so there the system checks the bytes themselves; Qt's decoder marks
+// each such sequence with U+FFFD, which GBK has no bytes for.
+bool IsValidGbk(const std::string& bytes, const std::string& decoded);
+
+#ifdef _WIN32
+// GBK bytes as UTF-16 through code page 936; where the system reads none, each byte as its own character.
+std::wstring WideFromGbk(const std::string& bytes);
+// UTF-16 text as GBK bytes; a character GBK lacks becomes the system's '?'.
+std::string GbkFromWide(const std::wstring& text);
+// GBK bytes as UTF-8, as the text layer gives them to the cores.
+std::string Utf8FromGbk(const std::string& bytes);
+#endif
+
+} // namespace text
