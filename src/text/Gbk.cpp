@@ -76,8 +76,10 @@ std::string Utf8FromGbk(const std::string& bytes) {
 
 #else
 
-bool IsValidGbk(const std::string& /*bytes*/, const std::string& decoded) {
-    return decoded.find("\xEF\xBF\xBD") == std::string::npos;
+bool IsValidGbk(const std::string& bytes, const std::string& decoded) {
+    // 0xFF starts and ends no GBK character; Qt's decoder reads it as U+F8F5 without a sign, Windows'
+    // refuses it.
+    return bytes.find('\xFF') == std::string::npos && decoded.find("\xEF\xBF\xBD") == std::string::npos;
 }
 
 #endif

@@ -7,8 +7,9 @@
 namespace text {
 
 // True when bytes are GBK text, decoded being the text layer's UTF-8 of them. Windows' decoder makes a
-// '?' of a sequence it cannot read, so there the system checks the bytes themselves; Qt's decoder marks
-// each such sequence with U+FFFD, which GBK has no bytes for.
+// '?' of a sequence it cannot read, so there the system checks the bytes themselves. Elsewhere Qt's decoder
+// marks each such sequence with U+FFFD, which GBK has no bytes for, except the byte 0xFF (no GBK
+// character has it), which it reads as U+F8F5: there the check is no U+FFFD in decoded, no 0xFF in bytes.
 bool IsValidGbk(const std::string& bytes, const std::string& decoded);
 
 #ifdef _WIN32

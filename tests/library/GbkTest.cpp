@@ -31,6 +31,7 @@ const GbkCase kGbkCases[] = {
     {"lead_byte_before_a_byte_no_character_ends_with", "\x81\x7F", "\xEF\xBF\xBD\x7F", false},
     {"lead_byte_before_a_space", "\xD6 x", "\xEF\xBF\xBD x", false},
     {"lead_byte_cut_off_at_the_end", "ab\xD6", "ab\xEF\xBF\xBD", false},
+    {"byte_ff", "a\xFF", "a\xEF\xA3\xB5", false}, // read as U+F8F5, without a sign
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GbkCheck, ::testing::ValuesIn(kGbkCases),

@@ -101,7 +101,7 @@ TEST(SortedLists, EntriesKeepTheirBytes) {
 TEST(FileText, BadGbkIsFoundThroughTheTextLayersDecoder) {
     EXPECT_EQ(FileBytesAsUtf8("\xB0\xAE\xC6\xD5\xC9\xFA,EB"), "爱普生,EB");
     EXPECT_EQ(FromFileBytes("Epson\xD6"), QString("Epson") + QChar::ReplacementCharacter);
-    for (const char* bytes : {"Epson,EB\xD6", "\x81\x7F,x"}) {
+    for (const char* bytes : {"Epson,EB\xD6", "\x81\x7F,x", "\xFF,x"}) {
         const CDecodedCsv decoded = DecodeCsvBytes(bytes, CsvEncoding::Gbk, &FileBytesAsUtf8);
         EXPECT_NE(decoded.problem.find("不是有效的 GBK"), std::string::npos) << bytes;
     }
