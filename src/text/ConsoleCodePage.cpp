@@ -22,6 +22,8 @@ namespace {
 std::atomic<unsigned> g_savedCodePage{0};
 std::atomic<bool (*)(unsigned)> g_setCodePage{nullptr};
 std::terminate_handler g_previousTerminate = nullptr;
+std::atomic<bool> g_commandTakesCtrlC{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag must be usable in a signal handler");
 
 void GiveBackAtExit() {
     GiveConsoleCodePageBack();
@@ -44,8 +46,10 @@ bool SystemSet(unsigned codePage) {
     return ::SetConsoleOutputCP(codePage) != 0;
 }
 
-BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
-    GiveConsoleCodePageBack();
+// The handlers run last-registered first, the C library's (which calls the SIGINT handler) before or after
+// this one: OnConsoleControl asks whether the command takes the Ctrl-C. FALSE passes the event on.
+BOOL WINAPI ConsoleControlHandler(DWORD event) {
+    OnConsoleControl(event == CTRL_C_EVENT);
     return FALSE;
 }
 #else
@@ -68,7 +72,7 @@ void InstallExitHandlers() {
     std::atexit(&GiveBackAtExit);
     g_previousTerminate = std::set_terminate(&GiveBackAndTerminate);
 #ifdef _WIN32
-    ::SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
+    ::SetConsoleCtrlHandler(&ConsoleControlHandler, TRUE);
 #endif
 }
 
@@ -90,6 +94,16 @@ CConsoleUtf8::CConsoleUtf8(CConsoleCodePageCalls calls) {
 
 CConsoleUtf8::~CConsoleUtf8() {
     GiveConsoleCodePageBack();
+}
+
+void SetCommandTakesCtrlC(bool takes) {
+    g_commandTakesCtrlC = takes;
+}
+
+void OnConsoleControl(bool ctrlC) {
+    if (!ctrlC || !g_commandTakesCtrlC) {
+        GiveConsoleCodePageBack();
+    }
 }
 
 void GiveConsoleCodePageBack() {

@@ -29,6 +29,16 @@ public:
     CConsoleUtf8& operator=(const CConsoleUtf8&) = delete;
 };
 
+// Whether the command running takes Ctrl-C itself (a download cancels on it): the console control handler
+// leaves the code page then, since the program goes on. The command's handler sets it back to false as it
+// takes a Ctrl-C, so that the next one, which ends the program, gives the code page back. Safe from a
+// signal handler.
+void SetCommandTakesCtrlC(bool takes);
+
+// What the console control handler does: gives the code page back, unless the event is a Ctrl-C (ctrlC)
+// that the command takes itself. Ctrl-Break and closing the console end the program always.
+void OnConsoleControl(bool ctrlC);
+
 // Gives the console the code page it had back now; only the first call after CConsoleUtf8 set UTF-8 does
 // anything. Safe from a signal or console control handler's thread.
 void GiveConsoleCodePageBack();

@@ -68,6 +68,32 @@ const CodePageCase kCodePageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleUtf8, ::testing::ValuesIn(kCodePageCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A Ctrl-C that the command takes (a download's cancel) leaves UTF-8, since the program goes on; the one
+// after it, Ctrl-Break and closing the console give the code page back.
+TEST(ConsoleUtf8Control, OnlyTheEventThatEndsTheProgramGivesTheCodePageBack) {
+    g_page = 936;
+    g_refuses = false;
+    g_set.clear();
+    {
+        const text::CConsoleUtf8 console({&FakeGet, &FakeSet});
+        text::SetCommandTakesCtrlC(true);
+        text::OnConsoleControl(true);
+        EXPECT_EQ(g_page, text::kUtf8CodePage);
+        text::SetCommandTakesCtrlC(false); // as the command's handler does when it takes one
+        text::OnConsoleControl(true);
+        EXPECT_EQ(g_page, 936u);
+    }
+    for (const bool takes : {false, true}) {
+        const text::CConsoleUtf8 console({&FakeGet, &FakeSet});
+        text::SetCommandTakesCtrlC(takes);
+        text::OnConsoleControl(false); // Ctrl-Break or a closed console
+        EXPECT_EQ(g_page, 936u) << takes;
+    }
+    text::SetCommandTakesCtrlC(false);
+    EXPECT_EQ(g_set, (std::vector<unsigned>{text::kUtf8CodePage, 936, text::kUtf8CodePage, 936,
+                                            text::kUtf8CodePage, 936}));
+}
+
 // The ways out that skip the scope's end: exit() and std::terminate (an exception that nothing caught).
 TEST(ConsoleUtf8Death, CodePageComesBackWhenTheProgramEndsWithoutLeavingTheScope) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
