@@ -1,8 +1,10 @@
 #include "ConsoleCodePage.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -25,7 +27,15 @@ std::terminate_handler g_previousTerminate = nullptr;
 std::atomic<bool> g_commandTakesCtrlC{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag must be usable in a signal handler");
 
+// What the program wrote is shown in UTF-8 still: it goes out before the code page changes back.
+void FlushOutput() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+}
+
 void GiveBackAtExit() {
+    FlushOutput();
     GiveConsoleCodePageBack();
 }
 
@@ -93,6 +103,7 @@ CConsoleUtf8::CConsoleUtf8(CConsoleCodePageCalls calls) {
 }
 
 CConsoleUtf8::~CConsoleUtf8() {
+    FlushOutput();
     GiveConsoleCodePageBack();
 }
 

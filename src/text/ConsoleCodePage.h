@@ -16,7 +16,8 @@ struct CConsoleCodePageCalls {
 // The system's: GetConsoleOutputCP and SetConsoleOutputCP on Windows, none elsewhere.
 CConsoleCodePageCalls SystemConsoleCodePageCalls();
 
-// Sets the console to UTF-8 for its lifetime and gives the code page before back when it ends, when the
+// Sets the console to UTF-8 for its lifetime and gives the code page before back (after flushing
+// std::cout, std::cerr and the C streams, so that their text is still shown as UTF-8) when it ends, when the
 // program ends through exit(), when it is ended by std::terminate (an exception nothing caught), and on
 // Windows when Ctrl-C, Ctrl-Break or closing the console ends it (a console control handler, after which
 // the handlers before it, the program's own or the system's default, decide). Nothing changes without a

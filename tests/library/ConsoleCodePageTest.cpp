@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -67,6 +69,44 @@ const CodePageCase kCodePageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleUtf8, ::testing::ValuesIn(kCodePageCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Counts the flushes of the stream it stands in for.
+class CCountingBuffer : public std::stringbuf {
+public:
+    int syncs = 0;
+
+protected:
+    int sync() override {
+        ++syncs;
+        return std::stringbuf::sync();
+    }
+};
+
+CCountingBuffer* g_out = nullptr;
+int g_syncsAtSet = -1;
+
+bool SetAfterCounting(unsigned page) {
+    g_syncsAtSet = g_out->syncs;
+    return FakeSet(page);
+}
+
+// Text still in std::cout is written while the console is at UTF-8.
+TEST(ConsoleUtf8Flush, OutputGoesOutBeforeTheCodePageComesBack) {
+    g_page = 936;
+    g_refuses = false;
+    CCountingBuffer out;
+    g_out = &out;
+    std::streambuf* const real = std::cout.rdbuf(&out);
+    {
+        const text::CConsoleUtf8 console({&FakeGet, &SetAfterCounting});
+        g_syncsAtSet = -1;
+        std::cout << "已完成";
+    }
+    std::cout.rdbuf(real);
+    EXPECT_EQ(out.str(), "已完成");
+    EXPECT_GE(g_syncsAtSet, 1);
+    EXPECT_EQ(g_page, 936u);
+}
 
 // A Ctrl-C that the command takes (a download's cancel) leaves UTF-8, since the program goes on; the one
 // after it, Ctrl-Break and closing the console give the code page back.
