@@ -58,12 +58,25 @@ bool IsValidGbk(const std::string& bytes, const std::string& /*decoded*/) {
 
 std::wstring WideFromGbk(const std::string& bytes) {
     std::wstring wide;
-    if (!ToWide(kGbkCodePage, 0, bytes, wide)) {
-        for (const char c : bytes) {
-            wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    if (ToWide(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes, wide)) {
+        return wide;
+    }
+    // One character at a time, a sequence the system cannot read becoming U+FFFD (its own decoder would
+    // make a '?' of it): a lead byte and the byte after it, or one byte.
+    std::wstring out;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = ::IsDBCSLeadByteEx(kGbkCodePage, c) && i + 1 < bytes.size() ? 2 : 1;
+        if (ToWide(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes.substr(i, length), wide)) {
+            out += wide;
+            i += length;
+        } else {
+            out += L'\xFFFD';
+            ++i;
         }
     }
-    return wide;
+    return out;
 }
 
 std::string GbkFromWide(const std::wstring& text) {

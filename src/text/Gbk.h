@@ -6,14 +6,15 @@
 
 namespace text {
 
-// True when bytes are GBK text, decoded being the text layer's UTF-8 of them. Windows' decoder makes a
-// '?' of a sequence it cannot read, so there the system checks the bytes themselves. Elsewhere Qt's decoder
-// marks each such sequence with U+FFFD, which GBK has no bytes for, except the byte 0xFF (no GBK
+// True when bytes are GBK text, decoded being the text layer's UTF-8 of them. On Windows the system checks
+// the bytes themselves (its decoder alone would make a '?' of a sequence it cannot read). Elsewhere Qt's
+// decoder marks each such sequence with U+FFFD, which GBK has no bytes for, except the byte 0xFF (no GBK
 // character has it), which it reads as U+F8F5: there the check is no U+FFFD in decoded, no 0xFF in bytes.
 bool IsValidGbk(const std::string& bytes, const std::string& decoded);
 
 #ifdef _WIN32
-// GBK bytes as UTF-16 through code page 936; where the system reads none, each byte as its own character.
+// GBK bytes as UTF-16 through code page 936, each sequence that is no GBK character as U+FFFD (as Qt's
+// decoder gives it elsewhere).
 std::wstring WideFromGbk(const std::string& bytes);
 // UTF-16 text as GBK bytes; a character GBK lacks becomes the system's '?'.
 std::string GbkFromWide(const std::wstring& text);

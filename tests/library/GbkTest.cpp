@@ -46,6 +46,11 @@ TEST(GbkOnWindows, ConvertsThroughCodePage936BothWays) {
     EXPECT_EQ(text::Utf8FromGbk(gbk), "爱普生 EB\r\n€");
     EXPECT_EQ(text::WideFromGbk(""), L"");
     EXPECT_EQ(text::GbkFromWide(L""), "");
+    // A sequence that is no GBK character is U+FFFD, the bytes after it read on their own.
+    EXPECT_EQ(text::WideFromGbk("\x81\x7F,x"), L"\xFFFD\x7F,x");
+    EXPECT_EQ(text::WideFromGbk("\xD6 \xD6\xD0"), L"\xFFFD \x4E2D");
+    EXPECT_EQ(text::WideFromGbk("a\xFF"), L"a\xFFFD");
+    EXPECT_EQ(text::WideFromGbk("ab\xD6"), L"ab\xFFFD");
     // A character GBK has no bytes for (Thai) is written as a question mark.
     EXPECT_EQ(text::GbkFromWide(L"A\x0E01"
                                 L"B"),
