@@ -1,5 +1,6 @@
 #include "CsvText.h"
 
+#include "Gbk.h"
 #include "ModelFile.h"
 #include "Translate.h"
 
@@ -129,8 +130,6 @@ bool StartsWithBom(const std::string& bytes) {
     return bytes.compare(0, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0;
 }
 
-const char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
 } // namespace
 
 CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDecoder gbkToUtf8) {
@@ -148,7 +147,7 @@ CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDe
     }
     decoded.gbk = true;
     decoded.text = gbkToUtf8 ? gbkToUtf8(bytes) : std::string();
-    if (!gbkToUtf8 || decoded.text.find(kReplacementCharacter) != std::string::npos) {
+    if (!gbkToUtf8 || !text::IsValidGbk(bytes, decoded.text)) {
         decoded.problem =
             encoding == CsvEncoding::Gbk
                 ? text::translate("CsvText", "文件不是有效的 GBK 文本。")
