@@ -46,3 +46,41 @@ CBrandFolderForSave::~CBrandFolderForSave() {
         std::filesystem::remove(NativePath(m_strPath), ec);
     }
 }
+
+std::string EditTarget(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path native = NativePath(path);
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(native, ec))) {
+        return path;
+    }
+    const std::filesystem::path target = std::filesystem::canonical(native, ec);
+    return ec ? path : NameText(target);
+}
+
+bool HasOtherNames(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t count = std::filesystem::hard_link_count(NativePath(path), ec);
+    return !ec && count > 1;
+}
+
+CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                const std::string& shownModel, const CModelValues& values) {
+    const std::string bytes = ReplaceModelValues(ReadFileBytes(openedPath), values);
+    const std::string target = EditTarget(modelPath);
+    std::error_code ec;
+    const std::filesystem::file_status replaced = std::filesystem::status(NativePath(target), ec);
+    CStagedFile staged(target);
+    staged.Create();
+    staged.Write(bytes.data(), bytes.size());
+    if (std::filesystem::is_regular_file(replaced)) {
+        // The replaced file's mode (0444, 0600 …), not the one a new file gets.
+        std::filesystem::permissions(NativePath(staged.StagingPath()), replaced.permissions(), ec);
+    }
+    CCheckedModel checked;
+    if (std::string problem = CheckModel(shownModel, ReadModelText(staged.ReadAll()), checked);
+        !problem.empty()) {
+        return {SaveFailure::BadModel, problem};
+    }
+    staged.Commit();
+    return {};
+}

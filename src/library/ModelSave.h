@@ -46,3 +46,20 @@ private:
     bool m_bCreated = false;
     bool m_bKeep = false;
 };
+
+// Where a save over the model file at path writes: the file a symbolic link at path points to (the link
+// stays a link and every name of that file sees the new values), else path itself.
+std::string EditTarget(const std::string& path);
+
+// True when the regular file at path has other names as well (hard links). A save renames a new file into
+// place, which would leave the other names with the old bytes: such a file is not saved over.
+bool HasOtherNames(const std::string& path);
+
+// Saving a model file edited, as 修改 saves it and import --replace too: the bytes of openedPath with only
+// their six values changed (ReplaceModelValues: other lines, line ends and encoding stay), staged beside
+// EditTarget(modelPath) with the mode of the file it replaces (when there is one), checked as a download
+// will check it and renamed into place. shownModel is the model's name as messages show it (UTF-8).
+// Returns BadModel when the result fails the check (nothing is written then); a file that cannot be read
+// or written throws CFileError.
+CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                const std::string& shownModel, const CModelValues& values);
