@@ -1252,18 +1252,6 @@ Nothing was sent to the unit.</translation>
         <translation>There should be %1 columns (%2); this row has %3.</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>第 %1 行</source>
-        <translation>row %1</translation>
-    </message>
-    <message>
-        <source>同一型号在文件中出现了不止一次（另见%1）。</source>
-        <translation>The same model is in the file more than once (see also %1).</translation>
-    </message>
-    <message>
         <source>无法读取模板：%1</source>
         <translation>Cannot read the template: %1</translation>
     </message>
@@ -1350,6 +1338,34 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>只导入正确的行：--skip-bad</source>
         <translation>to import only the good rows: --skip-bad</translation>
+    </message>
+    <message>
+        <source>同一型号在文件中出现了不止一次（另见第 %1 行）。</source>
+        <translation>The same model is in the file more than once (see also row %1).</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 %2 → %3</source>
+        <translation>%1 %2 -&gt; %3</translation>
+    </message>
+    <message>
+        <source>这个型号文件还有别的名字（硬链接），替换会让它们分开成两份不同的文件；没有替换。</source>
+        <translation>This model file has other names as well (hard links); a replace would split them into two different files. Not replaced.</translation>
+    </message>
+    <message>
+        <source>；写入链接指向的 %1</source>
+        <translation>; written to %1, where the link points</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
     </message>
 </context>
 <context>

@@ -75,6 +75,7 @@ struct CImportRow {
     std::string brandFolder; // the brand's folder: the library's own when it has one of that name
     std::string modelPath;   // Add, Replace: the file written
     CModelValues values;     // what it is written with
+    std::string changes;     // Replace: the values that change, old → new, and where a link leads
     // After ApplyImport: written, or why not.
     bool written = false;
     std::string failure;
@@ -97,9 +98,11 @@ struct CImportPlan {
 // writing anything. A first row with the column names is the header; rows with every field empty are
 // ignored. Each row is refused for: a column count other than eight, a brand or model name the Add dialog
 // would refuse (CheckName), values that fail the check (CheckModel; parity as a name or its digit), a model
-// named by another row too (every such row), or a model of the library with other values unless replace.
-// A model whose values equal the file's is Same and is not written. templatePath must be a usable template
-// when anything is to be written.
+// named by another row too (every such row: a later one names the first, the first names the next one), a
+// model of the library with other values unless replace, or one whose file has other names (hard links).
+// A model whose values equal the file's is Same and is not written; a replace keeps the file's other lines
+// and writes through a symbolic link to its target (SaveEditedModelFile). templatePath must be a usable
+// template when anything is to be written. Time and memory grow linearly with the rows.
 CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
                        const CImportOptions& options, const CShareText& text);
 
