@@ -25,6 +25,10 @@ struct CCsvRecord {
 // something other than a comma or the line's end behind a closing quote), naming the row; records then
 // holds the rows before it.
 std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& records);
+// The same, one record at a time, for a text too large to hold all its records at once: reads the record
+// of row record.row that begins at pos (pos < text.size()) into record.fields and moves pos behind its line
+// end. Returns an empty string, or why the text is no CSV there.
+std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord& record);
 
 // True when bytes are UTF-8 (ASCII included): no invalid sequence, no overlong form, no surrogate.
 bool IsValidUtf8(const std::string& bytes);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -164,18 +165,18 @@ private:
 // found in constant time. Holds indexes into rows, which may grow meanwhile.
 class CRowsByFile {
 public:
-    explicit CRowsByFile(const std::vector<CImportRow>& rows) : m_index(0, Hash{&rows}, Same{&rows}) {}
+    explicit CRowsByFile(const std::deque<CImportRow>& rows) : m_index(0, Hash{&rows}, Same{&rows}) {}
 
     // The first row before index that writes the file row index writes; index itself when there is none.
     std::size_t First(std::size_t index) { return *m_index.insert(index).first; }
 
 private:
     struct Hash {
-        const std::vector<CImportRow>* rows;
+        const std::deque<CImportRow>* rows;
         std::size_t operator()(std::size_t i) const { return std::hash<std::string>()((*rows)[i].modelPath); }
     };
     struct Same {
-        const std::vector<CImportRow>* rows;
+        const std::deque<CImportRow>* rows;
         bool operator()(std::size_t a, std::size_t b) const {
             return (*rows)[a].modelPath == (*rows)[b].modelPath;
         }
@@ -217,7 +218,7 @@ std::string ChangedValues(const CModelText& present, const CModelValues& values)
 struct CPlanning {
     CLibraryNames& library;
     const CImportOptions& options;
-    std::vector<CImportRow>& rows;
+    std::deque<CImportRow>& rows;
     CRowsByFile byFile;
     std::unordered_set<std::size_t> firstsRefused; // first rows of a model refused as named again
 };
@@ -232,6 +233,7 @@ bool RefusedAsDuplicate(CPlanning& planning, std::size_t index) {
     row.action = ImportAction::Refuse;
     row.why = DuplicateRefusal(planning.rows[first].row);
     row.changes.clear();
+    std::string().swap(row.modelPath); // not in the index: a million copies of a row keep no path
     if (planning.firstsRefused.insert(first).second) {
         CImportRow& firstRow = planning.rows[first];
         firstRow.action = ImportAction::Refuse;
@@ -251,8 +253,12 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     const std::string* listed = brandExists ? library.Models(row.brandFolder).Find(row.model) : nullptr;
     const std::string named = ModelPath(row.brandFolder, listed ? *listed : row.model);
     // A model that is a link is written through it: two rows that reach one file name one model.
-    row.modelPath = EditTarget(named);
+    row.modelPath = brandExists ? EditTarget(named) : named;
     if (RefusedAsDuplicate(planning, index)) {
+        return;
+    }
+    if (!brandExists) {
+        row.action = ImportAction::Add;
         return;
     }
     const EntryType type = TypeOf(row.modelPath, true);
@@ -463,21 +469,29 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
         plan.problem = decoded.problem;
         return plan;
     }
-    std::vector<CCsvRecord> records;
-    if (std::string problem = ReadCsvRecords(decoded.text, records); !problem.empty()) {
-        plan.problem = problem;
-        return plan;
-    }
     CLibraryNames library(root, text);
     CPlanning planning{library, options, plan.rows, CRowsByFile(plan.rows), {}};
-    plan.rows.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if ((i == 0 && IsHeader(records[i])) || IsEmptyRecord(records[i])) {
+    // One record at a time: the plan's rows are all that grows with the file.
+    CCsvRecord record;
+    std::size_t pos = 0;
+    for (record.row = 1; pos < decoded.text.size(); ++record.row) {
+        if (std::string problem = ReadCsvRecord(decoded.text, pos, record); !problem.empty()) {
+            plan.rows.clear();
+            plan.problem = problem;
+            return plan;
+        }
+        if ((record.row == 1 && IsHeader(record)) || IsEmptyRecord(record)) {
             continue;
         }
         plan.rows.emplace_back();
-        plan.rows.back().row = records[i].row;
-        PlanRow(planning, plan.rows.size() - 1, records[i]);
+        CImportRow& row = plan.rows.back();
+        row.row = record.row;
+        PlanRow(planning, plan.rows.size() - 1, record);
+        if (row.action == ImportAction::Refuse) {
+            // Nothing of it is written: what it would have been written with goes.
+            row.values = {};
+            std::string().swap(row.brandFolder);
+        }
     }
     if (plan.rows.empty()) {
         plan.problem = translate("LibraryShare", "文件中没有型号行。");
@@ -517,12 +531,11 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
     }
 }
 
-std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options) {
-    std::vector<std::string> lines;
+void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,
+                       const std::function<void(const std::string&)>& line) {
     if (!plan.problem.empty() && plan.rows.empty()) {
-        lines.push_back(
-            Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
-        return lines;
+        line(Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
+        return;
     }
     for (const CImportRow& row : plan.rows) {
         std::string what;
@@ -548,23 +561,22 @@ std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOpti
             what += Format(translate("LibraryShare", "；写入失败：%1"), {row.failure});
         }
         const std::string number = std::to_string(row.row);
-        const std::string line = row.brand.empty() && row.model.empty()
-                                     ? Format(translate("LibraryShare", "第 %1 行：%2"), {number, what})
-                                     : Format(translate("LibraryShare", "第 %1 行 %2：%3"),
-                                              {number, ModelLabel(row.brand, row.model), what});
-        lines.push_back(line);
+        const std::string shown = row.brand.empty() && row.model.empty()
+                                      ? Format(translate("LibraryShare", "第 %1 行：%2"), {number, what})
+                                      : Format(translate("LibraryShare", "第 %1 行 %2：%3"),
+                                               {number, ModelLabel(row.brand, row.model), what});
+        line(shown);
     }
     const std::size_t refused = plan.Count(ImportAction::Refuse);
-    lines.push_back(Format(translate("LibraryShare", "共 %1 行：新增 %2，替换 %3，与现有相同 %4，拒绝 %5。"),
-                           {std::to_string(plan.rows.size()), std::to_string(plan.Count(ImportAction::Add)),
-                            std::to_string(plan.Count(ImportAction::Replace)),
-                            std::to_string(plan.Count(ImportAction::Same)), std::to_string(refused)}));
+    line(Format(translate("LibraryShare", "共 %1 行：新增 %2，替换 %3，与现有相同 %4，拒绝 %5。"),
+                {std::to_string(plan.rows.size()), std::to_string(plan.Count(ImportAction::Add)),
+                 std::to_string(plan.Count(ImportAction::Replace)),
+                 std::to_string(plan.Count(ImportAction::Same)), std::to_string(refused)}));
     if (!plan.problem.empty()) {
-        lines.push_back(
-            Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
+        line(Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
     } else if (refused > 0 && !plan.skipBad) {
-        lines.push_back(Format(translate("LibraryShare", "有被拒绝的行，所以没有写入任何文件（%1）。"),
-                               {options.skipBadHint}));
+        line(Format(translate("LibraryShare", "有被拒绝的行，所以没有写入任何文件（%1）。"),
+                    {options.skipBadHint}));
     } else if (plan.applied) {
         std::size_t written = 0;
         for (const CImportRow& row : plan.rows) {
@@ -576,9 +588,14 @@ std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOpti
             done += Format(translate("LibraryShare", "有 %1 个型号写入失败。"),
                            {std::to_string(plan.Failures())});
         }
-        lines.push_back(done);
+        line(done);
     } else {
-        lines.push_back(translate("LibraryShare", "试运行：没有写入任何文件。"));
+        line(translate("LibraryShare", "试运行：没有写入任何文件。"));
     }
+}
+
+std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options) {
+    std::vector<std::string> lines;
+    WriteImportReport(plan, options, [&lines](const std::string& line) { lines.push_back(line); });
     return lines;
 }

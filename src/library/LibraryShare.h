@@ -9,6 +9,7 @@
 #include "Translate.h"
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ struct CImportRow {
 struct CImportPlan {
     std::string problem; // the whole file refused (unreadable text, no CSV, no rows, no usable template)
     bool gbk = false;    // the file was read as GBK
-    std::vector<CImportRow> rows;
+    std::deque<CImportRow> rows; // a deque: a million rows grow without being copied
     bool skipBad = false;
     bool applied = false;
 
@@ -113,3 +114,6 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath);
 // The lines that tell what the plan does (before ApplyImport) or did: a line per row (新增, 与现有相同,
 // 将替换 / 已替换, 拒绝 with why), the totals, and what was written.
 std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options);
+// The same lines, each given to line as it is made, so that a report of a million rows is never held whole.
+void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,
+                       const std::function<void(const std::string&)>& line);
