@@ -1356,10 +1356,6 @@ Nothing was sent to the unit.</translation>
         <translation>%1 %2 -&gt; %3</translation>
     </message>
     <message>
-        <source>这个型号文件还有别的名字（硬链接），替换会让它们分开成两份不同的文件；没有替换。</source>
-        <translation>This model file has other names as well (hard links); a replace would split them into two different files. Not replaced.</translation>
-    </message>
-    <message>
         <source>；写入链接指向的 %1</source>
         <translation>; written to %1, where the link points</translation>
     </message>
@@ -1475,6 +1471,13 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>读取文件：%1 失败：%2。</source>
         <translation>Reading the file %1 failed: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ModelSave</name>
+    <message>
+        <source>型号文件 %1 还有别的名字（硬链接），保存会让它们分开成两份不同的文件，所以没有保存。</source>
+        <translation>The model file %1 has other names as well (hard links); saving would split them into two different files, so it was not saved.</translation>
     </message>
 </context>
 <context>

@@ -284,11 +284,10 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     const bool good = CheckModel(row.model, ReadModelText(bytes), present).empty();
     if (good && SameValues(ValuesOf(present), row.values)) {
         row.action = ImportAction::Same;
-    } else if (options.replace && HasOtherNames(row.modelPath)) {
+    } else if (std::string problem = options.replace ? OtherNamesProblem(row.modelPath) : std::string();
+               !problem.empty()) {
         row.action = ImportAction::Refuse;
-        row.why =
-            translate("LibraryShare",
-                      "这个型号文件还有别的名字（硬链接），替换会让它们分开成两份不同的文件；没有替换。");
+        row.why = problem;
     } else if (options.replace) {
         row.action = ImportAction::Replace;
         row.changes = ChangedValues(ReadModelText(bytes), row.values);

@@ -3,6 +3,7 @@
 #include "FileNames.h"
 #include "LibraryFiles.h"
 #include "ModelCheck.h"
+#include "Translate.h"
 
 #include <filesystem>
 
@@ -57,16 +58,26 @@ std::string EditTarget(const std::string& path) {
     return ec ? path : NameText(target);
 }
 
-bool HasOtherNames(const std::string& path) {
+std::string OtherNamesProblem(const std::string& path) {
     std::error_code ec;
-    const std::uintmax_t count = std::filesystem::hard_link_count(NativePath(path), ec);
-    return !ec && count > 1;
+    const std::filesystem::path native = NativePath(path);
+    const std::uintmax_t count = std::filesystem::hard_link_count(native, ec);
+    if (ec || count < 2 || !std::filesystem::is_regular_file(native, ec)) {
+        return {};
+    }
+    return text::Format(text::translate("ModelSave",
+                                        "型号文件 %1 还有别的名字（硬链接），保存会让它们分开成两份"
+                                        "不同的文件，所以没有保存。"),
+                        {ShownPath(path)});
 }
 
 CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
                                 const std::string& shownModel, const CModelValues& values) {
     const std::string bytes = ReplaceModelValues(ReadFileBytes(openedPath), values);
     const std::string target = EditTarget(modelPath);
+    if (std::string problem = OtherNamesProblem(target); !problem.empty()) {
+        return {SaveFailure::OtherNames, problem};
+    }
     std::error_code ec;
     const std::filesystem::file_status replaced = std::filesystem::status(NativePath(target), ec);
     CStagedFile staged(target);

@@ -508,7 +508,9 @@ TEST_F(Share, AReplaceWritesThroughASymbolicLinkAndLeavesAHardLinkAlone) {
     const std::vector<std::string> lines = Actions(plan);
     EXPECT_EQ(lines[0], "第 2 行 品牌“Epson”型号“EB-X41”：将替换（Parity= 0 → 2；写入链接指向的 " +
                             NameText(fs::canonical(Native("shared/EB.ini"))) + "）");
-    EXPECT_TRUE(Contains(lines[1], "：拒绝：这个型号文件还有别的名字（硬链接）")) << lines[1];
+    EXPECT_TRUE(Contains(lines[1], "：拒绝：型号文件 " + Path("b/232Code/Epson/Hard.ini") +
+                                       " 还有别的名字（硬链接），保存会让它们分开成两份不同的文件"))
+        << lines[1];
 
     replace.skipBad = true;
     plan = Plan(Csv({{"Epson", "EB-X41", "9600", "EVEN", "", "", "", ""}}), replace);

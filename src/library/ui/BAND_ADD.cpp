@@ -404,6 +404,7 @@ bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values)
                   FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
         break;
     case SaveFailure::BadModel:
+    case SaveFailure::OtherNames:
         message = FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
         break;
     }

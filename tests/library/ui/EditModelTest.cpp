@@ -290,6 +290,15 @@ TEST_F(EditModel, SavingKeepsTheFilesModeAndWritesThroughASymbolicLink) {
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder.Path() / "232Code/Epson/EB-2.ini")));
     EXPECT_EQ(m_folder.Read("shared/EB-2.ini"), kEditedFile);
+
+    // A file with a second name is not split into two: it stays as it was, and the user is told why.
+    fs::create_hard_link(model, m_folder.Path() / "shared/EB-1.ini");
+    SelectModel(main, "EB-1");
+    main.OnEditModel();
+    EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kKeptFile);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("还有别的名字（硬链接）"))
+        << m_boxes.shown[0].text.toStdString();
 }
 #endif
 
