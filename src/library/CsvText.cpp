@@ -28,8 +28,10 @@ std::string JoinCsvRow(const std::vector<std::string>& fields) {
     return row + "\r\n";
 }
 
-std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord& record) {
+std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord& record, std::size_t keep) {
     record.fields.clear();
+    record.dropped = 0;
+    record.droppedText = false;
     const std::size_t row = record.row;
     for (;;) {
         std::string field;
@@ -62,7 +64,12 @@ std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord&
             field = text.substr(pos, stop - pos);
             pos = stop;
         }
-        record.fields.push_back(std::move(field));
+        if (record.fields.size() < keep) {
+            record.fields.push_back(std::move(field));
+        } else {
+            ++record.dropped;
+            record.droppedText = record.droppedText || !TrimBlanks(field).empty();
+        }
         if (pos < text.size() && text[pos] == ',') {
             ++pos;
             continue;

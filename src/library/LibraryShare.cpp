@@ -93,8 +93,8 @@ bool IsHeader(const CCsvRecord& record) {
 }
 
 bool IsEmptyRecord(const CCsvRecord& record) {
-    return std::all_of(record.fields.begin(), record.fields.end(),
-                       [](const std::string& f) { return TrimBlanks(f).empty(); });
+    return !record.droppedText && std::all_of(record.fields.begin(), record.fields.end(),
+                                              [](const std::string& f) { return TrimBlanks(f).empty(); });
 }
 
 bool Writes(const CImportRow& row) {
@@ -304,13 +304,13 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
 void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
     CImportRow& row = planning.rows[index];
     const std::vector<std::string>& f = record.fields;
-    if (f.size() != kColumnCount) {
+    if (const std::size_t count = f.size() + record.dropped; count != kColumnCount) {
         std::string columns;
         for (const std::string& column : ShareColumns()) {
             columns += (columns.empty() ? "" : ",") + column;
         }
         row.why = Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
-                         {std::to_string(kColumnCount), columns, std::to_string(f.size())});
+                         {std::to_string(kColumnCount), columns, std::to_string(count)});
         return;
     }
     row.brand = f[0];
@@ -473,7 +473,9 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
     CCsvRecord record;
     std::size_t pos = 0;
     for (record.row = 1; pos < decoded.text.size(); ++record.row) {
-        if (std::string problem = ReadCsvRecord(decoded.text, pos, record); !problem.empty()) {
+        // One field more than a row has tells a row with too many.
+        if (std::string problem = ReadCsvRecord(decoded.text, pos, record, kColumnCount + 1);
+            !problem.empty()) {
             plan.rows.clear();
             plan.problem = problem;
             return plan;

@@ -298,6 +298,13 @@ std::string Repeated(const std::string& byte, std::size_t count) {
     return code;
 }
 
+// count fields, all empty but the last one, which holds last.
+std::vector<std::string> Blanks(std::size_t count, const std::string& last) {
+    std::vector<std::string> fields(count);
+    fields.back() = last;
+    return fields;
+}
+
 struct BadRowCase {
     const char* label;
     std::vector<std::string> fields;
@@ -328,6 +335,8 @@ const BadRowCase kBadRows[] = {
      {"Epson", "EB", "9600"},
      "应有 8 列（品牌,型号,波特率,校验,开机,关机,VGA,HDMI），这一行有 3 列"},
     {"too_many_columns", {"Epson", "EB", "9600", "0", "", "", "", "", "x"}, "这一行有 9 列"},
+    // Only the text behind the eighth column tells this row from a blank one.
+    {"many_columns_text_at_the_end", Blanks(100000, "x"), "这一行有 100000 列"},
     {"baud_not_a_number", {"Epson", "EB", "fast", "0", "", "", "", ""}, "波特率（BaudRate=）“fast”无效"},
     {"baud_zero", {"Epson", "EB", "0", "0", "", "", "", ""}, "波特率应为 1 到 4000000 之间的整数"},
     {"baud_empty", {"Epson", "EB", "", "0", "", "", "", ""}, "波特率（BaudRate=）是空的"},
@@ -418,10 +427,11 @@ TEST_F(Share, TheWholeFileIsRefusedWhenItCannotBeRead) {
 
 TEST_F(Share, BlankRowsAreSkippedAndTheOthersKeepTheirRowNumbers) {
     const std::string csv = Csv({kGoodRow}) + "\r\n,,,,,,,\r\n \t ,  ,,,,,,\r\n" +
+                            JoinCsvRow(Blanks(20, " ")) +
                             JoinCsvRow({"NEC", "P554W", "9600", "0", "", "", "", ""}) + "\r\n";
     const CImportPlan plan = Plan(csv);
     EXPECT_EQ(Actions(plan), (std::vector<std::string>{"第 2 行 品牌“Epson”型号“EB-X41”：新增",
-                                                       "第 6 行 品牌“NEC”型号“P554W”：新增"}));
+                                                       "第 7 行 品牌“NEC”型号“P554W”：新增"}));
     EXPECT_TRUE(plan.MayApply());
 }
 
