@@ -1270,18 +1270,6 @@ Nothing was sent to the unit.</translation>
         <translation>There should be %1 columns (%2); this row has %3.</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>第 %1 行</source>
-        <translation>row %1</translation>
-    </message>
-    <message>
-        <source>同一型号在文件中出现了不止一次（另见%1）。</source>
-        <translation>The same model is in the file more than once (see also %1).</translation>
-    </message>
-    <message>
         <source>无法读取模板：%1</source>
         <translation>Cannot read the template: %1</translation>
     </message>
@@ -1368,6 +1356,30 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>只导入正确的行：--skip-bad</source>
         <translation>to import only the good rows: --skip-bad</translation>
+    </message>
+    <message>
+        <source>同一型号在文件中出现了不止一次（另见第 %1 行）。</source>
+        <translation>The same model is in the file more than once (see also row %1).</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 %2 → %3</source>
+        <translation>%1 %2 -&gt; %3</translation>
+    </message>
+    <message>
+        <source>；写入链接指向的 %1</source>
+        <translation>; written to %1, where the link points</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
     </message>
 </context>
 <context>
@@ -1477,6 +1489,13 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>读取文件：%1 失败：%2。</source>
         <translation>Reading the file %1 failed: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ModelSave</name>
+    <message>
+        <source>型号文件 %1 还有别的名字（硬链接），保存会让它们分开成两份不同的文件，所以没有保存。</source>
+        <translation>The model file %1 has other names as well (hard links); saving would split them into two different files, so it was not saved.</translation>
     </message>
 </context>
 <context>
