@@ -358,6 +358,14 @@ The error was:
 <context>
     <name>CommandLine</name>
     <message>
+        <source>标准输出</source>
+        <translation>standard output</translation>
+    </message>
+    <message>
+        <source>跳过了 %1 行不完整的记录。</source>
+        <translation>Skipped %1 incomplete line(s).</translation>
+    </message>
+    <message>
         <source>选项 --lang 缺少值：应为 en 或 zh。</source>
         <translation>Option --lang needs a value: en or zh.</translation>
     </message>
@@ -752,6 +760,18 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <source>文件既不是有效的 UTF-8 文本，也不是有效的 GBK 文本。</source>
         <translation>The file is neither valid UTF-8 nor valid GBK text.</translation>
     </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 等</source>
+        <translation>%1 and more</translation>
+    </message>
+    <message>
+        <source>文件混用了两种编码：第 %1 行是 UTF-8 文本，第 %2 行只能读作 GBK。请把文件存成一种编码，或用 --encoding utf-8|gbk 指定。</source>
+        <translation>The file mixes two encodings: row %1 is UTF-8 text, row %2 reads only as GBK. Save the file in one encoding, or choose one with --encoding utf-8|gbk.</translation>
+    </message>
 </context>
 <context>
     <name>DialogChrome</name>
@@ -1021,6 +1041,22 @@ Nothing was sent to the unit.</translation>
         <source>下载记录无法读取 %1。</source>
         <translation>The download log %1 cannot be read.</translation>
     </message>
+    <message>
+        <source>这是一个符号链接，下载记录只写入普通文件</source>
+        <translation>it is a symbolic link; the log is only written to a regular file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是文件夹、管道或设备），下载记录只写入普通文件</source>
+        <translation>it is no regular file (but a folder, pipe or device); the log is only written to a regular file</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接，下载记录只读取普通文件</source>
+        <translation>it is a symbolic link; the log is only read from a regular file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是文件夹、管道或设备），下载记录只读取普通文件</source>
+        <translation>it is no regular file (but a folder, pipe or device); the log is only read from a regular file</translation>
+    </message>
 </context>
 <context>
     <name>HandlerGuard</name>
@@ -1231,6 +1267,10 @@ Nothing was sent to the unit.</translation>
 </context>
 <context>
     <name>LibraryShare</name>
+    <message>
+        <source>%1 不是普通文件（而是符号链接、文件夹、管道或设备），导出只写入普通文件。</source>
+        <translation>%1 is no regular file (but a symbolic link, folder, pipe or device); an export only writes a regular file.</translation>
+    </message>
     <message>
         <source>品牌“%1”型号“%2”</source>
         <translation>brand “%1” model “%2”</translation>

@@ -1,13 +1,16 @@
 #include "DownloadRecord.h"
 
+#include "CsvText.h"
 #include "FileNames.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 using text::Format;
@@ -98,28 +101,11 @@ std::string DelayText(std::uint32_t seconds) {
 }
 
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') {
-            quoted += '"';
-        }
-        quoted += c;
-    }
-    return quoted + '"';
+    return QuoteCsvField(text);
 }
 
 std::string CsvLine(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
-            line += ',';
-        }
-        line += CsvField(fields[i]);
-    }
-    return line + "\r\n";
+    return JoinSpreadsheetRow(fields);
 }
 
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
@@ -199,6 +185,75 @@ std::vector<std::string> RecordFields(const CDownloadRecord& record) {
 
 namespace {
 
+// Where file is, and a move to an offset: 64 bits wide on every system.
+std::int64_t FileSize(std::FILE* file) {
+#ifdef _WIN32
+    return _fseeki64(file, 0, SEEK_END) == 0 ? _ftelli64(file) : -1;
+#else
+    return fseeko(file, 0, SEEK_END) == 0 ? static_cast<std::int64_t>(ftello(file)) : -1;
+#endif
+}
+
+bool SeekTo(std::FILE* file, std::int64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, offset, SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+// The size bytes of file from offset; false when they cannot all be read.
+bool ReadAt(std::FILE* file, std::int64_t offset, std::size_t size, std::string& bytes) {
+    bytes.resize(size);
+    return SeekTo(file, offset) && std::fread(&bytes[0], 1, size, file) == size;
+}
+
+// True when the end of text lies inside a quoted field, as far as its last line shows: every quote of a
+// quoted field is doubled, so an odd count of quotes since the last line end leaves one open.
+bool EndsInsideQuotes(const std::string& text) {
+    const std::size_t lineEnd = text.rfind('\n');
+    const std::size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    return std::count(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), '"') % 2 != 0;
+}
+
+// What goes before a new record so that it starts a line of its own: nothing when the file ends with its
+// line end; else the line end (the LF alone after a CR), behind a quote that closes an open field. Reads
+// the file's last line, back to its start. Returns false when the file cannot be read.
+bool LineEndBefore(std::FILE* file, std::int64_t size, std::string& prefix) {
+    constexpr std::size_t kBlock = 4096;
+    std::string lastLine;
+    std::int64_t start = size;
+    while (start > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(start, kBlock));
+        std::string block;
+        if (!ReadAt(file, start - static_cast<std::int64_t>(take), take, block)) {
+            return false;
+        }
+        start -= static_cast<std::int64_t>(take);
+        lastLine.insert(0, block);
+        if (lastLine.back() == '\n' || block.find('\n') != std::string::npos) {
+            break;
+        }
+    }
+    prefix.clear();
+    if (lastLine.empty() || lastLine.back() == '\n') {
+        return true;
+    }
+    const bool open = EndsInsideQuotes(lastLine);
+    if (open) {
+        prefix = "\"";
+    }
+    prefix += !open && lastLine.back() == '\r' ? "\n" : "\r\n";
+    return true;
+}
+
+std::string NotRegularText(EntryType type) {
+    return type == EntryType::Link
+               ? translate("DownloadRecord", "这是一个符号链接，下载记录只写入普通文件")
+               : translate("DownloadRecord",
+                           "这不是普通文件（而是文件夹、管道或设备），下载记录只写入普通文件");
+}
+
 // Appends the record's line to the log file at path; returns why it could not (UTF-8), empty when it was
 // written.
 std::string AppendRecordLine(const std::string& path, const CDownloadRecord& record) {
@@ -210,24 +265,130 @@ std::string AppendRecordLine(const std::string& path, const CDownloadRecord& rec
             return CannotWrite(path, ec.message());
         }
     }
-    std::FILE* file = OpenFile(path, "ab");
-    if (!file) {
-        return CannotWrite(path, ErrorText(errno));
+    const CAppendOpen opened = OpenRegularFileForAppending(path);
+    if (opened.refused != EntryType::None) {
+        return CannotWrite(path, NotRegularText(opened.refused));
     }
-    std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) {
-        text = kByteOrderMark + CsvLine(RecordHeader());
+    if (!opened.file) {
+        return CannotWrite(path, ErrorText(opened.error));
     }
-    text += CsvLine(RecordFields(record));
-    errno = 0;
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    const int err = errno;
+    std::FILE* file = opened.file;
+    bool written = false;
+    int err = 0;
+    {
+        // Held from the look at the file's end to the flush of the line: no other copy writes between.
+        const CFileLock lock(file);
+        const std::int64_t size = FileSize(file);
+        std::string text;
+        errno = 0;
+        bool ready = size >= 0;
+        if (size == 0) {
+            text = kByteOrderMark + CsvLine(RecordHeader());
+        } else if (ready) {
+            ready = LineEndBefore(file, size, text);
+        }
+        if (ready) {
+            text += CsvLine(RecordFields(record));
+            written = std::fseek(file, 0, SEEK_END) == 0 &&
+                      std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+        }
+        err = errno;
+    }
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         return CannotWrite(path, err != 0 ? ErrorText(err) : ErrorText(EIO));
     }
     return std::string();
+}
+
+// One line of the log as ReadDownloadLogTail sorts it.
+enum class LineKind { Skipped, Record, Torn };
+
+LineKind KindOf(const std::string& line, std::vector<std::string>& fields) {
+    if (line == "\n" || line == "\r\n") {
+        return LineKind::Skipped;
+    }
+    std::vector<CCsvRecord> records;
+    const std::string body = line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+    const bool ended = line.back() == '\n';
+    if (!ReadCsvRecords(body.size() > 0 && body.back() == '\r' ? body.substr(0, body.size() - 1) : body,
+                        records)
+             .empty() ||
+        records.size() != 1) {
+        return LineKind::Torn;
+    }
+    fields = records.front().fields;
+    if (fields == RecordHeader()) {
+        return LineKind::Skipped;
+    }
+    if (!ended || fields.size() != RecordHeader().size()) {
+        return LineKind::Torn;
+    }
+    for (std::string& field : fields) {
+        field = TextOfSpreadsheetField(field);
+    }
+    return LineKind::Record;
+}
+
+// Sorts the lines of text, the end of the log (the start of the file when atStart), from the last back,
+// until last records are found. A line starts behind a line end that is outside every quoted field: the
+// quotes are counted back from the end, where EndsInsideQuotes tells the state. The first line of text is
+// whole only when atStart. Returns true when the lines read were enough.
+bool SortTail(const std::string& text, bool atStart, std::size_t last, CLogTail& tail) {
+    tail.rows.clear();
+    tail.torn = 0;
+    std::vector<std::size_t> starts; // from the last line back
+    bool inside = EndsInsideQuotes(text);
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] == '\n' && !inside && i + 1 < text.size()) {
+            starts.push_back(i + 1);
+        }
+        if (text[i] == '"') {
+            inside = !inside;
+        }
+    }
+    if (atStart) {
+        starts.push_back(0);
+    }
+    std::size_t end = text.size();
+    std::vector<std::vector<std::string>> found;
+    for (const std::size_t start : starts) {
+        std::string line = text.substr(start, end - start);
+        end = start;
+        if (start == 0 && atStart && line.compare(0, 3, kByteOrderMark) == 0) {
+            line.erase(0, 3);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        std::vector<std::string> fields;
+        const LineKind kind = KindOf(line, fields);
+        if (kind == LineKind::Torn && line.find('\n') + 1 < line.size()) {
+            // A torn line that left a quote open joins the lines behind it to it: each is taken alone.
+            std::vector<std::string> pieces;
+            for (std::size_t from = 0; from < line.size();) {
+                const std::size_t lineEnd = std::min(line.find('\n', from), line.size() - 1);
+                pieces.push_back(line.substr(from, lineEnd + 1 - from));
+                from = lineEnd + 1;
+            }
+            for (auto piece = pieces.rbegin(); piece != pieces.rend() && found.size() < last; ++piece) {
+                const LineKind pieceKind = KindOf(*piece, fields);
+                if (pieceKind == LineKind::Record) {
+                    found.push_back(std::move(fields));
+                }
+                tail.torn += pieceKind == LineKind::Torn ? 1 : 0;
+            }
+        } else if (kind == LineKind::Record) {
+            found.push_back(std::move(fields));
+        } else if (kind == LineKind::Torn) {
+            ++tail.torn;
+        }
+        if (found.size() == last) {
+            break;
+        }
+    }
+    tail.rows.assign(found.rbegin(), found.rend());
+    return found.size() == last || atStart;
 }
 
 } // namespace
@@ -241,35 +402,63 @@ std::string CDownloadLog::Append(const CDownloadRecord& record) {
     return why;
 }
 
-bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,
-                     bool& missing) {
-    rows.clear();
+bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& tail, std::string& why,
+                         bool& missing) {
+    tail = CLogTail();
     missing = false;
-    std::FILE* file = OpenFile(path, "rb");
-    if (!file) {
-        const int err = errno;
-        missing = err == ENOENT;
-        why = missing
-                  ? Format(translate("DownloadRecord", "还没有下载记录（%1 不存在）。"), {ShownPath(path)})
-                  : Format(translate("DownloadRecord", "下载记录无法读取 %1：%2"),
-                           {ShownPath(path), ErrorText(err)});
+    const auto cannotRead = [&](const std::string& reason) {
+        why = Format(translate("DownloadRecord", "下载记录无法读取 %1：%2"), {ShownPath(path), reason});
         return false;
+    };
+    if (TypeOf(path, false) == EntryType::Link) {
+        return cannotRead(translate("DownloadRecord", "这是一个符号链接，下载记录只读取普通文件"));
     }
+    const CReadOpen opened = OpenRegularFileForReading(path);
+    if (opened.notRegular || opened.error == EISDIR) {
+        return cannotRead(
+            translate("DownloadRecord", "这不是普通文件（而是文件夹、管道或设备），下载记录只读取普通文件"));
+    }
+    if (!opened.file) {
+        missing = opened.error == ENOENT;
+        if (missing) {
+            why = Format(translate("DownloadRecord", "还没有下载记录（%1 不存在）。"), {ShownPath(path)});
+            return false;
+        }
+        return cannotRead(ErrorText(opened.error));
+    }
+    // Blocks from the end, each twice the one before, until they hold the last records.
+    std::FILE* file = opened.file;
+    std::int64_t start = FileSize(file);
+    bool failed = start < 0;
     std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
+    std::size_t block = 64 * 1024;
+    while (!failed && last > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(start, block));
+        std::string bytes;
+        if (!ReadAt(file, start - static_cast<std::int64_t>(take), take, bytes)) {
+            failed = true;
+            break;
+        }
+        start -= static_cast<std::int64_t>(take);
+        text.insert(0, bytes);
+        if (SortTail(text, start == 0, last, tail)) {
+            break;
+        }
+        block = std::min<std::size_t>(block * 2, 16u * 1024 * 1024);
     }
-    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
+        tail = CLogTail();
         why = Format(translate("DownloadRecord", "下载记录无法读取 %1。"), {ShownPath(path)});
         return false;
     }
-    rows = ParseCsv(text);
-    if (!rows.empty() && rows.front() == RecordHeader()) {
-        rows.erase(rows.begin());
-    }
     return true;
+}
+
+bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,
+                     bool& missing) {
+    CLogTail tail;
+    const bool read = ReadDownloadLogTail(path, std::numeric_limits<std::size_t>::max(), tail, why, missing);
+    rows = std::move(tail.rows);
+    return read;
 }

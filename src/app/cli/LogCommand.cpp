@@ -44,17 +44,16 @@ std::string Shown(const std::vector<std::string>& row, int column) {
 
 } // namespace
 
-int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
-    std::vector<std::vector<std::string>> rows;
+int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
+    // Read from the end: only the lines shown are read, however long the log has grown.
+    CLogTail tail;
     std::string why;
     bool missing = false;
-    if (!ReadDownloadLog(kDownloadLogPath, rows, why, missing)) {
+    if (!ReadDownloadLogTail(kDownloadLogPath, static_cast<std::size_t>(request.m_nLast), tail, why,
+                             missing)) {
         Refuse(QString::fromStdString(why));
     }
-    const std::size_t first =
-        rows.size() > static_cast<std::size_t>(request.m_nLast) ? rows.size() - request.m_nLast : 0;
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        const std::vector<std::string>& row = rows[i];
+    for (const std::vector<std::string>& row : tail.rows) {
         const std::string image = Shown(row, kLength).empty()
                                       ? Utf8(QCoreApplication::translate("CommandLine", "没有数据"))
                                       : Utf8(QCoreApplication::translate("CommandLine", "%1 字节，CRC-32 %2")
@@ -68,6 +67,13 @@ int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& /*er
             << "  " << Shown(row, kDuration) << " ms\n";
     }
     out.flush();
+    if (tail.torn > 0) {
+        err << kProgram << ": "
+            << Utf8(QCoreApplication::translate("CommandLine", "跳过了 %1 行不完整的记录。")
+                        .arg(static_cast<qulonglong>(tail.torn)))
+            << '\n';
+        err.flush();
+    }
     return kExitDone;
 }
 
