@@ -499,24 +499,25 @@ namespace {
 // Windows locks keep others from writing the bytes they cover: the lock is on a byte far beyond any
 // file's end, which no one writes.
 OVERLAPPED FarByte() {
-    OVERLAPPED far{};
-    far.Offset = 0xFFFFFFFEu;
-    far.OffsetHigh = 0x7FFFFFFFu;
-    return far;
+    OVERLAPPED place{};
+    place.Offset = 0xFFFFFFFEu;
+    place.OffsetHigh = 0x7FFFFFFFu;
+    return place;
 }
 
 } // namespace
 
 CFileLock::CFileLock(std::FILE* file) : m_file(file) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    OVERLAPPED far = FarByte();
-    m_bLocked = handle != INVALID_HANDLE_VALUE && LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &far);
+    OVERLAPPED place = FarByte();
+    m_bLocked =
+        handle != INVALID_HANDLE_VALUE && LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place);
 }
 
 CFileLock::~CFileLock() {
     if (m_bLocked) {
-        OVERLAPPED far = FarByte();
-        UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_file))), 0, 1, 0, &far);
+        OVERLAPPED place = FarByte();
+        UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_file))), 0, 1, 0, &place);
     }
 }
 
