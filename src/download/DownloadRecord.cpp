@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <system_error>
 
@@ -330,65 +331,176 @@ LineKind KindOf(const std::string& line, std::vector<std::string>& fields) {
     return LineKind::Record;
 }
 
-// Sorts the lines of text, the end of the log (the start of the file when atStart), from the last back,
-// until last records are found. A line starts behind a line end that is outside every quoted field: the
-// quotes are counted back from the end, where EndsInsideQuotes tells the state. The first line of text is
-// whole only when atStart. Returns true when the lines read were enough.
-bool SortTail(const std::string& text, bool atStart, std::size_t last, CLogTail& tail) {
-    tail.rows.clear();
-    tail.torn = 0;
-    std::vector<std::size_t> starts; // from the last line back
-    bool inside = EndsInsideQuotes(text);
-    for (std::size_t i = text.size(); i-- > 0;) {
-        if (text[i] == '\n' && !inside && i + 1 < text.size()) {
-            starts.push_back(i + 1);
-        }
-        if (text[i] == '"') {
-            inside = !inside;
-        }
+// One line of a segment: where it starts in the segment, what it is and, for a record, its fields.
+struct CLogLine {
+    std::size_t offset = 0;
+    LineKind kind = LineKind::Skipped;
+    std::vector<std::string> fields;
+};
+
+// The lines of a segment of the log (from a line start outside every quoted field to the next, or to the
+// file's end), in order: the segment itself, or, when it is torn and holds line ends (a torn line that
+// left a quote open joins the lines behind it to it), each of its lines alone.
+std::vector<CLogLine> LinesOf(const std::string& segment) {
+    std::vector<CLogLine> lines(1);
+    lines[0].kind = KindOf(segment, lines[0].fields);
+    if (lines[0].kind != LineKind::Torn || segment.find('\n') + 1 >= segment.size()) {
+        return lines;
     }
-    if (atStart) {
-        starts.push_back(0);
+    lines.clear();
+    for (std::size_t from = 0; from < segment.size();) {
+        const std::size_t lineEnd = std::min(segment.find('\n', from), segment.size() - 1);
+        CLogLine line;
+        line.offset = from;
+        line.kind = KindOf(segment.substr(from, lineEnd + 1 - from), line.fields);
+        lines.push_back(std::move(line));
+        from = lineEnd + 1;
     }
-    std::size_t end = text.size();
-    std::vector<std::vector<std::string>> found;
-    for (const std::size_t start : starts) {
-        std::string line = text.substr(start, end - start);
-        end = start;
-        if (start == 0 && atStart && line.compare(0, 3, kByteOrderMark) == 0) {
-            line.erase(0, 3);
-        }
-        if (line.empty()) {
-            continue;
-        }
-        std::vector<std::string> fields;
-        const LineKind kind = KindOf(line, fields);
-        if (kind == LineKind::Torn && line.find('\n') + 1 < line.size()) {
-            // A torn line that left a quote open joins the lines behind it to it: each is taken alone.
-            std::vector<std::string> pieces;
-            for (std::size_t from = 0; from < line.size();) {
-                const std::size_t lineEnd = std::min(line.find('\n', from), line.size() - 1);
-                pieces.push_back(line.substr(from, lineEnd + 1 - from));
-                from = lineEnd + 1;
+    return lines;
+}
+
+// A segment as LinesOf takes it: the byte-order mark at the file's start is no part of the first line.
+std::string SegmentText(const std::string& text, std::size_t from, std::size_t to, bool atFileStart) {
+    const std::size_t mark = atFileStart && text.compare(from, 3, kByteOrderMark) == 0 ? 3 : 0;
+    return text.substr(from + mark, to - from - mark);
+}
+
+// Where the last records of a log begin: the file offset of the segment that holds the first of them and
+// how many records of that segment come before it, and the torn lines from there to the end.
+struct CTailStart {
+    std::int64_t segment = 0;
+    std::size_t skip = 0;
+    std::size_t torn = 0;
+};
+
+constexpr std::size_t kLogBlock = 64 * 1024;
+
+// Goes back from the file's end block by block, sorting each segment as it is complete, until last
+// records are found (or the file's start). A segment starts behind a line end that is outside every
+// quoted field: the quotes are counted back from the end, where EndsInsideQuotes of the last line tells
+// the state. Only the segment not yet complete is kept between blocks.
+bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, CTailStart& found) {
+    found = CTailStart();
+    std::string text; // the bytes from start on that are not sorted yet
+    std::int64_t start = size;
+    bool stateKnown = false;
+    bool inside = false; // the state at the end of text
+    std::size_t records = 0;
+    while (records < last) {
+        if (start > 0) {
+            const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(start, kLogBlock));
+            std::string bytes;
+            if (!ReadAt(file, start - static_cast<std::int64_t>(take), take, bytes)) {
+                return false;
             }
-            for (auto piece = pieces.rbegin(); piece != pieces.rend() && found.size() < last; ++piece) {
-                const LineKind pieceKind = KindOf(*piece, fields);
-                if (pieceKind == LineKind::Record) {
-                    found.push_back(std::move(fields));
+            start -= static_cast<std::int64_t>(take);
+            text.insert(0, bytes);
+        }
+        if (!stateKnown) {
+            if (text.find('\n') == std::string::npos && start > 0) {
+                continue; // the last line goes back further
+            }
+            inside = EndsInsideQuotes(text);
+            stateKnown = true;
+        }
+        // Segments from the end of text back to its first line start; their states follow from the end's.
+        std::size_t end = text.size();
+        bool state = inside;
+        std::vector<std::size_t> starts;
+        for (std::size_t i = text.size(); i-- > 0;) {
+            if (text[i] == '\n' && !state && i + 1 < end) {
+                starts.push_back(i + 1);
+            }
+            if (text[i] == '"') {
+                state = !state;
+            }
+        }
+        if (start == 0) {
+            starts.push_back(0);
+        }
+        for (const std::size_t from : starts) {
+            const std::vector<CLogLine> lines =
+                LinesOf(SegmentText(text, from, end, start == 0 && from == 0));
+            std::size_t before = lines.size();
+            for (auto line = lines.rbegin(); line != lines.rend() && records < last; ++line) {
+                --before;
+                if (line->kind == LineKind::Record) {
+                    ++records;
+                    found.segment = start + static_cast<std::int64_t>(from);
+                    found.skip = static_cast<std::size_t>(
+                        std::count_if(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before),
+                                      [](const CLogLine& l) { return l.kind == LineKind::Record; }));
+                } else if (line->kind == LineKind::Torn) {
+                    ++found.torn;
                 }
-                tail.torn += pieceKind == LineKind::Torn ? 1 : 0;
             }
-        } else if (kind == LineKind::Record) {
-            found.push_back(std::move(fields));
-        } else if (kind == LineKind::Torn) {
-            ++tail.torn;
+            end = from;
+            if (records == last) {
+                return true;
+            }
         }
-        if (found.size() == last) {
-            break;
+        if (start == 0) {
+            return true;
+        }
+        // What is left before the first line start is the end of an earlier line: its state is outside.
+        text.erase(end);
+        inside = false;
+    }
+    return true;
+}
+
+// Reads the file forward from the tail's start and gives each record of it, oldest first.
+bool ForEachFrom(std::FILE* file, const CTailStart& tail, std::size_t last,
+                 const std::function<void(const std::vector<std::string>&)>& each) {
+    if (!SeekTo(file, tail.segment)) {
+        return false;
+    }
+    std::size_t skip = tail.skip;
+    std::size_t given = 0;
+    const auto give = [&](const std::string& segment) {
+        for (const CLogLine& line : LinesOf(segment)) {
+            if (line.kind != LineKind::Record || given == last) {
+                continue;
+            }
+            if (skip > 0) {
+                --skip;
+            } else {
+                each(line.fields);
+                ++given;
+            }
+        }
+    };
+    std::string text;
+    std::size_t from = 0;
+    std::size_t scanned = 0;
+    bool inside = false;
+    bool atFileStart = tail.segment == 0;
+    char buffer[kLogBlock];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        text.append(buffer, n);
+        for (; scanned < text.size(); ++scanned) {
+            if (text[scanned] == '"') {
+                inside = !inside;
+            } else if (text[scanned] == '\n' && !inside) {
+                give(SegmentText(text, from, scanned + 1, atFileStart));
+                atFileStart = false;
+                from = scanned + 1;
+            }
+        }
+        text.erase(0, from);
+        scanned -= from;
+        from = 0;
+        if (n < sizeof buffer) {
+            if (std::ferror(file)) {
+                return false;
+            }
+            if (!text.empty()) {
+                give(SegmentText(text, 0, text.size(), atFileStart));
+            }
+            return true;
         }
     }
-    tail.rows.assign(found.rbegin(), found.rend());
-    return found.size() == last || atStart;
 }
 
 } // namespace
@@ -402,9 +514,10 @@ std::string CDownloadLog::Append(const CDownloadRecord& record) {
     return why;
 }
 
-bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& tail, std::string& why,
-                         bool& missing) {
-    tail = CLogTail();
+bool ForEachLastLogRecord(const std::string& path, std::size_t last,
+                          const std::function<void(const std::vector<std::string>&)>& each, std::size_t& torn,
+                          std::string& why, bool& missing) {
+    torn = 0;
     missing = false;
     const auto cannotRead = [&](const std::string& reason) {
         why = Format(translate("DownloadRecord", "下载记录无法读取 %1：%2"), {ShownPath(path), reason});
@@ -426,33 +539,31 @@ bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& ta
         }
         return cannotRead(ErrorText(opened.error));
     }
-    // Blocks from the end, each twice the one before, until they hold the last records.
     std::FILE* file = opened.file;
-    std::int64_t start = FileSize(file);
-    bool failed = start < 0;
-    std::string text;
-    std::size_t block = 64 * 1024;
-    while (!failed && last > 0) {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(start, block));
-        std::string bytes;
-        if (!ReadAt(file, start - static_cast<std::int64_t>(take), take, bytes)) {
-            failed = true;
-            break;
-        }
-        start -= static_cast<std::int64_t>(take);
-        text.insert(0, bytes);
-        if (SortTail(text, start == 0, last, tail)) {
-            break;
-        }
-        block = std::min<std::size_t>(block * 2, 16u * 1024 * 1024);
-    }
+    const std::int64_t size = FileSize(file);
+    CTailStart tail;
+    const bool read =
+        size >= 0 &&
+        (last == 0 || (FindTailStart(file, size, last, tail) && ForEachFrom(file, tail, last, each)));
     std::fclose(file);
-    if (failed) {
-        tail = CLogTail();
+    if (!read) {
         why = Format(translate("DownloadRecord", "下载记录无法读取 %1。"), {ShownPath(path)});
         return false;
     }
+    torn = tail.torn;
     return true;
+}
+
+bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& tail, std::string& why,
+                         bool& missing) {
+    tail = CLogTail();
+    const bool read = ForEachLastLogRecord(
+        path, last, [&tail](const std::vector<std::string>& fields) { tail.rows.push_back(fields); },
+        tail.torn, why, missing);
+    if (!read) {
+        tail = CLogTail();
+    }
+    return read;
 }
 
 bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,12 @@ struct CLogTail {
 // or there is no log yet (missing set then).
 bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& tail, std::string& why,
                          bool& missing);
+
+// ReadDownloadLogTail giving each record to each as it is read, oldest first, instead of keeping them: the
+// memory it takes does not grow with last.
+bool ForEachLastLogRecord(const std::string& path, std::size_t last,
+                          const std::function<void(const std::vector<std::string>&)>& each, std::size_t& torn,
+                          std::string& why, bool& missing);
 
 // Every record of the log at path (ReadDownloadLogTail without a limit).
 bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,

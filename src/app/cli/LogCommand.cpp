@@ -45,15 +45,9 @@ std::string Shown(const std::vector<std::string>& row, int column) {
 } // namespace
 
 int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
-    // Read from the end: only the lines shown are read, however long the log has grown.
-    CLogTail tail;
-    std::string why;
-    bool missing = false;
-    if (!ReadDownloadLogTail(kDownloadLogPath, static_cast<std::size_t>(request.m_nLast), tail, why,
-                             missing)) {
-        Refuse(QString::fromStdString(why));
-    }
-    for (const std::vector<std::string>& row : tail.rows) {
+    // Read from the end, each record printed as it is read: only the lines shown are read, and none is
+    // kept, however long the log has grown.
+    const auto print = [&out](const std::vector<std::string>& row) {
         const std::string image = Shown(row, kLength).empty()
                                       ? Utf8(QCoreApplication::translate("CommandLine", "没有数据"))
                                       : Utf8(QCoreApplication::translate("CommandLine", "%1 字节，CRC-32 %2")
@@ -65,12 +59,20 @@ int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err)
             << Shown(row, kPort) << "  "
             << QCoreApplication::translate("XmodemSender", outcome.c_str()).toStdString() << "  " << image
             << "  " << Shown(row, kDuration) << " ms\n";
+    };
+    std::size_t torn = 0;
+    std::string why;
+    bool missing = false;
+    if (!ForEachLastLogRecord(kDownloadLogPath, static_cast<std::size_t>(request.m_nLast), print, torn, why,
+                              missing)) {
+        out.flush();
+        Refuse(QString::fromStdString(why));
     }
     out.flush();
-    if (tail.torn > 0) {
+    if (torn > 0) {
         err << kProgram << ": "
             << Utf8(QCoreApplication::translate("CommandLine", "跳过了 %1 行不完整的记录。")
-                        .arg(static_cast<qulonglong>(tail.torn)))
+                        .arg(static_cast<qulonglong>(torn)))
             << '\n';
         err.flush();
     }
