@@ -292,6 +292,18 @@ TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
         EXPECT_EQ(tail.torn, c.torn) << "last " << c.last;
     }
     EXPECT_EQ(Tail(2).rows.front(), RecordFields(twoLines));
+
+    // A torn line that left a quote open (an old copy appended behind it) joins the lines before it into
+    // one piece as the quotes are counted: each of its lines is taken alone, and the last ones are found
+    // in it.
+    WriteLog("\xEF\xBB\xBF" + CsvLine(RecordHeader()) + CsvLine(RecordFields(Numbered(1))) +
+             CsvLine(RecordFields(Numbered(2))) + "T8,\"open\r\n" + CsvLine(RecordFields(Numbered(3))));
+    const CLogTail two = Tail(2);
+    ASSERT_EQ(two.rows.size(), 2u);
+    EXPECT_EQ(two.rows[0], RecordFields(Numbered(2)));
+    EXPECT_EQ(two.rows[1], RecordFields(Numbered(3)));
+    EXPECT_EQ(two.torn, 1u);
+    EXPECT_EQ(Tail(3).rows.front(), RecordFields(Numbered(1)));
 }
 
 // A log far longer than what is read at first: the reader goes back block by block.
