@@ -137,6 +137,23 @@ TEST_F(ShareProgram, ReadsGbkAndUtf8WithoutItsMark) {
         << forced.m_strErr;
 }
 
+// A file of UTF-8 rows and GBK rows (two files pasted together) would import one half as mojibake: it is
+// refused naming the rows, and read as one encoding only when --encoding says which.
+TEST_F(ShareProgram, MixedEncodingsAreRefusedNamingTheRowsUnlessTheEncodingIsGiven) {
+    // The UTF-8 of 松下 is valid GBK too: read as GBK the whole file would import it as other characters.
+    m_folder.Write("in.csv", std::string("松下,PT-LB,9600,NONE,AA,,,\r\n") +
+                                 "\xB0\xAE\xC6\xD5\xC9\xFA,\xCD\xB6\xD3\xB0\xBB\xFA,9600,NONE,BB,,,\r\n");
+    const CRun mixed = RunQarvex({"import", "in.csv"});
+    EXPECT_EQ(mixed.m_nExit, 2);
+    EXPECT_TRUE(Contains(mixed.m_strErr, "文件混用了两种编码：第 1 行是 UTF-8 文本，第 2 行只能读作 GBK"))
+        << mixed.m_strErr;
+    EXPECT_TRUE(Library().empty());
+
+    const CRun forced = RunQarvex({"import", "in.csv", "--encoding", "gbk", "--dry-run"});
+    EXPECT_EQ(forced.m_nExit, 0) << forced.m_strErr;
+    EXPECT_TRUE(Contains(forced.m_strOut, "第 2 行 品牌“爱普生”型号“投影机”：新增")) << forced.m_strOut;
+}
+
 TEST_F(ShareProgram, EachOutcomeExitsWithItsStatusAndOnlyADoneImportWrites) {
     Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
     const std::string same = "Epson,EB-X41,9600,NONE,AA,,,\r\n";
