@@ -626,12 +626,14 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
       把代码库（或一个品牌）导出为 CSV（UTF-8，带 BOM）：每个型号一行，品牌、型号、波特率、校验、
       开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；
       退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。
+      文件为 - 时写到标准输出；符号链接、文件夹、管道或设备不会被写入或替换。
 </source>
         <translation>  qarvex export FILE.csv [--brand BRAND]
       exports the code library (or one brand) as CSV (UTF-8 with BOM): one row per model with
       brand, model, baud, parity and the power on, power off, VGA and HDMI codes. A model that
       fails the check is left out, with one line on stderr; exit status: 0 all exported, 1 some
-      models left out (the rest written), 2 nothing written.
+      models left out (the rest written), 2 nothing written. FILE - writes to standard output;
+      a symbolic link, folder, pipe or device is never written or replaced.
 </translation>
     </message>
     <message>
