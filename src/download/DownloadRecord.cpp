@@ -306,7 +306,7 @@ std::string AppendRecordLine(const std::string& path, const CDownloadRecord& rec
 enum class LineKind { Skipped, Record, Torn };
 
 LineKind KindOf(const std::string& line, std::vector<std::string>& fields) {
-    if (line == "\n" || line == "\r\n") {
+    if (line.empty() || line == "\n" || line == "\r\n") {
         return LineKind::Skipped;
     }
     std::vector<CCsvRecord> records;

@@ -304,6 +304,15 @@ TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
     EXPECT_EQ(two.rows[1], RecordFields(Numbered(3)));
     EXPECT_EQ(two.torn, 1u);
     EXPECT_EQ(Tail(3).rows.front(), RecordFields(Numbered(1)));
+
+    // A log with nothing in it yet, or only its mark and header.
+    for (const std::string& empty :
+         {std::string(), std::string("\xEF\xBB\xBF"), "\xEF\xBB\xBF" + CsvLine(RecordHeader())}) {
+        WriteLog(empty);
+        const CLogTail none = Tail(10);
+        EXPECT_TRUE(none.rows.empty()) << empty;
+        EXPECT_EQ(none.torn, 0u) << empty;
+    }
 }
 
 // A log far longer than what is read at first: the reader goes back block by block.
