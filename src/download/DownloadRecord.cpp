@@ -218,11 +218,14 @@ bool EndsInsideQuotes(const std::string& text) {
 }
 
 // What goes before a new record so that it starts a line of its own: nothing when the file ends with its
-// line end; else the line end (the LF alone after a CR), behind a quote that closes an open field. Reads
-// the file's last line, back to its start. Returns false when the file cannot be read.
+// line end; else the line end (the LF alone after a CR), behind a quote that closes an open field. Counts
+// the quotes of the file's last line back to its start, a block at a time. Returns false when the file
+// cannot be read.
 bool LineEndBefore(std::FILE* file, std::int64_t size, std::string& prefix) {
     constexpr std::size_t kBlock = 4096;
-    std::string lastLine;
+    prefix.clear();
+    char lastByte = '\n';
+    std::size_t quotes = 0;
     std::int64_t start = size;
     while (start > 0) {
         const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(start, kBlock));
@@ -230,21 +233,23 @@ bool LineEndBefore(std::FILE* file, std::int64_t size, std::string& prefix) {
         if (!ReadAt(file, start - static_cast<std::int64_t>(take), take, block)) {
             return false;
         }
+        if (start == size) {
+            lastByte = block.back();
+            if (lastByte == '\n') {
+                return true;
+            }
+        }
         start -= static_cast<std::int64_t>(take);
-        lastLine.insert(0, block);
-        if (lastLine.back() == '\n' || block.find('\n') != std::string::npos) {
+        const std::size_t lineEnd = block.rfind('\n');
+        const std::size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+        quotes += static_cast<std::size_t>(
+            std::count(block.begin() + static_cast<std::ptrdiff_t>(from), block.end(), '"'));
+        if (lineEnd != std::string::npos) {
             break;
         }
     }
-    prefix.clear();
-    if (lastLine.empty() || lastLine.back() == '\n') {
-        return true;
-    }
-    const bool open = EndsInsideQuotes(lastLine);
-    if (open) {
-        prefix = "\"";
-    }
-    prefix += !open && lastLine.back() == '\r' ? "\n" : "\r\n";
+    const bool open = quotes % 2 != 0;
+    prefix = open ? "\"\r\n" : lastByte == '\r' ? "\n" : "\r\n";
     return true;
 }
 
