@@ -376,6 +376,14 @@ Nothing was sent to the unit.</translation>
 <context>
     <name>CommandLine</name>
     <message>
+        <source>标准输出</source>
+        <translation>standard output</translation>
+    </message>
+    <message>
+        <source>跳过了 %1 行不完整的记录。</source>
+        <translation>Skipped %1 incomplete line(s).</translation>
+    </message>
+    <message>
         <source>选项 --lang 缺少值：应为 en 或 zh。</source>
         <translation>Option --lang needs a value: en or zh.</translation>
     </message>
@@ -636,12 +644,14 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
       把代码库（或一个品牌）导出为 CSV（UTF-8，带 BOM）：每个型号一行，品牌、型号、波特率、校验、
       开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；
       退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。
+      文件为 - 时写到标准输出；符号链接、文件夹、管道或设备不会被写入或替换。
 </source>
         <translation>  qarvex export FILE.csv [--brand BRAND]
       exports the code library (or one brand) as CSV (UTF-8 with BOM): one row per model with
       brand, model, baud, parity and the power on, power off, VGA and HDMI codes. A model that
       fails the check is left out, with one line on stderr; exit status: 0 all exported, 1 some
-      models left out (the rest written), 2 nothing written.
+      models left out (the rest written), 2 nothing written. FILE - writes to standard output;
+      a symbolic link, folder, pipe or device is never written or replaced.
 </translation>
     </message>
     <message>
@@ -769,6 +779,18 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     <message>
         <source>文件既不是有效的 UTF-8 文本，也不是有效的 GBK 文本。</source>
         <translation>The file is neither valid UTF-8 nor valid GBK text.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 等</source>
+        <translation>%1 and more</translation>
+    </message>
+    <message>
+        <source>文件混用了两种编码：第 %1 行是 UTF-8 文本，第 %2 行只能读作 GBK。请把文件存成一种编码，或用 --encoding utf-8|gbk 指定。</source>
+        <translation>The file mixes two encodings: row %1 is UTF-8 text, row %2 reads only as GBK. Save the file in one encoding, or choose one with --encoding utf-8|gbk.</translation>
     </message>
 </context>
 <context>
@@ -1039,6 +1061,22 @@ Nothing was sent to the unit.</translation>
         <source>下载记录无法读取 %1。</source>
         <translation>The download log %1 cannot be read.</translation>
     </message>
+    <message>
+        <source>这是一个符号链接，下载记录只写入普通文件</source>
+        <translation>it is a symbolic link; the log is only written to a regular file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是文件夹、管道或设备），下载记录只写入普通文件</source>
+        <translation>it is no regular file (but a folder, pipe or device); the log is only written to a regular file</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接，下载记录只读取普通文件</source>
+        <translation>it is a symbolic link; the log is only read from a regular file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是文件夹、管道或设备），下载记录只读取普通文件</source>
+        <translation>it is no regular file (but a folder, pipe or device); the log is only read from a regular file</translation>
+    </message>
 </context>
 <context>
     <name>HandlerGuard</name>
@@ -1249,6 +1287,10 @@ Nothing was sent to the unit.</translation>
 </context>
 <context>
     <name>LibraryShare</name>
+    <message>
+        <source>%1 不是普通文件（而是符号链接、文件夹、管道或设备），导出只写入普通文件。</source>
+        <translation>%1 is no regular file (but a symbolic link, folder, pipe or device); an export only writes a regular file.</translation>
+    </message>
     <message>
         <source>品牌“%1”型号“%2”</source>
         <translation>brand “%1” model “%2”</translation>
