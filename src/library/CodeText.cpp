@@ -3,6 +3,7 @@
 #include "ModelCheck.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <optional>
 
 using text::Format;
@@ -110,19 +111,9 @@ std::optional<std::uint8_t> ControlByName(const std::string& name) {
     return std::nullopt;
 }
 
-// The length of the character at i as far as a refusal shows it: a whole UTF-8 sequence, else one byte.
+// The length of the character at i as far as a refusal shows it: a whole UTF-8 character, else one byte.
 std::size_t CharacterLength(const std::string& s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (i + n > s.size()) {
-        return 1;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            return 1;
-        }
-    }
-    return n;
+    return std::max<std::size_t>(1, Utf8SequenceLength(s, i));
 }
 
 // One reading of the input, as a list of bytes or as a line of text.

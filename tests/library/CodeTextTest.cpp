@@ -114,7 +114,28 @@ const CReadCase kReadCases[] = {
     {"invalid_utf8", "02 \xFF", "", 4, "\xFF"},
     {"raw_control_byte", "02\x01", "", 3, "\x01"},
     {"raw_delete", "\x7F", "", 1, "\x7F"},
+    {"raw_delete_in_quotes", "\"A\x7F\"", "", 3, "\x7F"},
+    {"overlong_utf8", "01 \xE0\x80\x80", "", 4, "\xE0"},
+    {"surrogate_utf8", "01 \xED\xA0\x80", "", 4, "\xED"},
+    {"overlong_two_bytes", "\xC1\xBF", "", 1, "\xC1"},
+    {"utf8_four_bytes", "\xF0\x9F\x98\x80", "", 1, "\xF0\x9F\x98\x80"},
+    // Where a piece ends: \x takes two digits at most, a comma in quotes is text, a number touching a
+    // bracket or a quote is no number.
+    {"escaped_hex_two_digits_in_quotes", "\"\\x414\"", "41 34", 0, ""},
+    {"escaped_hex_two_digits_in_text", "A\\x414", "41 41 34", 0, ""},
+    {"escaped_hex_then_separator", "\\x41 4", "41 04", 0, ""},
+    {"comma_in_quotes_is_text", "\"A,B\" 13", "41 2C 42 13", 0, ""},
+    {"comma_in_single_quotes_is_text", "'A,B' 13", "41 2C 42 13", 0, ""},
+    {"number_after_name_is_text", "<STX>00", "02 30 30", 0, ""},
+    {"number_before_name_is_text", "00<ETX>", "30 30 03", 0, ""},
+    {"number_after_quote_refused", "\"A\"12", "", 4, "12"},
+    {"number_before_quote_refused", "12\"A\"", "", 1, "12"},
+    {"number_after_escape_is_text", "\\x0212", "02 31 32", 0, ""},
 };
+
+void PrintTo(const CReadCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class CodeTextRead : public ::testing::TestWithParam<CReadCase> {};
 
