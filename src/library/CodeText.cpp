@@ -504,16 +504,26 @@ std::string CodeHex(const std::vector<std::uint8_t>& bytes) {
 
 std::string CodeShownText(const std::vector<std::uint8_t>& bytes) {
     std::string out;
+    bool quoted = false;
     for (const std::uint8_t b : bytes) {
-        if (b < 0x20) {
-            out += std::string("<") + kControlNames[b] + ">";
-        } else if (b == 0x7F) {
-            out += "<DEL>";
-        } else if (b >= 0x80) {
-            out += "<" + std::to_string(b) + ">";
-        } else {
-            out += static_cast<char>(b);
+        const bool printable = b >= 0x20 && b < 0x7F;
+        if (printable != quoted) {
+            out += '"';
+            quoted = printable;
         }
+        if (printable) {
+            if (b == '"' || b == '\\') {
+                out += '\\';
+            }
+            out += static_cast<char>(b);
+        } else if (const char* name = ControlByteName(b)) {
+            out += std::string("<") + name + ">";
+        } else {
+            out += "<" + std::to_string(b) + ">";
+        }
+    }
+    if (quoted) {
+        out += '"';
     }
     return out;
 }
@@ -542,6 +552,7 @@ CCodePreview PreviewCode(const std::string& text) {
         parse.bytes.empty() ? std::string(translate("CodeText", "（无代码）")) : CodeHex(parse.bytes);
     const std::string count = Format(translate("CodeText", "%1/%2 字节"),
                                      {std::to_string(parse.bytes.size()), std::to_string(kMaxCodeBytes)});
-    preview.textLine = parse.bytes.empty() ? count : CodeShownText(parse.bytes) + "  " + count;
+    // The count first, so that a long code's text never pushes it out of the field.
+    preview.textLine = parse.bytes.empty() ? count : count + "  " + CodeShownText(parse.bytes);
     return preview;
 }

@@ -182,17 +182,45 @@ TEST(CodeText, ReadsTheModelFileFormAsTodaysCheck) {
     }
 }
 
-TEST(CodeText, WritesHexAndShowsTextWithControlBytesNamed) {
-    const std::vector<std::uint8_t> bytes = {0x02, 'P',  'O',  'N',  0x03, 0x0D,
-                                             0x0A, 0x20, 0x7F, 0x80, 0xFF, 0x00};
-    EXPECT_EQ(CodeHex(bytes), "02 50 4F 4E 03 0D 0A 20 7F 80 FF 00");
-    EXPECT_EQ(CodeShownText(bytes), "<STX>PON<ETX><CR><LF> <DEL><128><255><NUL>");
+TEST(CodeText, WritesHexAndShowsTextQuotedWithControlBytesNamed) {
+    const std::vector<std::uint8_t> bytes = {0x02, 'P',  'O',  'N',  0x03, 0x0D, 0x0A, 0x20,
+                                             0x7F, 0x80, 0xFF, 0x0C, 0x00, '"',  '\\', '<'};
+    EXPECT_EQ(CodeHex(bytes), "02 50 4F 4E 03 0D 0A 20 7F 80 FF 0C 00 22 5C 3C");
+    EXPECT_EQ(CodeShownText(bytes), "<STX>\"PON\"<ETX><CR><LF>\" \"<DEL><128><255><FF><NUL>\"\\\"\\\\<\"");
     EXPECT_EQ(CodeHex({}), "");
     EXPECT_EQ(CodeShownText({}), "");
-    // The shown text of control and high bytes reads back as the same bytes.
-    const CCodeParse back = ParseCodeText(CodeShownText(bytes));
-    ASSERT_TRUE(back.ok) << DescribeRefusal(back.refusal);
-    EXPECT_EQ(back.bytes, bytes);
+}
+
+// The shown text of every byte, alone and between letters and digits, reads back as the same bytes.
+TEST(CodeText, ShownTextReadsBackAsTheSameBytes) {
+    const std::vector<std::vector<std::uint8_t>> around = {{}, {'A'}, {'1'}, {0x0D}, {0xBE}};
+    for (int b = 0; b <= 0xFF; ++b) {
+        for (const auto& before : around) {
+            for (const auto& after : around) {
+                std::vector<std::uint8_t> bytes = before;
+                bytes.push_back(static_cast<std::uint8_t>(b));
+                bytes.insert(bytes.end(), after.begin(), after.end());
+                const std::string shown = CodeShownText(bytes);
+                const CCodeParse back = ParseCodeText(shown);
+                ASSERT_TRUE(back.ok) << shown << ": " << DescribeRefusal(back.refusal);
+                ASSERT_EQ(CodeHex(back.bytes), CodeHex(bytes)) << shown;
+            }
+        }
+    }
+    // Text a manual writes comes back in the shown form, which reads as the same bytes again.
+    for (const char* typed : {"PWR ON<CR>", "%1POWR 1\\r", "12 34", "\"A,B\" 13", "<STX>00"}) {
+        const CCodeParse first = ParseCodeText(typed);
+        ASSERT_TRUE(first.ok) << typed;
+        EXPECT_EQ(ParseCodeText(CodeShownText(first.bytes)).bytes, first.bytes) << typed;
+    }
+}
+
+TEST(CodeText, PreviewKeepsTheCountBeforeTheText) {
+    const CCodePreview preview = PreviewCode("\"PWR ON\" 0D");
+    ASSERT_TRUE(preview.ok);
+    EXPECT_EQ(preview.hexLine, "50 57 52 20 4F 4E 0D");
+    EXPECT_EQ(preview.textLine, "7/125 字节  \"PWR ON\"<CR>");
+    EXPECT_EQ(PreviewCode("").textLine, "0/125 字节");
 }
 
 TEST(CodeText, DescribesARefusalWithItsPlaceAndPiece) {

@@ -202,37 +202,10 @@ TEST(TryTiming, QuietGapFollowsTheBaudRateWithAFloor) {
     }
 }
 
-TEST(TryForms, HexAndText) {
-    struct {
-        Bytes bytes;
-        const char* hex;
-        const char* text;
-    } const cases[] = {
-        {{}, "", ""},
-        {kPowerOn, "25 31 50 4F 57 52 20 31 0D", "%1POWR 1<CR>"},
-        {{0x02, 'P', 'O', 'N', 0x03}, "02 50 4F 4E 03", "<STX>PON<ETX>"},
-        {{0x1B, 0x00, 0x0A, 0x1F}, "1B 00 0A 1F", "<ESC><NUL><LF><US>"},
-        {{'<', 'C', 'R', '>'}, "3C 43 52 3E", "<3C>CR>"},
-        {{0x0C}, "0C", "<0C>"},
-        {{0x7F, 0x80, 0xA5, 0xFF}, "7F 80 A5 FF", "<7F><80><A5><FF>"},
-        {{' ', '~', '>'}, "20 7E 3E", " ~>"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CodeHex(c.bytes), c.hex);
-        EXPECT_EQ(TextForm(c.bytes), c.text) << c.hex;
-    }
-}
-
-TEST(TryForms, ControlNamesAreTheCodeReadersOwn) {
-    for (int b = 0; b < 0x20; ++b) {
-        if (b == 0x0C) {
-            continue; // written <0C>: its name FF would read as the byte FFh
-        }
-        const Bytes bytes{'A', static_cast<std::uint8_t>(b)};
-        const CCodeParse parse = ParseCodeText(TextForm(bytes));
-        ASSERT_TRUE(parse.ok) << TextForm(bytes);
-        EXPECT_EQ(parse.bytes, bytes) << TextForm(bytes);
-    }
+TEST(TryForms, BothFormsAreTheCodeReadersHexAndText) {
+    EXPECT_EQ(BothForms(kPowerOn), "25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>");
+    EXPECT_EQ(BothForms({0x0C, 0xBE, 0xFF}), "0C BE FF | <FF><190><255>");
+    EXPECT_EQ(BothForms({}), " | ");
 }
 
 TEST(TryLog, LinesOfEachOutcome) {
@@ -245,8 +218,8 @@ TEST(TryLog, LinesOfEachOutcome) {
     replied.waitMs = 2000;
     EXPECT_EQ(TryLogLines(replied, sent),
               (std::vector<std::string>{
-                  "10:42:13.120 发送 25 31 50 4F 57 52 20 31 0D | %1POWR 1<CR>",
-                  "10:42:13.168 回复（48 ms）25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>"}));
+                  "10:42:13.120 发送 25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>",
+                  "10:42:13.168 回复（48 ms）25 31 50 4F 57 52 3D 4F 4B 0D | \"%1POWR=OK\"<CR>"}));
 
     CTryOutcome silentThenLate;
     silentThenLate.sent = {0x0D};
@@ -256,7 +229,7 @@ TEST(TryLog, LinesOfEachOutcome) {
     silentThenLate.firstLateMs = 2180;
     EXPECT_EQ(TryLogLines(silentThenLate, sent),
               (std::vector<std::string>{"10:42:13.120 发送 0D | <CR>", "10:42:15.120 没有回复（2000 ms 内）",
-                                        "10:42:15.300 回复（2180 ms）4F 4B | OK（迟到）"}));
+                                        "10:42:15.300 回复（2180 ms）4F 4B | \"OK\"（迟到）"}));
 
     CTryOutcome gone;
     gone.sent = {0x0D};
