@@ -126,6 +126,7 @@ const CReadCase kReadCases[] = {
     {"escaped_hex_then_separator", "\\x41 4", "41 04", 0, ""},
     {"comma_in_quotes_is_text", "\"A,B\" 13", "41 2C 42 13", 0, ""},
     {"comma_in_single_quotes_is_text", "'A,B' 13", "41 2C 42 13", 0, ""},
+    {"comma_after_escaped_quote_is_text", "\"A\\\"B,C\" 13", "41 22 42 2C 43 13", 0, ""},
     {"number_after_name_is_text", "<STX>00", "02 30 30", 0, ""},
     {"number_before_name_is_text", "00<ETX>", "30 30 03", 0, ""},
     {"number_after_quote_refused", "\"A\"12", "", 4, "12"},
