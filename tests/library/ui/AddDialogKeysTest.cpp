@@ -4,6 +4,7 @@
 #include "CodeText.h"
 #include "LanguageScope.h"
 #include "LibraryDialogFixture.h"
+#include "ModelCheck.h"
 #include "Text.h"
 
 #include <QApplication>
@@ -44,14 +45,22 @@ TEST_F(AddDialogKeys, OpensInTheBrandFieldAndTabRunsTopToBottom) {
     EXPECT_EQ(order, expected);
 }
 
+// Given a brand (from the main window's selection, or with the model opened for 修改 and 复制), the
+// model's name comes next.
 TEST_F(AddDialogKeys, OpensInTheModelFieldWhenTheBrandIsGiven) {
-    BAND_ADD dlg;
-    dlg.PrefillBrand("Epson");
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    EXPECT_EQ(FocusedId(dlg), IDC_ADD_MODEL);
-    QTest::keyClicks(QApplication::focusWidget(), "EB-X41");
-    EXPECT_EQ(static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_ADD_MODEL))->text(), "EB-X41");
+    for (const BAND_ADD::Mode mode : {BAND_ADD::Mode::Add, BAND_ADD::Mode::Edit, BAND_ADD::Mode::Duplicate}) {
+        BAND_ADD dlg;
+        if (mode == BAND_ADD::Mode::Add) {
+            dlg.PrefillBrand("Epson");
+        } else {
+            dlg.OpenModel(mode, "Epson", "EB", CModelText{"9600", "0", "0D", "", "", ""});
+        }
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        EXPECT_EQ(FocusedId(dlg), IDC_ADD_MODEL) << static_cast<int>(mode);
+        QTest::keyClicks(QApplication::focusWidget(), "-X41");
+        EXPECT_TRUE(static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_ADD_MODEL))->text().endsWith("-X41"));
+    }
 }
 
 // A refusal wraps at the field's width and is cut with … where its box ends; the preview's and the
