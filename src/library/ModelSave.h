@@ -15,6 +15,7 @@ enum class SaveFailure {
     CreateModel,  // the staged model file could not be created (description: the file layer's)
     BadTemplate,  // the template lacks one of the six keys or has a value (description: CheckTemplate's)
     BadModel,     // the filled file fails the check (description: CheckModel's, naming the model)
+    OtherNames,   // the file to save over has other names (description: OtherNamesProblem's)
 };
 
 struct CSaveResult {
@@ -46,3 +47,21 @@ private:
     bool m_bCreated = false;
     bool m_bKeep = false;
 };
+
+// Where a save over the model file at path writes: the file a symbolic link at path points to (the link
+// stays a link and every name of that file sees the new values), else path itself.
+std::string EditTarget(const std::string& path);
+
+// Why the regular file at path is not saved over when it has other names as well (hard links), naming
+// it; else an empty string. A save renames a new file into place, which would leave the other names with
+// the old bytes: the one file would silently become two.
+std::string OtherNamesProblem(const std::string& path);
+
+// Saving a model file edited, as 修改 saves it and import --replace too: the bytes of openedPath with only
+// their six values changed (ReplaceModelValues: other lines, line ends and encoding stay), staged beside
+// EditTarget(modelPath) with the mode of the file it replaces (when there is one), checked as a download
+// will check it and renamed into place. shownModel is the model's name as messages show it (UTF-8).
+// Returns OtherNames for a file with hard links and BadModel when the result fails the check (nothing is
+// written then); a file that cannot be read or written throws CFileError.
+CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                const std::string& shownModel, const CModelValues& values);
