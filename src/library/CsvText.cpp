@@ -1,6 +1,7 @@
 #include "CsvText.h"
 
 #include "Gbk.h"
+#include "ModelCheck.h"
 #include "ModelFile.h"
 #include "Translate.h"
 
@@ -128,37 +129,13 @@ std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& rec
 bool IsValidUtf8(const std::string& bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
-            continue;
-        }
-        std::size_t n = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;  // no overlong form
-            high = c == 0xED ? 0x9F : 0xBF; // no surrogate
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+        } else if (const std::size_t n = Utf8SequenceLength(bytes, i); n > 0) {
+            i += n;
         } else {
             return false;
         }
-        if (i + n >= bytes.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= n; ++k) {
-            const unsigned char t = static_cast<unsigned char>(bytes[i + k]);
-            if (k == 1 ? (t < low || t > high) : (t & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += n + 1;
     }
     return true;
 }

@@ -115,12 +115,12 @@ TEST(ProgramLanguage, TheLocaleOrLangChoosesTheLanguageOfEveryMessage) {
         {"C.UTF-8", {"list", "--lang=en"}, english},
         {"en_US.UTF-8", {"--lang", "zh", "list"}, chinese},
         // A value that names no language is refused in the locale's language.
-        {"en_US.UTF-8", {"--lang", "fr", "list"}, "Invalid --lang value “fr”"},
+        {"en_US.UTF-8", {"--lang", "fr", "list"}, "Invalid --lang value \"fr\""},
         {"C.UTF-8", {"list", "--lang"}, "选项 --lang 缺少值"},
         // The plain C++ cores' messages too, with their arguments in the English order.
         {"C.UTF-8",
          {"--lang", "en", "hex", "0x"},
-         "character 1 “0x”: 0x must be followed by one or two hex digits."},
+         "character 1 \"0x\": 0x must be followed by one or two hex digits."},
         {"en_US.UTF-8", {"image", "--brand", "X", "--model", "Y"}, english},
     };
     for (const CCase& c : cases) {

@@ -317,15 +317,15 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
 
     EXPECT_FALSE(Button(*window, IDC_TRY_VGA)->isEnabled()) << "the model has no VGA command";
     EXPECT_EQ(Edit(*window, IDC_TRY_VGA_CODE)->text(), "（没有命令）");
-    EXPECT_EQ(Edit(*window, IDC_TRY_POWER_ON_CODE)->text(), "25 31 50 4F 57 52 20 31 0D | %1POWR 1<CR>");
+    EXPECT_EQ(Edit(*window, IDC_TRY_POWER_ON_CODE)->text(), "25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>");
     struct Case {
         int button;
         QByteArray code;
         const char* sentLine;
     } const cases[] = {
-        {IDC_TRY_POWER_ON, "%1POWR 1\r", "发送 25 31 50 4F 57 52 20 31 0D | %1POWR 1<CR>"},
-        {IDC_TRY_POWER_OFF, "%1POWR 0\r", "发送 25 31 50 4F 57 52 20 30 0D | %1POWR 0<CR>"},
-        {IDC_TRY_HDMI, "\x02HDMI\x03", "发送 02 48 44 4D 49 03 | <STX>HDMI<ETX>"},
+        {IDC_TRY_POWER_ON, "%1POWR 1\r", "发送 25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>"},
+        {IDC_TRY_POWER_OFF, "%1POWR 0\r", "发送 25 31 50 4F 57 52 20 30 0D | \"%1POWR 0\"<CR>"},
+        {IDC_TRY_HDMI, "\x02HDMI\x03", "发送 02 48 44 4D 49 03 | <STX>\"HDMI\"<ETX>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentLine);
@@ -340,7 +340,7 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
     const QStringList replies = LogText(*window).split('\n').filter("回复（");
     ASSERT_EQ(replies.size(), 3) << LogText(*window).toStdString();
     for (const QString& reply : replies) {
-        EXPECT_TRUE(reply.endsWith("）4F 4B 0D | OK<CR>")) << reply.toStdString();
+        EXPECT_TRUE(reply.endsWith("）4F 4B 0D | \"OK\"<CR>")) << reply.toStdString();
         EXPECT_FALSE(reply.contains("迟到")) << reply.toStdString();
     }
     // QARVEX_SHOTS=<folder> keeps a picture of the window with its log.
@@ -370,7 +370,7 @@ TEST_F(TryWindowTest, AReplySplitOverChunksIsOneReply) {
     EXPECT_GE(look, 3);
     const QStringList replies = LogText(*window).split('\n').filter("回复");
     ASSERT_EQ(replies.size(), 1) << LogText(*window).toStdString();
-    EXPECT_TRUE(replies[0].endsWith("25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>"))
+    EXPECT_TRUE(replies[0].endsWith("25 31 50 4F 57 52 3D 4F 4B 0D | \"%1POWR=OK\"<CR>"))
         << replies[0].toStdString();
 }
 
@@ -393,7 +393,7 @@ TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
 
     // The window keeps listening: what the projector says afterwards is shown, marked late.
     m_pty.Write("LATE\r");
-    EXPECT_TRUE(PumpUntil([&] { return LogText(*window).contains("4C 41 54 45 0D | LATE<CR>"); }))
+    EXPECT_TRUE(PumpUntil([&] { return LogText(*window).contains("4C 41 54 45 0D | \"LATE\"<CR>"); }))
         << LogText(*window).toStdString();
     EXPECT_TRUE(LogText(*window).split('\n').last().contains("迟到")) << LogText(*window).toStdString();
 
@@ -402,7 +402,7 @@ TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
     Button(*window, IDC_TRY_POWER_OFF)->click();
     const QStringList last = LogText(*window).split('\n').mid(LogText(*window).count('\n') - 2);
     ASSERT_EQ(last.size(), 3) << LogText(*window).toStdString();
-    EXPECT_TRUE(last[0].contains("45 41 52 4C 59 0D | EARLY<CR>") && last[0].contains("迟到"))
+    EXPECT_TRUE(last[0].contains("45 41 52 4C 59 0D | \"EARLY\"<CR>") && last[0].contains("迟到"))
         << last[0].toStdString();
     EXPECT_TRUE(last[1].contains("发送 25 31 50 4F 57 52 20 30 0D")) << last[1].toStdString();
     EXPECT_TRUE(last[2].endsWith("没有回复（750 ms 内）")) << last[2].toStdString();
@@ -628,7 +628,7 @@ TEST_F(TryWindowOnTheSimulator, HearsTheModelsCodeAtTheModelsRateAndGetsThePortB
         const QString log = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(IDC_TRY_LOG))->toPlainText();
         const QStringList replies = log.split('\n').filter("回复（");
         ASSERT_EQ(replies.size(), 1) << log.toStdString();
-        EXPECT_TRUE(replies[0].endsWith("）25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>"))
+        EXPECT_TRUE(replies[0].endsWith("）25 31 50 4F 57 52 3D 4F 4B 0D | \"%1POWR=OK\"<CR>"))
             << log.toStdString();
 
         window->close();
@@ -656,7 +656,7 @@ TEST_F(TryWindowOnTheSimulator, AnAnswerWrittenInPiecesIsOneReply) {
     const QString log = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(IDC_TRY_LOG))->toPlainText();
     const QStringList replies = log.split('\n').filter("回复");
     ASSERT_EQ(replies.size(), 1) << log.toStdString();
-    EXPECT_TRUE(replies[0].endsWith("）02 48 44 4D 49 03 | <STX>HDMI<ETX>")) << log.toStdString();
+    EXPECT_TRUE(replies[0].endsWith("）02 48 44 4D 49 03 | <STX>\"HDMI\"<ETX>")) << log.toStdString();
 }
 
 } // namespace
