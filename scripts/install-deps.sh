@@ -2,6 +2,7 @@
 # Installs the Debian packages Qarvex needs to build, test and run that are not installed yet:
 # scripts/install-deps.sh [PACKAGE...]   (packages given: those instead of the usual list)
 # Uses sudo when not run as root. Installs nothing when everything is there.
+# The screenshot scripts need xvfb (Xvfb), x11-utils (xwininfo), x11-apps (xwd), xdotool and imagemagick.
 set -euo pipefail
 
 packages=("$@")
@@ -10,7 +11,7 @@ packages=("$@")
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang
     fonts-noto-cjk fonts-wqy-microhei
-    lrzsz socat xvfb xauth x11-apps imagemagick desktop-file-utils appstream man-db
+    lrzsz socat xvfb xauth x11-apps x11-utils xdotool imagemagick desktop-file-utils appstream man-db
 )
 
 missing=()
