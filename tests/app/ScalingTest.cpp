@@ -239,6 +239,36 @@ TEST_F(Scaling, TheMainWindowIsNeverSmallerThanAt100PercentAndFitsTheScreen) {
         << ScreenName();
 }
 
+TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
+    // The first brand: a model without parity (pseudo-terminals take none).
+    m_folder.Write("232Code/Acer/Demo.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01 02\r\n");
+    CPty pty;
+    const QString port = QString::fromStdString(pty.SlavePath());
+    CQarvexDlg dlg(nullptr, QStringList{port});
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    dlg.move(available.topLeft() + QPoint(10, 10));
+    dlg.show();
+    ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+    ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+    ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
+    dlg.OnTryProjector();
+    CTryWindow* window = dlg.TryWindow();
+    ASSERT_NE(window, nullptr) << m_boxes.Texts().join('|').toStdString();
+    ASSERT_TRUE(window->isVisible());
+    const QRect main = dlg.frameGeometry();
+    const QRect test = window->frameGeometry();
+    EXPECT_TRUE(available.contains(test)) << ScreenName();
+    if (available.width() - main.right() + available.left() > test.width()) {
+        EXPECT_FALSE(main.intersects(test)) << ScreenName();
+        EXPECT_EQ(test.left(), main.right() + 1);
+        EXPECT_EQ(test.top(), main.top());
+    } else {
+        // No room beside: at the screen's right edge, the main window's codes as much in view as can be.
+        EXPECT_EQ(test.right(), available.right()) << ScreenName();
+    }
+    window->close();
+}
+
 // Each window of the program, in each language, with its longest texts.
 class ScalingWindows : public Scaling, public ::testing::WithParamInterface<UiLanguage> {
 protected:
