@@ -7,6 +7,7 @@
 #include "Chrome.h"
 #include "DialogControls.h"
 #include "DialogUnits.h"
+#include "FileDialogs.h"
 #include "LanguageScope.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -267,6 +270,38 @@ TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
         EXPECT_EQ(test.right(), available.right()) << ScreenName();
     }
     window->close();
+}
+
+TEST_F(Scaling, TheFileDialogsFitTheScreenWithTheirButtons) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            looked = true;
+            EXPECT_TRUE(available.contains(dialog->frameGeometry()))
+                << ScreenName() << ": " << RectText(dialog->frameGeometry()).toStdString();
+            const QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
+            int shown = 0;
+            for (const QAbstractButton* button : buttons) {
+                if (button->isVisible() && !button->text().isEmpty()) {
+                    ++shown;
+                    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(available.contains(onScreen)) << button->text().toStdString();
+                }
+            }
+            EXPECT_GE(shown, 2) << "the accepting and cancelling buttons";
+            KeepShot(*dialog, save ? "save-file" : "open-file");
+            dialog->reject();
+        });
+        const QString chosen =
+            save ? FileDialogs().SaveFileName(nullptr, "导出代码库", "library.csv", "CSV (*.csv)")
+                 : FileDialogs().OpenFileName(nullptr, "导入代码库", "CSV (*.csv)");
+        EXPECT_TRUE(looked);
+        EXPECT_TRUE(chosen.isEmpty());
+    }
 }
 
 // Each window of the program, in each language, with its longest texts.
