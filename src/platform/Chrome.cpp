@@ -2,10 +2,13 @@
 // the picture brush of the main dialog.
 #include "Chrome.h"
 
+#include "DialogUnits.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include <QPolygonF>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
@@ -226,6 +230,62 @@ void UseShrunkStyle(QWidget& window, double shrink) {
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         widget->setStyle(style);
     }
+}
+
+namespace {
+
+// The object name of the scroll area that holds a client area too large for the screen.
+const char kClientScrollArea[] = "clientArea";
+
+} // namespace
+
+bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available) {
+    const QSize client = window.size();
+    if (FitsOnScreen(client, available)) {
+        return false;
+    }
+    auto* area = new QScrollArea(&window);
+    area->setObjectName(QString::fromLatin1(kClientScrollArea));
+    area->setFrameShape(QFrame::NoFrame);
+    // The scroll bars in their own colours, not the window's picture.
+    area->setPalette(DialogPalette());
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* page = new QWidget;
+    // The page is in the window before the controls move to it, so that their focus chain stays as it is.
+    area->setWidget(page);
+    area->viewport()->setAutoFillBackground(false);
+    page->setFixedSize(client);
+    page->setFont(window.font());
+    page->setPalette(window.palette());
+    page->setAutoFillBackground(window.autoFillBackground());
+    for (QWidget* control : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control == area || control->isWindow()) {
+            continue;
+        }
+        const bool hidden = control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        // In the order of the children, which keeps the frames under their controls.
+        control->setParent(page);
+        control->setVisible(!hidden);
+    }
+    const QSize room = available - kFrameAllowance;
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    QSize shown = client;
+    if (client.height() > room.height()) {
+        shown.rwidth() += bar;
+    }
+    if (client.width() > room.width()) {
+        shown.rheight() += bar;
+    }
+    shown = shown.boundedTo(room);
+    window.setFixedSize(shown);
+    area->setGeometry(QRect(QPoint(0, 0), shown));
+    return true;
+}
+
+QWidget& ClientArea(QWidget& window) {
+    auto* area =
+        window.findChild<QScrollArea*>(QString::fromLatin1(kClientScrollArea), Qt::FindDirectChildrenOnly);
+    return area && area->widget() ? *area->widget() : window;
 }
 
 void UseDialogStyle() {

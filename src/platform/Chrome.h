@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPalette>
 
+class QDialog;
 class QStyle;
 class QWidget;
 
@@ -46,6 +47,14 @@ QStyle* ShrunkDialogStyle(double shrink);
 // Gives window and every widget inside it (the lists of its combo boxes too) ShrunkDialogStyle(shrink);
 // nothing where shrink is 1 or more.
 void UseShrunkStyle(QWidget& window, double shrink);
+// Where window's client area (its size and the controls that are its children) does not fit the
+// screen's available area with a frame even at 100 % (FitDialogUnits goes no smaller), the controls go
+// into a scroll area that fills the window, and the window takes the size the screen has room for.
+// Returns whether the client area scrolls. Call it once the controls have their colours.
+bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available);
+// The widget that holds a window's controls: the scroll area's page where the client area scrolls, else
+// the window itself.
+QWidget& ClientArea(QWidget& window);
 // Makes kDialogStyle the style of the whole application and DialogPalette its palette (for the message
 // boxes and menus too); call it before the first window is created.
 void UseDialogStyle();

@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
@@ -218,7 +220,9 @@ TEST_F(Scaling, TheScreenIsTheOneAskedFor) {
 
 TEST_F(Scaling, TheMainWindowIsNeverSmallerThanAt100PercentAndFitsTheScreen) {
     CQarvexDlg dlg;
-    const QSize device = dlg.size() * Ratio();
+    dlg.show();
+    QWidget& client = ClientArea(dlg);
+    const QSize device = client.size() * Ratio();
     EXPECT_GE(device.width(), 606 - 1) << ScreenName();
     EXPECT_GE(device.height(), 626 - 1) << ScreenName();
     // At the screen's scale where that fits, else no smaller than needed: one more step of the units would
@@ -226,6 +230,20 @@ TEST_F(Scaling, TheMainWindowIsNeverSmallerThanAt100PercentAndFitsTheScreen) {
     const CDialogUnits natural = CDialogUnits::AtLogicalDpi(ScreenLogicalDpi());
     if (FitsOnScreen(natural.Size({404, 417}), Available())) {
         EXPECT_EQ(dlg.size(), natural.Size({404, 417}));
+        EXPECT_EQ(&client, &dlg) << "nothing scrolls";
+    } else if (!FitsOnScreen(client.size(), Available())) {
+        // Not even 100 % fits: the window fits the screen, and its client area scrolls to every control.
+        EXPECT_NE(&client, &dlg);
+        EXPECT_TRUE(FitsOnScreen(dlg.size(), Available())) << ScreenName();
+        auto* area = qobject_cast<QScrollArea*>(client.parentWidget()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), client.height() - area->viewport()->height());
+        // The lowest control, scrolled to.
+        QWidget* count = dlg.GetDlgItem(IDC_UNIT_COUNT);
+        EXPECT_EQ(count->window(), &dlg);
+        area->ensureWidgetVisible(count, 0, 0);
+        const QRect shown(count->mapTo(area->viewport(), QPoint(0, 0)), count->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << RectText(shown).toStdString();
     } else if (device.height() > 626 + 1) {
         EXPECT_TRUE(FitsOnScreen(dlg.size(), Available()));
         // The units one step larger than the window's would not fit.
@@ -322,7 +340,7 @@ TEST_P(ScalingWindows, NoControlsOverlapAndEveryTextFitsItsBoxInTheMainWindow) {
     ASSERT_EQ(EditOf(dlg, IDC_POWER_ON)->text(), "BE EF 03 06 00 BA D2 01 00 00 60 01 00");
     ASSERT_EQ(ComboOf(dlg, IDC_PARITY).GetCurSel(), 2);
     LabelOf(dlg, IDC_PORT_LAMP)->setPixmap(dlg.Port().LampPicture(true));
-    const QStringList faults = LayoutFaults(dlg);
+    const QStringList faults = LayoutFaults(ClientArea(dlg));
     EXPECT_TRUE(faults.isEmpty()) << ScreenName() << ":\n" << faults.join('\n').toStdString();
     KeepShot(dlg, "main-" + QString::fromStdString(LanguageName(GetParam())));
 }
