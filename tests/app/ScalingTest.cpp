@@ -362,7 +362,7 @@ TEST_P(ScalingWindows, NoControlsOverlapAndEveryTextFitsItsBoxInTheTestWindow) {
     CNoTryHost host;
     CTryWindow window(host);
     window.show();
-    const QStringList faults = LayoutFaults(window);
+    const QStringList faults = LayoutFaults(ClientArea(window));
     EXPECT_TRUE(faults.isEmpty()) << ScreenName() << ":\n" << faults.join('\n').toStdString();
     EXPECT_TRUE(FitsOnScreen(window.size(), Available())) << ScreenName();
     KeepShot(window, "try-" + QString::fromStdString(LanguageName(GetParam())));

@@ -69,6 +69,8 @@ CTryWindow::CTryWindow(CTryHost& host, QWidget* parent) : QDialog(parent), m_pan
     setFont(DialogFont(9, m_units->Scale96() / dpi));
     setFixedSize(m_units->Size(templateSize));
     m_items = CreateTemplateControls(*this, *m_units, kTryTemplate);
+    // Where even 100 % does not fit the screen, the client area scrolls.
+    ScrollClientAreaWhereItDoesNotFit(*this, ScreenAvailableSize());
 
     m_log = static_cast<QPlainTextEdit*>(m_items.value(IDC_TRY_LOG));
     m_other = static_cast<QLineEdit*>(m_items.value(IDC_TRY_OTHER));
