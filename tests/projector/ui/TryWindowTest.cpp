@@ -351,6 +351,48 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
 }
 
+TEST_F(TryWindowTest, EachCodeFieldKeepsItsStartInViewAfterItsCommandWasSent) {
+    // Codes longer than their fields (a Hitachi's), sent by a click on their buttons as a user does it.
+    m_folder.Write("232Code/Demo/Long.ini", "BaudRate=19200\r\nParity=0\r\n"
+                                            "Open=BE EF 03 06 00 BA D2 01 00 00 60 01 00\r\n"
+                                            "Close=BE EF 03 06 00 2A D3 01 00 00 60 00 00\r\n"
+                                            "Rgb=BE EF 03 06 00 FE D2 01 00 00 20 00 00\r\n"
+                                            "Define=BE EF 03 06 00 0E D2 01 00 00 20 03 00\r\n");
+    ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(-1);
+    ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+    LoadModel("Long");
+    CTryWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Edit(*window, IDC_TRY_WAIT)->setText("20");
+    CScriptedProjector projector(m_pty);
+    // The character at the left edge of a field's text, as the field is drawn (drawing scrolls it).
+    const auto firstShown = [](QLineEdit* field) {
+        field->grab();
+        return field->cursorPositionAt(QPoint(field->contentsRect().left() + 2, field->height() / 2));
+    };
+    const int buttons[] = {IDC_TRY_POWER_ON, IDC_TRY_POWER_OFF, IDC_TRY_VGA, IDC_TRY_HDMI};
+    const int codes[] = {IDC_TRY_POWER_ON_CODE, IDC_TRY_POWER_OFF_CODE, IDC_TRY_VGA_CODE, IDC_TRY_HDMI_CODE};
+    for (int code : codes) {
+        QLineEdit* field = Edit(*window, code);
+        ASSERT_TRUE(field->text().startsWith("BE EF 03 06")) << field->text().toStdString();
+        ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width())
+            << "nothing to scroll";
+    }
+    for (int button : buttons) {
+        QTest::mouseClick(Button(*window, button), Qt::LeftButton);
+        for (int code : codes) {
+            EXPECT_EQ(firstShown(Edit(*window, code)), 0) << "field " << code << " after button " << button;
+        }
+    }
+    // Tabbing through a field and on leaves it at its start too.
+    QLineEdit* field = Edit(*window, IDC_TRY_POWER_ON_CODE);
+    field->setFocus(Qt::TabFocusReason);
+    Button(*window, IDC_TRY_POWER_OFF)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(firstShown(field), 0);
+}
+
 TEST_F(TryWindowTest, AReplySplitOverChunksIsOneReply) {
     LoadModel("Worked");
     CTryWindow* window = OpenWindow();
