@@ -140,6 +140,27 @@ public:
         return it->second;
     }
 
+    // The names a brand (NameField::Brand) or a model of brand would stand beside, as the disk gives them.
+    std::vector<std::string> NamesBeside(NameField field, const std::string& brand) {
+        bool exists = false;
+        const std::string folder = field == NameField::Brand ? std::string() : BrandFolder(brand, exists);
+        std::vector<std::string> names;
+        if (field == NameField::Brand || exists) {
+            for (const CListedName& name : field == NameField::Brand ? m_brands : Models(folder)) {
+                names.push_back(name.bytes);
+            }
+        }
+        return names;
+    }
+
+    CNameText Text() const {
+        CNameText names = m_text.names;
+        if (!names.gbkToUtf8) {
+            names.gbkToUtf8 = m_text.gbkToUtf8;
+        }
+        return names;
+    }
+
 private:
     std::string m_strRoot;
     const CShareText& m_text;
@@ -202,7 +223,8 @@ void PlanRow(CImportRow& row, const CCsvRecord& record, CLibraryNames& library,
     const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &row.brand},
                                                               {NameField::Model, &row.model}};
     for (const auto& [field, name] : names) {
-        if (std::string refusal = CheckName(field, *name); !refusal.empty()) {
+        if (std::string refusal = CheckTypedName(field, *name, library.NamesBeside(field, row.brand), library.Text());
+            !refusal.empty()) {
             row.why = refusal;
             return;
         }
@@ -264,7 +286,7 @@ std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8) {
     if (IsValidUtf8(bytes) || !gbkToUtf8) {
         return bytes;
     }
-    return gbkToUtf8(bytes);
+    return NameAsText(bytes, gbkToUtf8);
 }
 
 const std::vector<std::string>& ShareColumns() {

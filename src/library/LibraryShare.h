@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CsvText.h"
+#include "LibraryFiles.h"
 #include "ModelFile.h"
 #include "Translate.h"
 
@@ -19,6 +20,8 @@ struct CShareText {
     GbkDecoder gbkToUtf8 = nullptr;
     // True when the name text a sorts before b in the lists' order; none: byte order.
     std::function<bool(const std::string& a, const std::string& b)> before;
+    // What the check of the names a file brings needs (CheckTypedName); none: those checks are left out.
+    CNameText names;
 };
 
 // A name as text: valid UTF-8 as it is, anything else read as GBK.
@@ -96,7 +99,7 @@ struct CImportPlan {
 // Reads the CSV bytes and decides for every row what an import into the library at root would do, without
 // writing anything. A first row with the column names is the header; rows with every field empty are
 // ignored. Each row is refused for: a column count other than eight, a brand or model name the Add dialog
-// would refuse (CheckName), values that fail the check (CheckModel; parity as a name or its digit), a model
+// would refuse (CheckTypedName, among the library's names), values that fail the check (CheckModel; parity as a name or its digit), a model
 // named by another row too (every such row), or a model of the library with other values unless replace.
 // A model whose values equal the file's is Same and is not written. templatePath must be a usable template
 // when anything is to be written.
