@@ -116,7 +116,11 @@ namespace {
 char32_t NextCodePoint(const std::string& text, std::size_t& i) {
     const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(i);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length <= 1 || i + length > text.size() || !IsValidUtf8(text.substr(i, length))) {
         ++i;
         return lead;
@@ -136,8 +140,9 @@ bool IsBlankCodePoint(char32_t cp) {
 // Characters that take no room on the screen: a name holding one looks like a name without it.
 bool IsInvisibleCodePoint(char32_t cp) {
     return cp == 0x00AD || cp == 0x034F || cp == 0x061C || cp == 0x115F || cp == 0x1160 || cp == 0x180E ||
-           (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) ||
-           (cp >= 0x2066 && cp <= 0x206F) || cp == 0x3164 || cp == 0xFEFF || cp == 0xFFA0;
+           (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x206F) || cp == 0x3164 || cp == 0xFEFF ||
+           cp == 0xFFA0;
 }
 
 struct CCodePointRun {
@@ -238,8 +243,8 @@ std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
     return text;
 }
 
-std::string CheckTypedName(NameField field, const std::string& typed, const std::vector<std::string>& existing,
-                           const CNameText& text) {
+std::string CheckTypedName(NameField field, const std::string& typed,
+                           const std::vector<std::string>& existing, const CNameText& text) {
     if (FindExisting(typed, existing, text)) {
         return {};
     }
@@ -275,8 +280,9 @@ std::string CheckTypedName(NameField field, const std::string& typed, const std:
         }
     }
     if (!twin.empty()) {
-        return Format(translate("LibraryFiles", "%1“%2”与已有的“%3”只是 Unicode 的写法不同；请使用已有的名称。"),
-                      {what, ShownValue(typed), twin});
+        return Format(
+            translate("LibraryFiles", "%1“%2”与已有的“%3”只是 Unicode 的写法不同；请使用已有的名称。"),
+            {what, ShownValue(typed), twin});
     }
     if (text.toGbk) {
         std::string gbk;

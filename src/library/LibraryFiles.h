@@ -32,7 +32,7 @@ bool IsSinglePathPart(const std::string& name);
 // What the core needs of the text layer above it to read names as text and to judge the names a user
 // types (all text UTF-8). A member left nullptr skips what it serves.
 struct CNameText {
-    GbkDecoder gbkToUtf8 = nullptr;                              // GBK bytes as text
+    GbkDecoder gbkToUtf8 = nullptr;                               // GBK bytes as text
     std::string (*normalized)(const std::string& text) = nullptr; // the text in Unicode form NFC
     // The text in GBK (code page 936); false when a character of it has no GBK form.
     bool (*toGbk)(const std::string& text, std::string& gbk) = nullptr;
@@ -50,8 +50,8 @@ std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
 // name), and for differing from an existing name only by such blanks and marks or by Unicode
 // normalisation; a refusal that matches an existing name names it. Returns an empty string when the name
 // can be used.
-std::string CheckTypedName(NameField field, const std::string& typed, const std::vector<std::string>& existing,
-                           const CNameText& text);
+std::string CheckTypedName(NameField field, const std::string& typed,
+                           const std::vector<std::string>& existing, const CNameText& text);
 
 // The bytes a typed name (checked by CheckTypedName) stands for in its folder: the existing name's own bytes
 // when it is one (the first whose bytes, else whose text, it is), else the typed name in the library's

@@ -223,7 +223,8 @@ void PlanRow(CImportRow& row, const CCsvRecord& record, CLibraryNames& library,
     const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &row.brand},
                                                               {NameField::Model, &row.model}};
     for (const auto& [field, name] : names) {
-        if (std::string refusal = CheckTypedName(field, *name, library.NamesBeside(field, row.brand), library.Text());
+        if (std::string refusal =
+                CheckTypedName(field, *name, library.NamesBeside(field, row.brand), library.Text());
             !refusal.empty()) {
             row.why = refusal;
             return;

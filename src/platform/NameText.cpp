@@ -32,8 +32,8 @@ bool ToGbk(const std::string& text, std::string& gbk) {
     const std::wstring wide = QString::fromStdString(text).toStdWString();
     const int size = static_cast<int>(wide.size());
     BOOL usedDefault = FALSE;
-    const int length = ::WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr,
-                                             &usedDefault);
+    const int length = ::WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0,
+                                             nullptr, &usedDefault);
     if (length <= 0 || usedDefault) {
         return false;
     }
