@@ -1202,8 +1202,8 @@ Nothing was sent to the unit.</translation>
         <translation>%1 cannot contain invisible characters (such as a byte-order mark, a zero-width space or a direction mark); the existing name is &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>%1“%2”与已有的“%3”只是 Unicode 的写法不同；请使用已有的名称。</source>
-        <translation>%1 &quot;%2&quot; differs from the existing &quot;%3&quot; only in its Unicode form; use the existing name.</translation>
+        <source>%1“%2”与已有的“%3”看起来一样，只是空格、看不见的字符或 Unicode 的写法不同；请使用已有的名称。</source>
+        <translation>%1 &quot;%2&quot; looks the same as the existing &quot;%3&quot;: they differ only in blanks, invisible characters or Unicode form; use the existing name.</translation>
     </message>
     <message>
         <source>%1中的“%2”没有 GBK 编码：旧版程序和按代码页 936 读取名称的程序都打不开这样的名称。</source>

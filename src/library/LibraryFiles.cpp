@@ -280,9 +280,9 @@ std::string CheckTypedName(NameField field, const std::string& typed,
         }
     }
     if (!twin.empty()) {
-        return Format(
-            translate("LibraryFiles", "%1“%2”与已有的“%3”只是 Unicode 的写法不同；请使用已有的名称。"),
-            {what, ShownValue(typed), twin});
+        return Format(translate("LibraryFiles", "%1“%2”与已有的“%3”看起来一样，只是空格、看不见的字符或 "
+                                                "Unicode 的写法不同；请使用已有的名称。"),
+                      {what, ShownValue(typed), twin});
     }
     if (text.toGbk) {
         std::string gbk;

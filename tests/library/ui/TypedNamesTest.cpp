@@ -120,7 +120,7 @@ const RefusedCase kRefusedCases[] = {
      "Epson",
      "N", "看不见的字符（如字节顺序标记、零宽空格或方向标记）；已有的名称是“Epson”"},
     {"zero_width_space", "Ep\xE2\x80\x8Bson", "N", "看不见的字符"},
-    {"decomposed_form", "Cafe\xCC\x81", "N", "与已有的“Caf\xC3\xA9”只是 Unicode 的写法不同"},
+    {"decomposed_form", "Cafe\xCC\x81", "N", "与已有的“Caf\xC3\xA9”看起来一样"},
     {"blank_after_model", "Epson", "EB-X41 ", "型号名称不能以空格开头或结尾；已有的名称是“EB-X41”"},
     {"outside_gbk", "\xED\x95\x9C\xEA\xB5\xAD", "N", "品牌名称中的“\xED\x95\x9C”没有 GBK 编码"},
     {"emoji_model", "Epson", "EB\xF0\x9F\x98\x80", "型号名称中的“\xF0\x9F\x98\x80”没有 GBK 编码"},

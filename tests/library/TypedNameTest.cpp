@@ -1,0 +1,79 @@
+// The check of a typed name among the names of its folder, names as text, and Windows names in UTF-8.
+#include "FileNames.h"
+#include "LibraryFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text layer played by tables: GBK for 中文, a GBK form for anything but Hangul and emoji.
+std::string FakeGbkToUtf8(const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            out += bytes[i];
+        } else if (bytes.compare(i, 2, "\xD6\xD0") == 0) {
+            out += "中";
+            ++i;
+        } else if (bytes.compare(i, 2, "\xCE\xC4") == 0) {
+            out += "文";
+            ++i;
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+    }
+    return out;
+}
+
+bool FakeToGbk(const std::string& text, std::string& gbk) {
+    gbk = text;
+    const auto lead = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+    return lead != 0xED && lead != 0xEA && lead != 0xF0;
+}
+
+const CNameText kText{&FakeGbkToUtf8, nullptr, &FakeToGbk};
+
+TEST(NameAsText, KeepsUtf8ReadsGbkAndEscapesWhatIsNeither) {
+    EXPECT_EQ(NameAsText("Epson", &FakeGbkToUtf8), "Epson");
+    EXPECT_EQ(NameAsText("中文", &FakeGbkToUtf8), "中文");
+    EXPECT_EQ(NameAsText("\xD6\xD0\xCE\xC4", &FakeGbkToUtf8), "中文");
+    EXPECT_EQ(NameAsText("A\xFE", &FakeGbkToUtf8), "A\\xFE");
+    EXPECT_EQ(NameAsText("\xD6\xD0\xFF"
+                         "B",
+                         &FakeGbkToUtf8),
+              "中\\xFFB");
+    EXPECT_EQ(NameAsText("\x80", nullptr), "\\x80");
+}
+
+TEST(TypedName, ANameOfTheFolderIsKeptUncheckedAndAnyOtherIsChecked) {
+    const std::vector<std::string> existing = {"\xD6\xD0\xCE\xC4", "Epson ", "X.ini"};
+    // Names on disk, by their bytes or their text, stay as they are.
+    for (const char* name : {"中文", "\xD6\xD0\xCE\xC4", "Epson ", "X.ini"}) {
+        EXPECT_EQ(CheckTypedName(NameField::Model, name, existing, kText), "") << name;
+    }
+    EXPECT_EQ(TypedNameBytes("中文", existing, "", kText), "\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(TypedNameBytes("新", existing, "", kText), "新");
+#ifndef _WIN32
+    // A new name in a GBK folder takes the folder's form (the fake's GBK is the text itself).
+    std::string gbk;
+    EXPECT_EQ(TypedNameBytes("新", existing, "\xD6\xD0\xCE\xC4", kText), (FakeToGbk("新", gbk), gbk));
+#endif
+    EXPECT_NE(CheckTypedName(NameField::Model, "Y.ini", existing, kText), "");
+    EXPECT_NE(CheckTypedName(NameField::Brand, "Epson", existing, kText).find("与已有的“Epson ”看起来一样"),
+              std::string::npos);
+    EXPECT_NE(CheckTypedName(NameField::Brand, "\xED\x95\x9C", {}, kText).find("没有 GBK 编码"),
+              std::string::npos);
+    // Without the text layer's GBK no name is refused for it.
+    EXPECT_EQ(CheckTypedName(NameField::Brand, "\xED\x95\x9C", {}, CNameText{}), "");
+}
+
+TEST(Utf16NameText, GivesUtf8OrFailsOnALoneSurrogate) {
+    std::string text;
+    EXPECT_TRUE(Utf16NameText(u"中文 \U0001F600", text));
+    EXPECT_EQ(text, "中文 \xF0\x9F\x98\x80");
+    EXPECT_FALSE(Utf16NameText(std::u16string(u"a") + char16_t(0xD800) + u"b", text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(Utf16NameText(std::u16string(1, char16_t(0xDC00)), text));
+}
+
+} // namespace
