@@ -173,7 +173,10 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
     bool brandExists = false;
     row.brandFolder = library.BrandFolder(row.brand, brandExists);
     const CListedName* listed = brandExists ? FindNamed(library.Models(row.brandFolder), row.model) : nullptr;
-    row.modelPath = ModelPath(row.brandFolder, listed ? listed->bytes : row.model);
+    // A new model takes the library's form: in a GBK brand folder its name is GBK too.
+    const std::string folderName = row.brandFolder.substr(row.brandFolder.find_last_of('/') + 1);
+    row.modelPath = ModelPath(
+        row.brandFolder, listed ? listed->bytes : TypedNameBytes(row.model, {}, folderName, library.Text()));
     const EntryType type = TypeOf(row.modelPath, true);
     if (type == EntryType::None && TypeOf(row.modelPath, false) == EntryType::None) {
         row.action = ImportAction::Add;

@@ -447,6 +447,22 @@ std::string FakeNfc(const std::string& text) {
     return text == "Cafe\xCC\x81" ? "Caf\xC3\xA9" : text;
 }
 
+#ifndef _WIN32
+bool FakeToGbk(const std::string& text, std::string& gbk) {
+    gbk = text == "投影机" ? "\xCD\xB6\xD3\xB0\xBB\xFA" : text;
+    return true;
+}
+
+TEST_F(Share, ANewModelInAGbkBrandFolderIsNamedInGbk) {
+    Write("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/Old.ini", "BaudRate=9600\r\nParity=0\r\n");
+    m_text.names.toGbk = &FakeToGbk;
+    CImportPlan plan = Plan(Csv({{"爱普生", "投影机", "9600", "0", "", "", "", ""}}));
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_TRUE(fs::exists(Native("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/\xCD\xB6\xD3\xB0\xBB\xFA.ini")));
+    EXPECT_FALSE(fs::exists(Native("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/投影机.ini")));
+}
+#endif
+
 TEST_F(Share, ImportRefusesNamesThatOnlyLookLikeTheLibrarysOwn) {
     Add("b", "Epson", "EB-X41", {"9600", "NONE", "", "", "", ""});
     Add("b", "Caf\xC3\xA9", "M", {"9600", "NONE", "", "", "", ""});
