@@ -248,8 +248,10 @@ std::string CheckTypedName(NameField field, const std::string& typed,
     if (FindExisting(typed, existing, text)) {
         return {};
     }
-    if (std::string refusal = CheckName(field, typed); !refusal.empty()) {
-        return refusal;
+    // Blanks and look-alikes first: on Windows a trailing blank is refused by CheckName too, without
+    // naming the library's name it resembles.
+    if (typed.empty()) {
+        return CheckName(field, typed);
     }
     const std::string what = FieldText(field);
     // The existing name this one only looks like.
@@ -283,6 +285,9 @@ std::string CheckTypedName(NameField field, const std::string& typed,
         return Format(translate("LibraryFiles", "%1“%2”与已有的“%3”看起来一样，只是空格、看不见的字符或 "
                                                 "Unicode 的写法不同；请使用已有的名称。"),
                       {what, ShownValue(typed), twin});
+    }
+    if (std::string refusal = CheckName(field, typed); !refusal.empty()) {
+        return refusal;
     }
     if (text.toGbk) {
         std::string gbk;

@@ -99,10 +99,10 @@ struct CImportPlan {
 // Reads the CSV bytes and decides for every row what an import into the library at root would do, without
 // writing anything. A first row with the column names is the header; rows with every field empty are
 // ignored. Each row is refused for: a column count other than eight, a brand or model name the Add dialog
-// would refuse (CheckTypedName, among the library's names), values that fail the check (CheckModel; parity as
-// a name or its digit), a model named by another row too (every such row), or a model of the library with
-// other values unless replace. A model whose values equal the file's is Same and is not written. templatePath
-// must be a usable template when anything is to be written.
+// would refuse (CheckName), values that fail the check (CheckModel; parity as a name or its digit), a model
+// named by another row too (every such row), or a model of the library with other values unless replace.
+// A model whose values equal the file's is Same and is not written. templatePath must be a usable template
+// when anything is to be written. Names are checked among the library's own names (CheckTypedName).
 CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
                        const CImportOptions& options, const CShareText& text);
 
