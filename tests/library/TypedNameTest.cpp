@@ -1,8 +1,12 @@
 // The check of a typed name among the names of its folder, names as text, and Windows names in UTF-8.
+#include "CodeLibrary.h"
 #include "FileNames.h"
 #include "LibraryFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -75,5 +79,38 @@ TEST(Utf16NameText, GivesUtf8OrFailsOnALoneSurrogate) {
     EXPECT_EQ(text, "");
     EXPECT_FALSE(Utf16NameText(std::u16string(1, char16_t(0xDC00)), text));
 }
+
+#ifdef _WIN32
+// A Windows name may hold a lone surrogate, which has no UTF-8 form: the listing leaves it out and says so.
+TEST(Utf16NameText, AListingLeavesOutANameThatCannotBeText) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("qarvex-surrogate-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::wstring lone = L"a";
+    lone += wchar_t(0xD800);
+    lone += L"b.ini";
+    for (const std::wstring& name : {lone, std::wstring(L"good.ini")}) {
+        std::FILE* file = _wfopen((folder.native() + L"\\" + name).c_str(), L"wb");
+        if (!file) {
+            // Wine keeps names in UTF-8 on its Unix side and takes no such name; Windows does.
+            std::filesystem::remove_all(folder);
+            GTEST_SKIP() << "this file system takes no name with a lone surrogate";
+        }
+        std::fclose(file);
+    }
+    std::vector<CFolderEntry> entries;
+    std::error_code ec;
+    ListFolder(NameText(folder), entries, ec);
+    EXPECT_EQ(ec, std::make_error_code(std::errc::illegal_byte_sequence));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "good.ini");
+    std::vector<std::string> names;
+    EXPECT_NO_THROW(ListModelFiles(NameText(folder), names));
+    EXPECT_EQ(names, std::vector<std::string>{"good"});
+    std::filesystem::remove_all(folder);
+}
+#endif
 
 } // namespace

@@ -153,6 +153,19 @@ TEST_P(RefusedName, IsSaidAndNothingIsCreated) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedName, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(TypedNames, NewNamesWithAGbkFormAreTakenAsTyped) {
+    for (const char* brand : {"Caf\xC3\xA9 2", "爱普生", "NEC Ｐ"}) {
+        BAND_ADD dlg;
+        FieldOf(dlg, IDC_ADD_BRAND)->setText(QString::fromUtf8(brand));
+        FieldOf(dlg, IDC_ADD_MODEL)->setText("EB 1");
+        static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_BAUD))->setCurrentIndex(3);
+        static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->setCurrentIndex(0);
+        static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
+        EXPECT_TRUE(m_boxes.shown.empty()) << brand << ": " << m_boxes.Texts().join("|").toStdString();
+        EXPECT_TRUE(fs::exists("232Code/" + std::string(brand) + "/EB 1.ini")) << brand;
+    }
+}
+
 TEST_F(TypedNames, NamesAlreadyOnDiskStayAsTheyAre) {
     // A brand with a blank behind it and a model file of the model "EB.ini", made by hand.
     WriteModel("NEC ", "EB.ini.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01\r\n");
