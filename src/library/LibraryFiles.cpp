@@ -10,6 +10,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #ifdef _WIN32
 #include <io.h>
@@ -194,22 +196,6 @@ std::string EscapedByte(unsigned char c) {
     return std::string("\\x") + digits[c >> 4] + digits[c & 0xF];
 }
 
-// The existing name (bytes) whose bytes, else whose text, typed is; nullptr when none.
-const std::string* FindExisting(const std::string& typed, const std::vector<std::string>& existing,
-                                const CNameText& text) {
-    for (const std::string& name : existing) {
-        if (name == typed) {
-            return &name;
-        }
-    }
-    for (const std::string& name : existing) {
-        if (NameAsText(name, text.gbkToUtf8) == typed) {
-            return &name;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
@@ -243,11 +229,38 @@ std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
     return text;
 }
 
+CFolderNames::CFolderNames(const std::vector<std::string>& names, const CNameText& text) : m_text(text) {
+    for (const std::string& bytes : names) {
+        const std::string shown = NameAsText(bytes, text.gbkToUtf8);
+        m_bytes.insert(bytes);
+        m_byText.emplace(shown, bytes);
+        m_byLook.emplace(LookOf(shown, text), shown);
+    }
+}
+
+const std::string* CFolderNames::Find(const std::string& typed) const {
+    if (const auto it = m_bytes.find(typed); it != m_bytes.end()) {
+        return &*it;
+    }
+    const auto it = m_byText.find(typed);
+    return it == m_byText.end() ? nullptr : &it->second;
+}
+
+const std::string* CFolderNames::LookingLike(const std::string& name) const {
+    const auto it = m_byLook.find(LookOf(name, m_text));
+    return it == m_byLook.end() ? nullptr : &it->second;
+}
+
 std::string CheckTypedName(NameField field, const std::string& typed,
                            const std::vector<std::string>& existing, const CNameText& text) {
-    if (FindExisting(typed, existing, text)) {
+    return CheckTypedName(field, typed, CFolderNames(existing, text));
+}
+
+std::string CheckTypedName(NameField field, const std::string& typed, const CFolderNames& folder) {
+    if (folder.Find(typed)) {
         return {};
     }
+    const CNameText& text = folder.Text();
     // Blanks and look-alikes first: on Windows a trailing blank is refused by CheckName too, without
     // naming the library's name it resembles.
     if (typed.empty()) {
@@ -255,15 +268,8 @@ std::string CheckTypedName(NameField field, const std::string& typed,
     }
     const std::string what = FieldText(field);
     // The existing name this one only looks like.
-    const std::string look = LookOf(typed, text);
-    std::string twin;
-    for (const std::string& name : existing) {
-        const std::string shown = NameAsText(name, text.gbkToUtf8);
-        if (LookOf(shown, text) == look) {
-            twin = ShownValue(shown);
-            break;
-        }
-    }
+    const std::string* lookAlike = folder.LookingLike(typed);
+    const std::string twin = lookAlike ? ShownValue(*lookAlike) : std::string();
     const std::vector<CCodePointRun> points = CodePoints(typed);
     if (IsBlankCodePoint(points.front().cp) || IsBlankCodePoint(points.back().cp)) {
         return twin.empty() ? Format(translate("LibraryFiles", "%1不能以空格开头或结尾。"), {what})
@@ -305,9 +311,15 @@ std::string CheckTypedName(NameField field, const std::string& typed,
 
 std::string TypedNameBytes(const std::string& typed, const std::vector<std::string>& existing,
                            const std::string& folderName, const CNameText& text) {
-    if (const std::string* found = FindExisting(typed, existing, text)) {
+    return TypedNameBytes(typed, CFolderNames(existing, text), folderName);
+}
+
+std::string TypedNameBytes(const std::string& typed, const CFolderNames& folder,
+                           const std::string& folderName) {
+    if (const std::string* found = folder.Find(typed)) {
         return *found;
     }
+    const CNameText& text = folder.Text();
 #ifndef _WIN32
     // On Windows every name is text; on Linux a folder copied from Windows keeps its names in GBK.
     std::string gbk;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // ---- What the user types ----
@@ -42,6 +44,26 @@ struct CNameText {
 // byte that is no part of a GBK character is written as \xHH, so that no byte is dropped from what is shown.
 std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
 
+// The names of one folder (bytes as the file system gives them), found by their bytes, their text and their
+// look (without blanks at the ends and invisible characters, in form NFC) in constant time, for the check
+// of many typed names against one folder (an import).
+class CFolderNames {
+public:
+    CFolderNames() = default;
+    CFolderNames(const std::vector<std::string>& names, const CNameText& text);
+    // The name whose bytes, else whose text, is typed (the first of names when several); nullptr when none.
+    const std::string* Find(const std::string& typed) const;
+    // The text of the name that looks like name; nullptr when none.
+    const std::string* LookingLike(const std::string& name) const;
+    const CNameText& Text() const { return m_text; }
+
+private:
+    CNameText m_text;
+    std::unordered_set<std::string> m_bytes;
+    std::unordered_map<std::string, std::string> m_byText; // text -> bytes
+    std::unordered_map<std::string, std::string> m_byLook; // look -> text
+};
+
 // Checks a brand or model name the user typed (Add, 修改, import; UTF-8 text) among the names its folder
 // holds (existing, as the file system gives them). A name whose bytes or text is one of them is that name,
 // kept as it is, and passes unchecked. Any other is a new name: refused for what CheckName refuses, for
@@ -52,12 +74,15 @@ std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
 // can be used.
 std::string CheckTypedName(NameField field, const std::string& typed,
                            const std::vector<std::string>& existing, const CNameText& text);
+std::string CheckTypedName(NameField field, const std::string& typed, const CFolderNames& folder);
 
 // The bytes a typed name (checked by CheckTypedName) stands for in its folder: the existing name's own bytes
 // when it is one (the first whose bytes, else whose text, it is), else the typed name in the library's
 // form: in GBK in a folder whose own name (folderName, bytes) is GBK, as typed elsewhere.
 std::string TypedNameBytes(const std::string& typed, const std::vector<std::string>& existing,
                            const std::string& folderName, const CNameText& text);
+std::string TypedNameBytes(const std::string& typed, const CFolderNames& folder,
+                           const std::string& folderName);
 
 // ---- Loading ----
 

@@ -140,17 +140,21 @@ public:
         return it->second;
     }
 
-    // The names a brand (NameField::Brand) or a model of brand would stand beside, as the disk gives them.
-    std::vector<std::string> NamesBeside(NameField field, const std::string& brand) {
-        bool exists = false;
-        const std::string folder = field == NameField::Brand ? std::string() : BrandFolder(brand, exists);
-        std::vector<std::string> names;
-        if (field == NameField::Brand || exists) {
-            for (const CListedName& name : field == NameField::Brand ? m_brands : Models(folder)) {
-                names.push_back(name.bytes);
+    // The names a brand (NameField::Brand) or a model of brand would stand beside, read once per folder.
+    const CFolderNames& NamesBeside(NameField field, const std::string& brand) {
+        bool exists = field == NameField::Brand;
+        const std::string folder = exists ? m_strRoot : BrandFolder(brand, exists);
+        auto it = m_namesBeside.find(exists ? folder : std::string());
+        if (it == m_namesBeside.end()) {
+            std::vector<std::string> names;
+            if (field == NameField::Brand) {
+                ListBrandFolders(folder, names);
+            } else if (exists) {
+                ListModelFiles(folder, names);
             }
+            it = m_namesBeside.emplace(exists ? folder : std::string(), CFolderNames(names, Text())).first;
         }
-        return names;
+        return it->second;
     }
 
     CNameText Text() const {
@@ -164,6 +168,8 @@ public:
 private:
     std::string m_strRoot;
     const CShareText& m_text;
+    std::unordered_map<std::string, CFolderNames>
+        m_namesBeside; // by folder; "" for a brand not in the library
     std::vector<CListedName> m_brands;
     std::map<std::string, std::vector<CListedName>> m_models;
 };
@@ -176,7 +182,8 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
     // A new model takes the library's form: in a GBK brand folder its name is GBK too.
     const std::string folderName = row.brandFolder.substr(row.brandFolder.find_last_of('/') + 1);
     row.modelPath = ModelPath(
-        row.brandFolder, listed ? listed->bytes : TypedNameBytes(row.model, {}, folderName, library.Text()));
+        row.brandFolder,
+        listed ? listed->bytes : TypedNameBytes(row.model, CFolderNames({}, library.Text()), folderName));
     const EntryType type = TypeOf(row.modelPath, true);
     if (type == EntryType::None && TypeOf(row.modelPath, false) == EntryType::None) {
         row.action = ImportAction::Add;
@@ -226,8 +233,7 @@ void PlanRow(CImportRow& row, const CCsvRecord& record, CLibraryNames& library,
     const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &row.brand},
                                                               {NameField::Model, &row.model}};
     for (const auto& [field, name] : names) {
-        if (std::string refusal =
-                CheckTypedName(field, *name, library.NamesBeside(field, row.brand), library.Text());
+        if (std::string refusal = CheckTypedName(field, *name, library.NamesBeside(field, row.brand));
             !refusal.empty()) {
             row.why = refusal;
             return;
