@@ -168,8 +168,8 @@ public:
 private:
     std::string m_strRoot;
     const CShareText& m_text;
-    std::unordered_map<std::string, CFolderNames>
-        m_namesBeside; // by folder; "" for a brand not in the library
+    // The names beside a brand or model, by folder ("" for a brand the library lacks).
+    std::unordered_map<std::string, CFolderNames> m_namesBeside;
     std::vector<CListedName> m_brands;
     std::map<std::string, std::vector<CListedName>> m_models;
 };
