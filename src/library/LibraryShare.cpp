@@ -167,9 +167,9 @@ public:
 
 private:
     std::string m_strRoot;
-    const CShareText& m_text;
     // The names beside a brand or model, by folder ("" for a brand the library lacks).
     std::unordered_map<std::string, CFolderNames> m_namesBeside;
+    const CShareText& m_text;
     std::vector<CListedName> m_brands;
     std::map<std::string, std::vector<CListedName>> m_models;
 };
