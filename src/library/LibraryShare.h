@@ -20,7 +20,8 @@ struct CShareText {
     GbkDecoder gbkToUtf8 = nullptr;
     // True when the name text a sorts before b in the lists' order; none: byte order.
     std::function<bool(const std::string& a, const std::string& b)> before;
-    // What the check of the names a file brings needs (CheckTypedName); none: those checks are left out.
+    // What the check of the names a file brings, among the library's own (CheckTypedName), needs; none:
+    // those checks are left out.
     CNameText names;
 };
 
@@ -102,7 +103,7 @@ struct CImportPlan {
 // would refuse (CheckName), values that fail the check (CheckModel; parity as a name or its digit), a model
 // named by another row too (every such row), or a model of the library with other values unless replace.
 // A model whose values equal the file's is Same and is not written. templatePath must be a usable template
-// when anything is to be written. Names are checked among the library's own names (CheckTypedName).
+// when anything is to be written.
 CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
                        const CImportOptions& options, const CShareText& text);
 
