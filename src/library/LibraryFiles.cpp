@@ -180,7 +180,10 @@ std::string LookOf(const std::string& name, const CNameText& text) {
             look += name.substr(points[k].start, points[k].end - points[k].start);
         }
     }
-    return text.normalized && IsValidUtf8(look) ? text.normalized(look) : look;
+    // ASCII is in form NFC as it is: most names need no call into the text layer.
+    const bool ascii =
+        std::all_of(look.begin(), look.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return text.normalized && !ascii && IsValidUtf8(look) ? text.normalized(look) : look;
 }
 
 bool IsGbkLead(unsigned char c) {
