@@ -1241,6 +1241,30 @@ Nothing was sent to the unit.</translation>
         <source>没有找到文件 %1。文件夹中显示为“%2”的文件不是“%3”，所以没有删除。</source>
         <translation>The file %1 was not found. The file shown as &quot;%2&quot; in the folder is not &quot;%3&quot;, so it was not deleted.</translation>
     </message>
+    <message>
+        <source>%1不能以空格开头或结尾。</source>
+        <translation>%1 must not begin or end with a blank.</translation>
+    </message>
+    <message>
+        <source>%1不能以空格开头或结尾；已有的名称是“%2”。</source>
+        <translation>%1 must not begin or end with a blank; the existing name is &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>%1不能包含看不见的字符（如字节顺序标记、零宽空格或方向标记）。</source>
+        <translation>%1 cannot contain invisible characters (such as a byte-order mark, a zero-width space or a direction mark).</translation>
+    </message>
+    <message>
+        <source>%1不能包含看不见的字符（如字节顺序标记、零宽空格或方向标记）；已有的名称是“%2”。</source>
+        <translation>%1 cannot contain invisible characters (such as a byte-order mark, a zero-width space or a direction mark); the existing name is &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>%1“%2”与已有的“%3”看起来一样，只是空格、看不见的字符或 Unicode 的写法不同；请使用已有的名称。</source>
+        <translation>%1 &quot;%2&quot; looks the same as the existing &quot;%3&quot;: they differ only in blanks, invisible characters or Unicode form; use the existing name.</translation>
+    </message>
+    <message>
+        <source>%1中的“%2”没有 GBK 编码：旧版程序和按代码页 936 读取名称的程序都打不开这样的名称。</source>
+        <translation>%1 holds &quot;%2&quot;, which has no GBK form: the older program and programs that read names in code page 936 cannot open such a name.</translation>
+    </message>
 </context>
 <context>
     <name>LibraryPanel</name>

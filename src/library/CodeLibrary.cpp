@@ -79,6 +79,10 @@ bool IsModelExtensionAt(const std::string& name, std::size_t pos) {
 
 std::string StripModelExtension(const std::string& fileName) {
     const std::size_t extSize = std::string(kModelExtension).size();
+    // A model file is its name and one ".ini": "X.ini.ini" is the model "X.ini", never a second "X".
+    if (fileName.size() >= extSize && IsModelExtensionAt(fileName, fileName.size() - extSize)) {
+        return fileName.substr(0, fileName.size() - extSize);
+    }
     std::string out;
     out.reserve(fileName.size());
     std::size_t pos = 0;

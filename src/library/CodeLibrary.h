@@ -32,8 +32,9 @@ bool IsStagingNameOf(const std::string& name, const std::string& destination);
 // case, in any case (".INI" names the same file there).
 bool IsModelExtensionAt(const std::string& name, std::size_t pos);
 
-// Removes every occurrence of ".ini" (as IsModelExtensionAt finds it, left to right, no overlap) from a
-// file name.
+// The model name of a file name: a name ending in ".ini" without that one ".ini" (the name of the model
+// whose file it is); any other name with every occurrence of ".ini" (as IsModelExtensionAt finds it, left
+// to right, no overlap) removed.
 std::string StripModelExtension(const std::string& fileName);
 
 // Empties names and fills it with the brand folders of root: directories that are not hidden.
@@ -41,6 +42,6 @@ std::string StripModelExtension(const std::string& fileName);
 void ListBrandFolders(std::string root, std::vector<std::string>& names);
 
 // Empties names and fills it with every entry of the brand folder that is not a directory (hidden files
-// included) and not a staging file left by a save (IsStagingName), each with every ".ini" removed from its
+// included) and not a staging file left by a save (IsStagingName), each as StripModelExtension gives its
 // name, even when that leaves it empty.
 void ListModelFiles(std::string brandPath, std::vector<std::string>& names);

@@ -35,6 +35,54 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
     return endsInSeparator ? folder + name : folder + "/" + name;
 }
 
+namespace {
+
+void AppendUtf8(char32_t cp, std::string& text) {
+    if (cp < 0x80) {
+        text += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        text += static_cast<char>(0xC0 | (cp >> 6));
+        text += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        text += static_cast<char>(0xE0 | (cp >> 12));
+        text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (cp >> 18));
+        text += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 in UTF-8, a lone surrogate becoming replacement (or failing the whole when replacement is 0).
+bool Utf16ToUtf8(const std::u16string& name, std::string& text, char32_t replacement) {
+    text.clear();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char32_t cp = name[i];
+        const bool high = cp >= 0xD800 && cp <= 0xDBFF;
+        const bool low = cp >= 0xDC00 && cp <= 0xDFFF;
+        if (high && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (name[i + 1] - 0xDC00);
+            ++i;
+        } else if (high || low) {
+            if (replacement == 0) {
+                text.clear();
+                return false;
+            }
+            cp = replacement;
+        }
+        AppendUtf8(cp, text);
+    }
+    return true;
+}
+
+} // namespace
+
+bool Utf16NameText(const std::u16string& name, std::string& text) {
+    return Utf16ToUtf8(name, text, 0);
+}
+
 bool IsWindowsDeviceName(const std::string& name) {
     // The part before the first dot, without the spaces before that dot.
     std::string base = name.substr(0, name.find('.'));
@@ -165,7 +213,10 @@ fs::path NativePath(const std::string& path) {
 }
 
 std::string NameText(const fs::path& name) {
-    return name.u8string();
+    const std::wstring& wide = name.native();
+    std::string text;
+    Utf16ToUtf8(std::u16string(wide.begin(), wide.end()), text, 0xFFFD);
+    return text;
 }
 
 std::string ShownPath(const std::string& path) {
@@ -217,13 +268,18 @@ void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, s
         ec = Win32Error(GetLastError());
         return;
     }
+    bool untextable = false;
     do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") {
             continue;
         }
         CFolderEntry entry;
-        entry.name = NameText(fs::path(name));
+        if (!Utf16NameText(std::u16string(name.begin(), name.end()), entry.name)) {
+            // No name in the program's encoding would find this entry again.
+            untextable = true;
+            continue;
+        }
         if (IsLinkReparse(data.dwFileAttributes, data.dwReserved0)) {
             entry.type = EntryType::Link;
             // A link to a folder counts as a folder, as the directory search reports it.
@@ -238,6 +294,8 @@ void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, s
     FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
         ec = Win32Error(error);
+    } else if (untextable) {
+        ec = std::make_error_code(std::errc::illegal_byte_sequence);
     }
 }
 

@@ -17,8 +17,12 @@
 // absolute with the \\?\ prefix when it is long), the same bytes on Linux.
 std::filesystem::path NativePath(const std::string& path);
 
-// A name or path the file system gave, in the program's encoding (UTF-8 on Windows, bytes on Linux).
+// A name or path the file system gave, in the program's encoding (UTF-8 on Windows, bytes on Linux). On
+// Windows a lone surrogate, which has no UTF-8 form, becomes U+FFFD (never an exception).
 std::string NameText(const std::filesystem::path& name);
+
+// A UTF-16 name (a Windows file name) in UTF-8; false, with text empty, when it holds a lone surrogate.
+bool Utf16NameText(const std::u16string& name, std::string& text);
 
 // The path as a message shows it: with '\' as the separator on Windows, as it is on Linux.
 std::string ShownPath(const std::string& path);
@@ -47,7 +51,9 @@ struct CFolderEntry {
 };
 
 // The entries of folder in the order the file system gives them ("." and ".." left out). When the folder
-// cannot be read (or stops being readable on the way), ec says why and entries holds what came before.
+// cannot be read (or stops being readable on the way), ec says why and entries holds what came before. An
+// entry whose name cannot be text (on Windows a name holding a lone surrogate, which has no UTF-8 form) is
+// left out, and ec is std::errc::illegal_byte_sequence once the others are listed.
 void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, std::error_code& ec);
 
 // std::fopen of path (errno set on failure).

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #ifdef _WIN32
 #include <io.h>
@@ -107,6 +109,230 @@ std::string CheckName(NameField field, const std::string& name) {
 bool IsSinglePathPart(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            std::none_of(name.begin(), name.end(), [](char c) { return IsSeparator(c); });
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at i, and where the next one starts; a byte that begins no valid
+// sequence is a code point of its own (its value), so that nothing is skipped.
+char32_t NextCodePoint(const std::string& text, std::size_t& i) {
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length <= 1 || i + length > text.size() || !IsValidUtf8(text.substr(i, length))) {
+        ++i;
+        return lead;
+    }
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += length;
+    return cp;
+}
+
+bool IsBlankCodePoint(char32_t cp) {
+    return cp == U' ' || cp == 0x00A0 || cp == 0x3000;
+}
+
+// Characters that take no room on the screen: a name holding one looks like a name without it.
+bool IsInvisibleCodePoint(char32_t cp) {
+    return cp == 0x00AD || cp == 0x034F || cp == 0x061C || cp == 0x115F || cp == 0x1160 || cp == 0x180E ||
+           (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x206F) || cp == 0x3164 || cp == 0xFEFF ||
+           cp == 0xFFA0;
+}
+
+struct CCodePointRun {
+    std::size_t start;
+    std::size_t end;
+    char32_t cp;
+};
+
+std::vector<CCodePointRun> CodePoints(const std::string& text) {
+    std::vector<CCodePointRun> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t cp = NextCodePoint(text, i);
+        points.push_back({start, i, cp});
+    }
+    return points;
+}
+
+// What a name looks like: without blanks at its ends and invisible characters, in Unicode form NFC.
+std::string LookOf(const std::string& name, const CNameText& text) {
+    std::vector<CCodePointRun> points = CodePoints(name);
+    std::size_t first = 0;
+    std::size_t last = points.size();
+    while (first < last && IsBlankCodePoint(points[first].cp)) {
+        ++first;
+    }
+    while (last > first && IsBlankCodePoint(points[last - 1].cp)) {
+        --last;
+    }
+    std::string look;
+    for (std::size_t k = first; k < last; ++k) {
+        if (!IsInvisibleCodePoint(points[k].cp)) {
+            look += name.substr(points[k].start, points[k].end - points[k].start);
+        }
+    }
+    // ASCII is in form NFC as it is: most names need no call into the text layer.
+    const bool ascii =
+        std::all_of(look.begin(), look.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return text.normalized && !ascii && IsValidUtf8(look) ? text.normalized(look) : look;
+}
+
+bool IsGbkLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool IsGbkTrail(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE);
+}
+
+std::string EscapedByte(unsigned char c) {
+    const char digits[] = "0123456789ABCDEF";
+    return std::string("\\x") + digits[c >> 4] + digits[c & 0xF];
+}
+
+} // namespace
+
+std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
+    if (IsValidUtf8(bytes)) {
+        return bytes;
+    }
+    // Runs of GBK characters (ASCII and lead-trail pairs) are read whole; a byte between them is escaped.
+    std::string text;
+    std::string run;
+    const auto flush = [&] {
+        if (!run.empty()) {
+            text += gbkToUtf8 ? gbkToUtf8(run) : run;
+            run.clear();
+        }
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            run += bytes[i++];
+        } else if (gbkToUtf8 && IsGbkLead(c) && i + 1 < bytes.size() &&
+                   IsGbkTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+            run += bytes.substr(i, 2);
+            i += 2;
+        } else {
+            flush();
+            text += EscapedByte(c);
+            ++i;
+        }
+    }
+    flush();
+    return text;
+}
+
+CFolderNames::CFolderNames(const std::vector<std::string>& names, const CNameText& text) : m_text(text) {
+    for (const std::string& bytes : names) {
+        const std::string shown = NameAsText(bytes, text.gbkToUtf8);
+        m_bytes.insert(bytes);
+        m_byText.emplace(shown, bytes);
+        m_byLook.emplace(LookOf(shown, text), shown);
+    }
+}
+
+const std::string* CFolderNames::Find(const std::string& typed) const {
+    if (const auto it = m_bytes.find(typed); it != m_bytes.end()) {
+        return &*it;
+    }
+    const auto it = m_byText.find(typed);
+    return it == m_byText.end() ? nullptr : &it->second;
+}
+
+const std::string* CFolderNames::LookingLike(const std::string& name) const {
+    const auto it = m_byLook.find(LookOf(name, m_text));
+    return it == m_byLook.end() ? nullptr : &it->second;
+}
+
+std::string CheckTypedName(NameField field, const std::string& typed,
+                           const std::vector<std::string>& existing, const CNameText& text) {
+    return CheckTypedName(field, typed, CFolderNames(existing, text));
+}
+
+std::string CheckTypedName(NameField field, const std::string& typed, const CFolderNames& folder) {
+    if (folder.Find(typed)) {
+        return {};
+    }
+    const CNameText& text = folder.Text();
+    // Blanks and look-alikes first: on Windows a trailing blank is refused by CheckName too, without
+    // naming the library's name it resembles.
+    if (typed.empty()) {
+        return CheckName(field, typed);
+    }
+    const std::string what = FieldText(field);
+    // The existing name this one only looks like.
+    const std::string* lookAlike = folder.LookingLike(typed);
+    const std::string twin = lookAlike ? ShownValue(*lookAlike) : std::string();
+    const std::vector<CCodePointRun> points = CodePoints(typed);
+    if (IsBlankCodePoint(points.front().cp) || IsBlankCodePoint(points.back().cp)) {
+        return twin.empty() ? Format(translate("LibraryFiles", "%1不能以空格开头或结尾。"), {what})
+                            : Format(translate("LibraryFiles", "%1不能以空格开头或结尾；已有的名称是“%2”。"),
+                                     {what, twin});
+    }
+    for (const CCodePointRun& point : points) {
+        if (IsInvisibleCodePoint(point.cp)) {
+            return twin.empty()
+                       ? Format(translate("LibraryFiles",
+                                          "%1不能包含看不见的字符（如字节顺序标记、零宽空格或方向标记）。"),
+                                {what})
+                       : Format(translate("LibraryFiles", "%1不能包含看不见的字符（如字节顺序标记、零宽空格或"
+                                                          "方向标记）；已有的名称是“%2”。"),
+                                {what, twin});
+        }
+    }
+    if (!twin.empty()) {
+        return Format(translate("LibraryFiles", "%1“%2”与已有的“%3”看起来一样，只是空格、看不见的字符或 "
+                                                "Unicode 的写法不同；请使用已有的名称。"),
+                      {what, ShownValue(typed), twin});
+    }
+    if (std::string refusal = CheckName(field, typed); !refusal.empty()) {
+        return refusal;
+    }
+    if (text.toGbk) {
+        std::string gbk;
+        for (const CCodePointRun& point : points) {
+            const std::string character = typed.substr(point.start, point.end - point.start);
+            if (!text.toGbk(character, gbk)) {
+                return Format(translate("LibraryFiles", "%1中的“%2”没有 GBK 编码：旧版程序和按代码页 936 "
+                                                        "读取名称的程序都打不开这样的名称。"),
+                              {what, character});
+            }
+        }
+    }
+    return {};
+}
+
+std::string TypedNameBytes(const std::string& typed, const std::vector<std::string>& existing,
+                           const std::string& folderName, const CNameText& text) {
+    return TypedNameBytes(typed, CFolderNames(existing, text), folderName);
+}
+
+std::string TypedNameBytes(const std::string& typed, const CFolderNames& folder,
+                           const std::string& folderName) {
+    if (const std::string* found = folder.Find(typed)) {
+        return *found;
+    }
+    const CNameText& text = folder.Text();
+#ifndef _WIN32
+    // On Windows every name is text; on Linux a folder copied from Windows keeps its names in GBK.
+    std::string gbk;
+    if (!folderName.empty() && !IsValidUtf8(folderName) && text.toGbk && text.toGbk(typed, gbk)) {
+        return gbk;
+    }
+#else
+    (void)folderName;
+#endif
+    return typed;
 }
 
 // ---- Loading ----

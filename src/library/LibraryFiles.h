@@ -4,6 +4,7 @@
 // with the platform's separator.
 #pragma once
 
+#include "CsvText.h"
 #include "ModelCheck.h"
 #include "ModelFile.h"
 
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // ---- What the user types ----
@@ -27,6 +30,59 @@ std::string CheckName(NameField field, const std::string& name);
 
 // A name that addresses exactly one entry of its folder: not empty, not "." or "..", no separator.
 bool IsSinglePathPart(const std::string& name);
+
+// What the core needs of the text layer above it to read names as text and to judge the names a user
+// types (all text UTF-8). A member left nullptr skips what it serves.
+struct CNameText {
+    GbkDecoder gbkToUtf8 = nullptr;                               // GBK bytes as text
+    std::string (*normalized)(const std::string& text) = nullptr; // the text in Unicode form NFC
+    // The text in GBK (code page 936); false when a character of it has no GBK form.
+    bool (*toGbk)(const std::string& text, std::string& gbk) = nullptr;
+};
+
+// A name (bytes as the file system gives them) as text: valid UTF-8 as it is; else read as GBK, where each
+// byte that is no part of a GBK character is written as \xHH, so that no byte is dropped from what is shown.
+std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
+
+// The names of one folder (bytes as the file system gives them), found by their bytes, their text and their
+// look (without blanks at the ends and invisible characters, in form NFC) in constant time, for the check
+// of many typed names against one folder (an import).
+class CFolderNames {
+public:
+    CFolderNames() = default;
+    CFolderNames(const std::vector<std::string>& names, const CNameText& text);
+    // The name whose bytes, else whose text, is typed (the first of names when several); nullptr when none.
+    const std::string* Find(const std::string& typed) const;
+    // The text of the name that looks like name; nullptr when none.
+    const std::string* LookingLike(const std::string& name) const;
+    const CNameText& Text() const { return m_text; }
+
+private:
+    CNameText m_text;
+    std::unordered_set<std::string> m_bytes;
+    std::unordered_map<std::string, std::string> m_byText; // text -> bytes
+    std::unordered_map<std::string, std::string> m_byLook; // look -> text
+};
+
+// Checks a brand or model name the user typed (Add, 修改, import; UTF-8 text) among the names its folder
+// holds (existing, as the file system gives them). A name whose bytes or text is one of them is that name,
+// kept as it is, and passes unchecked. Any other is a new name: refused for what CheckName refuses, for
+// blanks at either end, for invisible characters (a byte-order mark, zero-width or direction marks), for
+// a character without a GBK form (the older program and readers in code page 936 cannot open such a
+// name), and for differing from an existing name only by such blanks and marks or by Unicode
+// normalisation; a refusal that matches an existing name names it. Returns an empty string when the name
+// can be used.
+std::string CheckTypedName(NameField field, const std::string& typed,
+                           const std::vector<std::string>& existing, const CNameText& text);
+std::string CheckTypedName(NameField field, const std::string& typed, const CFolderNames& folder);
+
+// The bytes a typed name (checked by CheckTypedName) stands for in its folder: the existing name's own bytes
+// when it is one (the first whose bytes, else whose text, it is), else the typed name in the library's
+// form: in GBK in a folder whose own name (folderName, bytes) is GBK, as typed elsewhere.
+std::string TypedNameBytes(const std::string& typed, const std::vector<std::string>& existing,
+                           const std::string& folderName, const CNameText& text);
+std::string TypedNameBytes(const std::string& typed, const CFolderNames& folder,
+                           const std::string& folderName);
 
 // ---- Loading ----
 

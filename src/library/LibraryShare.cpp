@@ -153,8 +153,35 @@ public:
         return it->second;
     }
 
+    // The names a brand (NameField::Brand) or a model of brand would stand beside, read once per folder.
+    const CFolderNames& NamesBeside(NameField field, const std::string& brand) {
+        bool exists = field == NameField::Brand;
+        const std::string folder = exists ? m_strRoot : BrandFolder(brand, exists);
+        auto it = m_namesBeside.find(exists ? folder : std::string());
+        if (it == m_namesBeside.end()) {
+            std::vector<std::string> names;
+            if (field == NameField::Brand) {
+                ListBrandFolders(folder, names);
+            } else if (exists) {
+                ListModelFiles(folder, names);
+            }
+            it = m_namesBeside.emplace(exists ? folder : std::string(), CFolderNames(names, Text())).first;
+        }
+        return it->second;
+    }
+
+    CNameText Text() const {
+        CNameText names = m_text.names;
+        if (!names.gbkToUtf8) {
+            names.gbkToUtf8 = m_text.gbkToUtf8;
+        }
+        return names;
+    }
+
 private:
     std::string m_strRoot;
+    // The names beside a brand or model, by folder ("" for a brand the library lacks).
+    std::unordered_map<std::string, CFolderNames> m_namesBeside;
     const CShareText& m_text;
     std::unique_ptr<CNameIndex> m_brands;
     std::unordered_map<std::string, CNameIndex> m_models;
@@ -250,7 +277,11 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     bool brandExists = false;
     row.brandFolder = library.BrandFolder(row.brand, brandExists);
     const std::string* listed = brandExists ? library.Models(row.brandFolder).Find(row.model) : nullptr;
-    const std::string named = ModelPath(row.brandFolder, listed ? *listed : row.model);
+    // A new model takes the library's form: in a GBK brand folder its name is GBK too.
+    const std::string folderName = row.brandFolder.substr(row.brandFolder.find_last_of('/') + 1);
+    const std::string named =
+        ModelPath(row.brandFolder,
+                  listed ? *listed : TypedNameBytes(row.model, CFolderNames({}, library.Text()), folderName));
     // A model that is a link is written through it: two rows that reach one file name one model.
     row.modelPath = brandExists ? EditTarget(named) : named;
     if (RefusedAsDuplicate(planning, index)) {
@@ -318,7 +349,9 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
     const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &row.brand},
                                                               {NameField::Model, &row.model}};
     for (const auto& [field, name] : names) {
-        if (std::string refusal = CheckName(field, *name); !refusal.empty()) {
+        if (std::string refusal =
+                CheckTypedName(field, *name, planning.library.NamesBeside(field, row.brand));
+            !refusal.empty()) {
             row.why = refusal;
             return;
         }
@@ -353,7 +386,7 @@ std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8) {
     if (IsValidUtf8(bytes) || !gbkToUtf8) {
         return bytes;
     }
-    return gbkToUtf8(bytes);
+    return NameAsText(bytes, gbkToUtf8);
 }
 
 const std::vector<std::string>& ShareColumns() {

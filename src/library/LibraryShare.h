@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CsvText.h"
+#include "LibraryFiles.h"
 #include "ModelFile.h"
 #include "Translate.h"
 
@@ -20,6 +21,9 @@ struct CShareText {
     GbkDecoder gbkToUtf8 = nullptr;
     // True when the name text a sorts before b in the lists' order; none: byte order.
     std::function<bool(const std::string& a, const std::string& b)> before;
+    // What the check of the names a file brings, among the library's own (CheckTypedName), needs; none:
+    // those checks are left out.
+    CNameText names;
 };
 
 // A name as text: valid UTF-8 as it is, anything else read as GBK.

@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "LibraryFiles.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -73,12 +75,8 @@ std::string ToFileBytes(const QString& text) {
 }
 
 QString FromNameBytes(const std::string& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (!utf8.hasError()) {
-        return text;
-    }
-    return DecodeGbk(bytes);
+    // A byte that is neither UTF-8 nor part of a GBK character is shown escaped, never dropped.
+    return FromUtf8(NameAsText(bytes, &FileBytesAsUtf8));
 }
 
 std::string ToNameBytes(const QString& text) {

@@ -645,7 +645,8 @@ TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
     Write("B/A.ini", "a");
     Write("B/A.INI", "upper");
     Write("B/Twice.ini", "1");
-    Write("B/Twice.ini.ini", "2");
+    // Listed as "Twice" too: a name not ending in ".ini" loses every ".ini".
+    Write("B/Tw.iniice", "2");
     Write("B/Folder.ini/x", "");
     Write("B/Folder", "a file listed as Folder");
     Write("B/locked.ini", "l");

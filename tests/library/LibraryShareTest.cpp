@@ -611,4 +611,49 @@ TEST_F(Share, AFailedWriteIsToldAndAFolderMadeForItGoesAgain) {
     EXPECT_TRUE(Contains(ImportReport(plan, {}).back(), "已写入 0 个型号文件。有 1 个型号写入失败。"));
 }
 
+TEST_F(Share, AModelFileWithTwoIniIsExportedUnderItsOwnNameWithItsOwnValues) {
+    Write("a/232Code/Epson/EB-X41.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01\r\n");
+    Write("a/232Code/Epson/EB-X41.ini.ini", "BaudRate=19200\r\nParity=2\r\nOpen=02\r\n");
+    const CExport exported = ExportLibrary(Path("a/232Code"), "", m_text);
+    EXPECT_EQ(exported.exported, 2u);
+    EXPECT_TRUE(Contains(exported.csv, "Epson,EB-X41,9600,NONE,01,,,\r\n")) << exported.csv;
+    EXPECT_TRUE(Contains(exported.csv, "Epson,EB-X41.ini,19200,EVEN,02,,,\r\n")) << exported.csv;
+}
+
+// Look-alike names in a file: refused, naming the library's own. The text layer's NFC is played by a table.
+std::string FakeNfc(const std::string& text) {
+    return text == "Cafe\xCC\x81" ? "Caf\xC3\xA9" : text;
+}
+
+#ifndef _WIN32
+bool FakeToGbk(const std::string& text, std::string& gbk) {
+    gbk = text == "投影机" ? "\xCD\xB6\xD3\xB0\xBB\xFA" : text;
+    return true;
+}
+
+TEST_F(Share, ANewModelInAGbkBrandFolderIsNamedInGbk) {
+    Write("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/Old.ini", "BaudRate=9600\r\nParity=0\r\n");
+    m_text.names.toGbk = &FakeToGbk;
+    CImportPlan plan = Plan(Csv({{"爱普生", "投影机", "9600", "0", "", "", "", ""}}));
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_TRUE(fs::exists(Native("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/\xCD\xB6\xD3\xB0\xBB\xFA.ini")));
+    EXPECT_FALSE(fs::exists(Native("b/232Code/\xB0\xAE\xC6\xD5\xC9\xFA/投影机.ini")));
+}
+#endif
+
+TEST_F(Share, ImportRefusesNamesThatOnlyLookLikeTheLibrarysOwn) {
+    Add("b", "Epson", "EB-X41", {"9600", "NONE", "", "", "", ""});
+    Add("b", "Caf\xC3\xA9", "M", {"9600", "NONE", "", "", "", ""});
+    m_text.names.normalized = &FakeNfc;
+    CImportPlan plan = Plan(Csv({{"Epson ", "N", "9600", "0", "", "", "", ""},
+                                 {"Epson", "EB-X41 ", "9600", "0", "", "", "", ""},
+                                 {"Cafe\xCC\x81", "M", "9600", "0", "", "", "", ""},
+                                 {"Epson", "EB-X41", "9600", "0", "", "", "", ""}}));
+    const std::vector<std::string> actions = Actions(plan);
+    EXPECT_TRUE(Contains(actions[0], "不能以空格开头或结尾；已有的名称是“Epson”")) << actions[0];
+    EXPECT_TRUE(Contains(actions[1], "型号名称不能以空格开头或结尾；已有的名称是“EB-X41”")) << actions[1];
+    EXPECT_TRUE(Contains(actions[2], "与已有的“Caf\xC3\xA9”看起来一样")) << actions[2];
+    EXPECT_EQ(actions[3], "第 5 行 品牌“Epson”型号“EB-X41”：与现有相同");
+}
+
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(Listing, BrandsAreVisibleFoldersOnly) {
     EXPECT_EQ(Sorted(names), (std::vector<std::string>{"Epson", "NEC"}));
 }
 
-TEST_F(Listing, ModelsAreFilesWithEveryIniRemoved) {
+TEST_F(Listing, ModelsAreFilesWithTheirIniRemoved) {
     for (const char* file :
          {"A.ini", "A.INI", "A.ini.bak", ".ini", "B.txt", ".hidden.ini", "x.inix.ini", "C.Ini.bak"}) {
         Touch(fs::path("Brand") / file);
@@ -56,9 +56,9 @@ TEST_F(Listing, ModelsAreFilesWithEveryIniRemoved) {
 #ifdef _WIN32
     // Names that differ only in case are one file, which keeps the name it was made with; ".INI" is the
     // model extension as well, since it names the same file as ".ini" there.
-    EXPECT_EQ(Sorted(names), Sorted({"A", "A.bak", "", "B.txt", ".hidden", "xx", "C.bak"}));
+    EXPECT_EQ(Sorted(names), Sorted({"A", "A.bak", "", "B.txt", ".hidden", "x.inix", "C.bak"}));
 #else
-    EXPECT_EQ(Sorted(names), Sorted({"A", "A.INI", "A.bak", "", "B.txt", ".hidden", "xx", "C.Ini.bak"}));
+    EXPECT_EQ(Sorted(names), Sorted({"A", "A.INI", "A.bak", "", "B.txt", ".hidden", "x.inix", "C.Ini.bak"}));
 #endif
 }
 
@@ -110,7 +110,9 @@ TEST_F(Listing, FolderHoldingOnlySubFoldersHasNoModels) {
 TEST(Paths, UseForwardSlashesAndTheModelExtension) {
     EXPECT_EQ(BrandPath("Epson"), "./232Code/Epson");
     EXPECT_EQ(ModelPath(BrandPath("Epson"), "EB-X41"), "./232Code/Epson/EB-X41.ini");
-    EXPECT_EQ(StripModelExtension("a.ini.ini"), "a");
+    // A model file is its name and one ".ini": the file of the model "a.ini" is no second "a".
+    EXPECT_EQ(StripModelExtension("a.ini.ini"), "a.ini");
+    EXPECT_EQ(StripModelExtension("a.ini.bak"), "a.bak");
 }
 
 TEST_F(Listing, ReadFileBytesRefusesLargeFilesAndNamesThePath) {

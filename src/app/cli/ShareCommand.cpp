@@ -4,6 +4,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "LibraryShare.h"
+#include "NameText.h"
 #include "SortOrder.h"
 #include "Text.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // Names and GBK files read as the dialog reads them, sorted as its lists are.
 CShareText ShareText() {
-    return CShareText{&FileBytesAsUtf8, &SortsBefore};
+    return CShareText{&FileBytesAsUtf8, &SortsBefore, QtNameText()};
 }
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {

@@ -11,6 +11,7 @@
 #include "MessageBoxes.h"
 #include "ModelCheck.h"
 #include "ModelSave.h"
+#include "NameText.h"
 #include "Text.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -258,6 +260,7 @@ void BAND_ADD::OnInitDialog() {
 
 void BAND_ADD::PrefillBrand(const std::string& brand) {
     m_strBrand = brand;
+    m_strOpenedBrand = brand;
     Edit(IDC_ADD_BRAND)->setText(FromNameBytes(brand));
     m_opened = Typed();
     // With the brand given, the model's name comes next.
@@ -337,15 +340,34 @@ void BAND_ADD::RefuseChoice(int id, const std::string& message) {
 void BAND_ADD::OnConfirm() {
     UpdateData(true);
 
-    // Names decide paths and codes go to the unit: both are checked before anything is created.
-    if (const std::string refusal = CheckName(NameField::Brand, m_strBrand); !refusal.empty()) {
+    // Names decide paths and codes go to the unit: both are checked before anything is created. A name the
+    // library holds (the ones the dialog opened with first) stays the bytes it was read as; only a new name
+    // is checked and written anew, in the library's form.
+    const CNameText nameText = QtNameText();
+    const std::string typedBrand = Edit(IDC_ADD_BRAND)->text().toStdString();
+    const std::string typedModel = Edit(IDC_ADD_MODEL)->text().toStdString();
+    std::vector<std::string> brands;
+    ListBrandFolders(kCodeLibraryRoot, brands);
+    if (!m_strOpenedBrand.empty()) {
+        brands.insert(brands.begin(), m_strOpenedBrand);
+    }
+    if (const std::string refusal = CheckTypedName(NameField::Brand, typedBrand, brands, nameText);
+        !refusal.empty()) {
         Refuse(IDC_ADD_BRAND, refusal);
         return;
     }
-    if (const std::string refusal = CheckName(NameField::Model, m_strModel); !refusal.empty()) {
+    m_strBrand = TypedNameBytes(typedBrand, brands, std::string(), nameText);
+    std::vector<std::string> models;
+    ListModelFiles(BrandPath(m_strBrand), models);
+    if (m_mode != Mode::Add && m_strBrand == m_strOpenedBrand) {
+        models.insert(models.begin(), m_strOpenedModel);
+    }
+    if (const std::string refusal = CheckTypedName(NameField::Model, typedModel, models, nameText);
+        !refusal.empty()) {
         Refuse(IDC_ADD_MODEL, refusal);
         return;
     }
+    m_strModel = TypedNameBytes(typedModel, models, m_strBrand, nameText);
     // What a download would refuse is not saved: a rate and a parity must be chosen, each code must read.
     if (m_strBaudRate.empty()) {
         RefuseChoice(IDC_ADD_BAUD, QCoreApplication::translate("BAND_ADD", "请选择波特率。").toStdString());

@@ -120,7 +120,8 @@ private:
     QStringList m_opened;
     bool m_bSaved = false;
     Mode m_mode = Mode::Add;
-    // The brand and model the dialog was opened with (Edit and Duplicate).
+    // The brand and model the dialog was opened with (Edit and Duplicate; the brand also when prefilled),
+    // as the file system gave them.
     std::string m_strOpenedBrand;
     std::string m_strOpenedModel;
 };

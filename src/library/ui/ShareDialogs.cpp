@@ -9,6 +9,7 @@
 #include "LibraryShare.h"
 #include "MessageBoxes.h"
 #include "ModelFile.h"
+#include "NameText.h"
 #include "SortOrder.h"
 #include "Text.h"
 
@@ -34,7 +35,7 @@ CShareReportDlg::CModalRunner& Runner() {
 
 // Names and GBK files read as the dialog reads them, sorted as its lists are.
 CShareText ShareText() {
-    return CShareText{&FileBytesAsUtf8, &SortsBefore};
+    return CShareText{&FileBytesAsUtf8, &SortsBefore, QtNameText()};
 }
 
 } // namespace
