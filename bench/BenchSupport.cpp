@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
-#include "BAND_ADD.h"
 #include "CQarvexDlg.h"
+#include "ModelDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -376,7 +376,7 @@ CListBox DialogList(const CQarvexDlg& dlg, int id) {
     return list;
 }
 
-int ConfirmWorkedExampleAdd(BAND_ADD& add, const QString& brand, const QString& model) {
+int ConfirmWorkedExampleAdd(CModelDialog& add, const QString& brand, const QString& model) {
     const std::pair<int, QString> edits[] = {
         {IDC_ADD_BRAND, brand},
         {IDC_ADD_MODEL, model},

@@ -110,7 +110,7 @@ std::string SelfPath();
 
 // ---- Qt ----
 
-class BAND_ADD;
+class CModelDialog;
 class CQarvexDlg;
 
 // A sorted list of the main dialog by its id (IDC_BRAND, IDC_MODEL), as the program's wrapper sees it.
@@ -118,7 +118,7 @@ CListBox DialogList(const CQarvexDlg& dlg, int id);
 
 // Fills the Add dialog with the worked example's code set (9600, NONE, power on 02 50 4F 4E 03, power
 // off 02 50 4F 46 03, no VGA, HDMI AA) under brand and model, and presses 确定. Returns its result.
-int ConfirmWorkedExampleAdd(BAND_ADD& add, const QString& brand, const QString& model);
+int ConfirmWorkedExampleAdd(CModelDialog& add, const QString& brand, const QString& model);
 
 // Puts Qt on the headless platform unless one was chosen.
 void UseHeadlessPlatform();

@@ -7,12 +7,12 @@
 //   --cold-reps  start-ups of a fresh process per library, what a user waits for
 //   --locale     the locale whose collation sorts the lists (the program takes the user's; its users are
 //                Chinese, and a collation of a real language costs more than the C locale's)
-#include "BAND_ADD.h"
 #include "BenchSupport.h"
 #include "CQarvexApp.h"
 #include "CQarvexDlg.h"
 #include "Chrome.h"
 #include "CodeLibrary.h"
+#include "ModelDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -75,7 +75,7 @@ double SelectRow(CListBox list, int row) {
 // 增加 with the Add dialog filled and confirmed: a new model in brand. Adds the two times to samples.
 void AddModel(CQarvexDlg& dlg, const std::string& brand, const std::string& model, CSamples& samples) {
     double confirmed = 0;
-    BAND_ADD::SetModalRunner([&](BAND_ADD& add) {
+    CModelDialog::SetModalRunner([&](CModelDialog& add) {
         const int result =
             ConfirmWorkedExampleAdd(add, QString::fromStdString(brand), QString::fromStdString(model));
         confirmed = WallMs();
@@ -85,7 +85,7 @@ void AddModel(CQarvexDlg& dlg, const std::string& brand, const std::string& mode
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD))->click();
     QCoreApplication::processEvents();
     const double end = WallMs();
-    BAND_ADD::SetModalRunner(nullptr);
+    CModelDialog::SetModalRunner(nullptr);
     samples.addTotal.push_back(end - start);
     samples.addRebuild.push_back(end - confirmed);
 }

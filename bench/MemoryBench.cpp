@@ -5,11 +5,11 @@
 //  - a bare Qt process, for scale.
 //
 // bench_memory [--brands 2000] [--models 10] [--qarvex PATH] [--unit PATH]
-#include "BAND_ADD.h"
 #include "BenchSupport.h"
 #include "CQarvexApp.h"
 #include "CQarvexDlg.h"
 #include "Chrome.h"
+#include "ModelDialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -52,7 +52,7 @@ double Mb(long kb) {
         DialogList(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         QCoreApplication::processEvents();
     }
-    BAND_ADD::SetModalRunner([](BAND_ADD& add) {
+    CModelDialog::SetModalRunner([](CModelDialog& add) {
         return ConfirmWorkedExampleAdd(add, QStringLiteral("Added"), QStringLiteral("Added-1"));
     });
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD))->click();

@@ -2,7 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>BAND_ADD</name>
+    <name>CAboutDlg</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CModelDialog</name>
     <message>
         <source>开机</source>
         <translation>Power on</translation>
@@ -77,14 +84,79 @@ The error was:
     </message>
 </context>
 <context>
-    <name>CAboutDlg</name>
+    <name>CQarvexApp</name>
     <message>
-        <source>确定</source>
-        <translation>OK</translation>
+        <source>无法创建数据文件夹：%1</source>
+        <translation>Cannot create the data folder: %1</translation>
+    </message>
+    <message>
+        <source>没有找到安装的示例代码库 %1</source>
+        <translation>The installed sample library %1 was not found</translation>
+    </message>
+    <message>
+        <source>无法从示例复制代码库：%1</source>
+        <translation>Cannot copy the code library from the samples: %1</translation>
+    </message>
+    <message>
+        <source>无法从示例复制模板：%1</source>
+        <translation>Cannot copy the template from the samples: %1</translation>
+    </message>
+    <message>
+        <source>代码库：%1（%2）</source>
+        <translation>Library: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>代码库：%1（首次使用，已从安装的示例复制）</source>
+        <translation>Library: %1 (first use, copied from the installed samples)</translation>
+    </message>
+    <message>
+        <source>代码库：%1</source>
+        <translation>Library: %1</translation>
     </message>
 </context>
 <context>
-    <name>CMSComm</name>
+    <name>CQarvexDlg</name>
+    <message>
+        <source>修改</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>删除品牌</source>
+        <translation>Delete brand</translation>
+    </message>
+    <message>
+        <source>删除型号</source>
+        <translation>Delete model</translation>
+    </message>
+    <message>
+        <source>要取消正在进行的写入吗？</source>
+        <translation>Cancel the download that is running?</translation>
+    </message>
+    <message>
+        <source>请在品牌和型号列表中选择要写入的型号。
+没有向一体机发送任何数据。</source>
+        <translation>Select the model to write in the Brand and Model lists.
+Nothing was sent to the unit.</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>串口已打开</source>
+        <translation>Port open</translation>
+    </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
+    <message>
+        <source>上一台一体机的写入结果</source>
+        <translation>Outcome of the last unit written</translation>
+    </message>
+</context>
+<context>
+    <name>CSerialControl</name>
     <message>
         <source>串口参数无效：%1</source>
         <translation>Invalid port settings: %1</translation>
@@ -192,78 +264,6 @@ The error was:
     <message>
         <source>串口 %1 的连接已断开：%2。串口已关闭。</source>
         <translation>The connection on port %1 was lost: %2. The port is closed.</translation>
-    </message>
-</context>
-<context>
-    <name>CQarvexApp</name>
-    <message>
-        <source>无法创建数据文件夹：%1</source>
-        <translation>Cannot create the data folder: %1</translation>
-    </message>
-    <message>
-        <source>没有找到安装的示例代码库 %1</source>
-        <translation>The installed sample library %1 was not found</translation>
-    </message>
-    <message>
-        <source>无法从示例复制代码库：%1</source>
-        <translation>Cannot copy the code library from the samples: %1</translation>
-    </message>
-    <message>
-        <source>无法从示例复制模板：%1</source>
-        <translation>Cannot copy the template from the samples: %1</translation>
-    </message>
-    <message>
-        <source>代码库：%1（%2）</source>
-        <translation>Library: %1 (%2)</translation>
-    </message>
-    <message>
-        <source>代码库：%1（首次使用，已从安装的示例复制）</source>
-        <translation>Library: %1 (first use, copied from the installed samples)</translation>
-    </message>
-    <message>
-        <source>代码库：%1</source>
-        <translation>Library: %1</translation>
-    </message>
-</context>
-<context>
-    <name>CQarvexDlg</name>
-    <message>
-        <source>修改</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>删除品牌</source>
-        <translation>Delete brand</translation>
-    </message>
-    <message>
-        <source>删除型号</source>
-        <translation>Delete model</translation>
-    </message>
-    <message>
-        <source>要取消正在进行的写入吗？</source>
-        <translation>Cancel the download that is running?</translation>
-    </message>
-    <message>
-        <source>请在品牌和型号列表中选择要写入的型号。
-没有向一体机发送任何数据。</source>
-        <translation>Select the model to write in the Brand and Model lists.
-Nothing was sent to the unit.</translation>
-    </message>
-    <message>
-        <source>复制</source>
-        <translation>Copy</translation>
-    </message>
-    <message>
-        <source>串口已打开</source>
-        <translation>Port open</translation>
-    </message>
-    <message>
-        <source>串口已关闭</source>
-        <translation>Port closed</translation>
-    </message>
-    <message>
-        <source>上一台一体机的写入结果</source>
-        <translation>Outcome of the last unit written</translation>
     </message>
 </context>
 <context>

@@ -216,13 +216,13 @@ void CQarvexDlg::ConnectHandlers() {
     connect(m_radioV2, &QRadioButton::clicked, this, [this] { Route([this] { OnProtocolV2(); }); });
     connect(m_btnPort, &QPushButton::clicked, this, [this] { Route([this] { OnOpenClosePort(); }); });
     // An error in the receive handler goes back to the serial control without a message.
-    connect(&m_port.Comm(), &CMSComm::OnComm, this, [this] {
+    connect(&m_port.Comm(), &CSerialControl::OnComm, this, [this] {
         try {
             OnCommEvent();
         } catch (...) {
         }
     });
-    connect(&m_port.Comm(), &CMSComm::LineFailed, this, [this](const QString& description) {
+    connect(&m_port.Comm(), &CSerialControl::LineFailed, this, [this](const QString& description) {
         Route([this, description] { OnLineFailed(description); });
     });
 }

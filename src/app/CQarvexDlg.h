@@ -30,7 +30,7 @@ class CTryWindow;
 
 // Control ids of the main dialog.
 enum : int {
-    IDC_MSCOMM = 1000,
+    IDC_SERIAL_CONTROL = 1000,
     IDC_WRITE_UNIT = 1007,
     IDC_LINK_BAUD = 1014,
     IDC_POWER_ON = 1016,

@@ -1,6 +1,6 @@
 #include "ReceivePath.h"
 
-#include "CMSComm.h"
+#include "SerialControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -36,8 +36,8 @@ CWaitEnvironment* g_waitEnvironment = &g_qtWaitEnvironment;
 
 } // namespace
 
-CReceivePath::CReceivePath(CMSComm& comm) : m_comm(comm) {
-    m_connection = QObject::connect(&m_comm, &CMSComm::OnComm, [this] { OnComm(); });
+CReceivePath::CReceivePath(CSerialControl& comm) : m_comm(comm) {
+    m_connection = QObject::connect(&m_comm, &CSerialControl::OnComm, [this] { OnComm(); });
 }
 
 CReceivePath::~CReceivePath() {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <deque>
 
-class CMSComm;
+class CSerialControl;
 
 // At most this many bytes stay pending; when more come, the oldest are dropped.
 constexpr int kMaxPendingReplyBytes = 4096;
@@ -16,12 +16,12 @@ constexpr int kMaxPendingReplyBytes = 4096;
 class CReceivePath {
 public:
     // Listens to comm's receive events from now on, for as long as it lives.
-    explicit CReceivePath(CMSComm& comm);
+    explicit CReceivePath(CSerialControl& comm);
     ~CReceivePath();
     CReceivePath(const CReceivePath&) = delete;
     CReceivePath& operator=(const CReceivePath&) = delete;
 
-    CMSComm& Comm() const { return m_comm; }
+    CSerialControl& Comm() const { return m_comm; }
 
     // Queues the bytes of a receive chunk, in order, behind those still pending. An empty chunk with
     // nothing pending offers the first byte of the last chunk that had one again (0 if none came yet);
@@ -47,7 +47,7 @@ public:
 private:
     void OnComm();
 
-    CMSComm& m_comm;
+    CSerialControl& m_comm;
     QMetaObject::Connection m_connection;
     std::deque<std::uint8_t> m_pending; // every pending reply byte, oldest first
     std::uint8_t m_rxFirstByte = 0;

@@ -1,12 +1,12 @@
 // Every window in each language of the interface: each text fits the box its template gives it, frame
 // titles included, so that no word is clipped in English either.
-#include "BAND_ADD.h"
 #include "CAboutDlg.h"
-#include "CMSComm.h"
 #include "CQarvexDlg.h"
 #include "LanguageScope.h"
+#include "ModelDialog.h"
 #include "ReceivePath.h"
 #include "ScriptedMessageBoxes.h"
+#include "SerialControl.h"
 #include "ShareDialogs.h"
 #include "TestSupport.h"
 #include "TryWindow.h"
@@ -107,7 +107,7 @@ public:
     QWidget* HostWindow() override { return nullptr; }
 
 private:
-    CMSComm m_comm;
+    CSerialControl m_comm;
     CReceivePath m_path{m_comm};
 };
 
@@ -138,7 +138,7 @@ TEST_P(WindowsInLanguage, TheShareReportWindowsHoldTheirTexts) {
 }
 
 TEST_P(WindowsInLanguage, TheAddDialogHoldsItsTexts) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     int counted = 0;
     EXPECT_EQ(TextsThatDoNotFit(dlg, counted), "");
     // Two labels and four previews (each saying there is no code yet), two buttons, seven frames.

@@ -1,10 +1,10 @@
 // The windows read the same under a dark desktop theme: their texts stay dark on the light picture and on
 // the light fields, buttons and frames, as in the light theme they were drawn for.
-#include "BAND_ADD.h"
 #include "CAboutDlg.h"
 #include "CQarvexDlg.h"
 #include "Chrome.h"
 #include "DialogControls.h"
+#include "ModelDialog.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 #include "TryWindow.h"
@@ -208,7 +208,7 @@ TEST_F(DarkTheme, LeavesTheMainDialogsTextsDarkOnItsPicture) {
 }
 
 TEST_F(DarkTheme, LeavesTheAddDialogAndTheAboutBoxDarkOnLight) {
-    BAND_ADD add;
+    CModelDialog add;
     for (int id : {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_OPEN, IDC_ADD_CLOSE, IDC_ADD_VGA, IDC_ADD_HDMI}) {
         static_cast<QLineEdit*>(add.GetDlgItem(id))->setText(QStringLiteral("AB 01"));
     }
@@ -256,7 +256,7 @@ public:
     QWidget* HostWindow() override { return nullptr; }
 
 private:
-    CMSComm m_comm;
+    CSerialControl m_comm;
     CReceivePath m_path{m_comm};
 };
 

@@ -194,7 +194,7 @@ TEST_F(PortDialog, NoPortChosenIsReportedAndChangesNothing) {
 
 TEST_F(PortDialog, RefusedOpenLeavesTheToolClosedAndTheNextPressTriesAgain) {
     auto dlg = MakeDialog();
-    CMSComm holder;
+    CSerialControl holder;
     holder.SetPortName(PathOf(m_pty));
     holder.SetPortOpen(true);
 

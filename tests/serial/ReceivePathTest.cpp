@@ -1,7 +1,7 @@
 // The pending reply bytes and the waits on them, on a fake clock and a scripted event source; and one run
 // of the real wait that shows it sleeps.
 #include "ReceivePath.h"
-#include "CMSComm.h"
+#include "SerialControl.h"
 #include "TestSupport.h"
 
 #include <chrono>
@@ -78,7 +78,7 @@ protected:
         }
     }
 
-    CMSComm m_comm;
+    CSerialControl m_comm;
     CReceivePath m_path{m_comm};
 };
 

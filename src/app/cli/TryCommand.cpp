@@ -1,11 +1,11 @@
 // qarvex try --brand 品牌 --model 型号 --command on|off|vga|hdmi --port 设备路径, or --bytes 代码: one
 // command sent to the projector on the model's line, and its reply in both forms, exactly as the window
 // 投影机测试 runs and shows it.
-#include "CMSComm.h"
 #include "CodeText.h"
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "ReceivePath.h"
+#include "SerialControl.h"
 #include "Text.h"
 #include "TryExchange.h"
 #include "TryPort.h"
@@ -107,7 +107,7 @@ CTryPlan PlanTry(const CCommandRequest& request) {
 int RunTry(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
     const CTryPlan plan = PlanTry(request);
 
-    CMSComm comm;
+    CSerialControl comm;
     CReceivePath receivePath(comm);
     comm.SetPortName(request.m_strPort);
     try {

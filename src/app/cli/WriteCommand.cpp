@@ -1,12 +1,12 @@
 // qarvex write --brand 品牌 --model 型号 --port 设备路径 …: a download of the model to the unit on the port,
 // exactly as the dialog's 写入一体机 runs it; progress on stderr, the outcome on stdout, Ctrl-C cancels.
-#include "CMSComm.h"
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "ConsoleCodePage.h"
 #include "Download.h"
 #include "PortLine.h"
 #include "ReceivePath.h"
+#include "SerialControl.h"
 #include "Text.h"
 #include "Version.h"
 
@@ -152,13 +152,13 @@ private:
 };
 
 // Opens the port exactly as the dialog's 打开串口 does.
-void OpenPort(CMSComm& comm, const CCommandRequest& request) {
+void OpenPort(CSerialControl& comm, const CCommandRequest& request) {
     comm.SetPortName(request.m_strPort);
     OpenLinkPort(comm, request.m_strLinkBaud);
 }
 
 // The last bytes (the answer to the unit's cancel, the CANs of a cancel) leave before the program ends.
-void DrainOutput(const CMSComm& comm) {
+void DrainOutput(const CSerialControl& comm) {
     QElapsedTimer timer;
     timer.start();
     while (comm.GetPortOpen() && comm.Port().bytesToWrite() > 0 && timer.elapsed() < 1000) {
@@ -171,7 +171,7 @@ void DrainOutput(const CMSComm& comm) {
 int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
     const CCheckedModel model = LoadNamedModel(request.m_strBrand, request.m_strModel);
 
-    CMSComm comm;
+    CSerialControl comm;
     CReceivePath receivePath(comm);
     try {
         OpenPort(comm, request);

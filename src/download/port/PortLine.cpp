@@ -1,7 +1,7 @@
 #include "PortLine.h"
 
-#include "CMSComm.h"
 #include "ReceivePath.h"
+#include "SerialControl.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -18,7 +18,7 @@ QString FromUtf8Text(const std::string& text) {
 
 CPortSenderLine::CPortSenderLine(CReceivePath& receivePath, CDownloadEdges& edges)
     : m_receivePath(receivePath), m_comm(receivePath.Comm()), m_edges(edges) {
-    m_lineFailed = QObject::connect(&m_comm, &CMSComm::LineFailed,
+    m_lineFailed = QObject::connect(&m_comm, &CSerialControl::LineFailed,
                                     [this](const QString& description) { m_strLineFailure = description; });
 }
 

@@ -11,7 +11,7 @@
 #include <QMetaObject>
 #include <QString>
 
-class CMSComm;
+class CSerialControl;
 class CReceivePath;
 
 // Where a download from the port meets its user.
@@ -66,7 +66,7 @@ private:
     void ThrowIfLineGone() const;
 
     CReceivePath& m_receivePath;
-    CMSComm& m_comm;
+    CSerialControl& m_comm;
     CDownloadEdges& m_edges;
     QString m_strLineFailure;
     QMetaObject::Connection m_lineFailed;

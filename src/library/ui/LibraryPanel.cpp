@@ -1,13 +1,13 @@
 // The code library in the main dialog: browsing brands, loading a model, adding and deleting.
 #include "LibraryPanel.h"
 
-#include "BAND_ADD.h"
 #include "CodeLibrary.h"
 #include "FileNames.h"
 #include "LibraryFiles.h"
 #include "Lists.h"
 #include "MessageBoxes.h"
 #include "ModelCheck.h"
+#include "ModelDialog.h"
 #include "ModelFile.h"
 #include "ShareDialogs.h"
 #include "Text.h"
@@ -178,7 +178,7 @@ void CLibraryPanel::OnAddModel() {
         selectedBrand = m_view.BrandList().GetText(m_view.BrandList().GetCurSel());
     }
     {
-        BAND_ADD dlg;
+        CModelDialog dlg;
         // The brand selected in the main dialog is where a new model most often goes.
         CListBox& brands = m_view.BrandList();
         if (brands.GetCurSel() >= 0) {
@@ -244,8 +244,9 @@ void CLibraryPanel::OpenSelectedModel(bool edit) {
     std::string savedBrand;
     std::string savedModel;
     {
-        BAND_ADD dlg;
-        dlg.OpenModel(edit ? BAND_ADD::Mode::Edit : BAND_ADD::Mode::Duplicate, brand, model, load.text);
+        CModelDialog dlg;
+        dlg.OpenModel(edit ? CModelDialog::Mode::Edit : CModelDialog::Mode::Duplicate, brand, model,
+                      load.text);
         dlg.DoModal();
         if (!dlg.Saved()) {
             return;

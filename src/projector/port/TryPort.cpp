@@ -1,8 +1,8 @@
 #include "TryPort.h"
 
-#include "CMSComm.h"
 #include "ModelCheck.h"
 #include "ReceivePath.h"
+#include "SerialControl.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -21,9 +21,9 @@ constexpr std::uint32_t kWaitSliceMs = 100;
 class CPortTryLine : public CTryLine {
 public:
     explicit CPortTryLine(CReceivePath& path) : m_path(path), m_comm(path.Comm()) {
-        m_lineFailed = QObject::connect(&m_comm, &CMSComm::LineFailed, [this](const QString& description) {
-            m_strLineFailure = description;
-        });
+        m_lineFailed =
+            QObject::connect(&m_comm, &CSerialControl::LineFailed,
+                             [this](const QString& description) { m_strLineFailure = description; });
     }
     ~CPortTryLine() override { QObject::disconnect(m_lineFailed); }
     CPortTryLine(const CPortTryLine&) = delete;
@@ -78,7 +78,7 @@ private:
     }
 
     CReceivePath& m_path;
-    CMSComm& m_comm;
+    CSerialControl& m_comm;
     QString m_strLineFailure;
     QMetaObject::Connection m_lineFailed;
 };
@@ -105,11 +105,11 @@ QString TrySettingsText(int baud, int parity) {
     return QStringLiteral("%1,%2,8,1").arg(baud).arg(QLatin1Char(kParityLetters[parity]));
 }
 
-void ApplyTrySettings(CMSComm& comm, int baud, int parity) {
+void ApplyTrySettings(CSerialControl& comm, int baud, int parity) {
     comm.SetSettings(TrySettingsText(baud, parity));
 }
 
-CTrySettingsScope::CTrySettingsScope(CMSComm& comm, int baud, int parity)
+CTrySettingsScope::CTrySettingsScope(CSerialControl& comm, int baud, int parity)
     : m_comm(comm), m_strPrevious(comm.GetSettings()) {
     try {
         ApplyTrySettings(comm, baud, parity);
@@ -131,7 +131,7 @@ void CTrySettingsScope::RestorePrevious() noexcept {
     }
 }
 
-void OpenTryPort(CMSComm& comm, int baud, int parity) {
+void OpenTryPort(CSerialControl& comm, int baud, int parity) {
     comm.SetInputMode(1);
     ApplyTrySettings(comm, baud, parity);
     comm.SetRThreshold(1);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class CMSComm;
+class CSerialControl;
 class CReceivePath;
 
 // The serial control's settings text of a projector's line: "19200,e,8,1". Parity is a model file's code,
@@ -19,7 +19,7 @@ QString TrySettingsText(int baud, int parity);
 
 // Sets comm to the projector's line (applied at once when the port is open, else at its next open).
 // Throws CCommError with the usual Chinese message when the values or the port refuse it.
-void ApplyTrySettings(CMSComm& comm, int baud, int parity);
+void ApplyTrySettings(CSerialControl& comm, int baud, int parity);
 
 // The projector's line on an open port for as long as it lives, and the settings it had (the unit's link,
 // "9600,n,8,1") back afterwards, so that a download after a try runs at the link rate again. Throws
@@ -27,7 +27,7 @@ void ApplyTrySettings(CMSComm& comm, int baud, int parity);
 // that went away is left as it is).
 class CTrySettingsScope {
 public:
-    CTrySettingsScope(CMSComm& comm, int baud, int parity);
+    CTrySettingsScope(CSerialControl& comm, int baud, int parity);
     ~CTrySettingsScope();
     CTrySettingsScope(const CTrySettingsScope&) = delete;
     CTrySettingsScope& operator=(const CTrySettingsScope&) = delete;
@@ -35,14 +35,14 @@ public:
 private:
     void RestorePrevious() noexcept;
 
-    CMSComm& m_comm;
+    CSerialControl& m_comm;
     QString m_strPrevious;
 };
 
 // Opens the port chosen before (SetCommPort or SetPortName) on the projector's line: binary input, a
 // receive event for every byte, reads that take every waiting byte, both buffers emptied. Throws
 // CCommError when the port cannot be opened.
-void OpenTryPort(CMSComm& comm, int baud, int parity);
+void OpenTryPort(CSerialControl& comm, int baud, int parity);
 
 // Runs one exchange over the open port behind path (opens and closes nothing): what was pending before is
 // dropped, the bytes are sent, the reply is collected with the timing of waitMs at the port's baud rate

@@ -1,10 +1,10 @@
 #include "TryPanel.h"
 
-#include "CMSComm.h"
 #include "CodeText.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
 #include "ReceivePath.h"
+#include "SerialControl.h"
 #include "Text.h"
 #include "TryExchange.h"
 #include "TryPort.h"
@@ -83,7 +83,7 @@ bool CTryPanel::TakeOver() {
     const int baud = static_cast<int>(m_model.baudRate);
     const int parity = static_cast<int>(m_model.parity);
 
-    CMSComm& comm = m_host.Port().Comm();
+    CSerialControl& comm = m_host.Port().Comm();
     m_wasOpen = m_host.PortShownOpen() && comm.GetPortOpen();
     m_lineFailed = false;
     m_failureInExchange.clear();
@@ -109,11 +109,12 @@ bool CTryPanel::TakeOver() {
     m_host.LockPort(true);
     m_host.Port().DropPendingReplies();
     m_sentTick = WaitEnvironment().TickCount();
-    m_commConnection = QObject::connect(&comm, &CMSComm::OnComm,
+    m_commConnection = QObject::connect(&comm, &CSerialControl::OnComm,
                                         [this] { RunGuarded(m_view.Window(), [this] { OnComm(); }); });
-    m_failConnection = QObject::connect(&comm, &CMSComm::LineFailed, [this](const QString& description) {
-        RunGuarded(m_view.Window(), [this, description] { OnLineFailed(description); });
-    });
+    m_failConnection =
+        QObject::connect(&comm, &CSerialControl::LineFailed, [this](const QString& description) {
+            RunGuarded(m_view.Window(), [this, description] { OnLineFailed(description); });
+        });
 
     m_view.SetTitle(
         QCoreApplication::translate("TryPanel", "投影机测试 - %1").arg(FromUtf8(m_host.ModelTitle())));
@@ -139,7 +140,7 @@ void CTryPanel::GiveBack() {
     m_host.LockPort(false);
     m_view.EnableSending(false);
 
-    CMSComm& comm = m_host.Port().Comm();
+    CSerialControl& comm = m_host.Port().Comm();
     m_host.Port().DropPendingReplies();
     // Open as the dialog holds it, at the link rate again; else closed. After the line failed under the
     // window the dialog shows it closed, so closed it stays.
@@ -198,7 +199,7 @@ std::uint32_t CTryPanel::WaitMs() const {
 }
 
 void CTryPanel::ReopenIfClosed() {
-    CMSComm& comm = m_host.Port().Comm();
+    CSerialControl& comm = m_host.Port().Comm();
     if (comm.GetPortOpen()) {
         return;
     }

@@ -3,8 +3,8 @@
 // the lamp beside the open button.
 #pragma once
 
-#include "CMSComm.h"
 #include "Lists.h"
+#include "SerialControl.h"
 
 #include <QPixmap>
 #include <QString>
@@ -39,7 +39,7 @@ public:
     // extraPorts: device paths given with --port, listed beside the system's ports.
     CPortPanel(CPortView& view, QStringList extraPorts);
 
-    CMSComm& Comm() { return m_comm; }
+    CSerialControl& Comm() { return m_comm; }
     // The tool holds the port open (as the lamp and the button show).
     bool IsOpen() const { return m_bPortOpen; }
     // 0 = V1.0, 1 = V2.0 (-1 after an exchange with neither radio checked).
@@ -68,7 +68,7 @@ private:
     void ShowPortState(bool open);
 
     CPortView& m_view;
-    CMSComm m_comm;
+    CSerialControl m_comm;
     bool m_bPortOpen = false;
     int m_nProtocol = 1;
     QStringList m_extraPorts;

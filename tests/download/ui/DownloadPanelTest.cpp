@@ -1,7 +1,6 @@
 // The download panel on a small view of its own: the port a pseudo-terminal, the waits on the fake clock,
 // the unit played from the status line.
 #include "DownloadPanel.h"
-#include "CMSComm.h"
 #include "ConfigImage.h"
 #include "DownloadRecord.h"
 #include "FakeEventClock.h"
@@ -9,6 +8,7 @@
 #include "Lists.h"
 #include "ReceivePath.h"
 #include "ScriptedMessageBoxes.h"
+#include "SerialControl.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
@@ -99,7 +99,7 @@ protected:
     CScriptedMessageBoxes m_boxes;
     CFakeEventClock m_clock;
     CPty m_pty;
-    CMSComm m_comm;
+    CSerialControl m_comm;
     CReceivePath m_port{m_comm};
     CFakeDownloadView m_view{m_port};
     CDownloadPanel m_panel{m_view, CDownloadLog(), [] {

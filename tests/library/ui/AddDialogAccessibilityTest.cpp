@@ -1,7 +1,7 @@
 // The Add dialog as a screen reader presents it: each field named by the label or frame beside it,
 // labelled by it where it is a label, the lists named apart from what they show.
 #include "AccessibleControls.h"
-#include "BAND_ADD.h"
+#include "ModelDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,7 +30,7 @@ const CAccessibleExpectation kAddDialog[] = {
 };
 
 TEST(AddDialogAccessible, EveryFieldIsNamedByItsLabelOrFrame) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     // With a rate and a parity picked, the lists' names are still their labels.
     static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_BAUD))->setCurrentIndex(0);
     static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->setCurrentIndex(0);
@@ -44,7 +44,7 @@ TEST(AddDialogAccessible, EveryFieldIsNamedByItsLabelOrFrame) {
 }
 
 TEST(AddDialogAccessible, TheFieldsCanBeTypedInto) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     for (int id : {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_OPEN, IDC_ADD_CLOSE, IDC_ADD_VGA, IDC_ADD_HDMI}) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dlg.GetDlgItem(id));
         EXPECT_TRUE(iface->state().editable) << id;

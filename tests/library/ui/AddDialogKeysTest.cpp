@@ -1,10 +1,10 @@
 // The Add dialog at the keyboard and under a code that cannot be read: where it opens, the order Tab
 // takes, and a refusal under a field that stays inside its box in each language, whole in its tool tips.
-#include "BAND_ADD.h"
 #include "CodeText.h"
 #include "LanguageScope.h"
 #include "LibraryDialogFixture.h"
 #include "ModelCheck.h"
+#include "ModelDialog.h"
 #include "Text.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ const int kTopToBottom[] = {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_BAUD, IDC_ADD_
                             IDC_ADD_CLOSE, IDC_ADD_VGA,   IDC_ADD_HDMI, IDC_ADD_CONFIRM, IDC_ADD_CANCEL};
 
 // The id of the dialog's control that has the focus, -1 for none of them.
-int FocusedId(const BAND_ADD& dlg) {
+int FocusedId(const CModelDialog& dlg) {
     for (const int id : kTopToBottom) {
         if (QApplication::focusWidget() == dlg.GetDlgItem(id)) {
             return id;
@@ -31,7 +31,7 @@ int FocusedId(const BAND_ADD& dlg) {
 class AddDialogKeys : public LibraryDialogTest {};
 
 TEST_F(AddDialogKeys, OpensInTheBrandFieldAndTabRunsTopToBottom) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     EXPECT_EQ(FocusedId(dlg), IDC_ADD_BRAND);
@@ -48,9 +48,10 @@ TEST_F(AddDialogKeys, OpensInTheBrandFieldAndTabRunsTopToBottom) {
 // Given a brand (from the main window's selection, or with the model opened for 修改 and 复制), the
 // model's name comes next.
 TEST_F(AddDialogKeys, OpensInTheModelFieldWhenTheBrandIsGiven) {
-    for (const BAND_ADD::Mode mode : {BAND_ADD::Mode::Add, BAND_ADD::Mode::Edit, BAND_ADD::Mode::Duplicate}) {
-        BAND_ADD dlg;
-        if (mode == BAND_ADD::Mode::Add) {
+    for (const CModelDialog::Mode mode :
+         {CModelDialog::Mode::Add, CModelDialog::Mode::Edit, CModelDialog::Mode::Duplicate}) {
+        CModelDialog dlg;
+        if (mode == CModelDialog::Mode::Add) {
             dlg.PrefillBrand("Epson");
         } else {
             dlg.OpenModel(mode, "Epson", "EB", CModelText{"9600", "0", "0D", "", "", ""});
@@ -68,7 +69,7 @@ TEST_F(AddDialogKeys, OpensInTheModelFieldWhenTheBrandIsGiven) {
 TEST_F(AddDialogKeys, ARefusalWrapsInsideItsBoxInEachLanguage) {
     for (const UiLanguage language : {UiLanguage::Chinese, UiLanguage::English}) {
         CLanguageScope scope(language);
-        BAND_ADD dlg;
+        CModelDialog dlg;
         auto* field = static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_ADD_OPEN));
         auto* preview = static_cast<QLabel*>(dlg.GetDlgItem(IDC_ADD_OPEN_BYTES));
         for (const char* typed : {"PWR ON", "02 0x", "\"PWR ON"}) {

@@ -1,7 +1,7 @@
 // The Add dialog and 增加 in the main dialog.
-#include "BAND_ADD.h"
 #include "DialogUnits.h"
 #include "LibraryDialogFixture.h"
+#include "ModelDialog.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -30,15 +30,15 @@ struct CTyped {
     QString hdmi;
 };
 
-QLineEdit* EditOf(const BAND_ADD& dlg, int id) {
+QLineEdit* EditOf(const CModelDialog& dlg, int id) {
     return static_cast<QLineEdit*>(dlg.GetDlgItem(id));
 }
 
-QComboBox* ComboOf(const BAND_ADD& dlg, int id) {
+QComboBox* ComboOf(const CModelDialog& dlg, int id) {
     return static_cast<QComboBox*>(dlg.GetDlgItem(id));
 }
 
-void Type(BAND_ADD& dlg, const CTyped& t) {
+void Type(CModelDialog& dlg, const CTyped& t) {
     const std::pair<int, const QString*> edits[] = {
         {IDC_ADD_BRAND, &t.brand}, {IDC_ADD_MODEL, &t.model}, {IDC_ADD_OPEN, &t.open},
         {IDC_ADD_CLOSE, &t.close}, {IDC_ADD_VGA, &t.vga},     {IDC_ADD_HDMI, &t.hdmi},
@@ -52,7 +52,7 @@ void Type(BAND_ADD& dlg, const CTyped& t) {
     }
 }
 
-void Confirm(BAND_ADD& dlg) {
+void Confirm(CModelDialog& dlg) {
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
 }
 
@@ -69,8 +69,10 @@ QStringList Tree() {
 // Puts a way of running the Add dialog in place while it lives.
 class CModalRunnerScope {
 public:
-    explicit CModalRunnerScope(BAND_ADD::CModalRunner runner) { BAND_ADD::SetModalRunner(std::move(runner)); }
-    ~CModalRunnerScope() { BAND_ADD::SetModalRunner(nullptr); }
+    explicit CModalRunnerScope(CModelDialog::CModalRunner runner) {
+        CModelDialog::SetModalRunner(std::move(runner));
+    }
+    ~CModalRunnerScope() { CModelDialog::SetModalRunner(nullptr); }
 };
 
 const CTyped kGood{"Epson", "EB-X41", "9600", "EVEN", "02 50 57 52 03", "02 50 57 52 04", "aa", ""};
@@ -85,7 +87,7 @@ protected:
 };
 
 TEST_F(AddModel, DialogFollowsItsTemplate) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     EXPECT_EQ(dlg.windowTitle(), "ADD");
     const CDialogUnits units(dlg.font());
     EXPECT_EQ(dlg.size(), QSize(units.X(221), units.Y(368)));
@@ -162,7 +164,7 @@ class AddedFile : public AddModel, public ::testing::WithParamInterface<FillCase
 
 TEST_P(AddedFile, IsTheTemplateFilledByteForByte) {
     const FillCase& c = GetParam();
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, c.typed);
     Confirm(dlg);
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddedFile, ::testing::ValuesIn(kFillCases),
 
 TEST_F(AddModel, ExistingBrandFolderIsReused) {
     m_folder.Write("232Code/Epson/Other.ini", "other");
-    BAND_ADD dlg;
+    CModelDialog dlg;
     Type(dlg, kGood);
     Confirm(dlg);
     EXPECT_EQ(m_folder.Read("232Code/Epson/Other.ini"), "other");
@@ -231,7 +233,7 @@ TEST_P(Refused, CreatesNothingAndKeepsTheDialogOpenWithWhatWasTyped) {
     const RefusalCase& c = GetParam();
     m_folder.Write("232Code/Epson/Other.ini", "other");
     const QStringList before = Tree();
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, c.typed);
     Confirm(dlg);
@@ -290,7 +292,7 @@ TEST_F(AddModel, TemplateWithoutItsKeysMakesNoModel) {
         m_folder.Write("Config/template.ini", bytes);
         const QStringList before = Tree();
         m_boxes.shown.clear();
-        BAND_ADD dlg;
+        CModelDialog dlg;
         dlg.show();
         Type(dlg, kGood);
         Confirm(dlg);
@@ -305,7 +307,7 @@ TEST_F(AddModel, TemplateWithoutItsKeysMakesNoModel) {
 
 TEST_F(AddModel, ExistingModelIsReplacedOnlyAfterYes) {
     m_folder.Write("232Code/Epson/EB-X41.ini", "old");
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, kGood);
 
@@ -336,7 +338,7 @@ TEST_P(CopyFails, SaysWhichFileAndWritesNothing) {
     const CopyFailureCase& c = GetParam();
     fs::remove_all(c.removed);
     const QStringList before = Tree();
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, kGood);
     Confirm(dlg);
@@ -360,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyFails, ::testing::ValuesIn(kCopyFailureCases
 #ifndef _WIN32
 TEST_F(AddModel, WriteFailingMidwayLeavesTheOldFileAsItWas) {
     m_folder.Write("232Code/Epson/EB-X41.ini", "old");
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, kGood);
     {
@@ -389,7 +391,7 @@ TEST_F(AddModel, WriteFailingMidwayLeavesTheOldFileAsItWas) {
 TEST_F(AddModel, EnterInAFieldDoesWhatConfirmDoes) {
     // Saved when every check passes.
     {
-        BAND_ADD dlg;
+        CModelDialog dlg;
         dlg.show();
         Type(dlg, kGood);
         QTest::keyClick(EditOf(dlg, IDC_ADD_HDMI), Qt::Key_Return);
@@ -401,7 +403,7 @@ TEST_F(AddModel, EnterInAFieldDoesWhatConfirmDoes) {
     }
     // Refused as 确定 refuses: the message, the dialog open with what was typed, nothing made.
     fs::remove_all("232Code/Epson");
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, With(kGood, &CTyped::open, "02 0G"));
     QTest::keyClick(EditOf(dlg, IDC_ADD_BRAND), Qt::Key_Enter, Qt::KeypadModifier);
@@ -417,7 +419,7 @@ TEST_F(AddModel, EnterInAFieldDoesWhatConfirmDoes) {
 // The two ways of leaving without 取消: Escape and the frame's close button.
 enum class Leave { Escape, Frame };
 
-void LeaveBy(BAND_ADD& dlg, Leave how) {
+void LeaveBy(CModelDialog& dlg, Leave how) {
     if (how == Leave::Escape) {
         QTest::keyClick(EditOf(dlg, IDC_ADD_MODEL), Qt::Key_Escape);
     } else {
@@ -441,7 +443,7 @@ class LeavingAdd : public AddModel, public ::testing::WithParamInterface<LeaveCa
 
 TEST_P(LeavingAdd, AsksFirstOnlyWhenSomethingWasTyped) {
     const LeaveCase& c = GetParam();
-    BAND_ADD dlg;
+    CModelDialog dlg;
     if (*c.prefilledBrand) {
         dlg.PrefillBrand(c.prefilledBrand);
     }
@@ -487,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeavingAdd, ::testing::ValuesIn(kLeaveCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(AddModel, ChangingThePrefilledBrandCountsAsTyping) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.PrefillBrand("Epson");
     dlg.show();
     EXPECT_EQ(EditOf(dlg, IDC_ADD_BRAND)->text(), "Epson");
@@ -501,7 +503,7 @@ TEST_F(AddModel, ChangingThePrefilledBrandCountsAsTyping) {
 
 TEST_F(AddModel, EnterOnConfirmAddsAndCancelEndsWithoutAdding) {
     {
-        BAND_ADD dlg;
+        CModelDialog dlg;
         dlg.show();
         Type(dlg, kGood);
         auto* cancel = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CANCEL));
@@ -511,7 +513,7 @@ TEST_F(AddModel, EnterOnConfirmAddsAndCancelEndsWithoutAdding) {
         EXPECT_TRUE(m_boxes.shown.empty());
         EXPECT_FALSE(m_folder.Exists("232Code/Epson"));
     }
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, kGood);
     auto* confirm = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM));
@@ -528,7 +530,7 @@ TEST_F(AddModel, SavedModelIsSelectedAndShownInTheMainDialog) {
     Click(ListOf(main, IDC_BRAND), "Epson");
     int runs = 0;
     QStringList prefilled;
-    const CModalRunnerScope runner([&](BAND_ADD& dlg) {
+    const CModalRunnerScope runner([&](CModelDialog& dlg) {
         ++runs;
         prefilled << EditOf(dlg, IDC_ADD_BRAND)->text();
         Type(dlg, runs == 1 ? kGood : CTyped{"BenQ", "MX", "14400", "SPACE", "", "", "", "0A 0B"});
@@ -572,7 +574,7 @@ TEST_F(AddModel, WithoutABrandSelectedTheBrandFieldOpensEmpty) {
     m_folder.Write("232Code/Epson/EB-1.ini", "");
     CQarvexDlg main;
     QString prefilled = "not run";
-    const CModalRunnerScope runner([&](BAND_ADD& dlg) {
+    const CModalRunnerScope runner([&](CModelDialog& dlg) {
         prefilled = EditOf(dlg, IDC_ADD_BRAND)->text();
         EXPECT_FALSE(dlg.HasTyping());
         return dlg.result();
@@ -585,7 +587,7 @@ TEST_F(AddModel, BrandListIsRebuiltAfterACancelledDialogToo) {
     CQarvexDlg main;
     EXPECT_EQ(ListOf(main, IDC_BRAND).GetCount(), 0);
     fs::create_directories("232Code/Made elsewhere");
-    const CModalRunnerScope runner([](BAND_ADD& dlg) {
+    const CModalRunnerScope runner([](CModelDialog& dlg) {
         dlg.reject();
         return dlg.result();
     });
@@ -600,7 +602,7 @@ TEST_F(AddModel, WithoutANewModelTheModelListAndTheLoadedModelStay) {
     Click(ListOf(main, IDC_BRAND), "Epson");
     Click(ListOf(main, IDC_MODEL), "EB-1");
     // Refused (the model exists and the user keeps it), then left with 取消.
-    const CModalRunnerScope runner([](BAND_ADD& dlg) {
+    const CModalRunnerScope runner([](CModelDialog& dlg) {
         Type(dlg, {"Epson", "EB-1", "9600", "NONE", "", "", "", ""});
         Confirm(dlg);
         static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CANCEL))->click();
@@ -638,7 +640,7 @@ TEST_F(AddModel, TemplateThatIsNoRegularFileIsRefusedAtOnceAndNothingIsMade) {
         fs::remove("Config/template.ini");
         make();
         const QStringList before = Tree();
-        BAND_ADD dlg;
+        CModelDialog dlg;
         dlg.show();
         Type(dlg, kGood);
         m_boxes.shown.clear();
@@ -657,7 +659,7 @@ TEST_F(AddModel, LeftoverOfAnAddCutShortGoesWithTheNextAddOfThatModel) {
     m_folder.Write("232Code/Epson/.EB-X41.ini.saving", "half a model");
     m_folder.Write("232Code/Epson/.EB-X41.ini.saving-2", "half a model");
     m_folder.Write("232Code/Epson/.EB-1.ini.saving", "another model's");
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     Type(dlg, kGood);
     Confirm(dlg);

@@ -1,8 +1,8 @@
 // The codes as manuals write them in the Add dialog (its preview and what it stores), and 修改 / 复制 of a
 // model from the main dialog's model list.
-#include "BAND_ADD.h"
 #include "LibraryDialogFixture.h"
 #include "LibraryFiles.h"
+#include "ModelDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,22 +19,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QLineEdit* FieldOf(const BAND_ADD& dlg, int id) {
+QLineEdit* FieldOf(const CModelDialog& dlg, int id) {
     return static_cast<QLineEdit*>(dlg.GetDlgItem(id));
 }
 
-QLabel* PreviewOf(const BAND_ADD& dlg, int id) {
+QLabel* PreviewOf(const CModelDialog& dlg, int id) {
     return static_cast<QLabel*>(dlg.GetDlgItem(id));
 }
 
-void Confirm(BAND_ADD& dlg) {
+void Confirm(CModelDialog& dlg) {
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
 }
 
 class CRunnerScope {
 public:
-    explicit CRunnerScope(BAND_ADD::CModalRunner runner) { BAND_ADD::SetModalRunner(std::move(runner)); }
-    ~CRunnerScope() { BAND_ADD::SetModalRunner(nullptr); }
+    explicit CRunnerScope(CModelDialog::CModalRunner runner) {
+        CModelDialog::SetModalRunner(std::move(runner));
+    }
+    ~CRunnerScope() { CModelDialog::SetModalRunner(nullptr); }
 };
 
 // ---- The preview ----
@@ -61,7 +63,7 @@ class Preview : public LibraryDialogTest, public ::testing::WithParamInterface<P
 
 TEST_P(Preview, ShowsWhatTheFieldWillStoreAsItIsTyped) {
     const PreviewCase& c = GetParam();
-    BAND_ADD dlg;
+    CModelDialog dlg;
     const QColor normal = PreviewOf(dlg, IDC_ADD_CLOSE_BYTES)->palette().color(QPalette::WindowText);
     QLineEdit* field = FieldOf(dlg, IDC_ADD_CLOSE);
     field->setFocus();
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Preview, ::testing::ValuesIn(kPreviewCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LibraryDialogTest, PreviewCountsTheLastByteThatFitsAndMarksTheOneTooMany) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     QLineEdit* field = FieldOf(dlg, IDC_ADD_HDMI);
     field->setText(QString("0A").repeated(125));
     EXPECT_TRUE(PreviewOf(dlg, IDC_ADD_HDMI_BYTES)->text().contains("\n125/125 字节  <LF>"));
@@ -114,7 +116,7 @@ protected:
 };
 
 TEST_F(CodesAsManualsWriteThem, PastedLinesAreStoredInTheFilesHexForm) {
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     FieldOf(dlg, IDC_ADD_BRAND)->setText("Epson");
     FieldOf(dlg, IDC_ADD_MODEL)->setText("EB-1");
@@ -152,7 +154,7 @@ const std::string kEditedFile = "; \xB0\xAE\xC6\xD5\xC9\xFA \xCD\xB6\xD3\xB0\xBB
                                 "Define=AA\r\nName=\xCD\xB6\xD3\xB0\xBB\xFA\nRemark=x\r\n";
 
 // A change of the opened model as the user makes it: a manual's line for the open code, EVEN parity.
-void ChangeOpenAndParity(BAND_ADD& dlg) {
+void ChangeOpenAndParity(CModelDialog& dlg) {
     FieldOf(dlg, IDC_ADD_OPEN)->setText("PWR ON<CR>");
     static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->setCurrentIndex(2);
 }
@@ -204,9 +206,9 @@ TEST_F(EditModel, OpensFilledWithTheModelAndNothingTyped) {
     CQarvexDlg main;
     SelectModel(main, "EB-1");
     int runs = 0;
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         ++runs;
-        EXPECT_EQ(dlg.OpenedAs(), BAND_ADD::Mode::Edit);
+        EXPECT_EQ(dlg.OpenedAs(), CModelDialog::Mode::Edit);
         EXPECT_EQ(dlg.windowTitle(), "修改");
         EXPECT_EQ(FieldOf(dlg, IDC_ADD_BRAND)->text(), "Epson");
         EXPECT_EQ(FieldOf(dlg, IDC_ADD_MODEL)->text(), "EB-1");
@@ -229,7 +231,7 @@ TEST_F(EditModel, RateOrParityTheListsLackSelectsNone) {
     WriteModel("Epson", "Odd.ini", "BaudRate=11\r\nParity=7\r\n");
     CQarvexDlg main;
     SelectModel(main, "Odd");
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         // "11" is no rate of the list, though "115200" begins with it.
         EXPECT_EQ(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_BAUD))->currentIndex(), -1);
         EXPECT_EQ(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->currentIndex(), -1);
@@ -241,7 +243,7 @@ TEST_F(EditModel, RateOrParityTheListsLackSelectsNone) {
 TEST_F(EditModel, SavingChangesOnlyTheValuesBytesAndShowsTheModelAgain) {
     CQarvexDlg main;
     SelectModel(main, "EB-1");
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         ChangeOpenAndParity(dlg);
         Confirm(dlg);
         return 0;
@@ -268,7 +270,7 @@ TEST_F(EditModel, SavingKeepsTheFilesModeAndWritesThroughASymbolicLink) {
         fs::permissions(model, mode);
         CQarvexDlg main;
         SelectModel(main, "EB-1");
-        const CRunnerScope runner([&](BAND_ADD& dlg) {
+        const CRunnerScope runner([&](CModelDialog& dlg) {
             ChangeOpenAndParity(dlg);
             Confirm(dlg);
             return 0;
@@ -281,7 +283,7 @@ TEST_F(EditModel, SavingKeepsTheFilesModeAndWritesThroughASymbolicLink) {
     }
     CQarvexDlg main;
     SelectModel(main, "EB-2");
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         ChangeOpenAndParity(dlg);
         Confirm(dlg);
         return 0;
@@ -307,7 +309,7 @@ TEST_F(EditModel, FailedSaveLeavesTheOldFileAndTheDialogOpen) {
     SelectModel(main, "EB-1");
     CRecordedOps::failRename = true;
     bool stillOpen = false;
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         dlg.show();
         ChangeOpenAndParity(dlg);
         Confirm(dlg);
@@ -331,7 +333,7 @@ TEST_F(EditModel, FailedSaveLeavesTheOldFileAndTheDialogOpen) {
 TEST_F(EditModel, NewNameMovesTheModelAndRemovesTheOldFileOnlyAfterwards) {
     CQarvexDlg main;
     SelectModel(main, "EB-1");
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         ChangeOpenAndParity(dlg);
         FieldOf(dlg, IDC_ADD_MODEL)->setText("投影机 1");
         Confirm(dlg);
@@ -351,7 +353,7 @@ TEST_F(EditModel, NewNameThatFailsToSaveKeepsTheOldModel) {
     CQarvexDlg main;
     SelectModel(main, "EB-1");
     CRecordedOps::failRename = true;
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         FieldOf(dlg, IDC_ADD_MODEL)->setText("EB-9");
         Confirm(dlg);
         return 0;
@@ -370,7 +372,7 @@ TEST_F(EditModel, NameOfAnotherModelIsReplacedOnlyAfterYes) {
     SelectModel(main, "EB-1");
     m_boxes.answers = {kIdNo};
     bool confirmedOnce = false;
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         FieldOf(dlg, IDC_ADD_MODEL)->setText("EB-2");
         Confirm(dlg);
         EXPECT_FALSE(dlg.Saved());
@@ -393,9 +395,9 @@ TEST_F(EditModel, NameOfAnotherModelIsReplacedOnlyAfterYes) {
 TEST_F(EditModel, DuplicateNeedsANewNameAndLeavesTheModelAsItWas) {
     CQarvexDlg main;
     SelectModel(main, "EB-1");
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         dlg.show();
-        EXPECT_EQ(dlg.OpenedAs(), BAND_ADD::Mode::Duplicate);
+        EXPECT_EQ(dlg.OpenedAs(), CModelDialog::Mode::Duplicate);
         EXPECT_EQ(dlg.windowTitle(), "复制");
         ChangeOpenAndParity(dlg);
         Confirm(dlg);
@@ -419,7 +421,7 @@ TEST_F(EditModel, WithoutAModelSelectedNothingOpens) {
     CQarvexDlg main;
     Click(ListOf(main, IDC_BRAND), "Epson");
     int runs = 0;
-    const CRunnerScope runner([&](BAND_ADD&) { return ++runs, 0; });
+    const CRunnerScope runner([&](CModelDialog&) { return ++runs, 0; });
     main.OnEditModel();
     main.OnDuplicateModel();
     EXPECT_EQ(runs, 0);
@@ -430,9 +432,9 @@ TEST_F(EditModel, DoubleClickEditsAndTheContextMenuOffersEditAndDuplicate) {
     Click(ListOf(main, IDC_BRAND), "Epson");
     QListWidget* list = ListOf(main, IDC_MODEL).Widget();
     const QRect before = list->geometry();
-    std::vector<BAND_ADD::Mode> modes;
+    std::vector<CModelDialog::Mode> modes;
     QStringList models;
-    const CRunnerScope runner([&](BAND_ADD& dlg) {
+    const CRunnerScope runner([&](CModelDialog& dlg) {
         modes.push_back(dlg.OpenedAs());
         models << FieldOf(dlg, IDC_ADD_MODEL)->text();
         return 0;
@@ -440,7 +442,7 @@ TEST_F(EditModel, DoubleClickEditsAndTheContextMenuOffersEditAndDuplicate) {
     main.show();
     list->setCurrentRow(1);
     emit list->itemDoubleClicked(list->item(1));
-    EXPECT_EQ(modes, (std::vector<BAND_ADD::Mode>{BAND_ADD::Mode::Edit}));
+    EXPECT_EQ(modes, (std::vector<CModelDialog::Mode>{CModelDialog::Mode::Edit}));
 
     // The menu over the first model selects it and offers both.
     const QPoint first = list->visualItemRect(list->item(0)).center();
@@ -454,8 +456,8 @@ TEST_F(EditModel, DoubleClickEditsAndTheContextMenuOffersEditAndDuplicate) {
     menu->actions()[1]->trigger();
     menu->actions()[0]->trigger();
     menu->close();
-    EXPECT_EQ(modes, (std::vector<BAND_ADD::Mode>{BAND_ADD::Mode::Edit, BAND_ADD::Mode::Duplicate,
-                                                  BAND_ADD::Mode::Edit}));
+    EXPECT_EQ(modes, (std::vector<CModelDialog::Mode>{CModelDialog::Mode::Edit, CModelDialog::Mode::Duplicate,
+                                                      CModelDialog::Mode::Edit}));
     EXPECT_EQ(models, (QStringList{"EB-2", "EB-1", "EB-1"}));
     // Below the last model there is no menu; the list stays where it was.
     EXPECT_EQ(main.OnModelContextMenu(QPoint(5, list->viewport()->height() - 2)), nullptr);

@@ -1,8 +1,8 @@
 // Names in the Add dialog and in 修改: a library copied from Windows keeps its GBK names, a typed name that
 // only looks like one of the library's (or that the older program could not open) is refused, and a name
 // whose bytes are no text is shown with them escaped.
-#include "BAND_ADD.h"
 #include "LibraryDialogFixture.h"
+#include "ModelDialog.h"
 
 #include <QPushButton>
 #include <filesystem>
@@ -18,14 +18,16 @@ const std::string kGbkNewModel = "\xD0\xC2\xD0\xCD\xBA\xC5";
 // A model file with the open code 01, after its open code was made 02.
 const std::string kEdited = "BaudRate=9600\r\nParity=0\r\nOpen=02\r\nClose=\r\nRgb=\r\nDefine=\r\n";
 
-QLineEdit* FieldOf(const BAND_ADD& dlg, int id) {
+QLineEdit* FieldOf(const CModelDialog& dlg, int id) {
     return static_cast<QLineEdit*>(dlg.GetDlgItem(id));
 }
 
 class CRunnerScope {
 public:
-    explicit CRunnerScope(BAND_ADD::CModalRunner runner) { BAND_ADD::SetModalRunner(std::move(runner)); }
-    ~CRunnerScope() { BAND_ADD::SetModalRunner(nullptr); }
+    explicit CRunnerScope(CModelDialog::CModalRunner runner) {
+        CModelDialog::SetModalRunner(std::move(runner));
+    }
+    ~CRunnerScope() { CModelDialog::SetModalRunner(nullptr); }
 };
 
 QStringList FolderEntries(const fs::path& folder) {
@@ -53,10 +55,10 @@ protected:
 
     // Opens 修改 on brand/model, lets edit change the dialog, and confirms.
     void EditThrough(CQarvexDlg& main, const QString& brand, const QString& model,
-                     const std::function<void(BAND_ADD&)>& edit) {
+                     const std::function<void(CModelDialog&)>& edit) {
         Click(ListOf(main, IDC_BRAND), brand);
         Click(ListOf(main, IDC_MODEL), model);
-        const CRunnerScope runner([&](BAND_ADD& dlg) {
+        const CRunnerScope runner([&](CModelDialog& dlg) {
             edit(dlg);
             static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
             return 0;
@@ -67,7 +69,7 @@ protected:
 
 TEST_F(TypedNames, EditOfAGbkNamedModelKeepsItWhereItIs) {
     CQarvexDlg main;
-    EditThrough(main, "中文", "型号", [](BAND_ADD& dlg) { FieldOf(dlg, IDC_ADD_OPEN)->setText("02"); });
+    EditThrough(main, "中文", "型号", [](CModelDialog& dlg) { FieldOf(dlg, IDC_ADD_OPEN)->setText("02"); });
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(m_folder.Read("232Code/" + kGbkBrand + "/" + kGbkModel + ".ini"), kEdited);
     EXPECT_EQ(FolderEntries("232Code/" + kGbkBrand),
@@ -79,7 +81,8 @@ TEST_F(TypedNames, EditOfAGbkNamedModelKeepsItWhereItIs) {
 
 TEST_F(TypedNames, ANewNameInAGbkBrandStaysInItsFolderInGbk) {
     CQarvexDlg main;
-    EditThrough(main, "中文", "型号", [](BAND_ADD& dlg) { FieldOf(dlg, IDC_ADD_MODEL)->setText("新型号"); });
+    EditThrough(main, "中文", "型号",
+                [](CModelDialog& dlg) { FieldOf(dlg, IDC_ADD_MODEL)->setText("新型号"); });
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(FolderEntries("232Code/" + kGbkBrand),
               (QStringList{Hex("Other.ini"), Hex(kGbkNewModel + ".ini")}));
@@ -88,7 +91,7 @@ TEST_F(TypedNames, ANewNameInAGbkBrandStaysInItsFolderInGbk) {
 }
 
 TEST_F(TypedNames, AddingToABrandTypedAsTheTextOfItsGbkFolderUsesThatFolder) {
-    const CRunnerScope runner([](BAND_ADD& dlg) {
+    const CRunnerScope runner([](CModelDialog& dlg) {
         FieldOf(dlg, IDC_ADD_BRAND)->setText("中文");
         FieldOf(dlg, IDC_ADD_MODEL)->setText("X");
         static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_BAUD))->setCurrentIndex(3);
@@ -131,7 +134,7 @@ class RefusedName : public TypedNames, public ::testing::WithParamInterface<Refu
 TEST_P(RefusedName, IsSaidAndNothingIsCreated) {
     const RefusedCase& c = GetParam();
     const QStringList before = FolderEntries("232Code");
-    BAND_ADD dlg;
+    CModelDialog dlg;
     dlg.show();
     // A byte-order mark in front is put in as a character: fromUtf8 would drop it.
     const std::string brand = c.brand;
@@ -155,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedName, ::testing::ValuesIn(kRefusedCases),
 
 TEST_F(TypedNames, NewNamesWithAGbkFormAreTakenAsTyped) {
     for (const char* brand : {"Caf\xC3\xA9 2", "爱普生", "NEC Ｐ"}) {
-        BAND_ADD dlg;
+        CModelDialog dlg;
         FieldOf(dlg, IDC_ADD_BRAND)->setText(QString::fromUtf8(brand));
         FieldOf(dlg, IDC_ADD_MODEL)->setText("EB 1");
         static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_BAUD))->setCurrentIndex(3);
@@ -170,7 +173,7 @@ TEST_F(TypedNames, NamesAlreadyOnDiskStayAsTheyAre) {
     // A brand with a blank behind it and a model file of the model "EB.ini", made by hand.
     WriteModel("NEC ", "EB.ini.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01\r\n");
     CQarvexDlg main;
-    EditThrough(main, "NEC ", "EB.ini", [](BAND_ADD& dlg) { FieldOf(dlg, IDC_ADD_OPEN)->setText("02"); });
+    EditThrough(main, "NEC ", "EB.ini", [](CModelDialog& dlg) { FieldOf(dlg, IDC_ADD_OPEN)->setText("02"); });
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(m_folder.Read("232Code/NEC /EB.ini.ini"), kEdited);
     EXPECT_EQ(FolderEntries("232Code/NEC "), QStringList{Hex("EB.ini.ini")});

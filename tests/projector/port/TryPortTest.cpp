@@ -2,9 +2,9 @@
 // given it, and one exchange over a pseudo-terminal with the reply fed to the receive path on a fake clock.
 #include "TryPort.h"
 
-#include "CMSComm.h"
 #include "FakeEventClock.h"
 #include "ReceivePath.h"
+#include "SerialControl.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ Bytes BytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-std::string RefusalOf(void (*apply)(CMSComm&, int, int), CMSComm& comm, int baud, int parity) {
+std::string RefusalOf(void (*apply)(CSerialControl&, int, int), CSerialControl& comm, int baud, int parity) {
     try {
         apply(comm, baud, parity);
     } catch (const CCommError& error) {
@@ -50,7 +50,7 @@ TEST(TrySettings, TheModelsParityAndRateReachTheControl) {
     };
     for (const auto& c : cases) {
         CPty pty;
-        CMSComm comm;
+        CSerialControl comm;
         comm.SetPortName(QString::fromStdString(pty.SlavePath()));
         const std::string refusal = RefusalOf(OpenTryPort, comm, 19200, c.parity);
         EXPECT_EQ(comm.GetSettings().toStdString(), c.settings);
@@ -72,7 +72,7 @@ TEST(TrySettings, TheModelsParityAndRateReachTheControl) {
 }
 
 TEST(TrySettings, RefusesValuesNoModelMayHave) {
-    CMSComm comm;
+    CSerialControl comm;
     EXPECT_EQ(RefusalOf(ApplyTrySettings, comm, 0, 0), "波特率无效：0（应为 1 到 4000000）。");
     EXPECT_EQ(RefusalOf(ApplyTrySettings, comm, 4000001, 0), "波特率无效：4000001（应为 1 到 4000000）。");
     EXPECT_EQ(RefusalOf(ApplyTrySettings, comm, 9600, 5), "校验方式无效：5（应为 0 到 4）。");
@@ -86,7 +86,7 @@ TEST(TrySettings, RefusesValuesNoModelMayHave) {
 // a try the port refused.
 TEST(TrySettings, AScopePutsTheLinkBack) {
     CPty pty;
-    CMSComm comm;
+    CSerialControl comm;
     comm.SetPortName(QString::fromStdString(pty.SlavePath()));
     OpenLinkPort(comm, QStringLiteral("9600"));
     {
@@ -113,7 +113,7 @@ protected:
     }
 
     CPty m_pty;
-    CMSComm m_comm;
+    CSerialControl m_comm;
     CReceivePath m_path{m_comm};
     CFakeEventClock m_clock;
 };

@@ -1,4 +1,4 @@
-#include "BAND_ADD.h"
+#include "ModelDialog.h"
 
 #include "Chrome.h"
 #include "CodeLibrary.h"
@@ -69,8 +69,8 @@ const CControlTemplate kTemplate135[] = {
 constexpr int kDialogWidth = 221;
 constexpr int kDialogHeight = 368;
 
-BAND_ADD::CModalRunner& Runner() {
-    static BAND_ADD::CModalRunner runner;
+CModelDialog::CModalRunner& Runner() {
+    static CModelDialog::CModalRunner runner;
     return runner;
 }
 
@@ -79,14 +79,16 @@ struct CCodeField {
     int id;
     int previewId;
     const char* command;
-    std::string BAND_ADD::*member;
+    std::string CModelDialog::*member;
 };
 
 const CCodeField kCodeFields[] = {
-    {IDC_ADD_OPEN, IDC_ADD_OPEN_BYTES, QT_TRANSLATE_NOOP("BAND_ADD", "开机"), &BAND_ADD::m_strOpenCode},
-    {IDC_ADD_CLOSE, IDC_ADD_CLOSE_BYTES, QT_TRANSLATE_NOOP("BAND_ADD", "关机"), &BAND_ADD::m_strCloseCode},
-    {IDC_ADD_VGA, IDC_ADD_VGA_BYTES, "VGA", &BAND_ADD::m_strVgaCode},
-    {IDC_ADD_HDMI, IDC_ADD_HDMI_BYTES, "HDMI", &BAND_ADD::m_strHdmiCode},
+    {IDC_ADD_OPEN, IDC_ADD_OPEN_BYTES, QT_TRANSLATE_NOOP("CModelDialog", "开机"),
+     &CModelDialog::m_strOpenCode},
+    {IDC_ADD_CLOSE, IDC_ADD_CLOSE_BYTES, QT_TRANSLATE_NOOP("CModelDialog", "关机"),
+     &CModelDialog::m_strCloseCode},
+    {IDC_ADD_VGA, IDC_ADD_VGA_BYTES, "VGA", &CModelDialog::m_strVgaCode},
+    {IDC_ADD_HDMI, IDC_ADD_HDMI_BYTES, "HDMI", &CModelDialog::m_strHdmiCode},
 };
 
 const CCodeField* FieldOf(int id) {
@@ -157,7 +159,7 @@ std::string SelectedText(const CComboBox& list) {
 
 } // namespace
 
-BAND_ADD::BAND_ADD(QWidget* parent) : QDialog(parent) {
+CModelDialog::CModelDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ADD"));
     setWindowIcon(ApplicationIcon());
     UseDialogPalette(*this);
@@ -167,20 +169,20 @@ BAND_ADD::BAND_ADD(QWidget* parent) : QDialog(parent) {
     OnInitDialog();
 }
 
-BAND_ADD::~BAND_ADD() = default;
+CModelDialog::~CModelDialog() = default;
 
-void BAND_ADD::SetModalRunner(CModalRunner runner) {
+void CModelDialog::SetModalRunner(CModalRunner runner) {
     Runner() = std::move(runner);
 }
 
-int BAND_ADD::DoModal() {
+int CModelDialog::DoModal() {
     if (Runner()) {
         return Runner()(*this);
     }
     return exec();
 }
 
-void BAND_ADD::CreateControls() {
+void CModelDialog::CreateControls() {
     // The units of the dialog's font; on a screen too small for them, the smaller ones that fit
     // (FitDialogUnits, as the main dialog does), with the font shrunk alike.
     const QSize templateSize(kDialogWidth, kDialogHeight);
@@ -212,11 +214,11 @@ void BAND_ADD::CreateControls() {
             [this] { RunGuarded(this, [this] { OnConfirm(); }); });
 }
 
-QLineEdit* BAND_ADD::Edit(int id) const {
+QLineEdit* CModelDialog::Edit(int id) const {
     return static_cast<QLineEdit*>(m_items.value(id));
 }
 
-void BAND_ADD::UpdateData(bool saveAndValidate) {
+void CModelDialog::UpdateData(bool saveAndValidate) {
     const std::pair<int, std::string*> names[] = {{IDC_ADD_BRAND, &m_strBrand}, {IDC_ADD_MODEL, &m_strModel}};
     for (const auto& [id, member] : names) {
         if (saveAndValidate) {
@@ -242,7 +244,7 @@ void BAND_ADD::UpdateData(bool saveAndValidate) {
     }
 }
 
-void BAND_ADD::OnInitDialog() {
+void CModelDialog::OnInitDialog() {
     UpdateData(false);
     // The main dialog's lists: every rate it offers, and the five parities at their codes' positions.
     for (int rate : kBaudRates) {
@@ -258,7 +260,7 @@ void BAND_ADD::OnInitDialog() {
     Edit(IDC_ADD_BRAND)->setFocus();
 }
 
-void BAND_ADD::PrefillBrand(const std::string& brand) {
+void CModelDialog::PrefillBrand(const std::string& brand) {
     m_strBrand = brand;
     m_strOpenedBrand = brand;
     Edit(IDC_ADD_BRAND)->setText(FromNameBytes(brand));
@@ -267,13 +269,13 @@ void BAND_ADD::PrefillBrand(const std::string& brand) {
     Edit(IDC_ADD_MODEL)->setFocus();
 }
 
-void BAND_ADD::OpenModel(Mode mode, const std::string& brand, const std::string& model,
-                         const CModelText& values) {
+void CModelDialog::OpenModel(Mode mode, const std::string& brand, const std::string& model,
+                             const CModelText& values) {
     m_mode = mode;
     m_strOpenedBrand = brand;
     m_strOpenedModel = model;
-    setWindowTitle(mode == Mode::Duplicate ? QCoreApplication::translate("BAND_ADD", "复制")
-                                           : QCoreApplication::translate("BAND_ADD", "修改"));
+    setWindowTitle(mode == Mode::Duplicate ? QCoreApplication::translate("CModelDialog", "复制")
+                                           : QCoreApplication::translate("CModelDialog", "修改"));
     m_strBrand = brand;
     m_strModel = model;
     m_strOpenCode = values.open;
@@ -289,7 +291,7 @@ void BAND_ADD::OpenModel(Mode mode, const std::string& brand, const std::string&
     Edit(IDC_ADD_MODEL)->setFocus();
 }
 
-void BAND_ADD::UpdatePreview(int id) {
+void CModelDialog::UpdatePreview(int id) {
     const CCodeField* field = FieldOf(id);
     if (!field) {
         return;
@@ -312,7 +314,7 @@ void BAND_ADD::UpdatePreview(int id) {
     label->setPalette(palette);
 }
 
-QStringList BAND_ADD::Typed() const {
+QStringList CModelDialog::Typed() const {
     QStringList typed;
     for (int id : {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_OPEN, IDC_ADD_CLOSE, IDC_ADD_VGA, IDC_ADD_HDMI}) {
         typed << Edit(id)->text();
@@ -321,23 +323,23 @@ QStringList BAND_ADD::Typed() const {
     return typed;
 }
 
-bool BAND_ADD::HasTyping() const {
+bool CModelDialog::HasTyping() const {
     return Typed() != m_opened;
 }
 
-void BAND_ADD::Refuse(int id, const std::string& message) {
+void CModelDialog::Refuse(int id, const std::string& message) {
     QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
     QLineEdit* edit = Edit(id);
     edit->setFocus();
     edit->selectAll();
 }
 
-void BAND_ADD::RefuseChoice(int id, const std::string& message) {
+void CModelDialog::RefuseChoice(int id, const std::string& message) {
     QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
     m_items.value(id)->setFocus();
 }
 
-void BAND_ADD::OnConfirm() {
+void CModelDialog::OnConfirm() {
     UpdateData(true);
 
     // Names decide paths and codes go to the unit: both are checked before anything is created. A name the
@@ -370,20 +372,21 @@ void BAND_ADD::OnConfirm() {
     m_strModel = TypedNameBytes(typedModel, models, m_strBrand, nameText);
     // What a download would refuse is not saved: a rate and a parity must be chosen, each code must read.
     if (m_strBaudRate.empty()) {
-        RefuseChoice(IDC_ADD_BAUD, QCoreApplication::translate("BAND_ADD", "请选择波特率。").toStdString());
+        RefuseChoice(IDC_ADD_BAUD,
+                     QCoreApplication::translate("CModelDialog", "请选择波特率。").toStdString());
         return;
     }
     if (m_strParityName.empty()) {
         RefuseChoice(IDC_ADD_PARITY,
-                     QCoreApplication::translate("BAND_ADD", "请选择校验方式。").toStdString());
+                     QCoreApplication::translate("CModelDialog", "请选择校验方式。").toStdString());
         return;
     }
     // Each code as the reader takes it, stored in the file's hex form.
     for (const CCodeField& field : kCodeFields) {
         const CCodeParse parse = ParseCodeText(TypedCode(*Edit(field.id)));
         if (!parse.ok) {
-            Refuse(field.id, QCoreApplication::translate("BAND_ADD", "%1代码有误：%2")
-                                 .arg(QCoreApplication::translate("BAND_ADD", field.command),
+            Refuse(field.id, QCoreApplication::translate("CModelDialog", "%1代码有误：%2")
+                                 .arg(QCoreApplication::translate("CModelDialog", field.command),
                                       FromUtf8(DescribeRefusal(parse.refusal)))
                                  .toStdString());
             return;
@@ -397,13 +400,14 @@ void BAND_ADD::OnConfirm() {
     const bool sameFile = m_mode != Mode::Add && SameEntry(modelPath, openedPath);
     if (m_mode == Mode::Duplicate && sameFile) {
         Refuse(IDC_ADD_MODEL,
-               QCoreApplication::translate("BAND_ADD", "复制的型号要有一个新的名称。").toStdString());
+               QCoreApplication::translate("CModelDialog", "复制的型号要有一个新的名称。").toStdString());
         return;
     }
     if (!sameFile && TypeOf(modelPath, false) != EntryType::None) {
-        const QString question = QCoreApplication::translate(
-                                     "BAND_ADD", "品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
-                                     .arg(FromNameBytes(m_strBrand), FromNameBytes(m_strModel));
+        const QString question =
+            QCoreApplication::translate("CModelDialog",
+                                        "品牌“%1”中已经有型号“%2”。\n要用这次填写的内容替换它吗？")
+                .arg(FromNameBytes(m_strBrand), FromNameBytes(m_strModel));
         if (QarvexMessageBox(this, question, MbButtons::YesNo, MbIcon::Question) != kIdYes) {
             return;
         }
@@ -425,7 +429,7 @@ void BAND_ADD::OnConfirm() {
             !stayed.empty()) {
             QarvexMessageBox(
                 this,
-                QCoreApplication::translate("BAND_ADD", "型号已保存为“%1”，原来的型号“%2”没有删除：")
+                QCoreApplication::translate("CModelDialog", "型号已保存为“%1”，原来的型号“%2”没有删除：")
                         .arg(FromNameBytes(m_strModel), FromNameBytes(m_strOpenedModel)) +
                     FromUtf8(stayed),
                 MbButtons::Ok, MbIcon::Exclamation);
@@ -436,7 +440,7 @@ void BAND_ADD::OnConfirm() {
     QDialog::done(0);
 }
 
-bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values) {
+bool CModelDialog::SaveNew(const std::string& modelPath, const CModelValues& values) {
     const CSaveResult saved =
         SaveNewModelFile(kTemplatePath, modelPath, FromNameBytes(m_strModel).toStdString(), values);
     QString message;
@@ -444,51 +448,54 @@ bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values)
     case SaveFailure::None:
         return true;
     case SaveFailure::OpenTemplate:
-        message = QCoreApplication::translate("BAND_ADD", "打开文件：%1失败。\n错误信息为：\n%2")
+        message = QCoreApplication::translate("CModelDialog", "打开文件：%1失败。\n错误信息为：\n%2")
                       .arg(FromNameBytes(kTemplatePath), FromUtf8(saved.description));
         break;
     case SaveFailure::CreateModel:
-        message = QCoreApplication::translate("BAND_ADD", "创建文件：%1失败。\n错误信息为：\n%2")
+        message = QCoreApplication::translate("CModelDialog", "创建文件：%1失败。\n错误信息为：\n%2")
                       .arg(FromNameBytes(modelPath), FromUtf8(saved.description));
         break;
     case SaveFailure::BadTemplate:
-        message = QCoreApplication::translate("BAND_ADD", "模板文件 %1 不能用来做型号文件：")
+        message = QCoreApplication::translate("CModelDialog", "模板文件 %1 不能用来做型号文件：")
                       .arg(FromNameBytes(kTemplatePath)) +
-                  FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
+                  FromUtf8(saved.description) +
+                  QCoreApplication::translate("CModelDialog", "\n没有保存型号。");
         break;
     case SaveFailure::BadModel:
     case SaveFailure::OtherNames:
-        message = FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
+        message =
+            FromUtf8(saved.description) + QCoreApplication::translate("CModelDialog", "\n没有保存型号。");
         break;
     }
     QarvexMessageBox(this, message, MbButtons::Ok, MbIcon::Exclamation);
     return false;
 }
 
-bool BAND_ADD::SaveOpened(const std::string& modelPath, const std::string& openedPath,
-                          const CModelValues& values) {
+bool CModelDialog::SaveOpened(const std::string& modelPath, const std::string& openedPath,
+                              const CModelValues& values) {
     // The opened model's own bytes, with only its six values changed: its other lines, its encoding and
     // its mode stay, a link stays a link. A file that cannot be read throws before anything is written.
     const CSaveResult saved =
         SaveEditedModelFile(openedPath, modelPath, FromNameBytes(m_strModel).toStdString(), values);
     if (saved.failure != SaveFailure::None) {
-        QarvexMessageBox(
-            this, FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。"),
-            MbButtons::Ok, MbIcon::Exclamation);
+        QarvexMessageBox(this,
+                         FromUtf8(saved.description) +
+                             QCoreApplication::translate("CModelDialog", "\n没有保存型号。"),
+                         MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
     return true;
 }
 
-void BAND_ADD::OnDiscard() {
+void CModelDialog::OnDiscard() {
     QDialog::done(0);
 }
 
-void BAND_ADD::reject() {
+void CModelDialog::reject() {
     // Escape and the frame's close button: what was typed goes only once the user says so.
     RunGuarded(this, [this] {
         if (HasTyping() &&
-            QarvexMessageBox(this, QCoreApplication::translate("BAND_ADD", "放弃已填写的内容吗？"),
+            QarvexMessageBox(this, QCoreApplication::translate("CModelDialog", "放弃已填写的内容吗？"),
                              MbButtons::YesNoDefaultNo, MbIcon::Question) != kIdYes) {
             return;
         }
@@ -496,7 +503,7 @@ void BAND_ADD::reject() {
     });
 }
 
-void BAND_ADD::keyPressEvent(QKeyEvent* event) {
+void CModelDialog::keyPressEvent(QKeyEvent* event) {
     // Enter outside a push button does what 确定 does, with its checks.
     const bool handled =
         HandleDialogKeys(*this, event, [this] { RunGuarded(this, [this] { OnConfirm(); }); });

@@ -44,17 +44,17 @@ enum : int {
 struct CModelText;
 struct CModelValues;
 
-class BAND_ADD : public QDialog {
+class CModelDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit BAND_ADD(QWidget* parent = nullptr);
-    ~BAND_ADD() override;
+    explicit CModelDialog(QWidget* parent = nullptr);
+    ~CModelDialog() override;
 
     // Runs the dialog modally and returns its result, the way the runner in place runs it.
     int DoModal();
     // How DoModal runs a dialog: exec() unless a test has put its own in place (an empty one puts exec()
     // back).
-    using CModalRunner = std::function<int(BAND_ADD&)>;
+    using CModalRunner = std::function<int(CModelDialog&)>;
     static void SetModalRunner(CModalRunner runner);
 
     // Data exchange: true takes the controls into the members, false the members into the controls.

@@ -1,4 +1,4 @@
-#include "CMSComm.h"
+#include "SerialControl.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
@@ -7,7 +7,7 @@
 
 namespace {
 
-void OpenAsTheDialogDoes(CMSComm& comm, const std::string& path, const QString& rate) {
+void OpenAsTheDialogDoes(CSerialControl& comm, const std::string& path, const QString& rate) {
     comm.SetPortName(QString::fromStdString(path));
     comm.SetInBufferSize(512);
     comm.SetOutBufferSize(1024);
@@ -22,7 +22,7 @@ void OpenAsTheDialogDoes(CMSComm& comm, const std::string& path, const QString& 
 
 TEST(SerialControl, OpensAtTheRateAndWritesBytesIntactInOrder) {
     CPty pty;
-    CMSComm comm;
+    CSerialControl comm;
     OpenAsTheDialogDoes(comm, pty.SlavePath(), "9600");
     ASSERT_TRUE(comm.GetPortOpen());
     EXPECT_EQ(pty.SlaveBaudRate(), 9600u);
@@ -46,11 +46,11 @@ TEST(SerialControl, OpensAtTheRateAndWritesBytesIntactInOrder) {
 
 TEST(SerialControl, ReceiveEventComesOnTheUiThreadWithTheBytes) {
     CPty pty;
-    CMSComm comm;
+    CSerialControl comm;
     OpenAsTheDialogDoes(comm, pty.SlavePath(), "9600");
     QByteArray got;
     bool onUiThread = false;
-    QObject::connect(&comm, &CMSComm::OnComm, [&] {
+    QObject::connect(&comm, &CSerialControl::OnComm, [&] {
         EXPECT_EQ(comm.GetCommEvent(), kComEvReceive);
         onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         got += comm.GetInput();
@@ -63,9 +63,9 @@ TEST(SerialControl, ReceiveEventComesOnTheUiThreadWithTheBytes) {
 
 TEST(SerialControl, PeerVanishingGivesOneErrorAndAClosedPort) {
     CPty pty;
-    CMSComm comm;
+    CSerialControl comm;
     OpenAsTheDialogDoes(comm, pty.SlavePath(), "9600");
-    QSignalSpy failed(&comm, &CMSComm::LineFailed);
+    QSignalSpy failed(&comm, &CSerialControl::LineFailed);
     pty.CloseMaster();
     EXPECT_TRUE(PumpUntil([&] { return failed.count() > 0; }));
     PumpEvents(100);
@@ -83,7 +83,7 @@ TEST(SerialControl, PeerVanishingGivesOneErrorAndAClosedPort) {
 }
 
 // The open's refusal in Chinese, with the system's own text after it.
-std::string RefusalOfOpen(CMSComm& comm) {
+std::string RefusalOfOpen(CSerialControl& comm) {
     try {
         comm.SetPortOpen(true);
     } catch (const CCommError& e) {
@@ -93,7 +93,7 @@ std::string RefusalOfOpen(CMSComm& comm) {
 }
 
 TEST(SerialControl, RefusedAccessCarriesADescription) {
-    CMSComm comm;
+    CSerialControl comm;
     comm.SetPortName("/dev/qarvex-no-such-port");
     // The system's words are in the language of Qt's translations.
     const std::string missing = RefusalOfOpen(comm);
@@ -110,10 +110,10 @@ TEST(SerialControl, RefusedAccessCarriesADescription) {
 
 TEST(SerialControl, PortHeldByAnotherControlIsInUse) {
     CPty pty;
-    CMSComm holder;
+    CSerialControl holder;
     OpenAsTheDialogDoes(holder, pty.SlavePath(), "9600");
     ASSERT_TRUE(holder.GetPortOpen());
-    CMSComm second;
+    CSerialControl second;
     second.SetPortName(QString::fromStdString(pty.SlavePath()));
     const std::string refusal = RefusalOfOpen(second);
     EXPECT_EQ(refusal.rfind("无法打开串口 " + pty.SlavePath() + "：设备正被占用（", 0), 0u) << refusal;

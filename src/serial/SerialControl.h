@@ -17,11 +17,11 @@ public:
 // The events CommEvent reports.
 constexpr short kComEvReceive = 2;
 
-class CMSComm : public QObject {
+class CSerialControl : public QObject {
     Q_OBJECT
 public:
-    explicit CMSComm(QObject* parent = nullptr);
-    ~CMSComm() override;
+    explicit CSerialControl(QObject* parent = nullptr);
+    ~CSerialControl() override;
 
     // The port of the next open: a number n names "COM<n>" (the Windows way); a device name (ttyUSB0,
     // COM12) or a path (/dev/pts/3, /dev/serial/by-id/..., \\.\COM12) names that device.
@@ -93,7 +93,7 @@ private:
 // Opens the port chosen before (SetCommPort or SetPortName) the way the unit is spoken to: buffers of 512
 // and 1024 bytes, binary input, rate text + ",n,8,1", a receive event for every byte, reads that take every
 // waiting byte, both buffers emptied. Throws CCommError when the port cannot be opened.
-void OpenLinkPort(CMSComm& comm, const QString& rateText);
+void OpenLinkPort(CSerialControl& comm, const QString& rateText);
 
 // The system's device path of a port name, by the rule of PortNames.h ("ttyUSB0" -> "/dev/ttyUSB0" on
 // Linux, "COM12" -> "\\.\COM12" on Windows; paths stay as they are).

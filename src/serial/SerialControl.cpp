@@ -1,4 +1,4 @@
-#include "CMSComm.h"
+#include "SerialControl.h"
 
 #include "PortNames.h"
 
@@ -25,14 +25,15 @@ struct CLineSettings {
 CLineSettings ParseSettings(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 4) {
-        throw CCommError(QCoreApplication::translate("CMSComm", "串口参数无效：%1").arg(text).toStdString());
+        throw CCommError(
+            QCoreApplication::translate("CSerialControl", "串口参数无效：%1").arg(text).toStdString());
     }
     CLineSettings s;
     bool ok = false;
     s.rate = parts[0].trimmed().toInt(&ok);
     if (!ok || s.rate <= 0) {
         throw CCommError(
-            QCoreApplication::translate("CMSComm", "串口波特率无效：%1").arg(parts[0]).toStdString());
+            QCoreApplication::translate("CSerialControl", "串口波特率无效：%1").arg(parts[0]).toStdString());
     }
     const QString parity = parts[1].trimmed().toLower();
     if (parity == QLatin1String("n")) {
@@ -46,8 +47,9 @@ CLineSettings ParseSettings(const QString& text) {
     } else if (parity == QLatin1String("s")) {
         s.parity = QSerialPort::SpaceParity;
     } else {
-        throw CCommError(
-            QCoreApplication::translate("CMSComm", "串口校验方式无效：%1").arg(parts[1]).toStdString());
+        throw CCommError(QCoreApplication::translate("CSerialControl", "串口校验方式无效：%1")
+                             .arg(parts[1])
+                             .toStdString());
     }
     switch (parts[2].trimmed().toInt()) {
     case 5:
@@ -64,7 +66,7 @@ CLineSettings ParseSettings(const QString& text) {
         break;
     default:
         throw CCommError(
-            QCoreApplication::translate("CMSComm", "串口数据位无效：%1").arg(parts[2]).toStdString());
+            QCoreApplication::translate("CSerialControl", "串口数据位无效：%1").arg(parts[2]).toStdString());
     }
     const QString stop = parts[3].trimmed();
     if (stop == QLatin1String("1")) {
@@ -75,7 +77,7 @@ CLineSettings ParseSettings(const QString& text) {
         s.stopBits = QSerialPort::TwoStop;
     } else {
         throw CCommError(
-            QCoreApplication::translate("CMSComm", "串口停止位无效：%1").arg(parts[3]).toStdString());
+            QCoreApplication::translate("CSerialControl", "串口停止位无效：%1").arg(parts[3]).toStdString());
     }
     return s;
 }
@@ -87,16 +89,16 @@ struct CFaultText {
 };
 
 const CFaultText kFaultTexts[] = {
-    {SerialFault::NoDevice, QT_TRANSLATE_NOOP("CMSComm", "设备不存在")},
-    {SerialFault::NoPermission, QT_TRANSLATE_NOOP("CMSComm", "没有访问权限")},
-    {SerialFault::InUse, QT_TRANSLATE_NOOP("CMSComm", "设备正被占用")},
-    {SerialFault::AlreadyOpen, QT_TRANSLATE_NOOP("CMSComm", "串口已经打开")},
-    {SerialFault::NotOpen, QT_TRANSLATE_NOOP("CMSComm", "串口没有打开")},
-    {SerialFault::DeviceGone, QT_TRANSLATE_NOOP("CMSComm", "设备已拔出或不再可用")},
-    {SerialFault::IoError, QT_TRANSLATE_NOOP("CMSComm", "设备读写出错")},
-    {SerialFault::Timeout, QT_TRANSLATE_NOOP("CMSComm", "操作超时")},
-    {SerialFault::Unsupported, QT_TRANSLATE_NOOP("CMSComm", "设备不支持这项串口操作")},
-    {SerialFault::Other, QT_TRANSLATE_NOOP("CMSComm", "系统错误")},
+    {SerialFault::NoDevice, QT_TRANSLATE_NOOP("CSerialControl", "设备不存在")},
+    {SerialFault::NoPermission, QT_TRANSLATE_NOOP("CSerialControl", "没有访问权限")},
+    {SerialFault::InUse, QT_TRANSLATE_NOOP("CSerialControl", "设备正被占用")},
+    {SerialFault::AlreadyOpen, QT_TRANSLATE_NOOP("CSerialControl", "串口已经打开")},
+    {SerialFault::NotOpen, QT_TRANSLATE_NOOP("CSerialControl", "串口没有打开")},
+    {SerialFault::DeviceGone, QT_TRANSLATE_NOOP("CSerialControl", "设备已拔出或不再可用")},
+    {SerialFault::IoError, QT_TRANSLATE_NOOP("CSerialControl", "设备读写出错")},
+    {SerialFault::Timeout, QT_TRANSLATE_NOOP("CSerialControl", "操作超时")},
+    {SerialFault::Unsupported, QT_TRANSLATE_NOOP("CSerialControl", "设备不支持这项串口操作")},
+    {SerialFault::Other, QT_TRANSLATE_NOOP("CSerialControl", "系统错误")},
 };
 
 } // namespace
@@ -136,26 +138,27 @@ QString SerialFaultText(SerialFault fault, const QString& systemText) {
     while (system.endsWith(QLatin1Char('.')) || system.endsWith(QChar(0x3002))) {
         system.chop(1);
     }
-    const QString text = QCoreApplication::translate("CMSComm", chinese);
-    return system.isEmpty() ? text : QCoreApplication::translate("CMSComm", "%1（%2）").arg(text, system);
+    const QString text = QCoreApplication::translate("CSerialControl", chinese);
+    return system.isEmpty() ? text
+                            : QCoreApplication::translate("CSerialControl", "%1（%2）").arg(text, system);
 }
 
 QString PortPermissionHint(const QString& portName, unsigned mode, unsigned gid, const QString& groupName,
                            const QString& systemText) {
-    const QString refused = QCoreApplication::translate("CMSComm", "无法打开串口 %1：%2。")
+    const QString refused = QCoreApplication::translate("CSerialControl", "无法打开串口 %1：%2。")
                                 .arg(portName, SerialFaultText(SerialFault::NoPermission, systemText));
     // Group read and write (g+rw): joining the group is what gives access.
     constexpr unsigned kGroupReadWrite = 0060;
     if ((mode & kGroupReadWrite) == kGroupReadWrite && gid != 0 && !groupName.isEmpty()) {
         return refused +
                QCoreApplication::translate(
-                   "CMSComm", "请把当前用户加入 %1 组（sudo adduser $USER %1），然后注销并重新登录。")
+                   "CSerialControl", "请把当前用户加入 %1 组（sudo adduser $USER %1），然后注销并重新登录。")
                    .arg(groupName);
     }
     // No group of the device would help (it may not read and write it, or it is root's): only whoever
     // looks after the machine can give access.
-    return refused +
-           QCoreApplication::translate("CMSComm", "请联系系统管理员，为当前用户开通这个设备的读写权限。");
+    return refused + QCoreApplication::translate("CSerialControl",
+                                                 "请联系系统管理员，为当前用户开通这个设备的读写权限。");
 }
 
 namespace {
@@ -190,7 +193,7 @@ QString PortSystemLocation(const QString& name) {
     return QString::fromStdString(PortDevicePath(name.toStdString()));
 }
 
-void OpenLinkPort(CMSComm& comm, const QString& rateText) {
+void OpenLinkPort(CSerialControl& comm, const QString& rateText) {
     comm.SetInBufferSize(512);
     comm.SetOutBufferSize(1024);
     comm.SetInputMode(1);
@@ -202,35 +205,35 @@ void OpenLinkPort(CMSComm& comm, const QString& rateText) {
     comm.SetPortOpen(true);
 }
 
-CMSComm::CMSComm(QObject* parent) : QObject(parent) {
-    connect(&m_port, &QSerialPort::readyRead, this, &CMSComm::OnReadyRead);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &CMSComm::OnErrorOccurred);
+CSerialControl::CSerialControl(QObject* parent) : QObject(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &CSerialControl::OnReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &CSerialControl::OnErrorOccurred);
 }
 
-CMSComm::~CMSComm() = default;
+CSerialControl::~CSerialControl() = default;
 
-void CMSComm::SetCommPort(short port) {
+void CSerialControl::SetCommPort(short port) {
     m_portName = QStringLiteral("COM%1").arg(port);
 }
 
-void CMSComm::SetPortName(const QString& name) {
+void CSerialControl::SetPortName(const QString& name) {
     m_portName = name;
 }
 
-void CMSComm::SetInBufferCount(short count) {
+void CSerialControl::SetInBufferCount(short count) {
     if (count == 0 && m_port.isOpen()) {
         m_port.clear(QSerialPort::Input);
         m_port.readAll();
     }
 }
 
-void CMSComm::SetOutBufferCount(short count) {
+void CSerialControl::SetOutBufferCount(short count) {
     if (count == 0 && m_port.isOpen()) {
         m_port.clear(QSerialPort::Output);
     }
 }
 
-void CMSComm::SetSettings(const QString& settings) {
+void CSerialControl::SetSettings(const QString& settings) {
     ParseSettings(settings);
     m_settings = settings;
     if (m_port.isOpen()) {
@@ -238,23 +241,24 @@ void CMSComm::SetSettings(const QString& settings) {
     }
 }
 
-void CMSComm::ApplySettings() {
+void CSerialControl::ApplySettings() {
     const CLineSettings s = ParseSettings(m_settings);
     const bool ok = m_port.setBaudRate(s.rate) && m_port.setParity(s.parity) &&
                     m_port.setDataBits(s.dataBits) && m_port.setStopBits(s.stopBits) &&
                     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
-        throw CCommError(QCoreApplication::translate("CMSComm", "无法设置串口 %1 的参数 %2：%3。")
+        throw CCommError(QCoreApplication::translate("CSerialControl", "无法设置串口 %1 的参数 %2：%3。")
                              .arg(m_portName, m_settings, LastErrorText())
                              .toStdString());
     }
 }
 
-bool CMSComm::GetPortOpen() const {
+bool CSerialControl::GetPortOpen() const {
     return m_port.isOpen();
 }
 
-QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const QString& systemText) const {
+QString CSerialControl::DescribeOpenFailure(QSerialPort::SerialPortError error,
+                                            const QString& systemText) const {
     const SerialFault fault = SerialFaultOf(error, false);
     if (fault == SerialFault::InUse) {
         const QString refusal = PermissionRefusal(m_portName, PortSystemLocation(m_portName), systemText);
@@ -262,23 +266,24 @@ QString CMSComm::DescribeOpenFailure(QSerialPort::SerialPortError error, const Q
             return refusal;
         }
     }
-    const QString refused = QCoreApplication::translate("CMSComm", "无法打开串口 %1：%2。")
+    const QString refused = QCoreApplication::translate("CSerialControl", "无法打开串口 %1：%2。")
                                 .arg(m_portName, SerialFaultText(fault, systemText));
     switch (fault) {
     case SerialFault::NoDevice:
-        return refused + QCoreApplication::translate("CMSComm", "请检查设备是否已接上、名称是否有误。");
+        return refused +
+               QCoreApplication::translate("CSerialControl", "请检查设备是否已接上、名称是否有误。");
     case SerialFault::InUse:
-        return refused + QCoreApplication::translate("CMSComm", "请先关闭正在使用它的程序。");
+        return refused + QCoreApplication::translate("CSerialControl", "请先关闭正在使用它的程序。");
     default:
         return refused;
     }
 }
 
-QString CMSComm::LastErrorText() const {
+QString CSerialControl::LastErrorText() const {
     return SerialFaultText(SerialFaultOf(m_port.error(), true), m_port.errorString());
 }
 
-void CMSComm::SetPortOpen(bool open) {
+void CSerialControl::SetPortOpen(bool open) {
     if (!open) {
         if (m_port.isOpen()) {
             m_port.close();
@@ -286,11 +291,12 @@ void CMSComm::SetPortOpen(bool open) {
         return;
     }
     if (m_port.isOpen()) {
-        throw CCommError(
-            QCoreApplication::translate("CMSComm", "串口 %1 已经打开。").arg(m_portName).toStdString());
+        throw CCommError(QCoreApplication::translate("CSerialControl", "串口 %1 已经打开。")
+                             .arg(m_portName)
+                             .toStdString());
     }
     if (m_portName.isEmpty()) {
-        throw CCommError(QCoreApplication::translate("CMSComm", "没有选择串口。").toStdString());
+        throw CCommError(QCoreApplication::translate("CSerialControl", "没有选择串口。").toStdString());
     }
     const CLineSettings s = ParseSettings(m_settings);
     m_port.setPortName(PortSystemLocation(m_portName));
@@ -315,20 +321,20 @@ void CMSComm::SetPortOpen(bool open) {
     }
 }
 
-void CMSComm::SetOutput(const QByteArray& bytes) {
+void CSerialControl::SetOutput(const QByteArray& bytes) {
     if (!m_port.isOpen()) {
         throw CCommError(
-            QCoreApplication::translate("CMSComm", "串口没有打开，无法发送数据。").toStdString());
+            QCoreApplication::translate("CSerialControl", "串口没有打开，无法发送数据。").toStdString());
     }
     if (m_port.write(bytes) != bytes.size()) {
-        throw CCommError(QCoreApplication::translate("CMSComm", "向串口 %1 发送数据失败：%2。")
+        throw CCommError(QCoreApplication::translate("CSerialControl", "向串口 %1 发送数据失败：%2。")
                              .arg(m_portName, LastErrorText())
                              .toStdString());
     }
     m_port.flush();
 }
 
-QByteArray CMSComm::GetInput() {
+QByteArray CSerialControl::GetInput() {
     if (!m_port.isOpen()) {
         return QByteArray();
     }
@@ -338,7 +344,7 @@ QByteArray CMSComm::GetInput() {
     return m_port.readAll();
 }
 
-void CMSComm::OnReadyRead() {
+void CSerialControl::OnReadyRead() {
     if (m_rThreshold <= 0 || m_port.bytesAvailable() < m_rThreshold) {
         return;
     }
@@ -346,7 +352,7 @@ void CMSComm::OnReadyRead() {
     emit OnComm();
 }
 
-void CMSComm::OnErrorOccurred(QSerialPort::SerialPortError error) {
+void CSerialControl::OnErrorOccurred(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError || !m_port.isOpen()) {
         return;
     }
@@ -363,6 +369,6 @@ void CMSComm::OnErrorOccurred(QSerialPort::SerialPortError error) {
     const QString text = LastErrorText();
     m_port.close();
     m_port.clearError();
-    emit LineFailed(QCoreApplication::translate("CMSComm", "串口 %1 的连接已断开：%2。串口已关闭。")
+    emit LineFailed(QCoreApplication::translate("CSerialControl", "串口 %1 的连接已断开：%2。串口已关闭。")
                         .arg(m_portName, text));
 }
