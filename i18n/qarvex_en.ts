@@ -1185,6 +1185,14 @@ Nothing was sent to the unit.</translation>
         <source>没有找到文件 %1。文件夹中显示为“%2”的文件不是“%3”，所以没有删除。</source>
         <translation>The file %1 was not found. The file shown as “%2” in the folder is not “%3”, so it was not deleted.</translation>
     </message>
+    <message>
+        <source>%1太长：最多可以有 %2 个字符。</source>
+        <translation>%1 is too long: it may have at most %2 characters.</translation>
+    </message>
+    <message>
+        <source>%1太长：最多可以有 %2 个字节（一个汉字占 3 个字节）。</source>
+        <translation>%1 is too long: it may have at most %2 bytes (a Chinese character takes 3).</translation>
+    </message>
 </context>
 <context>
     <name>LibraryPanel</name>

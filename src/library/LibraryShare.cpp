@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 using text::Format;
 using text::translate;
@@ -409,23 +410,45 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
         return;
     }
     plan.applied = true;
+    // Every file of the run is staged first and committed in batches (CStagedBatch): one flush to the
+    // disk for all of them, not one per file. A brand folder made for the run stays only when a model of
+    // it was written.
+    std::map<std::string, std::unique_ptr<CBrandFolderForSave>> folders;
+    CStagedBatch batch;
     for (CImportRow& row : plan.rows) {
         if (!Writes(row)) {
             continue;
         }
-        CBrandFolderForSave folder(row.brandFolder);
-        try {
-            const CSaveResult saved = SaveNewModelFile(templatePath, row.modelPath, row.model, row.values);
-            if (saved.failure == SaveFailure::None) {
-                folder.Keep();
-                row.written = true;
-            } else {
-                row.failure = saved.description;
+        std::unique_ptr<CBrandFolderForSave>& folder = folders[row.brandFolder];
+        if (!folder) {
+            folder = std::make_unique<CBrandFolderForSave>(row.brandFolder);
+            if (folder->Created()) {
+                batch.SyncAtFinish(FolderOf(row.brandFolder));
             }
+        }
+        try {
+            auto staged = std::make_unique<CStagedFile>(row.modelPath);
+            const CSaveResult saved = StageNewModelFile(templatePath, *staged, row.model, row.values);
+            if (saved.failure != SaveFailure::None) {
+                row.failure = saved.description;
+                continue;
+            }
+            CBrandFolderForSave* brandFolder = folder.get();
+            batch.Add(std::move(staged), [&row, brandFolder](const std::string& failure) {
+                row.failure = failure;
+                row.written = failure.empty();
+                if (row.written) {
+                    brandFolder->Keep();
+                }
+            });
         } catch (const CFileError& error) {
             row.failure = error.what();
         }
+        if (batch.Full()) {
+            batch.Commit();
+        }
     }
+    batch.Finish();
 }
 
 std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options) {

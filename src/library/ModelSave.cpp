@@ -6,9 +6,8 @@
 
 #include <filesystem>
 
-CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string& modelPath,
-                             const std::string& shownModel, const CModelValues& values) {
-    CStagedFile staged(modelPath);
+CSaveResult StageNewModelFile(const std::string& templatePath, CStagedFile& staged,
+                              const std::string& shownModel, const CModelValues& values) {
     CSaveResult result;
     switch (CopyIntoStagedFile(templatePath, staged, result.description)) {
     case CopyFailure::None:
@@ -31,8 +30,17 @@ CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string&
         !problem.empty()) {
         return {SaveFailure::BadModel, problem};
     }
-    staged.Commit();
     return {};
+}
+
+CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string& modelPath,
+                             const std::string& shownModel, const CModelValues& values) {
+    CStagedFile staged(modelPath);
+    CSaveResult result = StageNewModelFile(templatePath, staged, shownModel, values);
+    if (result.failure == SaveFailure::None) {
+        staged.Commit();
+    }
+    return result;
 }
 
 CBrandFolderForSave::CBrandFolderForSave(std::string path) : m_strPath(std::move(path)) {

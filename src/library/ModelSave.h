@@ -29,6 +29,12 @@ struct CSaveResult {
 CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string& modelPath,
                              const std::string& shownModel, const CModelValues& values);
 
+class CStagedFile;
+// SaveNewModelFile up to the commit: staged (whose destination is the model file) holds the checked file,
+// written and not yet in place; the caller commits it (alone or with others, CStagedBatch).
+CSaveResult StageNewModelFile(const std::string& templatePath, CStagedFile& staged,
+                              const std::string& shownModel, const CModelValues& values);
+
 // The brand folder of a model about to be saved: created when it is missing. A folder created here goes
 // again (when it is still empty) unless Keep() says the model is in place.
 class CBrandFolderForSave {
