@@ -268,12 +268,14 @@ bool OlderThan(const std::string& path, int seconds) {
 // Removes the staging files that saves of the file name in folder left behind: never listed, never loaded,
 // they would lie there for good. The staging file of a running process is being written and stays, unless
 // it is older than any save takes. What cannot be removed stays (the new staging file has another name).
-void RemoveStagingLeftovers(const std::string& folder, const std::string& name) {
+// An empty name stands for every file of the folder.
+void RemoveLeftovers(const std::string& folder, const std::string& name) {
     std::vector<CFolderEntry> entries;
     std::error_code ec;
     ListFolder(folder, entries, ec);
     for (const CFolderEntry& entry : entries) {
-        if (!IsStagingNameOf(entry.name, name) || entry.type == EntryType::Folder) {
+        const bool staging = name.empty() ? IsStagingName(entry.name) : IsStagingNameOf(entry.name, name);
+        if (!staging || entry.type == EntryType::Folder) {
             continue;
         }
         const std::string path = ChildPath(folder, entry.name);
@@ -302,7 +304,12 @@ std::uint32_t StagingRandom() {
 
 } // namespace
 
-CStagedFile::CStagedFile(std::string destination) : m_strDestination(std::move(destination)) {}
+void RemoveStagingLeftovers(const std::string& folder) {
+    RemoveLeftovers(folder, {});
+}
+
+CStagedFile::CStagedFile(std::string destination, Leftovers leftovers)
+    : m_strDestination(std::move(destination)), m_leftovers(leftovers) {}
 
 CStagedFile::~CStagedFile() {
     Discard();
@@ -311,7 +318,9 @@ CStagedFile::~CStagedFile() {
 void CStagedFile::Create() {
     Discard();
     const auto [folder, name] = SplitPath(m_strDestination);
-    RemoveStagingLeftovers(folder, name);
+    if (m_leftovers == Leftovers::Remove) {
+        RemoveLeftovers(folder, name);
+    }
     // Beside the destination (a rename within one folder replaces the file in one step), hidden.
     const unsigned long pid = CurrentProcessId();
     std::string candidate;

@@ -75,7 +75,10 @@ std::string FileErrorText(int err, const std::string& path);
 // visible at the destination; destroying an uncommitted one removes what was written.
 class CStagedFile {
 public:
-    explicit CStagedFile(std::string destination);
+    // Whether Create removes the leftovers of earlier saves of the destination first (a run of many saves
+    // removes those of each folder once, RemoveStagingLeftovers).
+    enum class Leftovers { Remove, Leave };
+    explicit CStagedFile(std::string destination, Leftovers leftovers = Leftovers::Remove);
     ~CStagedFile();
     CStagedFile(const CStagedFile&) = delete;
     CStagedFile& operator=(const CStagedFile&) = delete;
@@ -111,7 +114,11 @@ private:
     std::string m_strDestination;
     std::string m_strStaging;
     std::FILE* m_file = nullptr;
+    Leftovers m_leftovers;
 };
+
+// Removes the staging files in folder that saves of any file there left behind, by the rule of Create.
+void RemoveStagingLeftovers(const std::string& folder);
 
 // The folder part of a path ("." when there is none).
 std::string FolderOf(const std::string& path);

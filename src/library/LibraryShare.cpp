@@ -413,6 +413,17 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
     // Every file of the run is staged first and committed in batches (CStagedBatch): one flush to the
     // disk for all of them, not one per file. A brand folder made for the run stays only when a model of
     // it was written.
+    std::string templateBytes;
+    try {
+        templateBytes = ReadFileBytes(templatePath);
+    } catch (const CFileError& error) {
+        for (CImportRow& row : plan.rows) {
+            if (Writes(row)) {
+                row.failure = error.what();
+            }
+        }
+        return;
+    }
     std::map<std::string, std::unique_ptr<CBrandFolderForSave>> folders;
     CStagedBatch batch;
     for (CImportRow& row : plan.rows) {
@@ -424,11 +435,14 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
             folder = std::make_unique<CBrandFolderForSave>(row.brandFolder);
             if (folder->Created()) {
                 batch.SyncAtFinish(FolderOf(row.brandFolder));
+            } else {
+                RemoveStagingLeftovers(row.brandFolder);
             }
         }
         try {
-            auto staged = std::make_unique<CStagedFile>(row.modelPath);
-            const CSaveResult saved = StageNewModelFile(templatePath, *staged, row.model, row.values);
+            auto staged = std::make_unique<CStagedFile>(row.modelPath, CStagedFile::Leftovers::Leave);
+            const CSaveResult saved =
+                StageNewModelFileFromBytes(templateBytes, *staged, row.model, row.values);
             if (saved.failure != SaveFailure::None) {
                 row.failure = saved.description;
                 continue;

@@ -33,6 +33,27 @@ CSaveResult StageNewModelFile(const std::string& templatePath, CStagedFile& stag
     return {};
 }
 
+CSaveResult StageNewModelFileFromBytes(const std::string& templateBytes, CStagedFile& staged,
+                                       const std::string& shownModel, const CModelValues& values) {
+    if (std::string problem = CheckTemplate(templateBytes); !problem.empty()) {
+        return {SaveFailure::BadTemplate, problem};
+    }
+    try {
+        staged.Create();
+    } catch (const CFileError& e) {
+        return {SaveFailure::CreateModel, e.what()};
+    }
+    const std::string bytes = FillTemplate(templateBytes, values);
+    staged.Write(bytes.data(), bytes.size());
+    // The file as written must load as what was asked for.
+    CCheckedModel checked;
+    if (std::string problem = CheckModel(shownModel, ReadModelText(staged.ReadAll()), checked);
+        !problem.empty()) {
+        return {SaveFailure::BadModel, problem};
+    }
+    return {};
+}
+
 CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string& modelPath,
                              const std::string& shownModel, const CModelValues& values) {
     CStagedFile staged(modelPath);

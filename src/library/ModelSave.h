@@ -34,6 +34,9 @@ class CStagedFile;
 // written and not yet in place; the caller commits it (alone or with others, CStagedBatch).
 CSaveResult StageNewModelFile(const std::string& templatePath, CStagedFile& staged,
                               const std::string& shownModel, const CModelValues& values);
+// The same from the template's bytes, read once for many saves (an import).
+CSaveResult StageNewModelFileFromBytes(const std::string& templateBytes, CStagedFile& staged,
+                                       const std::string& shownModel, const CModelValues& values);
 
 // The brand folder of a model about to be saved: created when it is missing. A folder created here goes
 // again (when it is still empty) unless Keep() says the model is in place.

@@ -428,7 +428,8 @@ TEST_F(Share, AFailedWriteIsToldAndAFolderMadeForItGoesAgain) {
     fs::remove(Native("template.ini"));
     ApplyImport(plan, Path("template.ini"));
     EXPECT_EQ(plan.Failures(), 1u);
-    EXPECT_TRUE(Contains(Actions(plan)[0], "新增；写入失败：没有找到")) << Actions(plan)[0];
+    EXPECT_TRUE(Contains(Actions(plan)[0], "新增；写入失败：打开文件：")) << Actions(plan)[0];
+    EXPECT_TRUE(Contains(Actions(plan)[0], "template.ini 失败：文件不存在")) << Actions(plan)[0];
     EXPECT_TRUE(Tree("b/232Code").empty());
     EXPECT_TRUE(Contains(ImportReport(plan, {}).back(), "已写入 0 个型号文件。有 1 个型号写入失败。"));
 }
