@@ -312,6 +312,24 @@ TEST_F(LibraryFiles, TwoSavesOfOneFileAtOnceEachCommitTheirOwnBytes) {
     EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
 }
 
+#ifdef _WIN32
+// A leading dot hides nothing on Windows: the staging file is hidden by its attribute, and the file put in
+// place is not.
+TEST_F(LibraryFiles, StagingFileIsHiddenAndTheFileInPlaceIsNot) {
+    CStagedFile staged(Path("M.ini"));
+    staged.Create();
+    const auto hidden = [](const std::string& path) {
+        const DWORD attributes = GetFileAttributesW(NativePath(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    };
+    EXPECT_TRUE(hidden(staged.StagingPath()));
+    staged.Write("x", 1);
+    staged.Commit();
+    EXPECT_FALSE(hidden(Path("M.ini")));
+    EXPECT_EQ(Read("M.ini"), "x");
+}
+#endif
+
 TEST_F(LibraryFiles, RewriteShortensTheFile) {
     CStagedFile staged(Path("M.ini"));
     staged.Create();
@@ -493,10 +511,26 @@ TEST_F(LibraryFiles, BatchFlushesAllDataOnceThenRenamesThenFlushesEachFolderOnce
         EXPECT_EQ(file.failure, "") << file.path;
     }
     batch.Finish();
-    EXPECT_EQ(g_fileCalls, (std::vector<std::string>{"sync file system", "rename its staging file to A/1.ini",
-                                                     "rename its staging file to A/2.ini",
-                                                     "rename its staging file to B/3.ini", "sync folder A",
-                                                     "sync folder B"}));
+#ifdef _WIN32
+    // No flush of a whole file system there: each file is flushed right before its rename.
+    const std::vector<std::string> expected = {"sync file system",
+                                               "sync",
+                                               "rename its staging file to A/1.ini",
+                                               "sync",
+                                               "rename its staging file to A/2.ini",
+                                               "sync",
+                                               "rename its staging file to B/3.ini",
+                                               "sync folder A",
+                                               "sync folder B"};
+#else
+    const std::vector<std::string> expected = {"sync file system",
+                                               "rename its staging file to A/1.ini",
+                                               "rename its staging file to A/2.ini",
+                                               "rename its staging file to B/3.ini",
+                                               "sync folder A",
+                                               "sync folder B"};
+#endif
+    EXPECT_EQ(g_fileCalls, expected);
     EXPECT_EQ(Entries("A"), (std::vector<std::string>{"1.ini", "2.ini"}));
     EXPECT_EQ(Read("A/2.ini"), "2");
     EXPECT_EQ(Read("B/3.ini"), "3");
@@ -759,6 +793,38 @@ TEST_F(LibraryFiles, TemplateOverTheLimitIsRefusedWithoutLeavingAFile) {
     }
     EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
     EXPECT_EQ(Read("B/M.ini"), "old");
+}
+
+// A file of exactly the limit is taken, one byte more is not: at a block's end and inside one.
+TEST_F(LibraryFiles, FileOfExactlyTheLimitIsTakenAndOneByteMoreIsNot) {
+    for (const std::size_t limit : {std::size_t{4096}, std::size_t{5000}}) {
+        for (const std::size_t size : {limit, limit + 1}) {
+            const std::string label = std::to_string(size) + " bytes, limit " + std::to_string(limit);
+            Write("source.ini", std::string(size, 'x'));
+            bool read = true;
+            try {
+                EXPECT_EQ(ReadFileBytes(Path("source.ini"), limit).size(), size) << label;
+            } catch (const CFileError& e) {
+                read = false;
+                EXPECT_TRUE(Contains(e.what(), "太大")) << label << ": " << e.what();
+            }
+            EXPECT_EQ(read, size == limit) << label;
+            CStagedFile staged(Path("copy.ini"));
+            std::string description;
+            bool copied = true;
+            try {
+                EXPECT_EQ(CopyIntoStagedFile(Path("source.ini"), staged, description, limit),
+                          CopyFailure::None);
+            } catch (const CFileError& e) {
+                copied = false;
+                EXPECT_TRUE(Contains(e.what(), "太大")) << label << ": " << e.what();
+            }
+            EXPECT_EQ(copied, size == limit) << label;
+            if (copied) {
+                EXPECT_EQ(staged.ReadAll().size(), size) << label;
+            }
+        }
+    }
 }
 
 // Files of this process may grow to limit bytes; a write beyond fails as on a full disk (EFBIG). Linux

@@ -434,4 +434,14 @@ TEST_F(Share, AFailedWriteIsToldAndAFolderMadeForItGoesAgain) {
     EXPECT_TRUE(Contains(ImportReport(plan, {}).back(), "已写入 0 个型号文件。有 1 个型号写入失败。"));
 }
 
+TEST_F(Share, AFailedWriteKeepsABrandFolderItDidNotMake) {
+    fs::create_directories(Native("b/232Code/Epson"));
+    CImportPlan plan = Plan(Csv({kGoodRow}));
+    ASSERT_TRUE(plan.MayApply());
+    fs::remove(Native("template.ini"));
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(plan.Failures(), 1u);
+    EXPECT_EQ(Tree("b/232Code"), (std::map<std::string, std::string>{{"Epson/", ""}}));
+}
+
 } // namespace
