@@ -3,8 +3,8 @@
 #   bench/import-vs-cp.sh [--runs N] [--models N]      (defaults 5 and 20000)
 # (a) `qarvex import` of a CSV file of N new models (100 per brand) into an empty library;
 # (b) `cp -r` of the 232Code tree that import makes, followed by `sync`.
-# Each run is one whole command, its start-up included, and starts by removing what the run before made
-# (both sides alike). The rounds alternate (a) and (b). Prints both medians and the ratio import/copy.
+# Each run is one whole command, its start-up included, into a folder that does not exist yet (what the
+# run before made is removed beforehand, untimed). The rounds alternate (a) and (b). Prints both medians and the ratio import/copy.
 # The program is $QARVEX, else build/src/app/qarvex of the repository.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,21 +32,13 @@ mkdir -p source/232Code source/Config
 cp "$root/examples/Config/template.ini" source/Config/
 (cd source && "$qarvex" import ../lib.csv >/dev/null)
 
-import_once() {
-    rm -rf lib && mkdir -p lib/232Code lib/Config && cp source/Config/template.ini lib/Config/
-    (cd lib && "$qarvex" import ../lib.csv >/dev/null)
-}
-copy_once() {
-    rm -rf copy && cp -r source/232Code copy && sync
-}
 now() { date +%s%N; }
 
 a=() b=()
 for ((i = 0; i < runs; i++)); do
-    sync
-    t0=$(now); import_once; t1=$(now); a+=($(((t1 - t0) / 1000000)))
-    sync
-    t0=$(now); copy_once; t1=$(now); b+=($(((t1 - t0) / 1000000)))
+    rm -rf lib copy && mkdir -p lib/232Code lib/Config && cp source/Config/template.ini lib/Config/ && sync
+    t0=$(now); (cd lib && "$qarvex" import ../lib.csv >/dev/null); t1=$(now); a+=($(((t1 - t0) / 1000000)))
+    t0=$(now); cp -r source/232Code copy && sync; t1=$(now); b+=($(((t1 - t0) / 1000000)))
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 ma=$(median "${a[@]}") mb=$(median "${b[@]}")
