@@ -9,11 +9,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Qarvex)
 set(CPACK_PACKAGE_CONTACT "Qarvex maintainers <maintainers@qarvex.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepares a projector all-in-one unit over RS-232")
+# The extended description, wrapped at 72 columns as Debian's control files want it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Qarvex keeps a library of projector serial command sets (power on, power off, VGA, HDMI, baud rate and \
-parity) and writes the chosen set, with the delayed shut-down time, to a projector all-in-one unit over \
-RS-232 using XMODEM. Chinese user interface; also a command line (qarvex list, image, write) and a unit \
-simulator (qarvex-unit) for trying it without hardware.")
+    "Qarvex keeps a library of projector serial command sets (power on,
+power off, VGA, HDMI, baud rate and parity) and writes the chosen set,
+with the delayed shut-down time, to a projector all-in-one unit over
+RS-232 using XMODEM. Chinese user interface; also a command line
+(qarvex list, image, write, try, export, import) and a unit simulator
+(qarvex-unit) for trying it without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -28,5 +31,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # still, so it comes last, for systems that have it already.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-arphic-uming | fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+
+# lintian's one remaining tag, maintscript-calls-ldconfig, is overridden (cmake/lintian-overrides): CPack
+# adds an ldconfig call to postinst and postrm for any shared object under lib/, here the dialog module in
+# lib/qarvex. That module is the program's own plug-in, loaded by its full path and never through the
+# linker's cache, so the call does nothing; CPack offers no switch to leave it out short of shipping empty
+# maintainer scripts, which lintian flags in turn (maintainer-script-empty).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides RENAME qarvex)
 
 include(CPack)

@@ -232,6 +232,24 @@ The error was:
         <translation>Edit</translation>
     </message>
     <message>
+        <source>删除品牌</source>
+        <translation>Delete brand</translation>
+    </message>
+    <message>
+        <source>删除型号</source>
+        <translation>Delete model</translation>
+    </message>
+    <message>
+        <source>要取消正在进行的写入吗？</source>
+        <translation>Cancel the download that is running?</translation>
+    </message>
+    <message>
+        <source>请在品牌和型号列表中选择要写入的型号。
+没有向一体机发送任何数据。</source>
+        <translation>Select the model to write in the Brand and Model lists.
+Nothing was sent to the unit.</translation>
+    </message>
+    <message>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
@@ -575,7 +593,7 @@ The error was:
 --lang en 或 --lang zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文
 则用英文，否则用中文。
 
-命令不打开窗口，也不需要显示器；list、image、write 和给出型号的 try 使用当前文件夹中的代码库 232Code。
+命令不打开窗口，也不需要显示器；list、image、write、export、import 和给出型号的 try 使用当前文件夹中的代码库 232Code。
 默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），
 投影机延迟关机时间 1:00（0:00 到 3:59）。
 
@@ -587,8 +605,8 @@ The error was:
 --lang en or --lang zh (before or after the command) makes the dialog and the commands speak
 English or Chinese; without it, English when the system language is English, else Chinese.
 
-Commands open no window and need no display; list, image, write and try with a model use the code
-library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
+Commands open no window and need no display; list, image, write, export, import and try with a
+model use the code library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
 link rate 9600 (115200 with --protocol 1.0), delayed power-off 1:00 (0:00 to 3:59).
 
 Exit status: 0 transfer completed (list, image, hex done; try got a reply); 1 the transfer ended
@@ -1260,18 +1278,6 @@ Nothing was sent to the unit.</translation>
         <translation>There should be %1 columns (%2); this row has %3.</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>第 %1 行</source>
-        <translation>row %1</translation>
-    </message>
-    <message>
-        <source>同一型号在文件中出现了不止一次（另见%1）。</source>
-        <translation>The same model is in the file more than once (see also %1).</translation>
-    </message>
-    <message>
         <source>无法读取模板：%1</source>
         <translation>Cannot read the template: %1</translation>
     </message>
@@ -1358,6 +1364,30 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>只导入正确的行：--skip-bad</source>
         <translation>to import only the good rows: --skip-bad</translation>
+    </message>
+    <message>
+        <source>同一型号在文件中出现了不止一次（另见第 %1 行）。</source>
+        <translation>The same model is in the file more than once (see also row %1).</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 %2 → %3</source>
+        <translation>%1 %2 -&gt; %3</translation>
+    </message>
+    <message>
+        <source>；写入链接指向的 %1</source>
+        <translation>; written to %1, where the link points</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
     </message>
 </context>
 <context>
@@ -1467,6 +1497,13 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>读取文件：%1 失败：%2。</source>
         <translation>Reading the file %1 failed: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ModelSave</name>
+    <message>
+        <source>型号文件 %1 还有别的名字（硬链接），保存会让它们分开成两份不同的文件，所以没有保存。</source>
+        <translation>The model file %1 has other names as well (hard links); saving would split them into two different files, so it was not saved.</translation>
     </message>
 </context>
 <context>

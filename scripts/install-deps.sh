@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Qarvex needs to build, test and run that are not installed yet:
 # scripts/install-deps.sh [PACKAGE...]   (packages given: those instead of the usual list)
-# Uses sudo when not run as root. Installs nothing when everything is there.
+# Uses sudo when not run as root (passing DEBIAN_FRONTEND through it, so apt never stops to ask). Installs
+# nothing when everything is there. The usual list covers every script in scripts/ (the screenshots use
+# Xvfb, xwd, xwininfo, xdotool and ImageMagick) and the package checks (lintian, mandoc, groff).
 set -euo pipefail
 
 packages=("$@")
@@ -10,7 +12,8 @@ packages=("$@")
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang
     fonts-noto-cjk fonts-wqy-microhei
-    lrzsz socat xvfb xauth x11-apps imagemagick desktop-file-utils appstream man-db
+    lrzsz socat xvfb xauth x11-apps x11-utils xdotool imagemagick desktop-file-utils appstream man-db
+    lintian mandoc groff
 )
 
 missing=()
@@ -29,6 +32,7 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo resets the environment, so the frontend is given to apt-get on its own command line.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+$sudo "${apt[@]}" update -qq
+$sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the plain C++ cores (the code library, the download core and the port names) and their tests for
-# 64-bit Windows with MinGW-w64 and runs them under Wine: scripts/test-windows.sh
+# 64-bit Windows with MinGW-w64 and runs them under Wine, then compiles every source file under src/ for
+# Windows, syntax only, against Debian's Qt 6 headers: scripts/test-windows.sh
 # Installs the cross compiler, Wine and GoogleTest's sources when missing. Everything goes to
 # ./build-windows (BUILD_DIR picks another folder): GoogleTest built with the same compiler, a private
-# Wine prefix (made once), the cores and the tests. Wine runs with the Chinese code page (936), as the
-# Windows the tool is used on mostly does. JOBS sets the parallel build and test jobs (default: nproc).
+# Wine prefix (made once), the cores and the tests, the Linux configure the syntax check takes its
+# commands from. Wine runs with the Chinese code page (936), as the Windows the tool is used on mostly
+# does. JOBS sets the parallel build and test jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -12,7 +14,8 @@ build=${BUILD_DIR:-$root/build-windows}
 jobs=${JOBS:-$(nproc)}
 toolchain=$root/cmake/mingw-w64.cmake
 
-scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest locales
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest locales python3 \
+    qt6-base-dev qt6-serialport-dev qt6-l10n-tools qt6-tools-dev libgl-dev
 
 # Wine takes its code page from the C library's locale: zh_CN.UTF-8 must exist for it to choose 936.
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
@@ -58,3 +61,11 @@ echo "== tests under Wine =="
 # failing status, or a reset connection to its server); such a test is run again, up to twice. A test
 # that fails its own checks fails every time, so this hides no fault of ours.
 ctest --test-dir "$build/qarvex" --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3
+
+echo "== every source file for Windows, syntax only =="
+# The dialog, the serial control and the command line need Qt for Windows to link, which is not built
+# here; their Windows branches are compiled all the same, with the commands of a Linux configure (the
+# build's own defines and include paths) run through MinGW-w64 with -fsyntax-only. xcb is Linux-only.
+cmake -S . -B "$build/syntax" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQARVEX_BUILD_TESTS=OFF \
+    -DQARVEX_BUILD_BENCH=OFF -DQARVEX_XCB=OFF >/dev/null
+python3 scripts/check-windows-syntax.py "$build/syntax/compile_commands.json" "$root" "$jobs"

@@ -9,12 +9,16 @@
 #include "Text.h"
 #include "TryWindow.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -134,6 +138,39 @@ void CQarvexDlg::CreateControls() {
     m_staticUnitLine->setAccessibleDescription(
         QCoreApplication::translate("CQarvexDlg", "上一台一体机的写入结果"));
     m_staticUnitCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    // The two delete buttons say what they delete; their captions stay.
+    const std::pair<int, const char*> deletes[] = {
+        {IDC_DELETE_BRAND, QT_TRANSLATE_NOOP("CQarvexDlg", "删除品牌")},
+        {IDC_DELETE_MODEL, QT_TRANSLATE_NOOP("CQarvexDlg", "删除型号")}};
+    for (const auto& [id, what] : deletes) {
+        const QString text = QCoreApplication::translate("CQarvexDlg", what);
+        items.value(id)->setToolTip(text);
+        items.value(id)->setAccessibleName(text);
+    }
+    // The loaded model's baud rate and parity are only shown, but drawn as readable as the fields beside
+    // them: in the colours of an enabled list.
+    for (int id : {IDC_BAUD, IDC_PARITY}) {
+        QWidget* shown = items.value(id);
+        QPalette colours = shown->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+            colours.setBrush(QPalette::Disabled, role, colours.brush(QPalette::Active, role));
+        }
+        shown->setPalette(colours);
+    }
+    // The code fields are read, never typed in: no tab stops (a screen reader still reads them).
+    for (QLineEdit* edit : {m_editPowerOn, m_editPowerOff, m_editVga, m_editHdmi}) {
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
+    // Tab follows the eye: the projector's lists, the delay, the link, the two big buttons, then the
+    // library's buttons. The brand list has the focus first.
+    const int tabOrder[] = {IDC_BRAND,     IDC_MODEL,        IDC_DELAY_MIN,   IDC_DELAY_SEC, IDC_PORT,
+                            IDC_LINK_BAUD, IDC_PROTOCOL_V1,  IDC_PROTOCOL_V2, IDC_OPEN_PORT, IDC_WRITE_UNIT,
+                            IDC_ADD,       IDC_DELETE_BRAND, IDC_DELETE_MODEL};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(items.value(tabOrder[i - 1]), items.value(tabOrder[i]));
+    }
+    items.value(IDC_BRAND)->setFocus();
 }
 
 template <class F> void CQarvexDlg::Route(F handler) {
@@ -228,8 +265,61 @@ void CQarvexDlg::OnInitDialog() {
 }
 
 void CQarvexDlg::keyPressEvent(QKeyEvent* event) {
-    if (!HandleDialogKeys(*this, event, [this] { accept(); })) {
-        QDialog::keyPressEvent(event);
+    // The window is the sitting: no key ends it (only its close does). Escape does nothing here; Enter
+    // does what a click does on the control that has the focus, or nothing.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        event->accept();
+        Route([this] { OnEnterKey(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CQarvexDlg::OnEnterKey() {
+    QWidget* focus = focusWidget();
+    if (!focus) {
+        return;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(focus)) {
+        if (!button->isEnabled()) {
+            return;
+        }
+        // Enter on the cancel button of a running download asks first: it may have been meant for
+        // something else.
+        if (button == m_btnWriteUnit && IsDownloading()) {
+            const int answer =
+                QarvexMessageBox(this, QCoreApplication::translate("CQarvexDlg", "要取消正在进行的写入吗？"),
+                                 MbButtons::YesNoDefaultNo, MbIcon::Question);
+            // A download that has ended meanwhile is not started again by the answer.
+            if (answer != kIdYes || !IsDownloading()) {
+                return;
+            }
+        }
+        button->click();
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(focus)) {
+        // The entry under the cursor is selected, as a click on it selects it.
+        if (QListWidgetItem* item = list->currentItem(); item && !item->isSelected()) {
+            list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        }
+        return;
+    }
+    QComboBox* combo = qobject_cast<QComboBox*>(focus);
+    if (!combo && focus->parentWidget()) {
+        combo = qobject_cast<QComboBox*>(focus->parentWidget());
+    }
+    if (combo && combo->isEditable()) {
+        // The typed text chooses the entry it names; any other text stays as typed.
+        const int named = combo->findText(combo->currentText().trimmed(), Qt::MatchExactly);
+        if (named >= 0 && named != combo->currentIndex()) {
+            combo->setCurrentIndex(named);
+        }
     }
 }
 

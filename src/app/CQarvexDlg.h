@@ -108,6 +108,8 @@ public:
 
     // ---- Download ----
     void OnWriteUnit();
+    // Throws with a message when a model is loaded that the brand and model lists do not select.
+    void RefuseUnselectedModel();
     // 重新计数 of the dialog's menu: the count of the sitting starts again, the unit line is cleared.
     void OnResetCount();
     bool IsDownloading() const { return m_download && m_download->IsDownloading(); }
@@ -138,6 +140,7 @@ public:
     static QPoint MinimisedIconPosition(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
 
 protected:
+    // Enter and Escape never end the window.
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -154,6 +157,9 @@ private:
     std::unique_ptr<class CMessageBoxes> m_closingBoxes;
 
     void CreateControls();
+    // Enter on the control with the focus: a button is pressed (the cancel of a download asks first), a
+    // list selects its current entry, a combo box takes the typed text when it names an entry.
+    void OnEnterKey();
     void ConnectHandlers();
     template <class F> void Route(F handler);
 

@@ -77,9 +77,21 @@ void CQarvexDlg::OnWriteUnit() {
     if (TryHoldsPort()) {
         throw std::runtime_error(QCoreApplication::translate("TryPanel", kTryHoldsPort).toStdString());
     }
+    RefuseUnselectedModel();
     m_download->OnWriteUnit();
 }
 
 void CQarvexDlg::OnResetCount() {
     m_download->ResetCount();
+}
+
+void CQarvexDlg::RefuseUnselectedModel() {
+    // A model stays loaded when its brand loses the selection (another brand clicked, the brand deleted):
+    // it is no longer what the lists say, so it is not sent under their names.
+    if (!IsDownloading() && m_library.Loaded() && !m_library.LoadedIsSelected()) {
+        throw std::runtime_error(
+            QCoreApplication::translate("CQarvexDlg",
+                                        "请在品牌和型号列表中选择要写入的型号。\n没有向一体机发送任何数据。")
+                .toStdString());
+    }
 }

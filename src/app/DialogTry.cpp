@@ -45,6 +45,7 @@ void CQarvexDlg::OnTryProjector() {
         m_tryWindow->activateWindow();
         return;
     }
+    RefuseUnselectedModel();
     // A window closed before is made anew for the model loaded now.
     m_tryWindow.reset();
     auto window = std::make_unique<CTryWindow>(m_tryHost, this);

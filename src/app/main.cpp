@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "ConsoleCodePage.h"
 #include "DialogModule.h"
 #include "Language.h"
 
@@ -44,10 +45,9 @@ int main(int argc, char** argv) {
         // Only the dialog needs the widget libraries; they come with its module.
         return RunDialogModule(argc, argv, extraPorts, language, std::cerr);
     }
-#ifdef _WIN32
-    // The command line writes UTF-8; a Chinese console shows it only when told so.
-    SetConsoleOutputCP(CP_UTF8);
-#endif
+    // The command line writes UTF-8; a Chinese console shows it only when told so, and gets its own code
+    // page back however the command ends.
+    const text::CConsoleUtf8 console;
     // A command runs without a window, so it needs no display.
     QCoreApplication app(argc, argv);
     InstallLanguage(language);

@@ -1,5 +1,6 @@
 #include "CsvText.h"
 
+#include "Gbk.h"
 #include "ModelFile.h"
 #include "Translate.h"
 
@@ -28,6 +29,63 @@ std::string JoinCsvRow(const std::vector<std::string>& fields) {
     return row + "\r\n";
 }
 
+std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord& record, std::size_t keep) {
+    record.fields.clear();
+    record.dropped = 0;
+    record.droppedText = false;
+    const std::size_t row = record.row;
+    for (;;) {
+        std::string field;
+        if (pos < text.size() && text[pos] == '"') {
+            ++pos;
+            for (;;) {
+                if (pos >= text.size()) {
+                    return text::Format(
+                        text::translate("CsvText", "第 %1 行：引号中的字段没有结束（缺少后引号）。"),
+                        {std::to_string(row)});
+                }
+                if (text[pos] == '"') {
+                    if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                field += text[pos++];
+            }
+            if (pos < text.size() && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
+                return text::Format(text::translate("CsvText", "第 %1 行：后引号之后应是逗号或行尾。"),
+                                    {std::to_string(row)});
+            }
+        } else {
+            const std::size_t end = text.find_first_of(",\r\n", pos);
+            const std::size_t stop = end == std::string::npos ? text.size() : end;
+            field = text.substr(pos, stop - pos);
+            pos = stop;
+        }
+        if (record.fields.size() < keep) {
+            record.fields.push_back(std::move(field));
+        } else {
+            ++record.dropped;
+            record.droppedText = record.droppedText || !TrimBlanks(field).empty();
+        }
+        if (pos < text.size() && text[pos] == ',') {
+            ++pos;
+            continue;
+        }
+        break;
+    }
+    if (pos < text.size() && text[pos] == '\r') {
+        ++pos;
+    }
+    if (pos < text.size() && text[pos] == '\n') {
+        ++pos;
+    }
+    return {};
+}
+
 std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& records) {
     records.clear();
     std::size_t pos = 0;
@@ -35,49 +93,8 @@ std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& rec
     while (pos < text.size()) {
         CCsvRecord record;
         record.row = row;
-        for (;;) {
-            std::string field;
-            if (pos < text.size() && text[pos] == '"') {
-                ++pos;
-                for (;;) {
-                    if (pos >= text.size()) {
-                        return text::Format(
-                            text::translate("CsvText", "第 %1 行：引号中的字段没有结束（缺少后引号）。"),
-                            {std::to_string(row)});
-                    }
-                    if (text[pos] == '"') {
-                        if (pos + 1 < text.size() && text[pos + 1] == '"') {
-                            field += '"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    field += text[pos++];
-                }
-                if (pos < text.size() && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
-                    return text::Format(text::translate("CsvText", "第 %1 行：后引号之后应是逗号或行尾。"),
-                                        {std::to_string(row)});
-                }
-            } else {
-                const std::size_t end = text.find_first_of(",\r\n", pos);
-                const std::size_t stop = end == std::string::npos ? text.size() : end;
-                field = text.substr(pos, stop - pos);
-                pos = stop;
-            }
-            record.fields.push_back(std::move(field));
-            if (pos < text.size() && text[pos] == ',') {
-                ++pos;
-                continue;
-            }
-            break;
-        }
-        if (pos < text.size() && text[pos] == '\r') {
-            ++pos;
-        }
-        if (pos < text.size() && text[pos] == '\n') {
-            ++pos;
+        if (std::string problem = ReadCsvRecord(text, pos, record); !problem.empty()) {
+            return problem;
         }
         records.push_back(std::move(record));
         ++row;
@@ -129,8 +146,6 @@ bool StartsWithBom(const std::string& bytes) {
     return bytes.compare(0, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0;
 }
 
-const char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
 } // namespace
 
 CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDecoder gbkToUtf8) {
@@ -148,7 +163,7 @@ CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDe
     }
     decoded.gbk = true;
     decoded.text = gbkToUtf8 ? gbkToUtf8(bytes) : std::string();
-    if (!gbkToUtf8 || decoded.text.find(kReplacementCharacter) != std::string::npos) {
+    if (!gbkToUtf8 || !text::IsValidGbk(bytes, decoded.text)) {
         decoded.problem =
             encoding == CsvEncoding::Gbk
                 ? text::translate("CsvText", "文件不是有效的 GBK 文本。")

@@ -17,6 +17,10 @@ std::string JoinCsvRow(const std::vector<std::string>& fields);
 struct CCsvRecord {
     std::size_t row = 0;
     std::vector<std::string> fields;
+    // ReadCsvRecord with a limit: how many fields there were behind the kept ones, and whether one of them
+    // held more than blanks (spaces and tabs).
+    std::size_t dropped = 0;
+    bool droppedText = false;
 };
 
 // Reads the records of text. Records end at CR LF, LF or CR; a quoted field may hold commas, doubled quotes
@@ -25,6 +29,12 @@ struct CCsvRecord {
 // something other than a comma or the line's end behind a closing quote), naming the row; records then
 // holds the rows before it.
 std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& records);
+// The same, one record at a time, for a text too large to hold all its records at once: reads the record
+// of row record.row that begins at pos (pos < text.size()) into record.fields and moves pos behind its line
+// end. Fields behind the first keep are read but only counted (a row of a million commas costs no million
+// strings). Returns an empty string, or why the text is no CSV there.
+std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord& record,
+                          std::size_t keep = static_cast<std::size_t>(-1));
 
 // True when bytes are UTF-8 (ASCII included): no invalid sequence, no overlong form, no surrogate.
 bool IsValidUtf8(const std::string& bytes);

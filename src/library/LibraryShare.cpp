@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <deque>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 using text::Format;
 using text::translate;
@@ -44,22 +46,6 @@ std::vector<CListedName> Sorted(std::vector<CListedName> names, const CShareText
         return text.before ? text.before(a.text, b.text) : a.text < b.text;
     });
     return names;
-}
-
-// The name of names the user meant by text: the same bytes, or else the same text (a GBK name of a library
-// copied from Windows, written in UTF-8); nullptr when there is none.
-const CListedName* FindNamed(const std::vector<CListedName>& names, const std::string& text) {
-    for (const CListedName& name : names) {
-        if (name.bytes == text) {
-            return &name;
-        }
-    }
-    for (const CListedName& name : names) {
-        if (name.text == text) {
-            return &name;
-        }
-    }
-    return nullptr;
 }
 
 // The values of a checked model as the export writes them and CModelValues takes them: the rate as a
@@ -107,13 +93,39 @@ bool IsHeader(const CCsvRecord& record) {
 }
 
 bool IsEmptyRecord(const CCsvRecord& record) {
-    return std::all_of(record.fields.begin(), record.fields.end(),
-                       [](const std::string& f) { return TrimBlanks(f).empty(); });
+    return !record.droppedText && std::all_of(record.fields.begin(), record.fields.end(),
+                                              [](const std::string& f) { return TrimBlanks(f).empty(); });
 }
 
 bool Writes(const CImportRow& row) {
     return row.action == ImportAction::Add || row.action == ImportAction::Replace;
 }
+
+// The names of one folder, for finding the one the user meant by a text in constant time: the same bytes,
+// or else the first with the same text (a GBK name of a library copied from Windows, written in UTF-8).
+class CNameIndex {
+public:
+    explicit CNameIndex(const std::vector<std::string>& names, const CShareText& text) {
+        for (const std::string& bytes : names) {
+            std::string shown = NameTextOf(bytes, text.gbkToUtf8);
+            m_byText.emplace(std::move(shown), bytes);
+            m_byBytes.insert(bytes);
+        }
+    }
+
+    // The name on disk the user meant by text, or nullptr.
+    const std::string* Find(const std::string& text) const {
+        if (const auto it = m_byBytes.find(text); it != m_byBytes.end()) {
+            return &*it;
+        }
+        const auto it = m_byText.find(text);
+        return it == m_byText.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_set<std::string> m_byBytes;
+    std::unordered_map<std::string, std::string> m_byText;
+};
 
 // The brand folders of the library and the models of each, read once per import.
 class CLibraryNames {
@@ -121,22 +133,22 @@ public:
     CLibraryNames(std::string root, const CShareText& text) : m_strRoot(std::move(root)), m_text(text) {
         std::vector<std::string> names;
         ListBrandFolders(m_strRoot, names);
-        m_brands = Named(names, text);
+        m_brands = std::make_unique<CNameIndex>(names, text);
     }
 
     // The folder of brand: the library's own when one has that name, else the one a new brand gets.
     std::string BrandFolder(const std::string& brand, bool& exists) const {
-        const CListedName* found = FindNamed(m_brands, brand);
+        const std::string* found = m_brands->Find(brand);
         exists = found != nullptr;
-        return ChildPath(m_strRoot, found ? found->bytes : brand);
+        return ChildPath(m_strRoot, found ? *found : brand);
     }
 
-    const std::vector<CListedName>& Models(const std::string& brandFolder) {
+    const CNameIndex& Models(const std::string& brandFolder) {
         auto it = m_models.find(brandFolder);
         if (it == m_models.end()) {
             std::vector<std::string> names;
             ListModelFiles(brandFolder, names);
-            it = m_models.emplace(brandFolder, Named(names, m_text)).first;
+            it = m_models.emplace(brandFolder, CNameIndex(names, m_text)).first;
         }
         return it->second;
     }
@@ -144,16 +156,110 @@ public:
 private:
     std::string m_strRoot;
     const CShareText& m_text;
-    std::vector<CListedName> m_brands;
-    std::map<std::string, std::vector<CListedName>> m_models;
+    std::unique_ptr<CNameIndex> m_brands;
+    std::unordered_map<std::string, CNameIndex> m_models;
 };
 
+// The rows of a plan by the file they write, so that a row naming a model another row names already is
+// found in constant time. Holds indexes into rows, which may grow meanwhile.
+class CRowsByFile {
+public:
+    explicit CRowsByFile(const std::deque<CImportRow>& rows) : m_index(0, Hash{&rows}, Same{&rows}) {}
+
+    // The first row before index that writes the file row index writes; index itself when there is none.
+    std::size_t First(std::size_t index) { return *m_index.insert(index).first; }
+
+private:
+    struct Hash {
+        const std::deque<CImportRow>* rows;
+        std::size_t operator()(std::size_t i) const { return std::hash<std::string>()((*rows)[i].modelPath); }
+    };
+    struct Same {
+        const std::deque<CImportRow>* rows;
+        bool operator()(std::size_t a, std::size_t b) const {
+            return (*rows)[a].modelPath == (*rows)[b].modelPath;
+        }
+    };
+    std::unordered_set<std::size_t, Hash, Same> m_index;
+};
+
+std::string DuplicateRefusal(std::size_t otherRow) {
+    return Format(translate("LibraryShare", "同一型号在文件中出现了不止一次（另见第 %1 行）。"),
+                  {std::to_string(otherRow)});
+}
+
+// What a replace changes in the file's own text: each value the lookup reads there that the edit rule
+// writes differently, "Key= old → new".
+std::string ChangedValues(const CModelText& present, const CModelValues& values) {
+    const std::pair<const char*, std::pair<const std::string*, std::string>> fields[] = {
+        {kKeyBaudRate, {&present.baudRate, values.baudRate}},
+        {kKeyParity, {&present.parity, ParityDigit(values.parityName)}},
+        {kKeyOpen, {&present.open, values.openCode}},
+        {kKeyClose, {&present.close, values.closeCode}},
+        {kKeyRgb, {&present.rgb, values.vgaCode}},
+        {kKeyDefine, {&present.define, values.hdmiCode}},
+    };
+    const auto shown = [](const std::string& value) {
+        return value.empty() ? std::string(translate("LibraryShare", "（空）")) : ShownValue(value);
+    };
+    std::string changes;
+    for (const auto& [key, value] : fields) {
+        const auto& [old, written] = value;
+        if (*old != written) {
+            changes += (changes.empty() ? "" : translate("LibraryShare", "，")) +
+                       Format(translate("LibraryShare", "%1 %2 → %3"), {key, shown(*old), shown(written)});
+        }
+    }
+    return changes;
+}
+
+// The rows a plan has decided so far and what it needs to decide the next.
+struct CPlanning {
+    CLibraryNames& library;
+    const CImportOptions& options;
+    std::deque<CImportRow>& rows;
+    CRowsByFile byFile;
+    std::unordered_set<std::size_t> firstsRefused; // first rows of a model refused as named again
+};
+
+// Refuses rows[index] when a row before it names the same model, and that first row with it; true then.
+bool RefusedAsDuplicate(CPlanning& planning, std::size_t index) {
+    const std::size_t first = planning.byFile.First(index);
+    if (first == index) {
+        return false;
+    }
+    CImportRow& row = planning.rows[index];
+    row.action = ImportAction::Refuse;
+    row.why = DuplicateRefusal(planning.rows[first].row);
+    row.changes.clear();
+    std::string().swap(row.modelPath); // not in the index: a million copies of a row keep no path
+    if (planning.firstsRefused.insert(first).second) {
+        CImportRow& firstRow = planning.rows[first];
+        firstRow.action = ImportAction::Refuse;
+        firstRow.why = DuplicateRefusal(row.row);
+        firstRow.changes.clear();
+    }
+    return true;
+}
+
 // Decides what the row does with the model already in the library (or not), once its values are good.
-void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOptions& options) {
+void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
+    CImportRow& row = planning.rows[index];
+    CLibraryNames& library = planning.library;
+    const CImportOptions& options = planning.options;
     bool brandExists = false;
     row.brandFolder = library.BrandFolder(row.brand, brandExists);
-    const CListedName* listed = brandExists ? FindNamed(library.Models(row.brandFolder), row.model) : nullptr;
-    row.modelPath = ModelPath(row.brandFolder, listed ? listed->bytes : row.model);
+    const std::string* listed = brandExists ? library.Models(row.brandFolder).Find(row.model) : nullptr;
+    const std::string named = ModelPath(row.brandFolder, listed ? *listed : row.model);
+    // A model that is a link is written through it: two rows that reach one file name one model.
+    row.modelPath = brandExists ? EditTarget(named) : named;
+    if (RefusedAsDuplicate(planning, index)) {
+        return;
+    }
+    if (!brandExists) {
+        row.action = ImportAction::Add;
+        return;
+    }
     const EntryType type = TypeOf(row.modelPath, true);
     if (type == EntryType::None && TypeOf(row.modelPath, false) == EntryType::None) {
         row.action = ImportAction::Add;
@@ -177,8 +283,17 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
     const bool good = CheckModel(row.model, ReadModelText(bytes), present).empty();
     if (good && SameValues(ValuesOf(present), row.values)) {
         row.action = ImportAction::Same;
+    } else if (std::string problem = options.replace ? OtherNamesProblem(row.modelPath) : std::string();
+               !problem.empty()) {
+        row.action = ImportAction::Refuse;
+        row.why = problem;
     } else if (options.replace) {
         row.action = ImportAction::Replace;
+        row.changes = ChangedValues(ReadModelText(bytes), row.values);
+        if (row.modelPath != named) {
+            row.changes +=
+                Format(translate("LibraryShare", "；写入链接指向的 %1"), {ShownPath(row.modelPath)});
+        }
     } else {
         row.action = ImportAction::Refuse;
         row.why =
@@ -186,16 +301,16 @@ void PlanAgainstLibrary(CImportRow& row, CLibraryNames& library, const CImportOp
     }
 }
 
-void PlanRow(CImportRow& row, const CCsvRecord& record, CLibraryNames& library,
-             const CImportOptions& options) {
+void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
+    CImportRow& row = planning.rows[index];
     const std::vector<std::string>& f = record.fields;
-    if (f.size() != kColumnCount) {
+    if (const std::size_t count = f.size() + record.dropped; count != kColumnCount) {
         std::string columns;
         for (const std::string& column : ShareColumns()) {
             columns += (columns.empty() ? "" : ",") + column;
         }
         row.why = Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
-                         {std::to_string(kColumnCount), columns, std::to_string(f.size())});
+                         {std::to_string(kColumnCount), columns, std::to_string(count)});
         return;
     }
     row.brand = f[0];
@@ -215,34 +330,7 @@ void PlanRow(CImportRow& row, const CCsvRecord& record, CLibraryNames& library,
         return;
     }
     row.values = ValuesOf(checked);
-    PlanAgainstLibrary(row, library, options);
-}
-
-// Every row that names a model another row names too is refused, each naming the others.
-void RefuseDuplicates(std::vector<CImportRow>& rows) {
-    std::map<std::string, std::vector<std::size_t>> byFile;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].modelPath.empty()) {
-            byFile[rows[i].modelPath].push_back(i);
-        }
-    }
-    for (const auto& [path, indexes] : byFile) {
-        if (indexes.size() < 2) {
-            continue;
-        }
-        for (const std::size_t i : indexes) {
-            std::string others;
-            for (const std::size_t j : indexes) {
-                if (j != i) {
-                    others += (others.empty() ? "" : translate("LibraryShare", "、")) +
-                              Format(translate("LibraryShare", "第 %1 行"), {std::to_string(rows[j].row)});
-                }
-            }
-            rows[i].action = ImportAction::Refuse;
-            rows[i].why =
-                Format(translate("LibraryShare", "同一型号在文件中出现了不止一次（另见%1）。"), {others});
-        }
-    }
+    PlanAgainstLibrary(planning, index);
 }
 
 std::string TemplateProblem(const std::string& templatePath) {
@@ -379,26 +467,36 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
         plan.problem = decoded.problem;
         return plan;
     }
-    std::vector<CCsvRecord> records;
-    if (std::string problem = ReadCsvRecords(decoded.text, records); !problem.empty()) {
-        plan.problem = problem;
-        return plan;
-    }
     CLibraryNames library(root, text);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if ((i == 0 && IsHeader(records[i])) || IsEmptyRecord(records[i])) {
+    CPlanning planning{library, options, plan.rows, CRowsByFile(plan.rows), {}};
+    // One record at a time: the plan's rows are all that grows with the file.
+    CCsvRecord record;
+    std::size_t pos = 0;
+    for (record.row = 1; pos < decoded.text.size(); ++record.row) {
+        // One field more than a row has tells a row with too many.
+        if (std::string problem = ReadCsvRecord(decoded.text, pos, record, kColumnCount + 1);
+            !problem.empty()) {
+            plan.rows.clear();
+            plan.problem = problem;
+            return plan;
+        }
+        if ((record.row == 1 && IsHeader(record)) || IsEmptyRecord(record)) {
             continue;
         }
-        CImportRow row;
-        row.row = records[i].row;
-        PlanRow(row, records[i], library, options);
-        plan.rows.push_back(std::move(row));
+        plan.rows.emplace_back();
+        CImportRow& row = plan.rows.back();
+        row.row = record.row;
+        PlanRow(planning, plan.rows.size() - 1, record);
+        if (row.action == ImportAction::Refuse) {
+            // Nothing of it is written: what it would have been written with goes.
+            row.values = {};
+            std::string().swap(row.brandFolder);
+        }
     }
     if (plan.rows.empty()) {
         plan.problem = translate("LibraryShare", "文件中没有型号行。");
         return plan;
     }
-    RefuseDuplicates(plan.rows);
     if (std::any_of(plan.rows.begin(), plan.rows.end(), Writes)) {
         plan.problem = TemplateProblem(templatePath);
     }
@@ -424,7 +522,7 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
         }
         return;
     }
-    std::map<std::string, std::unique_ptr<CBrandFolderForSave>> folders;
+    std::unordered_map<std::string, std::unique_ptr<CBrandFolderForSave>> folders;
     CStagedBatch batch;
     for (CImportRow& row : plan.rows) {
         if (!Writes(row)) {
@@ -440,9 +538,16 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
             }
         }
         try {
-            auto staged = std::make_unique<CStagedFile>(row.modelPath, CStagedFile::Leftovers::Leave);
-            const CSaveResult saved =
-                StageNewModelFileFromBytes(templateBytes, *staged, row.model, row.values);
+            // A replaced model keeps its own lines, as 修改 keeps them.
+            std::unique_ptr<CStagedFile> staged;
+            CSaveResult saved;
+            if (row.action == ImportAction::Replace) {
+                saved = StageEditedModelFile(row.modelPath, row.modelPath, row.model, row.values, staged,
+                                             CStagedFile::Leftovers::Leave);
+            } else {
+                staged = std::make_unique<CStagedFile>(row.modelPath, CStagedFile::Leftovers::Leave);
+                saved = StageNewModelFileFromBytes(templateBytes, *staged, row.model, row.values);
+            }
             if (saved.failure != SaveFailure::None) {
                 row.failure = saved.description;
                 continue;
@@ -465,12 +570,11 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
     batch.Finish();
 }
 
-std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options) {
-    std::vector<std::string> lines;
+void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,
+                       const std::function<void(const std::string&)>& line) {
     if (!plan.problem.empty() && plan.rows.empty()) {
-        lines.push_back(
-            Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
-        return lines;
+        line(Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
+        return;
     }
     for (const CImportRow& row : plan.rows) {
         std::string what;
@@ -484,6 +588,9 @@ std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOpti
         case ImportAction::Replace:
             what = plan.applied && row.written ? translate("LibraryShare", "已替换")
                                                : translate("LibraryShare", "将替换");
+            if (!row.changes.empty()) {
+                what += Format(translate("LibraryShare", "（%1）"), {row.changes});
+            }
             break;
         case ImportAction::Refuse:
             what = Format(translate("LibraryShare", "拒绝：%1"), {row.why});
@@ -493,23 +600,22 @@ std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOpti
             what += Format(translate("LibraryShare", "；写入失败：%1"), {row.failure});
         }
         const std::string number = std::to_string(row.row);
-        const std::string line = row.brand.empty() && row.model.empty()
-                                     ? Format(translate("LibraryShare", "第 %1 行：%2"), {number, what})
-                                     : Format(translate("LibraryShare", "第 %1 行 %2：%3"),
-                                              {number, ModelLabel(row.brand, row.model), what});
-        lines.push_back(line);
+        const std::string shown = row.brand.empty() && row.model.empty()
+                                      ? Format(translate("LibraryShare", "第 %1 行：%2"), {number, what})
+                                      : Format(translate("LibraryShare", "第 %1 行 %2：%3"),
+                                               {number, ModelLabel(row.brand, row.model), what});
+        line(shown);
     }
     const std::size_t refused = plan.Count(ImportAction::Refuse);
-    lines.push_back(Format(translate("LibraryShare", "共 %1 行：新增 %2，替换 %3，与现有相同 %4，拒绝 %5。"),
-                           {std::to_string(plan.rows.size()), std::to_string(plan.Count(ImportAction::Add)),
-                            std::to_string(plan.Count(ImportAction::Replace)),
-                            std::to_string(plan.Count(ImportAction::Same)), std::to_string(refused)}));
+    line(Format(translate("LibraryShare", "共 %1 行：新增 %2，替换 %3，与现有相同 %4，拒绝 %5。"),
+                {std::to_string(plan.rows.size()), std::to_string(plan.Count(ImportAction::Add)),
+                 std::to_string(plan.Count(ImportAction::Replace)),
+                 std::to_string(plan.Count(ImportAction::Same)), std::to_string(refused)}));
     if (!plan.problem.empty()) {
-        lines.push_back(
-            Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
+        line(Format(translate("LibraryShare", "拒绝整个文件：%1没有写入任何文件。"), {plan.problem}));
     } else if (refused > 0 && !plan.skipBad) {
-        lines.push_back(Format(translate("LibraryShare", "有被拒绝的行，所以没有写入任何文件（%1）。"),
-                               {options.skipBadHint}));
+        line(Format(translate("LibraryShare", "有被拒绝的行，所以没有写入任何文件（%1）。"),
+                    {options.skipBadHint}));
     } else if (plan.applied) {
         std::size_t written = 0;
         for (const CImportRow& row : plan.rows) {
@@ -521,9 +627,14 @@ std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOpti
             done += Format(translate("LibraryShare", "有 %1 个型号写入失败。"),
                            {std::to_string(plan.Failures())});
         }
-        lines.push_back(done);
+        line(done);
     } else {
-        lines.push_back(translate("LibraryShare", "试运行：没有写入任何文件。"));
+        line(translate("LibraryShare", "试运行：没有写入任何文件。"));
     }
+}
+
+std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options) {
+    std::vector<std::string> lines;
+    WriteImportReport(plan, options, [&lines](const std::string& line) { lines.push_back(line); });
     return lines;
 }

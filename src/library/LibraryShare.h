@@ -9,6 +9,7 @@
 #include "Translate.h"
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ struct CImportRow {
     std::string brandFolder; // the brand's folder: the library's own when it has one of that name
     std::string modelPath;   // Add, Replace: the file written
     CModelValues values;     // what it is written with
+    std::string changes;     // Replace: the values that change, old → new, and where a link leads
     // After ApplyImport: written, or why not.
     bool written = false;
     std::string failure;
@@ -83,7 +85,7 @@ struct CImportRow {
 struct CImportPlan {
     std::string problem; // the whole file refused (unreadable text, no CSV, no rows, no usable template)
     bool gbk = false;    // the file was read as GBK
-    std::vector<CImportRow> rows;
+    std::deque<CImportRow> rows; // a deque: a million rows grow without being copied
     bool skipBad = false;
     bool applied = false;
 
@@ -97,9 +99,11 @@ struct CImportPlan {
 // writing anything. A first row with the column names is the header; rows with every field empty are
 // ignored. Each row is refused for: a column count other than eight, a brand or model name the Add dialog
 // would refuse (CheckName), values that fail the check (CheckModel; parity as a name or its digit), a model
-// named by another row too (every such row), or a model of the library with other values unless replace.
-// A model whose values equal the file's is Same and is not written. templatePath must be a usable template
-// when anything is to be written.
+// named by another row too (every such row: a later one names the first, the first names the next one), a
+// model of the library with other values unless replace, or one whose file has other names (hard links).
+// A model whose values equal the file's is Same and is not written; a replace keeps the file's other lines
+// and writes through a symbolic link to its target (SaveEditedModelFile). templatePath must be a usable
+// template when anything is to be written. Time and memory grow linearly with the rows.
 CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
                        const CImportOptions& options, const CShareText& text);
 
@@ -110,3 +114,6 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath);
 // The lines that tell what the plan does (before ApplyImport) or did: a line per row (新增, 与现有相同,
 // 将替换 / 已替换, 拒绝 with why), the totals, and what was written.
 std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options);
+// The same lines, each given to line as it is made, so that a report of a million rows is never held whole.
+void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,
+                       const std::function<void(const std::string&)>& line);

@@ -3,6 +3,7 @@
 #include "FileNames.h"
 #include "LibraryFiles.h"
 #include "ModelCheck.h"
+#include "Translate.h"
 
 #include <filesystem>
 
@@ -74,4 +75,64 @@ CBrandFolderForSave::~CBrandFolderForSave() {
         std::error_code ec;
         std::filesystem::remove(NativePath(m_strPath), ec);
     }
+}
+
+std::string EditTarget(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path native = NativePath(path);
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(native, ec))) {
+        return path;
+    }
+    const std::filesystem::path target = std::filesystem::canonical(native, ec);
+    return ec ? path : NameText(target);
+}
+
+std::string OtherNamesProblem(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path native = NativePath(path);
+    const std::uintmax_t count = std::filesystem::hard_link_count(native, ec);
+    if (ec || count < 2 || !std::filesystem::is_regular_file(native, ec)) {
+        return {};
+    }
+    return text::Format(text::translate("ModelSave",
+                                        "型号文件 %1 还有别的名字（硬链接），保存会让它们分开成两份"
+                                        "不同的文件，所以没有保存。"),
+                        {ShownPath(path)});
+}
+
+CSaveResult StageEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                 const std::string& shownModel, const CModelValues& values,
+                                 std::unique_ptr<CStagedFile>& staged, CStagedFile::Leftovers leftovers) {
+    staged.reset();
+    const std::string bytes = ReplaceModelValues(ReadFileBytes(openedPath), values);
+    const std::string target = EditTarget(modelPath);
+    if (std::string problem = OtherNamesProblem(target); !problem.empty()) {
+        return {SaveFailure::OtherNames, problem};
+    }
+    std::error_code ec;
+    const std::filesystem::file_status replaced = std::filesystem::status(NativePath(target), ec);
+    auto file = std::make_unique<CStagedFile>(target, leftovers);
+    file->Create();
+    file->Write(bytes.data(), bytes.size());
+    if (std::filesystem::is_regular_file(replaced)) {
+        // The replaced file's mode (0444, 0600 …), not the one a new file gets.
+        std::filesystem::permissions(NativePath(file->StagingPath()), replaced.permissions(), ec);
+    }
+    CCheckedModel checked;
+    if (std::string problem = CheckModel(shownModel, ReadModelText(file->ReadAll()), checked);
+        !problem.empty()) {
+        return {SaveFailure::BadModel, problem};
+    }
+    staged = std::move(file);
+    return {};
+}
+
+CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                const std::string& shownModel, const CModelValues& values) {
+    std::unique_ptr<CStagedFile> staged;
+    CSaveResult result = StageEditedModelFile(openedPath, modelPath, shownModel, values, staged);
+    if (staged) {
+        staged->Commit();
+    }
+    return result;
 }

@@ -5,15 +5,10 @@
 
 // GBK, the code page of the Chinese Windows the model files come from, is converted in one place per
 // system: on Windows through the system's own code page 936 (Qt's converters by name need ICU, which Qt
-// for Windows is mostly built without), elsewhere through Qt's converter.
+// for Windows is mostly built without; the plain part, src/text/Gbk.cpp, is tested there under Wine),
+// elsewhere through Qt's converter.
 #ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "Gbk.h"
 #else
 #include <QStringEncoder>
 #endif
@@ -22,36 +17,16 @@ namespace {
 
 #ifdef Q_OS_WIN
 
-constexpr UINT kGbkCodePage = 936;
-
 QString DecodeGbk(const std::string& bytes) {
-    if (bytes.empty()) {
-        return QString();
-    }
-    const int size = static_cast<int>(bytes.size());
-    const int length = ::MultiByteToWideChar(kGbkCodePage, 0, bytes.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(kGbkCodePage, 0, bytes.data(), size, wide.data(), length);
-    return QString::fromStdWString(wide);
+    return QString::fromStdWString(text::WideFromGbk(bytes));
 }
 
 std::string EncodeGbk(const QString& text) {
     if (text.isEmpty()) {
         return std::string();
     }
-    const std::wstring wide = text.toStdWString();
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) {
-        return text.toLatin1().toStdString();
-    }
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
-    return bytes;
+    const std::string bytes = text::GbkFromWide(text.toStdWString());
+    return bytes.empty() ? text.toLatin1().toStdString() : bytes;
 }
 
 // Inside the program a name is UTF-8 on Windows (the file layer turns it into UTF-16 for the system).
@@ -62,11 +37,16 @@ QByteArray NameBytes(const QString& text) {
 #else
 
 QString DecodeGbk(const std::string& bytes) {
-    QStringDecoder decoder("GBK");
+    QStringDecoder decoder("GBK", QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) {
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
-    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // A lead byte cut off at the end is an error the decoder gives no character for: it gets U+FFFD too.
+    if (decoder.hasError() && !text.contains(QChar::ReplacementCharacter)) {
+        text += QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 std::string EncodeGbk(const QString& text) {

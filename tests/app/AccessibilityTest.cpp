@@ -34,8 +34,8 @@ const CAccessibleExpectation kMainDialog[] = {
     {IDC_PARITY, "奇偶", R::ComboBox, "奇偶"},
     {IDC_BAUD, "波特率", R::ComboBox, "波特率"},
     {IDC_ADD, "增加", R::Button},
-    {IDC_DELETE_BRAND, "删除", R::Button},
-    {IDC_DELETE_MODEL, "DEL", R::Button},
+    {IDC_DELETE_BRAND, "删除品牌", R::Button},
+    {IDC_DELETE_MODEL, "删除型号", R::Button},
     {IDC_LINK_BAUD, "链路波特率", R::ComboBox, "baud"},
     {IDC_PROTOCOL_V1, "V1.0", R::RadioButton},
     {IDC_PROTOCOL_V2, "V2.0", R::RadioButton},
@@ -95,7 +95,9 @@ TEST_F(Accessible, TheCodeFieldsAreReadOnlyAndReadTheirCode) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(EditOf(dlg, id));
         EXPECT_TRUE(iface->state().readOnly) << id;
         EXPECT_FALSE(iface->state().editable) << id;
-        EXPECT_TRUE(iface->state().focusable) << id;
+        // No tab stop (Tab would land on a field that shows no focus), yet read whole by a screen reader.
+        EXPECT_FALSE(iface->state().focusable) << id;
+        EXPECT_EQ(EditOf(dlg, id)->focusPolicy(), Qt::NoFocus) << id;
         EXPECT_EQ(iface->text(QAccessible::Value), "02 50 4F 4E 03") << id;
         QAccessibleTextInterface* text = iface->textInterface();
         ASSERT_NE(text, nullptr) << id;
@@ -110,6 +112,31 @@ TEST_F(Accessible, TheCodeFieldsAreReadOnlyAndReadTheirCode) {
         EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), "02 50 4F 4E 03");
         // Nothing of it can be edited through assistive technology.
         EXPECT_EQ(iface->editableTextInterface(), nullptr) << id;
+    }
+}
+
+TEST_F(Accessible, TheDeleteButtonsSayWhatTheyDeleteWithTheirCaptionsAsTheyWere) {
+    for (UiLanguage language : {UiLanguage::Chinese, UiLanguage::English}) {
+        const CLanguageScope scope(language);
+        CQarvexDlg dlg;
+        const bool english = language == UiLanguage::English;
+        const struct {
+            int id;
+            const char* caption;
+            const char* what;
+        } buttons[] = {
+            {IDC_ADD, english ? "Add" : "增加", nullptr},
+            {IDC_DELETE_BRAND, english ? "Delete" : "删除", english ? "Delete brand" : "删除品牌"},
+            {IDC_DELETE_MODEL, "DEL", english ? "Delete model" : "删除型号"},
+        };
+        for (const auto& b : buttons) {
+            QPushButton* button = ButtonOf(dlg, b.id);
+            EXPECT_EQ(button->text(), QString::fromUtf8(b.caption)) << b.id;
+            if (b.what) {
+                EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.what)) << b.id;
+                EXPECT_EQ(NameOf(QAccessible::queryAccessibleInterface(button)), b.what) << b.id;
+            }
+        }
     }
 }
 

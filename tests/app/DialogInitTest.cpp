@@ -227,16 +227,4 @@ TEST(FitDialogUnitsTest, ShrinksOnlyWhereTheWindowWouldNotFit) {
     EXPECT_EQ(FitDialogUnits({221, 288}, 96, {1366, 768}).Size({221, 288}), QSize(332, 432));
 }
 
-TEST_F(DialogInit, EscapeAndEnterOutsideAButtonEndTheDialog) {
-    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
-        CQarvexDlg dlg;
-        dlg.show();
-        ControlOf<QListWidget>(dlg, IDC_BRAND)->setFocus();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(&dlg, &press);
-        EXPECT_EQ(dlg.result(), key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);
-        EXPECT_FALSE(dlg.isVisible()) << key;
-    }
-}
-
 } // namespace

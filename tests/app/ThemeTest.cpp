@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -214,6 +215,32 @@ TEST_F(DarkTheme, LeavesTheAddDialogAndTheAboutBoxDarkOnLight) {
     ExpectDarkTextOnLight(add, 16);
     CAboutDlg about;
     ExpectDarkTextOnLight(about, 2);
+}
+
+// The loaded model's baud rate and parity cannot be changed there, but are read there: drawn, in either
+// theme, with the contrast of the texts around them.
+TEST(ShownModelValues, AreReadableThoughTheListsCannotBeChanged) {
+    CTempWorkingFolder folder;
+    CScriptedMessageBoxes boxes;
+    folder.Write("232Code/Epson/EB-X41.ini", "BaudRate=19200\r\nParity=2\r\nOpen=01\r\n");
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark theme" : "light theme");
+        std::optional<CDarkThemeScope> theme;
+        if (dark) {
+            theme.emplace();
+        }
+        CQarvexDlg dlg;
+        ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+        ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
+        for (int id : {IDC_BAUD, IDC_PARITY}) {
+            QWidget* shown = dlg.GetDlgItem(id);
+            EXPECT_FALSE(shown->isEnabled()) << id;
+            const CTextContrast c = ContrastOf(dlg, *shown);
+            ASSERT_GT(c.pixels, 0) << id << " draws no text";
+            EXPECT_LT(c.text, c.background) << id;
+            EXPECT_GE(c.Ratio(), 4.5) << id << ": contrast " << c.Ratio();
+        }
+    }
 }
 
 // The test window over a port of its own, for its looks alone.

@@ -138,6 +138,35 @@ TEST(ProgramLanguage, HelpInEnglishNamesTheLanguageOption) {
     EXPECT_FALSE(QString::fromStdString(help.m_strOut).contains(QChar(0x7684))) << help.m_strOut; // no 的
 }
 
+// The help's sentence on the code library names every command that reads it: each of them refuses in a
+// folder without one.
+TEST(ProgramLanguage, HelpNamesEveryCommandThatReadsTheLibrary) {
+    const CRun help = RunQarvex({"--help", "--lang", "en"});
+    ASSERT_EQ(help.m_nExit, 0);
+    const std::string& text = help.m_strOut;
+    const size_t start = text.find("Commands open no window");
+    const size_t end = text.find("232Code in the current folder", start);
+    ASSERT_NE(end, std::string::npos) << text;
+    const std::string sentence = text.substr(start, end - start);
+
+    CTempWorkingFolder empty;
+    const std::vector<std::vector<std::string>> readers = {
+        {"list"},
+        {"image", "--brand", "B", "--model", "M"},
+        {"write", "--brand", "B", "--model", "M", "--port", "/dev/null"},
+        {"export", "out.csv"},
+        {"import", "in.csv"},
+        {"try", "--brand", "B", "--model", "M", "--command", "on", "--port", "/dev/null"},
+    };
+    for (const std::vector<std::string>& args : readers) {
+        const CRun run = RunQarvex(args, "en_US.UTF-8");
+        EXPECT_EQ(run.m_nExit, 2) << args[0];
+        EXPECT_NE(run.m_strErr.find("There is no code library 232Code"), std::string::npos)
+            << args[0] << ": " << run.m_strErr;
+        EXPECT_NE(sentence.find(args[0]), std::string::npos) << args[0] << " is not named in: " << sentence;
+    }
+}
+
 TEST_F(ProgramTest, RefusalsExitWithTwo) {
     struct CCase {
         std::vector<std::string> m_args;

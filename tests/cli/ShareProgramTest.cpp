@@ -166,7 +166,7 @@ TEST_F(ShareProgram, EachOutcomeExitsWithItsStatusAndOnlyADoneImportWrites) {
          changed + added,
          {"--dry-run", "--replace"},
          0,
-         {"：将替换", "：新增", "试运行：没有写入任何文件。"},
+         {"：将替换（Parity= 0 → 2）", "：新增", "试运行：没有写入任何文件。"},
          false},
         {"a_bad_row_refuses_the_file",
          added + bad,
@@ -198,6 +198,15 @@ TEST_F(ShareProgram, EachOutcomeExitsWithItsStatusAndOnlyADoneImportWrites) {
         fs::create_directories(m_folder.Path() / "232Code");
         Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
     }
+}
+
+TEST_F(ShareProgram, WithoutItsTemplateNothingIsImportedAlsoWithSkipBad) {
+    fs::remove(m_folder.Path() / "Config/template.ini");
+    m_folder.Write("in.csv", std::string(kHeader) + "NEC,P554W,9600,NONE,BB,,,\r\nNEC,Bad,96OO,NONE,,,,\r\n");
+    const CRun run = RunQarvex({"import", "in.csv", "--skip-bad"});
+    EXPECT_EQ(run.m_nExit, 2) << run.m_strOut << run.m_strErr;
+    EXPECT_TRUE(Contains(run.m_strOut, "拒绝整个文件：无法读取模板")) << run.m_strOut;
+    EXPECT_TRUE(Library().empty());
 }
 
 TEST_F(ShareProgram, ExportSaysWhichModelsItLeftOut) {

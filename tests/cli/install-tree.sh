@@ -6,6 +6,8 @@
 # home folder without a library, copies into the user's data folder.
 # Usage: install-tree.sh CMAKE BUILD_DIR
 set -euo pipefail
+# grep reads every line it is given (no -q), so under pipefail the command before it is never cut off by
+# a closed pipe.
 cmake=$1
 build=$2
 prefix=$(mktemp -d)
@@ -26,14 +28,14 @@ done
 modules=("$prefix"/lib*/qarvex/*qarvex_dialog.*)
 [ -f "${modules[0]}" ] || fail "lib/qarvex/ has no dialog module"
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
-needed "${modules[0]}" | grep -q '^libQt6Widgets' || fail "the dialog module does not link Qt Widgets"
+needed "${modules[0]}" | grep '^libQt6Widgets' >/dev/null || fail "the dialog module does not link Qt Widgets"
 if needed "$prefix/bin/qarvex" | grep -E '^libQt6(Widgets|Gui)'; then
     fail "bin/qarvex links the widget libraries"
 fi
 for size in 16 32 48 128; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/qarvex.png
     [ -f "$icon" ] || fail "icon ${size}x${size} missing"
-    file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "icon ${size}x${size} is $(file -b "$icon")"
+    file -b "$icon" | grep "PNG image data, $size x $size," >/dev/null || fail "icon ${size}x${size} is $(file -b "$icon")"
 done
 
 # The desktop entry is named by the id of the AppStream metadata.
@@ -65,19 +67,19 @@ for program in qarvex qarvex-unit; do
     page=$prefix/share/man/man1/$program.1.gz
     [ -f "$page" ] || fail "share/man/man1/$program.1.gz missing"
     gzip -t "$page" || fail "$program.1.gz is no gzip file"
-    zcat "$page" | grep -q "^\.TH ${program^^} 1 .* \"Qarvex $version\"" ||
+    zcat "$page" | grep "^\.TH ${program^^} 1 .* \"Qarvex $version\"" >/dev/null ||
         fail "$program.1 is not headed with its name and version $version"
     if command -v man >/dev/null; then
         warnings=$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$page" 2>&1 >/dev/null)
         [ -z "$warnings" ] || fail "man $program: $warnings"
-        LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man $program shows no NAME"
+        LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$page" 2>/dev/null | grep "^NAME" >/dev/null || fail "man $program shows no NAME"
     fi
 done
 
 # share/doc/qarvex: the copyright in Debian's machine-readable format, the changelog at this version.
 doc=$prefix/share/doc/qarvex
 [ -f "$doc/copyright" ] || fail "share/doc/qarvex/copyright missing"
-head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+head -n 1 "$doc/copyright" | grep -x 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' >/dev/null ||
     fail "copyright is not in the machine-readable format"
 grep -q '^Files: \*$' "$doc/copyright" || fail "copyright has no Files: * paragraph"
 # Each license a Files paragraph names is given in a paragraph of its own.
@@ -87,7 +89,7 @@ while read -r name; do
 done < <(awk '/^Files:/{files=1} /^$/{files=0} files && /^License:/{print $2}' "$doc/copyright")
 [ -f "$doc/changelog.gz" ] || fail "share/doc/qarvex/changelog.gz missing"
 gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
-zcat "$doc/changelog.gz" | head -n 1 | grep -q "^qarvex ($version) " ||
+zcat "$doc/changelog.gz" | head -n 1 | grep "^qarvex ($version) " >/dev/null ||
     fail "the changelog does not start at version $version"
 if command -v dpkg-parsechangelog >/dev/null; then
     zcat "$doc/changelog.gz" >"$prefix/changelog"
@@ -102,17 +104,17 @@ cp -r "$prefix/share/qarvex" "$prefix/work"
 cd "$prefix/work"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 [ "$("$prefix/bin/qarvex" --version)" = "Qarvex 1.0.0.1" ] || fail "qarvex --version"
-"$prefix/bin/qarvex" list | grep -qx Panasonic || fail "qarvex list does not show the sample brands"
-"$prefix/bin/qarvex" image --brand Panasonic --model PT-LB | grep -q '^44 33 22 11 ' || fail "qarvex image"
+"$prefix/bin/qarvex" list | grep -x Panasonic >/dev/null || fail "qarvex list does not show the sample brands"
+"$prefix/bin/qarvex" image --brand Panasonic --model PT-LB | grep '^44 33 22 11 ' >/dev/null || fail "qarvex image"
 # The English translation is inside the program: no installed file is needed for it.
 refusal=$("$prefix/bin/qarvex" --lang en list NoSuchBrand 2>&1) && fail "qarvex list took an unknown brand"
 grep -q 'The code library has no brand' <<<"$refusal" || fail "qarvex --lang en does not speak English: $refusal"
-find "$prefix" -name '*.qm' | grep -q . && fail "a translation file was installed beside the program"
+find "$prefix" -name '*.qm' | grep . >/dev/null && fail "a translation file was installed beside the program"
 # Without a command the installed program opens the dialog from lib/qarvex and keeps it open.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/qarvex" 2>"$prefix/dialog.err" || status=$?
 [ "$status" -eq 124 ] || fail "qarvex did not keep its dialog open (status $status): $(cat "$prefix/dialog.err")"
-"$prefix/bin/qarvex-unit" --help | grep -q 'qarvex-unit' || fail "qarvex-unit --help"
+"$prefix/bin/qarvex-unit" --help | grep 'qarvex-unit' >/dev/null || fail "qarvex-unit --help"
 
 # From the menu: started in a home folder with no library, the dialog works in the user's data folder and
 # fills it from the installed samples; the command line there keeps refusing.

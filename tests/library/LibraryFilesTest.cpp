@@ -170,29 +170,41 @@ protected:
         return out;
     }
 
-    // Makes a symbolic link at link to target. True when there is one then; on Windows a process without
-    // the privilege (and without developer mode) makes none, and Wine makes none either. Elsewhere a link
-    // that cannot be made fails the test.
-    bool MakeLink(const std::string& target, const std::string& link, bool toFolder) const {
+    // Makes a symbolic link at link to target, and checks that there is one. Where the system makes none
+    // the test is skipped: Windows makes them only with a privilege (or in developer mode), and Wine's
+    // CreateSymbolicLinkW reports success and makes nothing. Elsewhere a link that is not there fails it.
+    // MAKE_LINK below leaves the test then.
+    void MakeLink(const std::string& target, const std::string& link, bool toFolder) const {
 #ifdef _WIN32
         DWORD flags = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
         if (toFolder) {
             flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
         }
         CreateSymbolicLinkW((m_root / link).c_str(), (m_root / target).c_str(), flags);
-        return TypeOf(Path(link), false) == EntryType::Link;
+        if (TypeOf(Path(link), false) != EntryType::Link) {
+            GTEST_SKIP() << "no symbolic link can be made here (Windows without the privilege, or Wine)";
+        }
 #else
         if (toFolder) {
             fs::create_directory_symlink(m_root / target, m_root / link);
         } else {
             fs::create_symlink(m_root / target, m_root / link);
         }
-        return true;
+        ASSERT_EQ(TypeOf(Path(link), false), EntryType::Link) << link;
 #endif
     }
 
     fs::path m_root;
 };
+
+// Makes the link or leaves the test, skipped or failed as MakeLink says.
+#define MAKE_LINK(target, link, toFolder)                                                                    \
+    do {                                                                                                     \
+        MakeLink(target, link, toFolder);                                                                    \
+        if (IsSkipped() || HasFatalFailure()) {                                                              \
+            return;                                                                                          \
+        }                                                                                                    \
+    } while (false)
 
 const char kTemplate[] = "; made by hand\r\nBaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
 
@@ -881,16 +893,24 @@ void RemoveAllButLocked(const fs::path& path, std::error_code& ec) {
     RealFileOps().remove(path, ec);
 }
 
-TEST_F(LibraryFiles, FolderTreeGoesWholeWithoutFollowingLinks) {
-    Write("outside/keep.ini", "keep");
+TEST_F(LibraryFiles, FolderTreeGoesWholeHiddenEntriesIncluded) {
     Write("lib/Brand/A.ini", "a");
     Write("lib/Brand/.hidden", "h");
     Write("lib/Brand/sub/deeper/.x/B.ini", "b");
-    // Where no link can be made (Windows without the privilege), the tree goes whole all the same.
-    const bool linked = MakeLink("outside", "lib/Brand/link-to-folder", true);
-    EXPECT_EQ(MakeLink("outside/keep.ini", "lib/Brand/sub/link-to-file.ini", false), linked);
-    EXPECT_EQ(MakeLink("nowhere", "lib/Brand/dangling", false), linked);
-    EXPECT_EQ(Exists("lib/Brand/link-to-folder"), linked);
+    std::vector<CDeleteFailure> failures;
+    EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand"), &failures));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_FALSE(Exists("lib/Brand"));
+    EXPECT_TRUE(Exists("lib"));
+}
+
+TEST_F(LibraryFiles, FolderTreeGoesWholeWithoutFollowingLinks) {
+    Write("outside/keep.ini", "keep");
+    Write("lib/Brand/A.ini", "a");
+    Write("lib/Brand/sub/deeper/B.ini", "b");
+    MAKE_LINK("outside", "lib/Brand/link-to-folder", true);
+    MAKE_LINK("outside/keep.ini", "lib/Brand/sub/link-to-file.ini", false);
+    MAKE_LINK("nowhere", "lib/Brand/dangling", false);
     std::vector<CDeleteFailure> failures;
     EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand"), &failures));
     EXPECT_TRUE(failures.empty());
@@ -902,9 +922,8 @@ TEST_F(LibraryFiles, FolderTreeGoesWholeWithoutFollowingLinks) {
 TEST_F(LibraryFiles, BrandFolderThatIsALinkIsRemovedAsALink) {
     Write("outside/keep.ini", "keep");
     fs::create_directories(m_root / "lib");
-    // Without a link (Windows without the privilege) there is no brand folder, and nothing to remove.
-    const bool linked = MakeLink("outside", "lib/Brand", true);
-    EXPECT_EQ(DeleteFolderTree(Path("lib/Brand")), linked);
+    MAKE_LINK("outside", "lib/Brand", true);
+    EXPECT_TRUE(DeleteFolderTree(Path("lib/Brand")));
     EXPECT_FALSE(Exists("lib/Brand"));
     EXPECT_EQ(Read("outside/keep.ini"), "keep");
 }
@@ -945,7 +964,6 @@ TEST_F(LibraryFiles, MissingFolderIsNotRemovedAndNotAFailure) {
 }
 
 TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
-    Write("outside/keep.ini", "keep");
     Write("B/A.ini", "a");
     Write("B/A.INI", "upper");
     Write("B/Twice.ini", "1");
@@ -953,8 +971,6 @@ TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
     Write("B/Folder.ini/x", "");
     Write("B/Folder", "a file listed as Folder");
     Write("B/locked.ini", "l");
-    // Where no link can be made (Windows without the privilege), "Link" is no model and deletes nothing.
-    MakeLink("outside/keep.ini", "B/Link.ini", false);
     SetRemoveEntry(&RemoveAllButLocked);
 
 #ifdef _WIN32
@@ -967,9 +983,6 @@ TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
     EXPECT_EQ(DeleteModelFile(Path("B"), "A"), "");
     EXPECT_FALSE(Exists("B/A.ini"));
 #endif
-    EXPECT_EQ(DeleteModelFile(Path("B"), "Link"), "");
-    EXPECT_FALSE(Exists("B/Link.ini"));
-    EXPECT_EQ(Read("outside/keep.ini"), "keep");
 
     // On Windows A.INI was A.ini, deleted above.
 #ifndef _WIN32
@@ -988,6 +1001,15 @@ TEST_F(LibraryFiles, ModelFileDeleteSaysWhatStayed) {
     const std::string locked = DeleteModelFile(Path("B"), "locked");
     EXPECT_TRUE(Contains(locked, Shown("B/locked.ini") + " 无法删除")) << locked;
     EXPECT_TRUE(Exists("B/locked.ini"));
+}
+
+TEST_F(LibraryFiles, ModelFileThatIsALinkIsDeletedAsALink) {
+    Write("outside/keep.ini", "keep");
+    fs::create_directories(m_root / "B");
+    MAKE_LINK("outside/keep.ini", "B/Link.ini", false);
+    EXPECT_EQ(DeleteModelFile(Path("B"), "Link"), "");
+    EXPECT_FALSE(Exists("B/Link.ini"));
+    EXPECT_EQ(Read("outside/keep.ini"), "keep");
 }
 
 } // namespace

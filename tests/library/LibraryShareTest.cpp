@@ -298,6 +298,13 @@ std::string Repeated(const std::string& byte, std::size_t count) {
     return code;
 }
 
+// count fields, all empty but the last one, which holds last.
+std::vector<std::string> Blanks(std::size_t count, const std::string& last) {
+    std::vector<std::string> fields(count);
+    fields.back() = last;
+    return fields;
+}
+
 struct BadRowCase {
     const char* label;
     std::vector<std::string> fields;
@@ -328,6 +335,8 @@ const BadRowCase kBadRows[] = {
      {"Epson", "EB", "9600"},
      "应有 8 列（品牌,型号,波特率,校验,开机,关机,VGA,HDMI），这一行有 3 列"},
     {"too_many_columns", {"Epson", "EB", "9600", "0", "", "", "", "", "x"}, "这一行有 9 列"},
+    // Only the text behind the eighth column tells this row from a blank one.
+    {"many_columns_text_at_the_end", Blanks(100000, "x"), "这一行有 100000 列"},
     {"baud_not_a_number", {"Epson", "EB", "fast", "0", "", "", "", ""}, "波特率（BaudRate=）“fast”无效"},
     {"baud_zero", {"Epson", "EB", "0", "0", "", "", "", ""}, "波特率应为 1 到 4000000 之间的整数"},
     {"baud_empty", {"Epson", "EB", "", "0", "", "", "", ""}, "波特率（BaudRate=）是空的"},
@@ -387,9 +396,9 @@ TEST_F(Share, AChangedModelNeedsReplaceAndAnIdenticalOneIsTheSameAsBefore) {
     CImportOptions replace;
     replace.replace = true;
     CImportPlan plan = Plan(csv, replace);
-    EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“Epson”型号“EB-X41”：将替换");
+    EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“Epson”型号“EB-X41”：将替换（BaudRate= 9600 → 19200）");
     ApplyImport(plan, Path("template.ini"));
-    EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“Epson”型号“EB-X41”：已替换");
+    EXPECT_EQ(Actions(plan)[0], "第 2 行 品牌“Epson”型号“EB-X41”：已替换（BaudRate= 9600 → 19200）");
     EXPECT_TRUE(Contains(Read("b/232Code/Epson/EB-X41.ini"), "BaudRate=19200\r\n"));
     EXPECT_EQ(Read("b/232Code/NEC/P554W.ini"), "Open=aa\nBaudRate=9600\nParity=0\n");
 }
@@ -415,6 +424,119 @@ TEST_F(Share, TheWholeFileIsRefusedWhenItCannotBeRead) {
     EXPECT_TRUE(Contains(plan.problem, "不能用来做型号文件：模板中没有以 Parity=")) << plan.problem;
     EXPECT_FALSE(plan.MayApply());
 }
+
+TEST_F(Share, BlankRowsAreSkippedAndTheOthersKeepTheirRowNumbers) {
+    const std::string csv = Csv({kGoodRow}) + "\r\n,,,,,,,\r\n \t ,  ,,,,,,\r\n" +
+                            JoinCsvRow(Blanks(20, " ")) +
+                            JoinCsvRow({"NEC", "P554W", "9600", "0", "", "", "", ""}) + "\r\n";
+    const CImportPlan plan = Plan(csv);
+    EXPECT_EQ(Actions(plan), (std::vector<std::string>{"第 2 行 品牌“Epson”型号“EB-X41”：新增",
+                                                       "第 7 行 品牌“NEC”型号“P554W”：新增"}));
+    EXPECT_TRUE(plan.MayApply());
+}
+
+TEST_F(Share, AMissingOrBrokenTemplateRefusesTheWholeImportAlsoWithSkipBad) {
+    const std::vector<std::string> bad = {"Epson", "Bad", "9600", "7", "", "", "", ""};
+    for (const bool skipBad : {false, true}) {
+        const std::pair<const char*, const char*> templates[] = {{nullptr, "无法读取模板"},
+                                                                 {"BaudRate=\r\n", "模板中没有以 Parity="}};
+        for (const auto& [bytes, problem] : templates) {
+            fs::remove(Native("template.ini"));
+            if (bytes) {
+                Write("template.ini", bytes);
+            }
+            CImportOptions options;
+            options.skipBad = skipBad;
+            CImportPlan plan = Plan(Csv({kGoodRow, bad}), options);
+            EXPECT_TRUE(Contains(plan.problem, problem)) << plan.problem;
+            EXPECT_FALSE(plan.MayApply());
+            ApplyImport(plan, Path("template.ini"));
+            EXPECT_TRUE(Tree("b/232Code").empty()) << skipBad;
+            EXPECT_EQ(ImportReport(plan, options).back().rfind("拒绝整个文件：", 0), 0u);
+        }
+    }
+}
+
+TEST_F(Share, ARepeatedRowNamesTheFirstRowItRepeatsAndNothingMore) {
+    // Planned as often as it is repeated, a row naming every other one makes the report grow with the
+    // square of the rows.
+    constexpr std::size_t kCopies = 2000;
+    std::vector<std::vector<std::string>> rows(kCopies, kGoodRow);
+    rows.insert(rows.begin() + 1, {"NEC", "P554W", "9600", "0", "", "", "", ""});
+    const CImportPlan plan = Plan(Csv(rows));
+    ASSERT_EQ(plan.rows.size(), kCopies + 1);
+    EXPECT_EQ(plan.Count(ImportAction::Refuse), kCopies);
+    const std::vector<std::string> lines = Actions(plan);
+    const std::string refusal = "：拒绝：同一型号在文件中出现了不止一次";
+    EXPECT_EQ(lines[0], "第 2 行 品牌“Epson”型号“EB-X41”" + refusal + "（另见第 4 行）。");
+    EXPECT_EQ(lines[1], "第 3 行 品牌“NEC”型号“P554W”：新增");
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i], "第 " + std::to_string(i + 2) + " 行 品牌“Epson”型号“EB-X41”" + refusal +
+                                "（另见第 2 行）。");
+    }
+}
+
+TEST_F(Share, AReplaceKeepsTheFilesOtherLinesLineEndsAndMode) {
+    // A comment in GBK, a key of its own, LF line ends and a second Open= the lookup does not read.
+    const std::string before = "; \xCD\xB6\xD3\xB0\xBB\xFA\nBaudRate=9600\nParity=0\nOpen=50\nClose=\n"
+                               "Rgb=\nDefine=\nLamp=on\nOpen=old\n";
+    const std::string after = "; \xCD\xB6\xD3\xB0\xBB\xFA\nBaudRate=19200\nParity=0\nOpen=51\nClose=\n"
+                              "Rgb=\nDefine=\nLamp=on\nOpen=old\n";
+    const std::string csv = Csv({{"Epson", "EB-X41", "19200", "NONE", "51", "", "", ""}});
+    CImportOptions replace;
+    replace.replace = true;
+#ifdef _WIN32
+    // Windows renames nothing over a read-only file: its one mode bit stays as it is.
+    const fs::perms modes[] = {fs::perms(0666)};
+#else
+    const fs::perms modes[] = {fs::perms(0600), fs::perms(0444), fs::perms(0640)};
+#endif
+    for (const fs::perms mode : modes) {
+        Write("b/232Code/Epson/EB-X41.ini", before);
+        fs::permissions(Native("b/232Code/Epson/EB-X41.ini"), mode);
+        CImportPlan plan = Plan(csv, replace);
+        // The dry run says which values change.
+        EXPECT_EQ(Actions(plan)[0],
+                  "第 2 行 品牌“Epson”型号“EB-X41”：将替换（BaudRate= 9600 → 19200，Open= 50 → 51）");
+        ApplyImport(plan, Path("template.ini"));
+        EXPECT_EQ(plan.Failures(), 0u) << Joined(ImportReport(plan, replace));
+        EXPECT_EQ(Read("b/232Code/Epson/EB-X41.ini"), after);
+#ifndef _WIN32
+        EXPECT_EQ(fs::status(Native("b/232Code/Epson/EB-X41.ini")).permissions() & fs::perms::all, mode);
+#endif
+        fs::permissions(Native("b/232Code/Epson/EB-X41.ini"), fs::perms(0644));
+    }
+}
+
+#ifndef _WIN32
+TEST_F(Share, AReplaceWritesThroughASymbolicLinkAndLeavesAHardLinkAlone) {
+    const std::string before = "BaudRate=9600\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+    Write("shared/EB.ini", before);
+    Write("shared/Hard.ini", before);
+    fs::create_directories(Native("b/232Code/Epson"));
+    fs::create_symlink(Native("shared/EB.ini"), Native("b/232Code/Epson/EB-X41.ini"));
+    fs::create_hard_link(Native("shared/Hard.ini"), Native("b/232Code/Epson/Hard.ini"));
+    CImportOptions replace;
+    replace.replace = true;
+    CImportPlan plan = Plan(Csv({{"Epson", "EB-X41", "9600", "EVEN", "", "", "", ""},
+                                 {"Epson", "Hard", "9600", "EVEN", "", "", "", ""}}),
+                            replace);
+    const std::vector<std::string> lines = Actions(plan);
+    EXPECT_EQ(lines[0], "第 2 行 品牌“Epson”型号“EB-X41”：将替换（Parity= 0 → 2；写入链接指向的 " +
+                            NameText(fs::canonical(Native("shared/EB.ini"))) + "）");
+    EXPECT_TRUE(Contains(lines[1], "：拒绝：型号文件 " + Path("b/232Code/Epson/Hard.ini") +
+                                       " 还有别的名字（硬链接），保存会让它们分开成两份不同的文件"))
+        << lines[1];
+
+    replace.skipBad = true;
+    plan = Plan(Csv({{"Epson", "EB-X41", "9600", "EVEN", "", "", "", ""}}), replace);
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(plan.Failures(), 0u) << Joined(ImportReport(plan, replace));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Native("b/232Code/Epson/EB-X41.ini"))));
+    EXPECT_TRUE(Contains(Read("shared/EB.ini"), "Parity=2\r\n"));
+    EXPECT_EQ(Read("b/232Code/Epson/Hard.ini"), before);
+}
+#endif
 
 TEST_F(Share, AnEntryOfTheModelsNameThatIsNoModelFileIsRefused) {
     fs::create_directories(Native("b/232Code/Epson/EB-X41.ini"));

@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "Chrome.h"
+#include "CsvText.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "ElidedLabel.h"
@@ -93,6 +94,18 @@ TEST(SortedLists, EntriesKeepTheirBytes) {
     list.AddString("\xE4\xB8\xAD"); // 中 in UTF-8
     EXPECT_EQ(list.GetText(widget.row(widget.findItems("中文", Qt::MatchExactly).value(0))), gbk);
     EXPECT_EQ(FromNameBytes("\xE4\xB8\xAD"), "中");
+}
+
+// The text layer's GBK decoder as the CSV import uses it: a sequence it cannot read, a lead byte cut off
+// at the end included, makes the file no GBK text.
+TEST(FileText, BadGbkIsFoundThroughTheTextLayersDecoder) {
+    EXPECT_EQ(FileBytesAsUtf8("\xB0\xAE\xC6\xD5\xC9\xFA,EB"), "爱普生,EB");
+    EXPECT_EQ(FromFileBytes("Epson\xD6"), QString("Epson") + QChar::ReplacementCharacter);
+    for (const char* bytes : {"Epson,EB\xD6", "\x81\x7F,x", "\xFF,x"}) {
+        const CDecodedCsv decoded = DecodeCsvBytes(bytes, CsvEncoding::Gbk, &FileBytesAsUtf8);
+        EXPECT_NE(decoded.problem.find("不是有效的 GBK"), std::string::npos) << bytes;
+    }
+    EXPECT_EQ(DecodeCsvBytes("\xB0\xAE\xC6\xD5\xC9\xFA,EB", CsvEncoding::Gbk, &FileBytesAsUtf8).problem, "");
 }
 
 TEST(DialogUnitsTest, MapsCornersWithWindowsRounding) {

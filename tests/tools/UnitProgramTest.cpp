@@ -489,6 +489,11 @@ TEST(UnitProgram, CommandLine) {
         EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
     }
 
+    std::string version;
+    EXPECT_EQ(RunUnitToExit({"--version"}, version), 0);
+    EXPECT_EQ(version, std::string("qarvex-unit ") + QARVEX_VERSION + "\n");
+    EXPECT_NE(help.find("  --version"), std::string::npos);
+
     std::string output;
     EXPECT_EQ(RunUnitToExit({"--bogus"}, output), 2);
     EXPECT_EQ(output, "");

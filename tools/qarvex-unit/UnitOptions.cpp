@@ -114,6 +114,9 @@ CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
         if (name == "--help" || name == "-h") {
             noValue();
             options.m_bHelp = true;
+        } else if (name == "--version") {
+            noValue();
+            options.m_bVersion = true;
         } else if (name == "--link") {
             options.m_strLink = takeValue();
             if (options.m_strLink.empty()) {
@@ -253,6 +256,7 @@ either, --nak-blocks not with --cancel-at-block or --no-eot-ack):
   --nak-blocks            answer every block with NAK, good or not
   --no-eot-ack            do not answer EOT; the image is still decoded and reported
   -h, --help              show this text
+      --version           show the simulator's version
 
 Playing a projector (--projector goes with none of the options above but --link):
   --projector             answer like a projector instead of the unit: each command heard (its bytes

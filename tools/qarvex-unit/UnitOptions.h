@@ -27,6 +27,7 @@ struct CUnitOptions {
     bool m_bBursts = false;       // a stray byte and each ACK in one write, CAN CAN in one write
     bool m_bOnce = false;         // end after one download, exit status 0 if it was good
     bool m_bHelp = false;
+    bool m_bVersion = false;
     // Playing a projector instead of the unit.
     bool m_bProjector = false;
     std::vector<CUnitReply> m_vecReplies; // before the built-in answers

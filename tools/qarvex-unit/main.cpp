@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
         std::cout << UnitHelpText();
         return 0;
     }
+    if (options.m_bVersion) {
+        std::cout << "qarvex-unit " << QARVEX_VERSION << '\n';
+        return 0;
+    }
 
     const int stopFd = InstallStopSignals();
     if (stopFd < 0) {

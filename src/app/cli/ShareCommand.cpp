@@ -72,7 +72,8 @@ int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& /
     if (!request.m_bDryRun) {
         ApplyImport(plan, kTemplatePath);
     }
-    PrintLines(out, ImportReport(plan, options));
+    WriteImportReport(plan, options, [&out](const std::string& line) { out << line << '\n'; });
+    out.flush();
     if (!plan.MayApply()) {
         return kExitRefused;
     }

@@ -3,6 +3,7 @@
 #include "CMSComm.h"
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "ConsoleCodePage.h"
 #include "Download.h"
 #include "PortLine.h"
 #include "ReceivePath.h"
@@ -92,6 +93,8 @@ void RestoreInterruptHandler(const CInterruptHandler& previous) {
 extern "C" void OnInterrupt(int) {
     ResetInterruptHandlerInHandler();
     g_bInterrupted = true;
+    // The next Ctrl-C ends the program: the console gets its code page back then.
+    text::SetCommandTakesCtrlC(false);
     WriteInterruptNote();
 }
 
@@ -101,9 +104,13 @@ public:
         g_bInterrupted = false;
         g_interruptNote =
             Utf8(QCoreApplication::translate("CommandLine", "正在取消…（再按 Ctrl-C 立即退出）")) + "\n";
+        text::SetCommandTakesCtrlC(true);
         m_previous = InstallInterruptHandler(OnInterrupt);
     }
-    ~CInterruptScope() { RestoreInterruptHandler(m_previous); }
+    ~CInterruptScope() {
+        RestoreInterruptHandler(m_previous);
+        text::SetCommandTakesCtrlC(false);
+    }
     CInterruptScope(const CInterruptScope&) = delete;
     CInterruptScope& operator=(const CInterruptScope&) = delete;
 

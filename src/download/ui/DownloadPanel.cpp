@@ -54,8 +54,14 @@ class CDialogEdges : public CDownloadEdges {
 public:
     CDialogEdges(CDownloadView& view, const CDownloadPanel& panel) : m_view(view), m_panel(panel) {}
 
+    // The outcome's message waits for the end of the transfer (ShowOutcome): the log's duration and the
+    // unit's time are the transfer's, not the time its box stays open.
     void ShowMessage(const QString& text) override {
         Reached();
+        if (IsOutcomeMessage(text)) {
+            m_strOutcome = text;
+            return;
+        }
         m_view.SetStatus(text);
         QarvexMessageBox(m_view.Window(), text);
     }
@@ -68,8 +74,35 @@ public:
         m_view.SetStatus(text + Tr(kCancelHint));
     }
     bool CancelRequested() override { return m_panel.CancelRequested(); }
+    // Told after the outcome when there is one.
     void ShowLogFailure(const QString& text) override {
-        QarvexMessageBox(m_view.Window(), text, MbButtons::Ok, MbIcon::Exclamation);
+        if (m_strOutcome.isEmpty()) {
+            QarvexMessageBox(m_view.Window(), text, MbButtons::Ok, MbIcon::Exclamation);
+        } else {
+            m_strLogFailure = text;
+        }
+    }
+
+    // The status line says the outcome from the end of the transfer until its box is closed; false when
+    // there is none to tell.
+    bool ShowOutcomeStatus() {
+        if (m_strOutcome.isEmpty()) {
+            return false;
+        }
+        m_view.SetStatus(m_strOutcome);
+        return true;
+    }
+
+    // The outcome's box once the download has ended (ShowOutcomeStatus first), then a failure of the log
+    // that came with it.
+    void ShowOutcome() {
+        if (!m_strOutcome.isEmpty()) {
+            QarvexMessageBox(m_view.Window(), m_strOutcome);
+            m_view.ClearStatus();
+        }
+        if (!m_strLogFailure.isEmpty()) {
+            QarvexMessageBox(m_view.Window(), m_strLogFailure, MbButtons::Ok, MbIcon::Exclamation);
+        }
     }
 
     // Something went out on the line: the download got past its first frame, whose pause is its first
@@ -85,9 +118,23 @@ private:
         }
     }
 
+    static bool IsOutcomeMessage(const QString& text) {
+        for (CTransferOutcome outcome :
+             {CTransferOutcome::Completed, CTransferOutcome::NoAnswer, CTransferOutcome::UnitCancelledAtStart,
+              CTransferOutcome::UnitCancelledInBlocks, CTransferOutcome::RetriesExceeded,
+              CTransferOutcome::UserCancelled}) {
+            if (text == QString::fromUtf8(OutcomeMessage(outcome))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     CDownloadView& m_view;
     const CDownloadPanel& m_panel;
     bool m_bReachedLine = false;
+    QString m_strOutcome;
+    QString m_strLogFailure;
 };
 
 } // namespace
@@ -138,7 +185,9 @@ CDownloadPanel::CDownloadScope::~CDownloadScope() {
     CDownloadView& view = m_panel.m_view;
     view.SetWriteButtonText(Tr(kWriteUnitText));
     view.EnableWriteButton(true);
-    view.ClearStatus();
+    if (!m_bKeepStatus) {
+        view.ClearStatus();
+    }
     m_panel.m_bDownloading = false;
     m_panel.m_bCancelRequested = false;
 }
@@ -182,17 +231,25 @@ void CDownloadPanel::OnWriteUnit() {
         names.m_strModel = m_view.ModelName();
     }
 
-    CDownloadScope scope(*this);
     CDialogEdges edges(m_view, *this);
     CTransferResult result;
-    try {
-        result = RunLoggedPortDownload(m_view.Port(), settings, checked, edges, names, m_log);
-    } catch (const std::exception& error) {
-        // A line that went away under the download: its unit failed, told before the error's box.
-        if (edges.ReachedLine()) {
-            CountUnit(names, settings, false, error.what());
+    {
+        CDownloadScope scope(*this);
+        try {
+            result = RunLoggedPortDownload(m_view.Port(), settings, checked, edges, names, m_log);
+        } catch (const std::exception& error) {
+            // A line that went away under the download: its unit failed, told before the error's box.
+            if (edges.ReachedLine()) {
+                CountUnit(names, settings, false, error.what());
+            }
+            throw;
         }
-        throw;
+        if (edges.ShowOutcomeStatus()) {
+            scope.KeepStatus();
+        }
     }
+    // The transfer has ended: the unit counts now, the button is the write button again, and then the
+    // outcome is told.
     CountUnit(names, settings, result.m_outcome == CTransferOutcome::Completed, result.m_strMessage);
+    edges.ShowOutcome();
 }

@@ -86,9 +86,13 @@ public:
         CDownloadScope(const CDownloadScope&) = delete;
         CDownloadScope& operator=(const CDownloadScope&) = delete;
 
+        // What the status line says stays when the scope ends (the outcome, told next).
+        void KeepStatus() { m_bKeepStatus = true; }
+
     private:
         CDownloadPanel& m_panel;
         std::vector<QWidget*> m_disabled;
+        bool m_bKeepStatus = false;
     };
 
 private:

@@ -383,21 +383,6 @@ void BAND_ADD::OnConfirm() {
     QDialog::done(0);
 }
 
-// Checks the file as written: it must load as what was typed. Then puts it in place.
-static bool CommitChecked(QWidget* owner, CStagedFile& staged, const std::string& model) {
-    CCheckedModel checked;
-    if (const std::string problem =
-            CheckModel(FromNameBytes(model).toStdString(), ReadModelText(staged.ReadAll()), checked);
-        !problem.empty()) {
-        QarvexMessageBox(owner,
-                         FromUtf8(problem) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。"),
-                         MbButtons::Ok, MbIcon::Exclamation);
-        return false;
-    }
-    staged.Commit();
-    return true;
-}
-
 bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values) {
     const CSaveResult saved =
         SaveNewModelFile(kTemplatePath, modelPath, FromNameBytes(m_strModel).toStdString(), values);
@@ -419,6 +404,7 @@ bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values)
                   FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
         break;
     case SaveFailure::BadModel:
+    case SaveFailure::OtherNames:
         message = FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。");
         break;
     }
@@ -428,13 +414,17 @@ bool BAND_ADD::SaveNew(const std::string& modelPath, const CModelValues& values)
 
 bool BAND_ADD::SaveOpened(const std::string& modelPath, const std::string& openedPath,
                           const CModelValues& values) {
-    // The opened model's own bytes, with only its six values changed: its other lines and its encoding
-    // stay. A file that cannot be read throws before anything is written.
-    const std::string bytes = ReplaceModelValues(ReadFileBytes(openedPath), values);
-    CStagedFile staged(modelPath);
-    staged.Create();
-    staged.Write(bytes.data(), bytes.size());
-    return CommitChecked(this, staged, m_strModel);
+    // The opened model's own bytes, with only its six values changed: its other lines, its encoding and
+    // its mode stay, a link stays a link. A file that cannot be read throws before anything is written.
+    const CSaveResult saved =
+        SaveEditedModelFile(openedPath, modelPath, FromNameBytes(m_strModel).toStdString(), values);
+    if (saved.failure != SaveFailure::None) {
+        QarvexMessageBox(
+            this, FromUtf8(saved.description) + QCoreApplication::translate("BAND_ADD", "\n没有保存型号。"),
+            MbButtons::Ok, MbIcon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 void BAND_ADD::OnDiscard() {

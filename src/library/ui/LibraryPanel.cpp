@@ -116,6 +116,7 @@ void CLibraryPanel::OnSelchangeBrand() {
     CListBox& models = m_view.ModelList();
     const std::string brand = brands.GetText(brands.GetCurSel());
     g_strBrandPath = BrandPath(brand);
+    m_strListedBrand = brand;
     models.ResetContent();
     std::vector<std::string> names;
     ListModelFiles(g_strBrandPath, names);
@@ -128,6 +129,7 @@ void CLibraryPanel::OnSelchangeModel() {
     // Read first: a file that cannot be read ends the handler before anything changes.
     m_load = LoadModel(g_strBrandPath, model, ShownName(model));
     m_strLoadedModel = model;
+    m_strLoadedBrand = m_strListedBrand;
     m_bModelLoaded = true;
     const CModelText& values = m_load.text;
 
@@ -170,6 +172,11 @@ void CLibraryPanel::OnAddModel() {
     std::string brand;
     std::string model;
     bool saved = false;
+    // What is selected now stays selected when nothing is added.
+    std::string selectedBrand;
+    if (m_view.BrandList().GetCurSel() >= 0) {
+        selectedBrand = m_view.BrandList().GetText(m_view.BrandList().GetCurSel());
+    }
     {
         BAND_ADD dlg;
         // The brand selected in the main dialog is where a new model most often goes.
@@ -187,7 +194,17 @@ void CLibraryPanel::OnAddModel() {
     RelistBrands();
     if (saved) {
         ShowAdded(brand, model);
+    } else if (!selectedBrand.empty()) {
+        // The model list was not touched: only the brand's entry comes back, quietly.
+        m_view.BrandList().SetCurSel(FindEntry(m_view.BrandList(), selectedBrand));
     }
+}
+
+bool CLibraryPanel::LoadedIsSelected() {
+    std::string brand;
+    std::string model;
+    return m_bModelLoaded && SelectedModel(brand, model) && brand == m_strLoadedBrand &&
+           model == m_strLoadedModel;
 }
 
 void CLibraryPanel::OnEditModel() {

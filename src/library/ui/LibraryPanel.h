@@ -76,6 +76,9 @@ public:
     const CModelLoad* Loaded() const { return m_bModelLoaded ? &m_load : nullptr; }
     // The loaded model's name as listed (bytes); empty before the first load.
     const std::string& LoadedModel() const { return m_strLoadedModel; }
+    // Whether the loaded model is the one the two lists select, under the brand selected: what a download
+    // of it would log and show.
+    bool LoadedIsSelected();
 
 private:
     void AddBrandEntries();
@@ -95,5 +98,8 @@ private:
     CLibraryView& m_view;
     CModelLoad m_load;
     std::string m_strLoadedModel;
+    // The brand whose models are listed, and the brand of the loaded model.
+    std::string m_strListedBrand;
+    std::string m_strLoadedBrand;
     bool m_bModelLoaded = false;
 };

@@ -7,8 +7,10 @@
 #include "Chrome.h"
 #include "DialogControls.h"
 #include "DialogUnits.h"
+#include "DownloadRecord.h"
 #include "ElidedLabel.h"
 #include "FakeEventClock.h"
+#include "HandlerGuard.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -22,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -110,9 +113,16 @@ protected:
         m_statusAtBox.clear();
         m_boxes.shown.clear();
         m_lineAtBox.clear();
-        m_boxes.onShow = [this](const CShownMessage&) {
+        m_countAtBox.clear();
+        m_buttonAtBox.clear();
+        m_boxes.onShow = [this](const CShownMessage& box) {
             m_statusAtBox << Status();
             m_lineAtBox << Line().text();
+            m_countAtBox << Count();
+            m_buttonAtBox << ButtonOf(*m_dlg, IDC_WRITE_UNIT)->text();
+            if (m_onBox) {
+                m_onBox(box);
+            }
         };
         ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
         m_clock.m_onLook = nullptr;
@@ -131,7 +141,10 @@ protected:
     std::unique_ptr<CQarvexDlg> m_dlg;
     QStringList m_statusAtBox;
     QStringList m_lineAtBox;
+    QStringList m_countAtBox;
+    QStringList m_buttonAtBox;
     std::function<void()> m_onLook;
+    std::function<void(const CShownMessage&)> m_onBox;
 };
 
 TEST_F(UnitLine, EachOutcomeIsToldOnTheStatusLineWhileItsBoxIsUpAndUnderItAfterwards) {
@@ -164,10 +177,13 @@ TEST_F(UnitLine, EachOutcomeIsToldOnTheStatusLineWhileItsBoxIsUpAndUnderItAfterw
 
         ASSERT_EQ(m_boxes.Texts(), QStringList{c.message});
         EXPECT_EQ(m_statusAtBox, QStringList{c.message}) << "the status line says what the box says";
-        EXPECT_EQ(m_lineAtBox, QStringList{QString()})
-            << "the last unit's line is gone once this one is sent to";
         EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
         const QString line = Line().text();
+        // The transfer has ended when its box comes up: the unit is told and counted already, and the
+        // button writes the next unit.
+        EXPECT_EQ(m_lineAtBox, QStringList{line});
+        EXPECT_EQ(m_countAtBox, QStringList{QString::fromUtf8(c.count)});
+        EXPECT_EQ(m_buttonAtBox, QStringList{QStringLiteral("写入一体机")});
         const QString expected = QStringLiteral("第 %1 台：Demo Worked，延时 1:00，%2，")
                                      .arg(number)
                                      .arg(QString::fromUtf8(c.result));
@@ -178,6 +194,97 @@ TEST_F(UnitLine, EachOutcomeIsToldOnTheStatusLineWhileItsBoxIsUpAndUnderItAfterw
         EXPECT_EQ(Line().palette().color(QPalette::WindowText), OutcomeTextColour(written));
         EXPECT_EQ(Count(), c.count);
     }
+}
+
+TEST_F(UnitLine, TheLogsDurationIsTheTransfersNotTheTimeItsBoxStaysOpen) {
+    // Two downloads whose box is closed at once, then the same two while the user reads each outcome for
+    // 12 s before closing its box.
+    for (const bool reading : {false, true}) {
+        if (reading) {
+            m_onBox = [this](const CShownMessage&) { m_clock.ProcessEvents(12000); };
+        }
+        WriteUnit(CUnitPlay::Completes);
+        WriteUnit(CUnitPlay::NeverAnswers);
+        ASSERT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("终端无应答，取消传输")});
+    }
+    m_onBox = nullptr;
+
+    const std::vector<std::vector<std::string>> rows = ParseCsv(m_folder.Read(kDownloadLogPath));
+    ASSERT_EQ(rows.size(), 5u);
+    const std::vector<std::string>& header = RecordHeader();
+    const auto column = static_cast<std::size_t>(
+        std::find(header.begin(), header.end(), std::string("用时(ms)")) - header.begin());
+    const auto duration = [&](std::size_t row) { return std::stoul(rows[row].at(column)); };
+    // The same transfers took the same time, however long their box stayed up.
+    EXPECT_EQ(duration(3), duration(1));
+    EXPECT_EQ(duration(4), duration(2));
+    EXPECT_LT(duration(1), 12000u);
+}
+
+TEST_F(UnitLine, EnterOnTheCancelButtonAsksFirstWithNoAsItsDefault) {
+    // The user presses Enter on the button twice while the unit is silent: No, then Yes.
+    QPushButton* button = ButtonOf(*m_dlg, IDC_WRITE_UNIT);
+    button->setFocus();
+    std::set<QString> pressed;
+    m_onLook = [&] {
+        for (const char* step : {"等待一体机应答：第 2 次", "等待一体机应答：第 3 次"}) {
+            if (Status().startsWith(QString::fromUtf8(step)) &&
+                pressed.insert(QString::fromUtf8(step)).second) {
+                QTest::keyClick(button, Qt::Key_Return);
+            }
+        }
+    };
+    m_boxes.answers = {kIdNo, kIdYes};
+    WriteUnit(CUnitPlay::NeverAnswers);
+    m_onLook = nullptr;
+    ASSERT_EQ(m_boxes.shown.size(), 3u) << m_boxes.Texts().join('|').toStdString();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(m_boxes.shown[i].buttons, MbButtons::YesNoDefaultNo);
+        EXPECT_EQ(m_boxes.shown[i].text, "要取消正在进行的写入吗？");
+    }
+    EXPECT_EQ(m_boxes.shown[2].text, "用户取消传输") << "cancelled at the Yes, not at the No";
+    EXPECT_EQ(Count(), "本次：写入 0 台，失败 1 台");
+}
+
+TEST_F(UnitLine, AModelTheListsDoNotSelectIsNotSent) {
+    m_folder.Write("232Code/Other/Else.ini", kModel);
+    m_dlg.reset();
+    Open();
+    QListWidget* brands = ListOf(*m_dlg, IDC_BRAND).Widget();
+    QListWidget* models = ListOf(*m_dlg, IDC_MODEL).Widget();
+    ASSERT_EQ(m_dlg->Library().LoadedModel(), "Worked");
+    const struct {
+        const char* what;
+        std::function<void()> away;
+    } cases[] = {
+        {"another brand clicked", [&] { brands->setCurrentRow(1); }},
+        {"the brand's selection gone", [&] { brands->clearSelection(); }},
+        {"the model's selection gone", [&] { models->clearSelection(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        brands->setCurrentRow(0);
+        models->setCurrentRow(0);
+        c.away();
+        WriteUnit(CUnitPlay::Completes);
+        EXPECT_EQ(m_boxes.Texts(),
+                  QStringList{
+                      QStringLiteral("请在品牌和型号列表中选择要写入的型号。\n没有向一体机发送任何数据。")});
+        EXPECT_TRUE(Line().text().isEmpty()) << Line().text().toStdString();
+        EXPECT_EQ(Count(), "本次：写入 0 台，失败 0 台");
+        EXPECT_FALSE(m_folder.Exists(kDownloadLogPath)) << "no download, no line in the log";
+        // Nor is it tried on the projector under the lists' names.
+        m_boxes.shown.clear();
+        RunGuarded(m_dlg.get(), [this] { m_dlg->OnTryProjector(); });
+        EXPECT_EQ(m_boxes.Texts().size(), 1);
+        EXPECT_EQ(m_dlg->TryWindow(), nullptr);
+    }
+    // Chosen again, it goes out under its own names.
+    brands->setCurrentRow(0);
+    models->setCurrentRow(0);
+    WriteUnit(CUnitPlay::Completes);
+    EXPECT_TRUE(Line().text().startsWith(QStringLiteral("第 1 台：Demo Worked，")))
+        << Line().text().toStdString();
 }
 
 // The context menu of the dialog's background, played with its keys: key is pressed once it is up.

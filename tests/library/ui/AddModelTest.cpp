@@ -609,8 +609,11 @@ TEST_F(AddModel, WithoutANewModelTheModelListAndTheLoadedModelStay) {
     static_cast<QPushButton*>(main.GetDlgItem(IDC_ADD))->click();
     EXPECT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(Entries(ListOf(main, IDC_BRAND).Widget()), (QStringList{"Epson", "NEC"}));
-    EXPECT_EQ(ListOf(main, IDC_BRAND).GetCurSel(), -1);
+    // Brand and model stay selected as before: what the lists show is what a download sends.
+    EXPECT_EQ(ListOf(main, IDC_BRAND).GetCurSel(), 0);
     EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"EB-1"}));
+    EXPECT_EQ(ListOf(main, IDC_MODEL).GetCurSel(), 0);
+    EXPECT_TRUE(main.Library().LoadedIsSelected());
     EXPECT_EQ(main.Library().SelectedBrandPath(), "./232Code/Epson");
     EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), "Open=01\r\n");
     EXPECT_EQ(EditText(main, IDC_POWER_ON), "01");

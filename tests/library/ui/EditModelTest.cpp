@@ -258,6 +258,50 @@ TEST_F(EditModel, SavingChangesOnlyTheValuesBytesAndShowsTheModelAgain) {
     EXPECT_EQ(ComboOf(main, IDC_PARITY).GetWindowText(), "EVEN");
 }
 
+#ifndef _WIN32
+TEST_F(EditModel, SavingKeepsTheFilesModeAndWritesThroughASymbolicLink) {
+    const fs::path model = m_folder.Path() / "232Code/Epson/EB-1.ini";
+    m_folder.Write("shared/EB-2.ini", kKeptFile);
+    fs::remove(m_folder.Path() / "232Code/Epson/EB-2.ini");
+    fs::create_symlink(m_folder.Path() / "shared/EB-2.ini", m_folder.Path() / "232Code/Epson/EB-2.ini");
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0444)}) {
+        fs::permissions(model, mode);
+        CQarvexDlg main;
+        SelectModel(main, "EB-1");
+        const CRunnerScope runner([&](BAND_ADD& dlg) {
+            ChangeOpenAndParity(dlg);
+            Confirm(dlg);
+            return 0;
+        });
+        main.OnEditModel();
+        EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kEditedFile);
+        EXPECT_EQ(fs::status(model).permissions() & fs::perms::all, mode);
+        fs::permissions(model, fs::perms(0644));
+        m_folder.Write("232Code/Epson/EB-1.ini", kKeptFile);
+    }
+    CQarvexDlg main;
+    SelectModel(main, "EB-2");
+    const CRunnerScope runner([&](BAND_ADD& dlg) {
+        ChangeOpenAndParity(dlg);
+        Confirm(dlg);
+        return 0;
+    });
+    main.OnEditModel();
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder.Path() / "232Code/Epson/EB-2.ini")));
+    EXPECT_EQ(m_folder.Read("shared/EB-2.ini"), kEditedFile);
+
+    // A file with a second name is not split into two: it stays as it was, and the user is told why.
+    fs::create_hard_link(model, m_folder.Path() / "shared/EB-1.ini");
+    SelectModel(main, "EB-1");
+    main.OnEditModel();
+    EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kKeptFile);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("还有别的名字（硬链接）"))
+        << m_boxes.shown[0].text.toStdString();
+}
+#endif
+
 TEST_F(EditModel, FailedSaveLeavesTheOldFileAndTheDialogOpen) {
     CQarvexDlg main;
     SelectModel(main, "EB-1");

@@ -123,7 +123,9 @@ TEST_F(ShareDialogs, ImportShowsWhatItWouldDoThenDoesItAndRelistsTheLibrary) {
         refusedText = report.Text();
         importEnabledBefore = report.ImportButton()->isEnabled();
         report.ReplaceBox()->click();
-        EXPECT_TRUE(report.Text().contains("第 2 行 品牌“Epson”型号“EB-1”：将替换"))
+        // The plan says which values the replace changes.
+        EXPECT_TRUE(report.Text().contains(
+            "第 2 行 品牌“Epson”型号“EB-1”：将替换（BaudRate= 9600 → 19200，Parity= 0 → 2）\n"))
             << report.Text().toStdString();
         EXPECT_TRUE(report.Text().endsWith("按“导入”写入上面新增和替换的型号。\n"))
             << report.Text().toStdString();
@@ -140,10 +142,11 @@ TEST_F(ShareDialogs, ImportShowsWhatItWouldDoThenDoesItAndRelistsTheLibrary) {
     EXPECT_TRUE(refusedText.contains("没有写入任何文件（要只导入正确的行，请勾选“只导入正确的行”）。"))
         << refusedText.toStdString();
     ASSERT_EQ(m_reports.texts.size(), 2);
-    EXPECT_EQ(m_reports.texts[1], "第 2 行 品牌“Epson”型号“EB-1”：已替换\n"
-                                  "第 3 行 品牌“爱普生”型号“投影机”：新增\n"
-                                  "共 2 行：新增 1，替换 1，与现有相同 0，拒绝 0。\n"
-                                  "已写入 2 个型号文件。\n");
+    EXPECT_EQ(m_reports.texts[1],
+              "第 2 行 品牌“Epson”型号“EB-1”：已替换（BaudRate= 9600 → 19200，Parity= 0 → 2）\n"
+              "第 3 行 品牌“爱普生”型号“投影机”：新增\n"
+              "共 2 行：新增 1，替换 1，与现有相同 0，拒绝 0。\n"
+              "已写入 2 个型号文件。\n");
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
     // The new brand is listed; the model selected before is selected and loaded again with its new values.
     EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()), (QStringList{"Epson", "爱普生"}));
