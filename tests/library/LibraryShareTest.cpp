@@ -350,6 +350,7 @@ const BadRowCase kBadRows[] = {
     {"brand_with_slash", {"../Config", "EB", "9600", "0", "", "", "", ""}, "品牌名称不能包含“/”"},
     {"model_with_ini", {"Epson", "EB.ini", "9600", "0", "", "", "", ""}, "型号名称不能包含“.ini”"},
     {"hidden_brand", {".git", "EB", "9600", "0", "", "", "", ""}, "不能以“.”开头"},
+    {"model_too_long", {"Epson", std::string(224, 'M'), "9600", "0", "", "", "", ""}, "型号名称太长"},
     {"duplicate_of_the_row_before", kGoodRow, "同一型号在文件中出现了不止一次（另见第 2 行）"},
 };
 
