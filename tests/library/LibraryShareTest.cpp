@@ -14,6 +14,12 @@
 #include <map>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -566,5 +572,36 @@ TEST_F(Share, AFailedWriteKeepsABrandFolderItDidNotMake) {
     EXPECT_EQ(plan.Failures(), 1u);
     EXPECT_EQ(Tree("b/232Code"), (std::map<std::string, std::string>{{"Epson/", ""}}));
 }
+
+#ifndef _WIN32
+// The staged files of a run stay open until their batch is committed: a run of more models than the
+// process may hold files open is committed in several batches, and every model is written.
+TEST_F(Share, ARunOfMoreModelsThanOpenFilesIsWrittenWhole) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 200; ++i) {
+        rows.push_back({"Epson", "EB-" + std::to_string(i), "9600", "NONE", "AA", "", "", ""});
+    }
+    CImportPlan plan = Plan(Csv(rows));
+    ASSERT_TRUE(plan.MayApply());
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // 64 descriptors: at most 32 staged files at once.
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ApplyImport(plan, Path("template.ini"));
+        std::size_t written = 0;
+        for (const CImportRow& row : plan.rows) {
+            written += row.written ? 1 : 0;
+        }
+        ::_exit(written == rows.size() && plan.Failures() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Tree("b/232Code").size(), 201u);
+}
+#endif
 
 } // namespace
