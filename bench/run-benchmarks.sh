@@ -18,7 +18,7 @@ for arg in "$@"; do
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQARVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_download bench_library bench_memory >/dev/null
+cmake --build "$build" -j "$(nproc)" --target bench_download bench_library bench_memory bench_log >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 # Qt wants a private runtime folder; one of our own keeps its warning out of the figures.
@@ -33,3 +33,6 @@ echo "== Large libraries"
 echo
 echo "== Memory"
 "$build/bench/bench_memory"
+echo
+echo "== Download log"
+"$build/bench/bench_log"

@@ -2,7 +2,7 @@
 //
 // Input: a CSV text, and fields separated by 0x1F behind a first 0x1F (missing parts are empty). The text is
 // decoded and read; whatever it reads is written again and reads back as the same records. The fields are
-// written as one row and read back as that one row.
+// written as one row and read back as that one row, also as a spreadsheet's text.
 #include "FuzzSupport.h"
 
 #include "CsvText.h"
@@ -32,12 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = input.substr(0, split);
 
     const CDecodedCsv decoded = DecodeCsvBytes(text, CsvEncoding::Detect, &QuestionMarks);
-    FUZZ_CHECK(decoded.problem.empty());
     if (IsValidUtf8(text)) {
-        FUZZ_CHECK(!decoded.gbk);
+        FUZZ_CHECK(decoded.problem.empty() && !decoded.gbk);
         FUZZ_CHECK(decoded.text == (StartsWith(text, "\xEF\xBB\xBF") ? text.substr(3) : text));
-    } else {
+    } else if (decoded.problem.empty()) {
         FUZZ_CHECK(decoded.gbk && decoded.text == QuestionMarks(text));
+    } else {
+        // Rows of UTF-8 beside rows of other bytes: refused, naming them.
+        FUZZ_CHECK(StartsWith(decoded.problem, "文件混用了两种编码") && decoded.text.empty());
     }
 
     std::vector<CCsvRecord> records;
@@ -71,6 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<CCsvRecord> row;
         FUZZ_CHECK(ReadCsvRecords(JoinCsvRow(fields), row).empty());
         FUZZ_CHECK(row.size() == 1 && row[0].fields == fields);
+        // Written for a spreadsheet, every field reads back as it was once its mark is taken off, and none
+        // starts as a formula would.
+        FUZZ_CHECK(ReadCsvRecords(JoinSpreadsheetRow(fields), row).empty() && row.size() == 1);
+        FUZZ_CHECK(row[0].fields.size() == fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string& written = row[0].fields[i];
+            FUZZ_CHECK(TextOfSpreadsheetField(written) == fields[i]);
+            FUZZ_CHECK(written.empty() || std::string("=+-@\t\r").find(written[0]) == std::string::npos);
+        }
     }
     return 0;
 }

@@ -38,12 +38,12 @@
     <message>
         <source>品牌“%1”中已经有型号“%2”。
 要用这次填写的内容替换它吗？</source>
-        <translation>Brand “%1” already has a model “%2”.
+        <translation>Brand &quot;%1&quot; already has a model &quot;%2&quot;.
 Replace it with what you entered?</translation>
     </message>
     <message>
         <source>型号已保存为“%1”，原来的型号“%2”没有删除：</source>
-        <translation>The model was saved as “%1”; the old model “%2” was not deleted: </translation>
+        <translation>The model was saved as &quot;%1&quot;; the old model &quot;%2&quot; was not deleted: </translation>
     </message>
     <message>
         <source>
@@ -362,7 +362,7 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>第 %1 个字符“%2”：%3</source>
-        <translation>character %1 “%2”: %3</translation>
+        <translation>character %1 &quot;%2&quot;: %3</translation>
     </message>
     <message>
         <source>（无代码）</source>
@@ -375,6 +375,14 @@ Nothing was sent to the unit.</translation>
 </context>
 <context>
     <name>CommandLine</name>
+    <message>
+        <source>标准输出</source>
+        <translation>standard output</translation>
+    </message>
+    <message>
+        <source>跳过了 %1 行不完整的记录。</source>
+        <translation>Skipped %1 incomplete line(s).</translation>
+    </message>
     <message>
         <source>选项 --lang 缺少值：应为 en 或 zh。</source>
         <translation>Option --lang needs a value: en or zh.</translation>
@@ -636,12 +644,14 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
       把代码库（或一个品牌）导出为 CSV（UTF-8，带 BOM）：每个型号一行，品牌、型号、波特率、校验、
       开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；
       退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。
+      文件为 - 时写到标准输出；符号链接、文件夹、管道或设备不会被写入或替换。
 </source>
         <translation>  qarvex export FILE.csv [--brand BRAND]
       exports the code library (or one brand) as CSV (UTF-8 with BOM): one row per model with
       brand, model, baud, parity and the power on, power off, VGA and HDMI codes. A model that
       fails the check is left out, with one line on stderr; exit status: 0 all exported, 1 some
-      models left out (the rest written), 2 nothing written.
+      models left out (the rest written), 2 nothing written. FILE - writes to standard output;
+      a symbolic link, folder, pipe or device is never written or replaced.
 </translation>
     </message>
     <message>
@@ -747,6 +757,10 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <source>已打开串口 %1，波特率 %2，校验 %3，8 位数据，1 位停止</source>
         <translation>Port %1 open, baud %2, parity %3, 8 data bits, 1 stop bit</translation>
     </message>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>CsvText</name>
@@ -770,6 +784,18 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <source>文件既不是有效的 UTF-8 文本，也不是有效的 GBK 文本。</source>
         <translation>The file is neither valid UTF-8 nor valid GBK text.</translation>
     </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 等</source>
+        <translation>%1 and more</translation>
+    </message>
+    <message>
+        <source>文件混用了两种编码：第 %1 行是 UTF-8 文本，第 %2 行只能读作 GBK。请把文件存成一种编码，或用 --encoding utf-8|gbk 指定。</source>
+        <translation>The file mixes two encodings: row %1 is UTF-8 text, row %2 reads only as GBK. Save the file in one encoding, or choose one with --encoding utf-8|gbk.</translation>
+    </message>
 </context>
 <context>
     <name>DialogChrome</name>
@@ -787,11 +813,11 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     </message>
     <message>
         <source>导出代码库…</source>
-        <translation>Export code library…</translation>
+        <translation>Export code library...</translation>
     </message>
     <message>
         <source>导入代码库…</source>
-        <translation>Import code library…</translation>
+        <translation>Import code library...</translation>
     </message>
 </context>
 <context>
@@ -869,36 +895,8 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <translation>Open port</translation>
     </message>
     <message>
-        <source>检验</source>
-        <translation>Parity</translation>
-    </message>
-    <message>
-        <source>打开（十六进制，以单空格分开）</source>
-        <translation>Power on (hex, single spaces)</translation>
-    </message>
-    <message>
-        <source>打开的字节</source>
-        <translation>Power on bytes</translation>
-    </message>
-    <message>
-        <source>关闭（十六进制，以单空格分开）</source>
-        <translation>Power off (hex, single spaces)</translation>
-    </message>
-    <message>
-        <source>关闭的字节</source>
-        <translation>Power off bytes</translation>
-    </message>
-    <message>
-        <source>VGA（十六进制，以单空格分开）</source>
-        <translation>VGA (hex, single spaces)</translation>
-    </message>
-    <message>
         <source>VGA的字节</source>
         <translation>VGA bytes</translation>
-    </message>
-    <message>
-        <source>HDMI（十六进制，以单空格分开）</source>
-        <translation>HDMI (hex, single spaces)</translation>
     </message>
     <message>
         <source>HDMI的字节</source>
@@ -956,6 +954,30 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <source>通信记录</source>
         <translation>Line log</translation>
     </message>
+    <message>
+        <source>开机（十六进制或文字，如 &quot;PWR ON&quot; 0D）</source>
+        <translation>Power on (hex or text, e.g. &quot;PWR ON&quot; 0D)</translation>
+    </message>
+    <message>
+        <source>开机的字节</source>
+        <translation>Power on bytes</translation>
+    </message>
+    <message>
+        <source>关机（十六进制或文字，如 PWR OFF&lt;CR&gt;）</source>
+        <translation>Power off (hex or text, e.g. PWR OFF&lt;CR&gt;)</translation>
+    </message>
+    <message>
+        <source>关机的字节</source>
+        <translation>Power off bytes</translation>
+    </message>
+    <message>
+        <source>VGA（十六进制或文字，如 02 56 47 41 03）</source>
+        <translation>VGA (hex or text, e.g. 02 56 47 41 03)</translation>
+    </message>
+    <message>
+        <source>HDMI（十六进制或文字，如 &lt;STX&gt;HDMI&lt;ETX&gt;）</source>
+        <translation>HDMI (hex or text, e.g. &lt;STX&gt;HDMI&lt;ETX&gt;)</translation>
+    </message>
 </context>
 <context>
     <name>Download</name>
@@ -1010,7 +1032,7 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>投影机延迟关机时间的“%1”不是列表中的值：%2。请从列表中选择。</source>
-        <translation>The delayed power-off “%1” is not a value of the list: %2. Choose one from the list.</translation>
+        <translation>The delayed power-off &quot;%1&quot; is not a value of the list: %2. Choose one from the list.</translation>
     </message>
     <message>
         <source>分</source>
@@ -1039,6 +1061,22 @@ Nothing was sent to the unit.</translation>
         <source>下载记录无法读取 %1。</source>
         <translation>The download log %1 cannot be read.</translation>
     </message>
+    <message>
+        <source>这是一个符号链接，下载记录只写入普通文件</source>
+        <translation>it is a symbolic link; the log is only written to a regular file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是文件夹、管道或设备），下载记录只写入普通文件</source>
+        <translation>it is no regular file (but a folder, pipe or device); the log is only written to a regular file</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接，下载记录只读取普通文件</source>
+        <translation>it is a symbolic link; the log is only read from a regular file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是文件夹、管道或设备），下载记录只读取普通文件</source>
+        <translation>it is no regular file (but a folder, pipe or device); the log is only read from a regular file</translation>
+    </message>
 </context>
 <context>
     <name>HandlerGuard</name>
@@ -1063,11 +1101,11 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>%1不能是“%2”。</source>
-        <translation>%1 cannot be “%2”.</translation>
+        <translation>%1 cannot be &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>%1不能包含“%2”。</source>
-        <translation>%1 cannot contain “%2”.</translation>
+        <translation>%1 cannot contain &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>%1不能包含控制字符（如制表符或换行符）。</source>
@@ -1075,23 +1113,23 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>%1不能包含“%2”：文件名不能包含 \ / : * ? &quot; &lt; &gt; | 这些字符。</source>
-        <translation>%1 cannot contain “%2”: file names cannot contain \ / : * ? &quot; &lt; &gt; |.</translation>
+        <translation>%1 cannot contain &quot;%2&quot;: file names cannot contain \ / : * ? &quot; &lt; &gt; |.</translation>
     </message>
     <message>
         <source>%1不能以空格或“.”结尾。</source>
-        <translation>%1 cannot end with a space or “.”.</translation>
+        <translation>%1 cannot end with a space or &quot;.&quot;.</translation>
     </message>
     <message>
         <source>%1不能是“%2”：这是 Windows 的设备名，不能用作文件名。</source>
-        <translation>%1 cannot be “%2”: it is a Windows device name and cannot be a file name.</translation>
+        <translation>%1 cannot be &quot;%2&quot;: it is a Windows device name and cannot be a file name.</translation>
     </message>
     <message>
         <source>%1不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。</source>
-        <translation>%1 cannot start with “.”: such a folder is hidden and the brand list would not show it.</translation>
+        <translation>%1 cannot start with &quot;.&quot;: such a folder is hidden and the brand list would not show it.</translation>
     </message>
     <message>
         <source>%1不能包含“%2”：型号列表会去掉它，以后就找不到这个文件了。</source>
-        <translation>%1 cannot contain “%2”: the model list drops it, so the file could not be found again.</translation>
+        <translation>%1 cannot contain &quot;%2&quot;: the model list drops it, so the file could not be found again.</translation>
     </message>
     <message>
         <source>没有找到 %1。</source>
@@ -1197,11 +1235,11 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>文件 %1 已删除，但文件夹中显示为“%2”的另一个文件还在。</source>
-        <translation>The file %1 was deleted, but another file shown as “%2” is still in the folder.</translation>
+        <translation>The file %1 was deleted, but another file shown as &quot;%2&quot; is still in the folder.</translation>
     </message>
     <message>
         <source>没有找到文件 %1。文件夹中显示为“%2”的文件不是“%3”，所以没有删除。</source>
-        <translation>The file %1 was not found. The file shown as “%2” in the folder is not “%3”, so it was not deleted.</translation>
+        <translation>The file %1 was not found. The file shown as &quot;%2&quot; in the folder is not &quot;%3&quot;, so it was not deleted.</translation>
     </message>
     <message>
         <source>%1太长：最多可以有 %2 个字符。</source>
@@ -1236,30 +1274,34 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>“%1”不是型号文件的名称。</source>
-        <translation>“%1” is not the name of a model file.</translation>
+        <translation>&quot;%1&quot; is not the name of a model file.</translation>
     </message>
     <message>
         <source>“%1”不是品牌文件夹的名称，没有删除。</source>
-        <translation>“%1” is not the name of a brand folder; it was not deleted.</translation>
+        <translation>&quot;%1&quot; is not the name of a brand folder; it was not deleted.</translation>
     </message>
     <message>
         <source>品牌“%1”没有删除。%2</source>
-        <translation>Brand “%1” was not deleted. %2</translation>
+        <translation>Brand &quot;%1&quot; was not deleted. %2</translation>
     </message>
     <message>
         <source>“%1”不是型号文件的名称，没有删除。</source>
-        <translation>“%1” is not the name of a model file; it was not deleted.</translation>
+        <translation>&quot;%1&quot; is not the name of a model file; it was not deleted.</translation>
     </message>
     <message>
         <source>型号“%1”没有删除：%2</source>
-        <translation>Model “%1” was not deleted: %2</translation>
+        <translation>Model &quot;%1&quot; was not deleted: %2</translation>
     </message>
 </context>
 <context>
     <name>LibraryShare</name>
     <message>
+        <source>%1 不是普通文件（而是符号链接、文件夹、管道或设备），导出只写入普通文件。</source>
+        <translation>%1 is no regular file (but a symbolic link, folder, pipe or device); an export only writes a regular file.</translation>
+    </message>
+    <message>
         <source>品牌“%1”型号“%2”</source>
-        <translation>brand “%1” model “%2”</translation>
+        <translation>brand &quot;%1&quot; model &quot;%2&quot;</translation>
     </message>
     <message>
         <source>代码库中已有 %1，但它不是型号文件。</source>
@@ -1425,11 +1467,11 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>型号“%1”的%2（%3）是空的：%4</source>
-        <translation>Model “%1”: the %2 (%3) is empty: %4</translation>
+        <translation>Model &quot;%1&quot;: the %2 (%3) is empty: %4</translation>
     </message>
     <message>
         <source>型号“%1”的%2（%3）“%4”无效：%5</source>
-        <translation>Model “%1”: the %2 (%3) “%4” is invalid: %5</translation>
+        <translation>Model &quot;%1&quot;: the %2 (%3) &quot;%4&quot; is invalid: %5</translation>
     </message>
     <message>
         <source>波特率应为 1 到 %1 之间的整数，只能有十进制数字。</source>
@@ -1441,7 +1483,7 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>其中“%1”不是一或两位的十六进制数。</source>
-        <translation>“%1” in it is not a hex number of one or two digits.</translation>
+        <translation>&quot;%1&quot; in it is not a hex number of one or two digits.</translation>
     </message>
     <message>
         <source>代码太长：有 %1 个字节，最多 %2 个。</source>
@@ -1569,15 +1611,15 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>要替换它，请勾选“替换已有的型号”</source>
-        <translation>to replace it, tick “Replace present models”</translation>
+        <translation>to replace it, tick &quot;Replace present models&quot;</translation>
     </message>
     <message>
         <source>要只导入正确的行，请勾选“只导入正确的行”</source>
-        <translation>to import only the good rows, tick “Only the good rows”</translation>
+        <translation>to import only the good rows, tick &quot;Only the good rows&quot;</translation>
     </message>
     <message>
         <source>按“导入”写入上面新增和替换的型号。</source>
-        <translation>Press “Import” to write the new and replaced models above.</translation>
+        <translation>Press &quot;Import&quot; to write the new and replaced models above.</translation>
     </message>
 </context>
 <context>
@@ -1603,7 +1645,7 @@ Nothing was sent to the unit.</translation>
     <name>TryPanel</name>
     <message>
         <source>还没有载入型号。请先在“品牌”和“型号”列表中选择要测试的型号。</source>
-        <translation>No model is loaded. First choose the model to test in the “Brand” and “Model” lists.</translation>
+        <translation>No model is loaded. First choose the model to test in the &quot;Brand&quot; and &quot;Model&quot; lists.</translation>
     </message>
     <message>
         <source>正在写入一体机。写入结束后才能打开投影机测试。</source>
@@ -1617,7 +1659,7 @@ The commands of this model cannot be sent to the projector.</translation>
     </message>
     <message>
         <source>没有要发送的字节：请在“其他字节”中输入代码。</source>
-        <translation>Nothing to send: type a code in “Other bytes”.</translation>
+        <translation>Nothing to send: type a code in &quot;Other bytes&quot;.</translation>
     </message>
     <message>
         <source>（没有命令）</source>
@@ -1637,7 +1679,7 @@ The commands of this model cannot be sent to the projector.</translation>
     </message>
     <message>
         <source>等待应答的时间应是 1 到 %1 之间的毫秒数，而不是“%2”。</source>
-        <translation>The reply wait must be 1 to %1 ms, not “%2”.</translation>
+        <translation>The reply wait must be 1 to %1 ms, not &quot;%2&quot;.</translation>
     </message>
     <message>
         <source> 串口 %1 重新打开：%2</source>

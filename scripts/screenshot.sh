@@ -4,6 +4,13 @@
 # Runs in a temporary copy of the sample library, so nothing of the user's library is touched.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# Xvfb (xvfb), xwininfo (x11-utils), xwd (x11-apps), convert (imagemagick): scripts/install-deps.sh.
+for tool in Xvfb xwininfo xwd convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is missing: scripts/install-deps.sh installs it" >&2
+        exit 1
+    fi
+done
 out=$(realpath -m "${1:-screenshot.png}")
 shift || true
 bin=$(realpath "${QARVEX_BIN:-$here/build/src/app/qarvex}")

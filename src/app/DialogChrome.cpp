@@ -124,6 +124,9 @@ void CQarvexDlg::ApplyChrome() {
         control->setPalette(colours);
     }
 
+    // Where even 100 % does not fit the screen, the client area scrolls.
+    ScrollClientAreaWhereItDoesNotFit(*this, ScreenAvailableSize());
+
     // Window managers keep the system menu to themselves; the About entry is also on F1.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this,

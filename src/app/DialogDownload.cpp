@@ -42,16 +42,14 @@ public:
     void SetWriteButtonText(const QString& text) override { m_dlg.m_btnWriteUnit->setText(text); }
     void EnableWriteButton(bool enable) override { m_dlg.m_btnWriteUnit->setEnabled(enable); }
 
-    // The names are what gets shortened when the line does not fit; the whole line is its name and tip.
+    // A line that does not fit is cut at its end, so that the brand and model stay whole as far as they
+    // fit; the whole line is its name and tip.
     void ShowUnitLine(const CUnitLine& line) override {
         CElidedLabel& label = *m_dlg.m_staticUnitLine;
-        const QString head = FromUtf8(line.m_strHead);
-        const QString names = FromUtf8(line.m_strNames);
         QPalette colours = label.palette();
         colours.setColor(QPalette::WindowText, OutcomeTextColour(line.m_bWritten));
         label.setPalette(colours);
-        label.SetShortenedPart(static_cast<int>(head.size()), static_cast<int>(names.size()));
-        const QString text = head + names + FromUtf8(line.m_strTail);
+        const QString text = FromUtf8(line.Text());
         label.setToolTip(text);
         SetAnnouncedText(label, text);
     }

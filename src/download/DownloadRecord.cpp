@@ -1,13 +1,17 @@
 #include "DownloadRecord.h"
 
+#include "CsvText.h"
 #include "FileNames.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <system_error>
 
 using text::Format;
@@ -98,28 +102,11 @@ std::string DelayText(std::uint32_t seconds) {
 }
 
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') {
-            quoted += '"';
-        }
-        quoted += c;
-    }
-    return quoted + '"';
+    return QuoteCsvField(text);
 }
 
 std::string CsvLine(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
-            line += ',';
-        }
-        line += CsvField(fields[i]);
-    }
-    return line + "\r\n";
+    return JoinSpreadsheetRow(fields);
 }
 
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
@@ -199,6 +186,80 @@ std::vector<std::string> RecordFields(const CDownloadRecord& record) {
 
 namespace {
 
+// Where file is, and a move to an offset: 64 bits wide on every system.
+std::int64_t FileSize(std::FILE* file) {
+#ifdef _WIN32
+    return _fseeki64(file, 0, SEEK_END) == 0 ? _ftelli64(file) : -1;
+#else
+    return fseeko(file, 0, SEEK_END) == 0 ? static_cast<std::int64_t>(ftello(file)) : -1;
+#endif
+}
+
+bool SeekTo(std::FILE* file, std::int64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, offset, SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+// The size bytes of file from offset; false when they cannot all be read.
+bool ReadAt(std::FILE* file, std::int64_t offset, std::size_t size, std::string& bytes) {
+    bytes.resize(size);
+    return SeekTo(file, offset) && std::fread(&bytes[0], 1, size, file) == size;
+}
+
+// True when the end of text lies inside a quoted field, as far as its last line shows: every quote of a
+// quoted field is doubled, so an odd count of quotes since the last line end leaves one open.
+bool EndsInsideQuotes(const std::string& text) {
+    const std::size_t lineEnd = text.rfind('\n');
+    const std::size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    return std::count(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), '"') % 2 != 0;
+}
+
+// What goes before a new record so that it starts a line of its own: nothing when the file ends with its
+// line end; else the line end (the LF alone after a CR), behind a quote that closes an open field. Counts
+// the quotes of the file's last line back to its start, a block at a time. Returns false when the file
+// cannot be read.
+bool LineEndBefore(std::FILE* file, std::int64_t size, std::string& prefix) {
+    constexpr std::size_t kBlock = 4096;
+    prefix.clear();
+    char lastByte = '\n';
+    std::size_t quotes = 0;
+    std::int64_t start = size;
+    while (start > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(start, kBlock));
+        std::string block;
+        if (!ReadAt(file, start - static_cast<std::int64_t>(take), take, block)) {
+            return false;
+        }
+        if (start == size) {
+            lastByte = block.back();
+            if (lastByte == '\n') {
+                return true;
+            }
+        }
+        start -= static_cast<std::int64_t>(take);
+        const std::size_t lineEnd = block.rfind('\n');
+        const std::size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+        quotes += static_cast<std::size_t>(
+            std::count(block.begin() + static_cast<std::ptrdiff_t>(from), block.end(), '"'));
+        if (lineEnd != std::string::npos) {
+            break;
+        }
+    }
+    const bool open = quotes % 2 != 0;
+    prefix = open ? "\"\r\n" : lastByte == '\r' ? "\n" : "\r\n";
+    return true;
+}
+
+std::string NotRegularText(EntryType type) {
+    return type == EntryType::Link
+               ? translate("DownloadRecord", "这是一个符号链接，下载记录只写入普通文件")
+               : translate("DownloadRecord",
+                           "这不是普通文件（而是文件夹、管道或设备），下载记录只写入普通文件");
+}
+
 // Appends the record's line to the log file at path; returns why it could not (UTF-8), empty when it was
 // written.
 std::string AppendRecordLine(const std::string& path, const CDownloadRecord& record) {
@@ -210,24 +271,241 @@ std::string AppendRecordLine(const std::string& path, const CDownloadRecord& rec
             return CannotWrite(path, ec.message());
         }
     }
-    std::FILE* file = OpenFile(path, "ab");
-    if (!file) {
-        return CannotWrite(path, ErrorText(errno));
+    const CAppendOpen opened = OpenRegularFileForAppending(path);
+    if (opened.refused != EntryType::None) {
+        return CannotWrite(path, NotRegularText(opened.refused));
     }
-    std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) {
-        text = kByteOrderMark + CsvLine(RecordHeader());
+    if (!opened.file) {
+        return CannotWrite(path, ErrorText(opened.error));
     }
-    text += CsvLine(RecordFields(record));
-    errno = 0;
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    const int err = errno;
+    std::FILE* file = opened.file;
+    bool written = false;
+    int err = 0;
+    {
+        // Held from the look at the file's end to the flush of the line: no other copy writes between.
+        const CFileLock lock(file);
+        const std::int64_t size = FileSize(file);
+        std::string text;
+        errno = 0;
+        bool ready = size >= 0;
+        if (size == 0) {
+            text = kByteOrderMark + CsvLine(RecordHeader());
+        } else if (ready) {
+            ready = LineEndBefore(file, size, text);
+        }
+        if (ready) {
+            text += CsvLine(RecordFields(record));
+            written = std::fseek(file, 0, SEEK_END) == 0 &&
+                      std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+        }
+        err = errno;
+    }
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         return CannotWrite(path, err != 0 ? ErrorText(err) : ErrorText(EIO));
     }
     return std::string();
+}
+
+// One line of the log as ReadDownloadLogTail sorts it.
+enum class LineKind { Skipped, Record, Torn };
+
+LineKind KindOf(const std::string& line, std::vector<std::string>& fields) {
+    if (line.empty() || line == "\n" || line == "\r\n") {
+        return LineKind::Skipped;
+    }
+    std::vector<CCsvRecord> records;
+    const std::string body = line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+    const bool ended = line.back() == '\n';
+    if (!ReadCsvRecords(body.size() > 0 && body.back() == '\r' ? body.substr(0, body.size() - 1) : body,
+                        records)
+             .empty() ||
+        records.size() != 1) {
+        return LineKind::Torn;
+    }
+    fields = records.front().fields;
+    if (fields == RecordHeader()) {
+        return LineKind::Skipped;
+    }
+    if (!ended || fields.size() != RecordHeader().size()) {
+        return LineKind::Torn;
+    }
+    for (std::string& field : fields) {
+        field = TextOfSpreadsheetField(field);
+    }
+    return LineKind::Record;
+}
+
+// One line of a segment: where it starts in the segment, what it is and, for a record, its fields.
+struct CLogLine {
+    std::size_t offset = 0;
+    LineKind kind = LineKind::Skipped;
+    std::vector<std::string> fields;
+};
+
+// The lines of a segment of the log (from a line start outside every quoted field to the next, or to the
+// file's end), in order: the segment itself, or, when it is torn and holds line ends (a torn line that
+// left a quote open joins the lines behind it to it), each of its lines alone.
+std::vector<CLogLine> LinesOf(const std::string& segment) {
+    std::vector<CLogLine> lines(1);
+    lines[0].kind = KindOf(segment, lines[0].fields);
+    if (lines[0].kind != LineKind::Torn || segment.find('\n') + 1 >= segment.size()) {
+        return lines;
+    }
+    lines.clear();
+    for (std::size_t from = 0; from < segment.size();) {
+        const std::size_t lineEnd = std::min(segment.find('\n', from), segment.size() - 1);
+        CLogLine line;
+        line.offset = from;
+        line.kind = KindOf(segment.substr(from, lineEnd + 1 - from), line.fields);
+        lines.push_back(std::move(line));
+        from = lineEnd + 1;
+    }
+    return lines;
+}
+
+// A segment as LinesOf takes it: the byte-order mark at the file's start is no part of the first line.
+std::string SegmentText(const std::string& text, std::size_t from, std::size_t to, bool atFileStart) {
+    const std::size_t mark = atFileStart && text.compare(from, 3, kByteOrderMark) == 0 ? 3 : 0;
+    return text.substr(from + mark, to - from - mark);
+}
+
+// Where the last records of a log begin: the file offset of the segment that holds the first of them and
+// how many records of that segment come before it, and the torn lines from there to the end.
+struct CTailStart {
+    std::int64_t segment = 0;
+    std::size_t skip = 0;
+    std::size_t torn = 0;
+};
+
+constexpr std::size_t kLogBlock = 64 * 1024;
+
+// Goes back from the file's end block by block, sorting each segment as it is complete, until last
+// records are found (or the file's start). A segment starts behind a line end that is outside every
+// quoted field: the quotes are counted back from the end, where EndsInsideQuotes of the last line tells
+// the state. Only the segment not yet complete is kept between blocks.
+bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, CTailStart& found) {
+    found = CTailStart();
+    std::string text; // the bytes from start on that are not sorted yet
+    std::int64_t start = size;
+    bool stateKnown = false;
+    bool inside = false; // the state at the end of text
+    std::size_t records = 0;
+    while (records < last) {
+        if (start > 0) {
+            const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(start, kLogBlock));
+            std::string bytes;
+            if (!ReadAt(file, start - static_cast<std::int64_t>(take), take, bytes)) {
+                return false;
+            }
+            start -= static_cast<std::int64_t>(take);
+            text.insert(0, bytes);
+        }
+        if (!stateKnown) {
+            if (text.find('\n') == std::string::npos && start > 0) {
+                continue; // the last line goes back further
+            }
+            inside = EndsInsideQuotes(text);
+            stateKnown = true;
+        }
+        // Segments from the end of text back to its first line start; their states follow from the end's.
+        std::size_t end = text.size();
+        bool state = inside;
+        std::vector<std::size_t> starts;
+        for (std::size_t i = text.size(); i-- > 0;) {
+            if (text[i] == '\n' && !state && i + 1 < end) {
+                starts.push_back(i + 1);
+            }
+            if (text[i] == '"') {
+                state = !state;
+            }
+        }
+        if (start == 0) {
+            starts.push_back(0);
+        }
+        for (const std::size_t from : starts) {
+            const std::vector<CLogLine> lines =
+                LinesOf(SegmentText(text, from, end, start == 0 && from == 0));
+            std::size_t before = lines.size();
+            for (auto line = lines.rbegin(); line != lines.rend() && records < last; ++line) {
+                --before;
+                if (line->kind == LineKind::Record) {
+                    ++records;
+                    found.segment = start + static_cast<std::int64_t>(from);
+                    found.skip = static_cast<std::size_t>(
+                        std::count_if(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before),
+                                      [](const CLogLine& l) { return l.kind == LineKind::Record; }));
+                } else if (line->kind == LineKind::Torn) {
+                    ++found.torn;
+                }
+            }
+            end = from;
+            if (records == last) {
+                return true;
+            }
+        }
+        if (start == 0) {
+            return true;
+        }
+        // What is left before the first line start is the end of an earlier line: its state is outside.
+        text.erase(end);
+        inside = false;
+    }
+    return true;
+}
+
+// Reads the file forward from the tail's start and gives each record of it, oldest first.
+bool ForEachFrom(std::FILE* file, const CTailStart& tail, std::size_t last,
+                 const std::function<void(const std::vector<std::string>&)>& each) {
+    if (!SeekTo(file, tail.segment)) {
+        return false;
+    }
+    std::size_t skip = tail.skip;
+    std::size_t given = 0;
+    const auto give = [&](const std::string& segment) {
+        for (const CLogLine& line : LinesOf(segment)) {
+            if (line.kind != LineKind::Record || given == last) {
+                continue;
+            }
+            if (skip > 0) {
+                --skip;
+            } else {
+                each(line.fields);
+                ++given;
+            }
+        }
+    };
+    std::string text;
+    std::size_t from = 0;
+    std::size_t scanned = 0;
+    bool inside = false;
+    bool atFileStart = tail.segment == 0;
+    char buffer[kLogBlock];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        text.append(buffer, n);
+        for (; scanned < text.size(); ++scanned) {
+            if (text[scanned] == '"') {
+                inside = !inside;
+            } else if (text[scanned] == '\n' && !inside) {
+                give(SegmentText(text, from, scanned + 1, atFileStart));
+                atFileStart = false;
+                from = scanned + 1;
+            }
+        }
+        text.erase(0, from);
+        scanned -= from;
+        from = 0;
+        if (n < sizeof buffer) {
+            if (std::ferror(file)) {
+                return false;
+            }
+            if (!text.empty()) {
+                give(SegmentText(text, 0, text.size(), atFileStart));
+            }
+            return true;
+        }
+    }
 }
 
 } // namespace
@@ -241,35 +519,62 @@ std::string CDownloadLog::Append(const CDownloadRecord& record) {
     return why;
 }
 
-bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,
-                     bool& missing) {
-    rows.clear();
+bool ForEachLastLogRecord(const std::string& path, std::size_t last,
+                          const std::function<void(const std::vector<std::string>&)>& each, std::size_t& torn,
+                          std::string& why, bool& missing) {
+    torn = 0;
     missing = false;
-    std::FILE* file = OpenFile(path, "rb");
-    if (!file) {
-        const int err = errno;
-        missing = err == ENOENT;
-        why = missing
-                  ? Format(translate("DownloadRecord", "还没有下载记录（%1 不存在）。"), {ShownPath(path)})
-                  : Format(translate("DownloadRecord", "下载记录无法读取 %1：%2"),
-                           {ShownPath(path), ErrorText(err)});
+    const auto cannotRead = [&](const std::string& reason) {
+        why = Format(translate("DownloadRecord", "下载记录无法读取 %1：%2"), {ShownPath(path), reason});
         return false;
+    };
+    if (TypeOf(path, false) == EntryType::Link) {
+        return cannotRead(translate("DownloadRecord", "这是一个符号链接，下载记录只读取普通文件"));
     }
-    std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
+    const CReadOpen opened = OpenRegularFileForReading(path);
+    if (opened.notRegular || opened.error == EISDIR) {
+        return cannotRead(
+            translate("DownloadRecord", "这不是普通文件（而是文件夹、管道或设备），下载记录只读取普通文件"));
     }
-    const bool failed = std::ferror(file) != 0;
+    if (!opened.file) {
+        missing = opened.error == ENOENT;
+        if (missing) {
+            why = Format(translate("DownloadRecord", "还没有下载记录（%1 不存在）。"), {ShownPath(path)});
+            return false;
+        }
+        return cannotRead(ErrorText(opened.error));
+    }
+    std::FILE* file = opened.file;
+    const std::int64_t size = FileSize(file);
+    CTailStart tail;
+    const bool read =
+        size >= 0 &&
+        (last == 0 || (FindTailStart(file, size, last, tail) && ForEachFrom(file, tail, last, each)));
     std::fclose(file);
-    if (failed) {
+    if (!read) {
         why = Format(translate("DownloadRecord", "下载记录无法读取 %1。"), {ShownPath(path)});
         return false;
     }
-    rows = ParseCsv(text);
-    if (!rows.empty() && rows.front() == RecordHeader()) {
-        rows.erase(rows.begin());
-    }
+    torn = tail.torn;
     return true;
+}
+
+bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& tail, std::string& why,
+                         bool& missing) {
+    tail = CLogTail();
+    const bool read = ForEachLastLogRecord(
+        path, last, [&tail](const std::vector<std::string>& fields) { tail.rows.push_back(fields); },
+        tail.torn, why, missing);
+    if (!read) {
+        tail = CLogTail();
+    }
+    return read;
+}
+
+bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,
+                     bool& missing) {
+    CLogTail tail;
+    const bool read = ReadDownloadLogTail(path, std::numeric_limits<std::size_t>::max(), tail, why, missing);
+    rows = std::move(tail.rows);
+    return read;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,9 +46,10 @@ std::string IsoLocalTime(std::time_t t);
 std::string DelayText(std::uint32_t seconds);
 
 // One field as RFC 4180 writes it: in double quotes, its quotes doubled, when it holds a comma, a quote or
-// a line break; as it is otherwise.
+// a line break; as it is otherwise (QuoteCsvField).
 std::string CsvField(const std::string& text);
-// The fields joined by commas, ended by CR LF.
+// The fields joined by commas, ended by CR LF, each written so that a spreadsheet shows it as text and
+// never runs it as a formula (JoinSpreadsheetRow).
 std::string CsvLine(const std::vector<std::string>& fields);
 // The rows of a CSV text (a leading byte-order mark skipped, CR LF or LF between rows, quoted fields may
 // hold commas, quotes and line breaks). An empty line is no row.
@@ -63,9 +65,13 @@ class CDownloadLog {
 public:
     explicit CDownloadLog(std::string path = kDownloadLogPath) : m_strPath(std::move(path)) {}
 
-    // Appends the record's line and flushes it; a new file gets the byte-order mark and the header row
-    // first, and a missing log folder is created. Returns what to tell the user now (UTF-8): empty when the
-    // line was written, or when an earlier failure was told already.
+    // Appends the record's line and flushes it; a missing log folder is created. Only a regular file is
+    // written: a link, folder, FIFO or device at the path is a failure. The file is locked while the line
+    // goes in, so that copies of the tool appending at once each add their line whole: the byte-order mark
+    // and the header row go only into a file that is empty then, and a last line without its line end (a
+    // disk that was full, an edit by hand) is ended first, its open quote closed, so that the new record
+    // stands on a line of its own. Returns what to tell the user now (UTF-8): empty when the line was
+    // written, or when an earlier failure was told already.
     std::string Append(const CDownloadRecord& record);
 
     const std::string& Path() const { return m_strPath; }
@@ -75,7 +81,26 @@ private:
     bool m_bFailureTold = false;
 };
 
-// The rows of the log at path, the header row left out. Returns false with why (UTF-8) when it cannot be
-// read, or there is no log yet (missing set then).
+// The last records of a log.
+struct CLogTail {
+    std::vector<std::vector<std::string>> rows; // oldest first, each field as it was logged
+    std::size_t torn = 0; // lines among and after them that are no whole record (skipped)
+};
+
+// The last records of the log at path (at most last), read from the file's end: only as much of the file
+// is read as they take. The header row and empty lines are left out; a line that is no record of the
+// log's columns (cut short, or broken by hand) is skipped and counted. Only a regular file is read: a link,
+// folder, FIFO or device is refused at once. Returns false with why (UTF-8) when the log cannot be read,
+// or there is no log yet (missing set then).
+bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& tail, std::string& why,
+                         bool& missing);
+
+// ReadDownloadLogTail giving each record to each as it is read, oldest first, instead of keeping them: the
+// memory it takes does not grow with last.
+bool ForEachLastLogRecord(const std::string& path, std::size_t last,
+                          const std::function<void(const std::vector<std::string>&)>& each, std::size_t& torn,
+                          std::string& why, bool& missing);
+
+// Every record of the log at path (ReadDownloadLogTail without a limit).
 bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,
                      bool& missing);

@@ -3,6 +3,7 @@
 #include "ModelCheck.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <optional>
 
 using text::Format;
@@ -110,19 +111,9 @@ std::optional<std::uint8_t> ControlByName(const std::string& name) {
     return std::nullopt;
 }
 
-// The length of the character at i as far as a refusal shows it: a whole UTF-8 sequence, else one byte.
+// The length of the character at i as far as a refusal shows it: a whole UTF-8 character, else one byte.
 std::size_t CharacterLength(const std::string& s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (i + n > s.size()) {
-        return 1;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            return 1;
-        }
-    }
-    return n;
+    return std::max<std::size_t>(1, Utf8SequenceLength(s, i));
 }
 
 // One reading of the input, as a list of bytes or as a line of text.
@@ -513,16 +504,26 @@ std::string CodeHex(const std::vector<std::uint8_t>& bytes) {
 
 std::string CodeShownText(const std::vector<std::uint8_t>& bytes) {
     std::string out;
+    bool quoted = false;
     for (const std::uint8_t b : bytes) {
-        if (b < 0x20) {
-            out += std::string("<") + kControlNames[b] + ">";
-        } else if (b == 0x7F) {
-            out += "<DEL>";
-        } else if (b >= 0x80) {
-            out += "<" + std::to_string(b) + ">";
-        } else {
-            out += static_cast<char>(b);
+        const bool printable = b >= 0x20 && b < 0x7F;
+        if (printable != quoted) {
+            out += '"';
+            quoted = printable;
         }
+        if (printable) {
+            if (b == '"' || b == '\\') {
+                out += '\\';
+            }
+            out += static_cast<char>(b);
+        } else if (const char* name = ControlByteName(b)) {
+            out += std::string("<") + name + ">";
+        } else {
+            out += "<" + std::to_string(b) + ">";
+        }
+    }
+    if (quoted) {
+        out += '"';
     }
     return out;
 }
@@ -551,6 +552,7 @@ CCodePreview PreviewCode(const std::string& text) {
         parse.bytes.empty() ? std::string(translate("CodeText", "（无代码）")) : CodeHex(parse.bytes);
     const std::string count = Format(translate("CodeText", "%1/%2 字节"),
                                      {std::to_string(parse.bytes.size()), std::to_string(kMaxCodeBytes)});
-    preview.textLine = parse.bytes.empty() ? count : CodeShownText(parse.bytes) + "  " + count;
+    // The count first, so that a long code's text never pushes it out of the field.
+    preview.textLine = parse.bytes.empty() ? count : count + "  " + CodeShownText(parse.bytes);
     return preview;
 }

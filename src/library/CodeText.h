@@ -56,8 +56,10 @@ CCodeParse ParseCodeText(const std::string& text);
 // The model file's form of the bytes: upper-case hex pairs separated by single spaces ("02 50 4F").
 std::string CodeHex(const std::vector<std::uint8_t>& bytes);
 
-// The bytes as text for showing: printable ASCII as it is, control bytes by name (<CR>, <STX>, <DEL>),
-// bytes from 80h in decimal brackets (<128>).
+// The bytes as text for showing, in the one form every window and the command line use, which this reader
+// reads back as the same bytes: runs of printable ASCII in double quotes (with \" and \\ for the quote
+// and the backslash), control bytes by name (<CR>, <STX>, <FF> for form feed, <DEL>), bytes from 80h in
+// decimal brackets (<128>): "PWR ON"<CR>, <STX>"PON"<ETX>.
 std::string CodeShownText(const std::vector<std::uint8_t>& bytes);
 
 // The ASCII name of a control byte as the reader takes it in brackets ("CR" for 0Dh, "DEL" for 7Fh);
@@ -68,8 +70,8 @@ const char* ControlByteName(std::uint8_t byte);
 std::string DescribeRefusal(const CCodeRefusal& refusal);
 
 // What the Add dialog shows under a code field as it is typed: the bytes that will be stored and the same
-// as text with the count against the limit ("02 50 0D", "P<CR>  3/125 字节"), or, when the input cannot be
-// read, the bad piece with its position (DescribeRefusal) and no second line.
+// as text after the count against the limit ("02 50 0D", "3/125 字节  \"P\"<CR>"), or, when the input cannot
+// be read, the bad piece with its position (DescribeRefusal) and no second line.
 struct CCodePreview {
     bool ok = false;
     std::string hexLine;

@@ -1,8 +1,12 @@
 #include "CsvText.h"
 
 #include "Gbk.h"
+#include "ModelCheck.h"
 #include "ModelFile.h"
 #include "Translate.h"
+
+#include <algorithm>
+#include <string_view>
 
 std::string QuoteCsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
@@ -86,6 +90,26 @@ std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord&
     return {};
 }
 
+std::string SpreadsheetField(const std::string& text) {
+    if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos) {
+        return "'" + text;
+    }
+    return text;
+}
+
+std::string TextOfSpreadsheetField(const std::string& field) {
+    return !field.empty() && field.front() == '\'' ? field.substr(1) : field;
+}
+
+std::string JoinSpreadsheetRow(const std::vector<std::string>& fields) {
+    std::vector<std::string> guarded;
+    guarded.reserve(fields.size());
+    for (const std::string& field : fields) {
+        guarded.push_back(SpreadsheetField(field));
+    }
+    return JoinCsvRow(guarded);
+}
+
 std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& records) {
     records.clear();
     std::size_t pos = 0;
@@ -105,37 +129,13 @@ std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& rec
 bool IsValidUtf8(const std::string& bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
-            continue;
-        }
-        std::size_t n = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;  // no overlong form
-            high = c == 0xED ? 0x9F : 0xBF; // no surrogate
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+        } else if (const std::size_t n = Utf8SequenceLength(bytes, i); n > 0) {
+            i += n;
         } else {
             return false;
         }
-        if (i + n >= bytes.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= n; ++k) {
-            const unsigned char t = static_cast<unsigned char>(bytes[i + k]);
-            if (k == 1 ? (t < low || t > high) : (t & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += n + 1;
     }
     return true;
 }
@@ -144,6 +144,45 @@ namespace {
 
 bool StartsWithBom(const std::string& bytes) {
     return bytes.compare(0, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0;
+}
+
+// "2、5、9" of the first rows, "等" behind them when there are more.
+std::string RowList(const std::vector<std::size_t>& rows) {
+    constexpr std::size_t kShown = 8;
+    std::string list;
+    for (std::size_t i = 0; i < rows.size() && i < kShown; ++i) {
+        list += (i > 0 ? text::translate("CsvText", "、") : std::string()) + std::to_string(rows[i]);
+    }
+    return rows.size() > kShown ? text::Format(text::translate("CsvText", "%1 等"), {list}) : list;
+}
+
+// Why bytes that are no UTF-8 as a whole are no one encoding either: some rows read as UTF-8 (with
+// characters beyond ASCII) and others only as GBK. Empty when the rows agree. The separators of CSV are
+// ASCII and no byte of a GBK or UTF-8 character is one, so the rows are found in the bytes themselves.
+std::string MixedEncodings(const std::string& bytes) {
+    std::vector<CCsvRecord> records;
+    if (!ReadCsvRecords(StartsWithBom(bytes) ? bytes.substr(kUtf8Bom.size()) : bytes, records).empty()) {
+        return {};
+    }
+    std::vector<std::size_t> utf8Rows;
+    std::vector<std::size_t> gbkRows;
+    for (const CCsvRecord& record : records) {
+        std::string row;
+        for (const std::string& field : record.fields) {
+            row += field;
+        }
+        const bool ascii = std::all_of(row.begin(), row.end(), [](char c) { return (c & 0x80) == 0; });
+        if (!ascii) {
+            (IsValidUtf8(row) ? utf8Rows : gbkRows).push_back(record.row);
+        }
+    }
+    if (utf8Rows.empty() || gbkRows.empty()) {
+        return {};
+    }
+    return text::Format(text::translate("CsvText",
+                                        "文件混用了两种编码：第 %1 行是 UTF-8 文本，第 %2 行只能读作 "
+                                        "GBK。请把文件存成一种编码，或用 --encoding utf-8|gbk 指定。"),
+                        {RowList(utf8Rows), RowList(gbkRows)});
 }
 
 } // namespace
@@ -162,6 +201,12 @@ CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDe
         return decoded;
     }
     decoded.gbk = true;
+    if (encoding == CsvEncoding::Detect) {
+        decoded.problem = MixedEncodings(bytes);
+        if (!decoded.problem.empty()) {
+            return decoded;
+        }
+    }
     decoded.text = gbkToUtf8 ? gbkToUtf8(bytes) : std::string();
     if (!gbkToUtf8 || !text::IsValidGbk(bytes, decoded.text)) {
         decoded.problem =

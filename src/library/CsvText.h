@@ -12,6 +12,15 @@ std::string QuoteCsvField(const std::string& text);
 // The fields, each quoted as needed, joined by commas and ended by CR LF.
 std::string JoinCsvRow(const std::vector<std::string>& fields);
 
+// A text field as a spreadsheet is to show it: one that begins with =, +, -, @, a tab or a CR would be
+// taken for a formula there, and gets a leading ' (the spreadsheets' mark for text); one that begins with
+// ' gets another, so that TextOfSpreadsheetField gives every text back as it was.
+std::string SpreadsheetField(const std::string& text);
+// The text of a field SpreadsheetField wrote: one leading ' taken off.
+std::string TextOfSpreadsheetField(const std::string& field);
+// JoinCsvRow of the fields, each made a SpreadsheetField first.
+std::string JoinSpreadsheetRow(const std::vector<std::string>& fields);
+
 // One record of a CSV text and the row it is (1 for the first record; a line break inside a quoted field
 // does not start a new row, as a spreadsheet counts them).
 struct CCsvRecord {
@@ -58,5 +67,6 @@ struct CDecodedCsv {
 };
 
 // Reads bytes as encoding says. UTF-8 (detected or asked for) loses its byte-order mark; UTF-8 asked for
-// that is not valid, or GBK that holds bytes no GBK character has, is a problem.
+// that is not valid, or GBK that holds bytes no GBK character has, is a problem. Detected, a file of rows
+// that read as UTF-8 and rows that read only as GBK is a problem too, naming the rows of each.
 CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDecoder gbkToUtf8);

@@ -18,6 +18,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -573,3 +574,138 @@ CReadOpen OpenRegularFileForReading(const std::string& path) {
 #endif
     return result;
 }
+
+#ifdef _WIN32
+
+CAppendOpen OpenRegularFileForAppending(const std::string& path) {
+    CAppendOpen result;
+    const EntryType type = TypeOf(path, false);
+    if (type == EntryType::Link || type == EntryType::Folder || type == EntryType::Other) {
+        result.refused = type;
+        return result;
+    }
+    // The reparse point itself is opened, never what it points to, and checked again once open.
+    const HANDLE handle =
+        CreateFileW(NativePath(path).c_str(), GENERIC_READ | FILE_APPEND_DATA,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        result.error = ErrnoOf(GetLastError());
+        return result;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        result.refused =
+            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EntryType::Link : EntryType::Other;
+        CloseHandle(handle);
+        return result;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_APPEND | _O_BINARY);
+    if (fd == -1) {
+        result.error = errno ? errno : EIO;
+        CloseHandle(handle);
+        return result;
+    }
+    result.file = _fdopen(fd, "a+b");
+    if (!result.file) {
+        result.error = errno ? errno : EIO;
+        _close(fd);
+    }
+    return result;
+}
+
+namespace {
+
+// Windows locks keep others from writing the bytes they cover: the lock is on a byte far beyond any
+// file's end, which no one writes.
+OVERLAPPED FarByte() {
+    OVERLAPPED place{};
+    place.Offset = 0xFFFFFFFEu;
+    place.OffsetHigh = 0x7FFFFFFFu;
+    return place;
+}
+
+} // namespace
+
+CFileLock::CFileLock(std::FILE* file) : m_file(file) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    OVERLAPPED place = FarByte();
+    m_bLocked =
+        handle != INVALID_HANDLE_VALUE && LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place);
+}
+
+CFileLock::~CFileLock() {
+    if (m_bLocked) {
+        OVERLAPPED place = FarByte();
+        UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_file))), 0, 1, 0, &place);
+    }
+}
+
+#else
+
+CAppendOpen OpenRegularFileForAppending(const std::string& path) {
+    CAppendOpen result;
+    const auto refuse = [&result](mode_t mode) {
+        result.refused = S_ISLNK(mode) ? EntryType::Link
+                         : S_ISDIR(mode) ? EntryType::Folder
+                                         : EntryType::Other;
+    };
+    // A look first, so that a device is not even opened (opening a serial port already sets its lines).
+    struct stat before {};
+    if (::lstat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        refuse(before.st_mode);
+        return result;
+    }
+    // The entry may change before the open: O_NOFOLLOW refuses a link, O_NONBLOCK returns at once from a
+    // FIFO, and what was opened is checked again.
+    const int fd = ::open(path.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno ? errno : EIO;
+        struct stat now {};
+        if ((err == ELOOP || err == EISDIR || err == ENXIO) && ::lstat(path.c_str(), &now) == 0 &&
+            !S_ISREG(now.st_mode)) {
+            refuse(now.st_mode);
+        } else {
+            result.error = err;
+        }
+        return result;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (opened.st_mode != 0) {
+            refuse(opened.st_mode);
+        } else {
+            result.error = errno ? errno : EIO;
+        }
+        ::close(fd);
+        return result;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    result.file = ::fdopen(fd, "a+b");
+    if (!result.file) {
+        result.error = errno ? errno : EIO;
+        ::close(fd);
+    }
+    return result;
+}
+
+CFileLock::CFileLock(std::FILE* file) : m_file(file) {
+    int status = 0;
+    do {
+        status = ::flock(::fileno(file), LOCK_EX);
+    } while (status != 0 && errno == EINTR);
+    m_bLocked = status == 0;
+}
+
+CFileLock::~CFileLock() {
+    if (m_bLocked) {
+        ::flock(::fileno(m_file), LOCK_UN);
+    }
+}
+
+#endif

@@ -101,3 +101,31 @@ struct CReadOpen {
 // Opens path for reading in binary mode when it is a regular file, following symbolic links. Anything else
 // is refused without waiting on it: the open never blocks (a FIFO without a writer would wait for one).
 CReadOpen OpenRegularFileForReading(const std::string& path);
+
+// A file opened for appending, or why not.
+struct CAppendOpen {
+    std::FILE* file = nullptr;           // the caller closes it; nullptr when not opened
+    int error = 0;                       // errno of a failed open
+    EntryType refused = EntryType::None; // Link, Folder or Other: the entry at path, left as it is
+};
+
+// Opens path for reading and appending in binary mode ("a+b": every write goes to the end), creating a
+// missing file. Only a regular file is opened: a symbolic link, a folder, a FIFO, a device or a socket at
+// path is refused without waiting on it and without being written (a FIFO without a reader would block).
+CAppendOpen OpenRegularFileForAppending(const std::string& path);
+
+// Holds an exclusive lock on file, that other processes taking it through this class wait for, for the
+// object's life. It keeps no one from reading or writing the file; a file system without locks gives none
+// (Locked() false) and the caller goes on without it.
+class CFileLock {
+public:
+    explicit CFileLock(std::FILE* file);
+    ~CFileLock();
+    CFileLock(const CFileLock&) = delete;
+    CFileLock& operator=(const CFileLock&) = delete;
+    bool Locked() const { return m_bLocked; }
+
+private:
+    std::FILE* m_file;
+    bool m_bLocked = false;
+};

@@ -410,7 +410,7 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
             for (const std::string& value : ValueFields(load.checked)) {
                 row.push_back(value);
             }
-            done.csv += JoinCsvRow(row);
+            done.csv += JoinSpreadsheetRow(row);
             ++done.exported;
         }
     }
@@ -418,6 +418,15 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
 }
 
 void WriteShareFile(const std::string& path, const std::string& bytes) {
+    // The file is made beside the destination and renamed over it: whatever stood there would go.
+    const EntryType type = TypeOf(path, false);
+    if (type != EntryType::None && type != EntryType::File) {
+        throw CFileError(
+            Format(translate("LibraryShare", "%1 不是普通文件（而是符号链接、文件夹、管道或设备），"
+                                             "导出只写入普通文件。"),
+                   {ShownPath(path)}),
+            path);
+    }
     CStagedFile staged(path);
     staged.Create();
     staged.Write(bytes.data(), bytes.size());
@@ -479,6 +488,10 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
             plan.rows.clear();
             plan.problem = problem;
             return plan;
+        }
+        // Fields as the export wrote them for a spreadsheet: a leading ' is no part of the name.
+        for (std::string& field : record.fields) {
+            field = TextOfSpreadsheetField(field);
         }
         if ((record.row == 1 && IsHeader(record)) || IsEmptyRecord(record)) {
             continue;

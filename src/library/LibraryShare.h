@@ -42,10 +42,12 @@ struct CExport {
 // Every model of the library at root, or of the one brand folder brand (its name on disk) when it is not
 // empty: brands and models in the lists' order, each loaded and checked as the dialog loads it. A model
 // that fails the check, or whose file cannot be read, is left out and said in skipped. Baud rate and
-// parity as numbers and names (9600, NONE), the codes in the file's hex form.
+// parity as numbers and names (9600, NONE), the codes in the file's hex form; names that a spreadsheet
+// would take for a formula are written as text (SpreadsheetField).
 CExport ExportLibrary(const std::string& root, const std::string& brand, const CShareText& text);
 
-// Writes the file at path, staged beside it and renamed over it. Throws CFileError.
+// Writes the file at path, staged beside it and renamed over it. Only a new or a regular file is written:
+// a symbolic link, folder, FIFO or device at path is refused (CFileError) and left as it is.
 void WriteShareFile(const std::string& path, const std::string& bytes);
 
 // The whole file at path, which may be far larger than a model file (up to 64 MiB). Throws CFileError.
@@ -97,13 +99,14 @@ struct CImportPlan {
 
 // Reads the CSV bytes and decides for every row what an import into the library at root would do, without
 // writing anything. A first row with the column names is the header; rows with every field empty are
-// ignored. Each row is refused for: a column count other than eight, a brand or model name the Add dialog
-// would refuse (CheckName), values that fail the check (CheckModel; parity as a name or its digit), a model
-// named by another row too (every such row: a later one names the first, the first names the next one), a
-// model of the library with other values unless replace, or one whose file has other names (hard links).
-// A model whose values equal the file's is Same and is not written; a replace keeps the file's other lines
-// and writes through a symbolic link to its target (SaveEditedModelFile). templatePath must be a usable
-// template when anything is to be written. Time and memory grow linearly with the rows.
+// ignored; a field's leading ' (SpreadsheetField) is taken off. Each row is refused for: a column count other
+// than eight, a brand or model name the Add dialog would refuse (CheckName), values that fail the check
+// (CheckModel; parity as a name or its digit), a model named by another row too (every such row: a later one
+// names the first, the first names the next one), a model of the library with other values unless replace, or
+// one whose file has other names (hard links). A model whose values equal the file's is Same and is not
+// written; a replace keeps the file's other lines and writes through a symbolic link to its target
+// (SaveEditedModelFile). templatePath must be a usable template when anything is to be written. Time and
+// memory grow linearly with the rows.
 CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
                        const CImportOptions& options, const CShareText& text);
 

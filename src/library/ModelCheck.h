@@ -54,6 +54,10 @@ std::string CheckBaudRateText(const std::string& text, std::uint32_t& rate);
 std::string CheckParityText(const std::string& text, std::uint32_t& parity);
 std::string CheckCodeText(const std::string& text, std::string& normalised);
 
+// The length of the UTF-8 character starting at i (2 to 4 bytes: no overlong form, no surrogate, nothing
+// above U+10FFFF), 0 when none starts there (ASCII included).
+std::size_t Utf8SequenceLength(const std::string& s, std::size_t i);
+
 // A value as a message shows it: printable ASCII and valid UTF-8 as they are, other bytes escaped (\t,
 // \r, \n, \xNN), cut after 60 bytes.
 std::string ShownValue(const std::string& bytes);

@@ -2,17 +2,127 @@
 // the picture brush of the main dialog.
 #include "Chrome.h"
 
+#include "DialogUnits.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPolygonF>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <cmath>
+#include <map>
 
 QBrush g_brushBackground;
+
+namespace {
+
+// The dialog style with every pixel metric multiplied by the shrink. What the widgets and the base
+// style fix in pixels is shrunk here as well: a combo box's field (its least text height, its margins and
+// its 16-pixel arrow button) and the arrows, which the base style leaves out where they would be small.
+class CShrunkStyle final : public QProxyStyle {
+public:
+    explicit CShrunkStyle(double shrink)
+        : QProxyStyle(QStyleFactory::create(QString::fromLatin1(kDialogStyle))), m_shrink(shrink) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        return Shrunk(QProxyStyle::pixelMetric(metric, option, widget));
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize contents = size;
+        if (type == CT_ComboBox && option) {
+            // A line of the font in the field, inside the field's margin; the base style adds the frame.
+            const int frame = pixelMetric(PM_ComboBoxFrameWidth, option, widget);
+            contents.setHeight(option->fontMetrics.height() + 2 * std::max(0, FieldMargin() - frame));
+        }
+        return QProxyStyle::sizeFromContents(type, option, contents, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (control != CC_ComboBox || !combo || (part != SC_ComboBoxArrow && part != SC_ComboBoxEditField)) {
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+        const QRect r = combo->rect;
+        const int margin = combo->frame ? FieldMargin() : 0;
+        const int buttonMargin = combo->frame ? Shrunk(2) : 0;
+        const int arrow = Shrunk(16);
+        const QRect rect = part == SC_ComboBoxArrow
+                               ? QRect(r.right() + 1 - buttonMargin - arrow, r.top() + buttonMargin, arrow,
+                                       r.height() - 2 * buttonMargin)
+                               : QRect(r.left() + margin, r.top() + margin, r.width() - 2 * margin - arrow,
+                                       r.height() - 2 * margin);
+        return visualRect(combo->direction, r, rect);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_IndicatorArrowUp && element != PE_IndicatorArrowDown &&
+            element != PE_IndicatorArrowLeft && element != PE_IndicatorArrowRight) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // A solid triangle across the middle of the rectangle, at least 4 pixels wide.
+        const QRectF r = option->rect;
+        const double half = std::max(2.0, std::min(r.width(), r.height()) / 2.0);
+        const QPointF c = r.center();
+        QPolygonF triangle;
+        switch (element) {
+        case PE_IndicatorArrowUp:
+            triangle << QPointF(c.x() - half, c.y() + half / 2) << QPointF(c.x() + half, c.y() + half / 2)
+                     << QPointF(c.x(), c.y() - half / 2);
+            break;
+        case PE_IndicatorArrowDown:
+            triangle << QPointF(c.x() - half, c.y() - half / 2) << QPointF(c.x() + half, c.y() - half / 2)
+                     << QPointF(c.x(), c.y() + half / 2);
+            break;
+        case PE_IndicatorArrowLeft:
+            triangle << QPointF(c.x() + half / 2, c.y() - half) << QPointF(c.x() + half / 2, c.y() + half)
+                     << QPointF(c.x() - half / 2, c.y());
+            break;
+        default:
+            triangle << QPointF(c.x() - half / 2, c.y() - half) << QPointF(c.x() - half / 2, c.y() + half)
+                     << QPointF(c.x() + half / 2, c.y());
+            break;
+        }
+        const QColor colour = option->palette.color(
+            option->state & State_Enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
+
+private:
+    // The margin of a combo box's field inside its frame: 3 pixels at full size.
+    int FieldMargin() const { return Shrunk(3); }
+
+    int Shrunk(int pixels) const {
+        if (pixels <= 0) {
+            return pixels;
+        }
+        return std::max(1, static_cast<int>(std::lround(pixels * m_shrink)));
+    }
+
+    double m_shrink;
+};
+
+} // namespace
 
 unsigned CtlColorType(const QWidget* control) {
     if (control->isWindow()) {
@@ -92,6 +202,90 @@ QPalette DialogPalette() {
 
 void UseDialogPalette(QWidget& window) {
     window.setPalette(DialogPalette());
+}
+
+QStyle* ShrunkDialogStyle(double shrink) {
+    // Keyed by the shrink in thousandths.
+    static std::map<long, QStyle*> styles;
+    const long key = std::lround(shrink * 1000);
+    QStyle*& style = styles[key];
+    if (!style) {
+        style = new CShrunkStyle(key / 1000.0);
+        style->setParent(qApp);
+        QObject::connect(style, &QObject::destroyed, [key] { styles.erase(key); });
+    }
+    return style;
+}
+
+void UseShrunkStyle(QWidget& window, double shrink) {
+    if (shrink >= 0.999) {
+        return;
+    }
+    QStyle* style = ShrunkDialogStyle(shrink);
+    // A combo box makes the window of its list when first asked for it.
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        combo->view();
+    }
+    window.setStyle(style);
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        widget->setStyle(style);
+    }
+}
+
+namespace {
+
+// The object name of the scroll area that holds a client area too large for the screen.
+const char kClientScrollArea[] = "clientArea";
+
+} // namespace
+
+bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available) {
+    const QSize client = window.size();
+    if (FitsOnScreen(client, available)) {
+        return false;
+    }
+    auto* area = new QScrollArea(&window);
+    area->setObjectName(QString::fromLatin1(kClientScrollArea));
+    area->setFrameShape(QFrame::NoFrame);
+    // The scroll bars in their own colours, not the window's picture.
+    area->setPalette(DialogPalette());
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* page = new QWidget;
+    // The page is in the window before the controls move to it, so that their focus chain stays as it is.
+    area->setWidget(page);
+    area->viewport()->setAutoFillBackground(false);
+    page->setFixedSize(client);
+    page->setFont(window.font());
+    page->setPalette(window.palette());
+    page->setAutoFillBackground(window.autoFillBackground());
+    for (QWidget* control : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control == area || control->isWindow()) {
+            continue;
+        }
+        const bool hidden = control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        // In the order of the children, which keeps the frames under their controls.
+        control->setParent(page);
+        control->setVisible(!hidden);
+    }
+    const QSize room = available - kFrameAllowance;
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    QSize shown = client;
+    if (client.height() > room.height()) {
+        shown.rwidth() += bar;
+    }
+    if (client.width() > room.width()) {
+        shown.rheight() += bar;
+    }
+    shown = shown.boundedTo(room);
+    window.setFixedSize(shown);
+    area->setGeometry(QRect(QPoint(0, 0), shown));
+    return true;
+}
+
+QWidget& ClientArea(QWidget& window) {
+    auto* area =
+        window.findChild<QScrollArea*>(QString::fromLatin1(kClientScrollArea), Qt::FindDirectChildrenOnly);
+    return area && area->widget() ? *area->widget() : window;
 }
 
 void UseDialogStyle() {

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPalette>
 
+class QDialog;
+class QStyle;
 class QWidget;
 
 // The picture behind the main dialog and its static controls; set when the dialog is initialised and kept
@@ -37,6 +39,22 @@ QIcon ApplicationIcon();
 // Fusion puts the title above the frame and squeezes the first row of controls against it, lays a grey
 // film over every group box's inside and outlines the read-only edits dark against the picture.
 constexpr char kDialogStyle[] = "Windows";
+// The dialog style with its metrics (frame widths, indicators, scroll bars, the field of a combo box)
+// shrunk by shrink (0 < shrink < 1), for a window whose dialog units were shrunk to fit the screen
+// (UnitsShrink): its controls keep the proportions of the template instead of the style's full size
+// overlapping or cutting them. One style per shrink, owned by the application.
+QStyle* ShrunkDialogStyle(double shrink);
+// Gives window and every widget inside it (the lists of its combo boxes too) ShrunkDialogStyle(shrink);
+// nothing where shrink is 1 or more.
+void UseShrunkStyle(QWidget& window, double shrink);
+// Where window's client area (its size and the controls that are its children) does not fit the
+// screen's available area with a frame even at 100 % (FitDialogUnits goes no smaller), the controls go
+// into a scroll area that fills the window, and the window takes the size the screen has room for.
+// Returns whether the client area scrolls. Call it once the controls have their colours.
+bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available);
+// The widget that holds a window's controls: the scroll area's page where the client area scrolls, else
+// the window itself.
+QWidget& ClientArea(QWidget& window);
 // Makes kDialogStyle the style of the whole application and DialogPalette its palette (for the message
 // boxes and menus too); call it before the first window is created.
 void UseDialogStyle();

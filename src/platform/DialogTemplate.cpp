@@ -1,6 +1,7 @@
 #include "DialogTemplate.h"
 
 #include "Accessibility.h"
+#include "Chrome.h"
 #include "DialogUnits.h"
 #include "ElidedLabel.h"
 #include "Lists.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -25,7 +27,12 @@ QString TemplateText(const char* text) {
     return text && *text ? QCoreApplication::translate("DialogTemplate", text) : QString();
 }
 
-QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) {
+// The size of a picture control: its bitmap's 32 x 32 pixels, shrunk with the units.
+constexpr int kPictureSize = 32;
+
+// style: the window's style where its units were shrunk (nullptr: the application's); shrink: how far.
+QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect, QStyle* style,
+                       double shrink) {
     const QString text = TemplateText(t.text);
     switch (t.kind) {
     case CtlKind::PushButton: {
@@ -50,6 +57,10 @@ QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) 
     case CtlKind::PortCombo:
     case CtlKind::ComboList: {
         QComboBox* c = t.kind == CtlKind::PortCombo ? new CDropDownComboBox(&dialog) : new QComboBox(&dialog);
+        if (style) {
+            // The field's height comes from the style.
+            c->setStyle(style);
+        }
         if (t.kind != CtlKind::ComboList) {
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);
@@ -78,9 +89,14 @@ QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) 
     }
     case CtlKind::Radio:
         return new QRadioButton(text, &dialog);
-    case CtlKind::Picture:
-        rect.setSize(QSize(32, 32));
-        return new QLabel(&dialog);
+    case CtlKind::Picture: {
+        const int side = static_cast<int>(std::lround(kPictureSize * shrink));
+        rect.setSize(QSize(side, side));
+        auto* picture = new QLabel(&dialog);
+        // Shrunk, the bitmap is drawn to the control's size.
+        picture->setScaledContents(side != kPictureSize);
+        return picture;
+    }
     case CtlKind::ReadOnlyText: {
         auto* t = new QPlainTextEdit(&dialog);
         t->setReadOnly(true);
@@ -97,12 +113,14 @@ QWidget* CreateControl(QDialog& dialog, const CControlTemplate& t, QRect& rect) 
 QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits& units,
                                             const CControlTemplate* begin, const CControlTemplate* end) {
     InstallAccessibleControls();
+    const double shrink = UnitsShrink(units);
+    QStyle* style = shrink < 1.0 ? ShrunkDialogStyle(shrink) : nullptr;
     QHash<int, QWidget*> items;
     std::vector<QWidget*> frames;
     std::vector<QWidget*> made;
     for (const CControlTemplate* t = begin; t != end; ++t) {
         QRect rect = units.Rect(t->x, t->y, t->cx, t->cy);
-        QWidget* w = CreateControl(dialog, *t, rect);
+        QWidget* w = CreateControl(dialog, *t, rect, style, shrink);
         w->setGeometry(rect);
         made.push_back(w);
         if (t->kind == CtlKind::GroupBox) {
@@ -134,6 +152,7 @@ QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits&
     for (QWidget* frame : frames) {
         frame->lower();
     }
+    UseShrunkStyle(dialog, shrink);
     return items;
 }
 

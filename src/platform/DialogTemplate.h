@@ -22,7 +22,7 @@ enum class CtlKind {
     Static,       // a label, text as it stands
     ElidedStatic, // a one-line label that shortens what does not fit with "…" (ElidedLabel.h)
     Radio,        // an automatic radio button
-    Picture,      // a bitmap; the control takes the bitmap's size (32 x 32)
+    Picture,      // a bitmap; the control takes the bitmap's size (32 x 32, shrunk with the units)
     ReadOnlyText, // several lines of text, read-only, unwrapped, with both scroll bars
 };
 

@@ -31,6 +31,12 @@ QSize ScreenAvailableSize() {
     return screen ? screen->availableGeometry().size() : QSize();
 }
 
+double ScreenDevicePixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return ratio > 0 ? ratio : 1.0;
+}
+
 CDialogUnits::CDialogUnits(const QFont&) : CDialogUnits(AtLogicalDpi(ScreenLogicalDpi())) {}
 
 CDialogUnits CDialogUnits::AtLogicalDpi(double logicalDpi) {
@@ -59,21 +65,56 @@ QRect CDialogUnits::Rect(int x, int y, int cx, int cy) const {
     return QRect(left, top, X(x + cx) - left, Y(y + cy) - top);
 }
 
-CDialogUnits FitDialogUnits(QSize templateSize, double logicalDpi, QSize available, QSize frame) {
+bool FitsOnScreen(QSize client, QSize available, QSize frame) {
+    if (available.isEmpty()) {
+        return true;
+    }
+    const QSize room = available - frame;
+    return client.width() <= room.width() && client.height() <= room.height();
+}
+
+CDialogUnits FitDialogUnits(QSize templateSize, double logicalDpi, QSize available, QSize frame,
+                            double devicePixelRatio) {
     CDialogUnits units = CDialogUnits::AtLogicalDpi(logicalDpi);
     if (available.isEmpty()) {
         // No screen to fit: the units as they are.
         return units;
     }
-    const QSize room = available - frame;
-    for (int scale = units.Scale96(); scale > 1; --scale) {
+    // 100 %: 96 dpi's units in device pixels.
+    const double ratio = std::max(1.0, devicePixelRatio);
+    const int least = std::min(units.Scale96(), static_cast<int>(std::ceil(96.0 / ratio - 1e-9)));
+    for (int scale = units.Scale96(); scale >= least; --scale) {
         const CDialogUnits candidate(kSongTiBaseX, kSongTiBaseY, scale);
-        const QSize size = candidate.Size(templateSize);
-        if (size.width() <= room.width() && size.height() <= room.height()) {
+        if (FitsOnScreen(candidate.Size(templateSize), available, frame)) {
             return candidate;
         }
     }
-    return CDialogUnits(kSongTiBaseX, kSongTiBaseY, 1);
+    return CDialogUnits(kSongTiBaseX, kSongTiBaseY, least);
+}
+
+double UnitsShrink(const CDialogUnits& units, double logicalDpi) {
+    const int natural = CDialogUnits::AtLogicalDpi(logicalDpi).Scale96();
+    return units.Scale96() >= natural ? 1.0 : static_cast<double>(units.Scale96()) / natural;
+}
+
+QPoint BesidePosition(QRect owner, QSize frameSize, QRect available) {
+    const int roomRight = available.right() - owner.right();
+    const int roomLeft = owner.left() - available.left();
+    int x = 0;
+    if (roomRight >= frameSize.width()) {
+        x = owner.right() + 1;
+    } else if (roomLeft >= frameSize.width()) {
+        x = owner.left() - frameSize.width();
+    } else if (roomRight >= roomLeft) {
+        x = available.right() + 1 - frameSize.width();
+    } else {
+        x = available.left();
+    }
+    int y = std::min(owner.top(), available.bottom() + 1 - frameSize.height());
+    // A window larger than the screen keeps its top-left corner on it.
+    x = std::max(x, available.left());
+    y = std::max(y, available.top());
+    return QPoint(x, y);
 }
 
 QStringList DialogFontFamilies() {

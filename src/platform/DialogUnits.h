@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -41,6 +42,13 @@ private:
     int m_scale96;
 };
 
+// The logical DPI of the primary screen; 96 without one.
+double ScreenLogicalDpi();
+// The available area of the primary screen; empty without one.
+QSize ScreenAvailableSize();
+// The device pixel ratio of the primary screen (2 at 200 %); 1 without one.
+double ScreenDevicePixelRatio();
+
 // The base units of 宋体 9 pt at 96 dpi.
 constexpr int kSongTiBaseX = 6;
 constexpr int kSongTiBaseY = 12;
@@ -48,17 +56,29 @@ constexpr int kSongTiBaseY = 12;
 // The room a window manager's frame takes around a client area: its borders and title bar.
 constexpr QSize kFrameAllowance(16, 48);
 
-// The units of a template of templateSize dialog units on a screen of the given logical DPI whose
-// available area (window manager panels left out) is available: 宋体 9 pt's at that DPI where the window
-// fits with its frame, else the largest smaller ones that let it fit, so that every control stays on the
-// screen.
+// The units of a template of templateSize dialog units on a screen of the given logical DPI and device
+// pixel ratio whose available area (window manager panels left out, in device-independent pixels) is
+// available: 宋体 9 pt's at that DPI where the window fits with its frame, else the largest smaller ones
+// that let it fit, so that every control stays on the screen; never smaller than the units of 100 %
+// (6 x 12 device pixels: 96 / devicePixelRatio of the scale), so that a window on a screen at 200 % is
+// never drawn smaller than at 100 %. Where even those do not fit, they are returned all the same (the
+// window's client area then scrolls: FitsOnScreen tells).
 CDialogUnits FitDialogUnits(QSize templateSize, double logicalDpi, QSize available,
-                            QSize frame = kFrameAllowance);
+                            QSize frame = kFrameAllowance,
+                            double devicePixelRatio = ScreenDevicePixelRatio());
+// Whether a client area of client pixels fits the available area with its frame (an empty available
+// area, no screen, holds anything).
+bool FitsOnScreen(QSize client, QSize available, QSize frame = kFrameAllowance);
+// How far units were shrunk to fit the screen against 宋体 9 pt's at logicalDpi: 1 where they were not.
+// The fonts, the pictures and the style's metrics of the window shrink by as much.
+double UnitsShrink(const CDialogUnits& units, double logicalDpi = ScreenLogicalDpi());
 
-// The logical DPI of the primary screen; 96 without one.
-double ScreenLogicalDpi();
-// The available area of the primary screen; empty without one.
-QSize ScreenAvailableSize();
+// Where a window whose frame is frameSize goes beside an owner window whose frame is owner, on a screen
+// whose available area is available: the top-left corner of its frame. To the right of the owner where
+// the screen has room, else to its left, top edges level (moved up as far as the window needs to stay on
+// the screen); where neither side has room, on the side with more room, kept on the screen, so that it
+// hides as little of the owner as it can.
+QPoint BesidePosition(QRect owner, QSize frameSize, QRect available);
 
 // MulDiv: a * b / c, rounded to the nearest integer, halves away from zero.
 int MulDiv(int a, int b, int c);

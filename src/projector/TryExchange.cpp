@@ -11,39 +11,14 @@ namespace {
 constexpr std::uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
 constexpr std::uint32_t kBitsPerCharacter = 11;
 
-const char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendBracketedHex(std::string& out, std::uint8_t byte) {
-    out += '<';
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0x0F];
-    out += '>';
-}
-
 void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& bytes) {
     to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
 } // namespace
 
-std::string TextForm(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    for (const std::uint8_t b : bytes) {
-        if (b < 0x20 && b != 0x0C) {
-            out += '<';
-            out += ControlByteName(b);
-            out += '>';
-        } else if (b >= 0x20 && b < 0x7F && b != '<') {
-            out += static_cast<char>(b);
-        } else {
-            AppendBracketedHex(out, b);
-        }
-    }
-    return out;
-}
-
 std::string BothForms(const std::vector<std::uint8_t>& bytes) {
-    return CodeHex(bytes) + " | " + TextForm(bytes);
+    return CodeHex(bytes) + " | " + CodeShownText(bytes);
 }
 
 CTryTiming TryTimingFor(std::uint32_t waitMs, std::uint32_t baudRate) {

@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
-// The hex form of the bytes is the code reader's own (CodeHex in CodeText.h).
+// The hex form of the bytes is the code reader's own (CodeHex in CodeText.h), and so is the text form
+// (CodeShownText), which the reader reads back as the same bytes.
 
-// The bytes as text: printable ASCII (20h to 7Eh) as it is, control bytes 00h to 1Fh by the code reader's
-// names in angle brackets (<CR>, <LF>, <STX>, <ESC>), every other byte as two upper-case hex digits in
-// angle brackets (<7F>, <FF>). So that every '<' opens a bracket, the '<' byte itself is written <3C>, and
-// form feed (0Ch), whose name FF reads as hex, is written <0C>: two hex digits in brackets are always that
-// byte, anything else in brackets is a control name.
-std::string TextForm(const std::vector<std::uint8_t>& bytes);
-
-// Both forms on one line, as the window and the log show a command: "0D | <CR>".
+// Both forms on one line, as the window and the log show a command: "50 31 0D | "P1"<CR>".
 std::string BothForms(const std::vector<std::uint8_t>& bytes);
 
 // How long an exchange listens.
@@ -91,10 +85,10 @@ std::string ClockText(std::uint32_t msOfDay);
 
 // The log lines of an exchange, in order, each starting with its time of day; sentMsOfDay is when the
 // bytes were sent:
-//   10:42:13.120 发送 25 31 50 4F 57 52 20 31 0D | %1POWR 1<CR>
-//   10:42:13.168 回复（48 ms）25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>
+//   10:42:13.120 发送 25 31 50 4F 57 52 20 31 0D | "%1POWR 1"<CR>
+//   10:42:13.168 回复（48 ms）25 31 50 4F 57 52 3D 4F 4B 0D | "%1POWR=OK"<CR>
 //   10:42:15.120 没有回复（2000 ms 内）
-//   10:42:15.300 回复（2180 ms）4F 4B | OK（迟到）
+//   10:42:15.300 回复（2180 ms）4F 4B | "OK"（迟到）
 //   10:42:15.400 <the line's failure>
 std::vector<std::string> TryLogLines(const CTryOutcome& outcome, std::uint32_t sentMsOfDay);
 

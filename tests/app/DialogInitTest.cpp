@@ -187,41 +187,52 @@ TEST_P(DialogInLanguage, EveryTextFitsItsBox) {
     EXPECT_EQ(checked, 10 + 7 + 4 + 2);
 }
 
-TEST(FitDialogUnitsTest, ShrinksOnlyWhereTheWindowWouldNotFit) {
+TEST(FitDialogUnitsTest, ShrinksOnlyWhereTheWindowWouldNotFitAndNeverBelow100Percent) {
     const QSize main(404, 417);
     const QSize frame(16, 48);
     const struct {
         double dpi;
         QSize available;
+        double ratio;
         QSize window;
     } cases[] = {
         // Laptop and desktop screens at 100 %; 200 % of 2560 x 1440 is 1280 x 720 of device-independent
         // pixels: all take the template as it is.
-        {96, {1366, 768}, {606, 626}},
-        {96, {1280, 720}, {606, 626}},
-        {96, {606 + 16, 626 + 48}, {606, 626}},
+        {96, {1366, 768}, 1, {606, 626}},
+        {96, {1280, 720}, 2, {606, 626}},
+        {96, {606 + 16, 626 + 48}, 1, {606, 626}},
         // Fonts at 120 dpi: units a quarter larger.
-        {120, {1920, 1080}, {758, 782}},
-        // One pixel short: the next smaller units.
-        {96, {606 + 16, 626 + 47}, {600, 619}},
+        {120, {1920, 1080}, 1, {758, 782}},
+        // One pixel short: at 100 % no smaller units (the client area scrolls); at 125 % the next smaller
+        // ones.
+        {96, {606 + 16, 626 + 47}, 1, {606, 626}},
+        {120, {758 + 16, 782 + 47}, 1, {751, 775}},
         // 200 % of 1280 x 1024, a panel taking 32 pixels: as large as fits the height.
-        {96, {640, 480}, {417, 430}},
-        // 200 % of 1366 x 768.
-        {96, {683, 384}, {322, 332}},
-        // 120 dpi on a small screen: limited by the screen, not the DPI.
-        {120, {800, 600}, {530, 547}},
+        {96, {640, 480}, 2, {417, 430}},
+        // 200 % of 1366 x 768: 644 x 664 device pixels, a little larger than at 100 %.
+        {96, {683, 384}, 2, {322, 332}},
+        // 150 % of 1024 x 768.
+        {96, {683, 512}, 1.5, {448, 463}},
+        // 200 % of a screen too small even for 100 %: 100 %'s 606 x 626 device pixels (the client area
+        // scrolls).
+        {96, {600, 300}, 2, {303, 313}},
+        // 100 % of 1024 x 600, and 120 dpi on 800 x 600: 100 %, no smaller.
+        {96, {1024, 600}, 1, {606, 626}},
+        {120, {800, 600}, 1, {606, 626}},
         // No screen: nothing to fit.
-        {96, {}, {606, 626}},
+        {96, {}, 1, {606, 626}},
     };
     for (const auto& c : cases) {
-        const CDialogUnits units = FitDialogUnits(main, c.dpi, c.available, frame);
+        const CDialogUnits units = FitDialogUnits(main, c.dpi, c.available, frame, c.ratio);
         const QSize window = units.Size(main);
-        EXPECT_EQ(window, c.window) << c.dpi << " dpi, " << c.available.width() << "x"
-                                    << c.available.height();
-        if (!c.available.isEmpty()) {
-            EXPECT_LE(window.width() + frame.width(), c.available.width());
-            EXPECT_LE(window.height() + frame.height(), c.available.height());
-        }
+        EXPECT_EQ(window, c.window) << c.dpi << " dpi, " << c.available.width() << "x" << c.available.height()
+                                    << " at " << c.ratio;
+        const bool fits = window.width() + frame.width() <= c.available.width() &&
+                          window.height() + frame.height() <= c.available.height();
+        EXPECT_EQ(FitsOnScreen(window, c.available, frame), fits || c.available.isEmpty());
+        // Never smaller than 100 %.
+        EXPECT_GE(window.width() * c.ratio, 606 - 1);
+        EXPECT_GE(window.height() * c.ratio, 626 - 1);
     }
     // The Add dialog's template at 96 dpi.
     EXPECT_EQ(FitDialogUnits({221, 288}, 96, {1366, 768}).Size({221, 288}), QSize(332, 432));

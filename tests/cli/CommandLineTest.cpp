@@ -267,8 +267,8 @@ TEST(CommandLine, HexPrintsTheModelFileFormOrWhereTheCodeIsBad) {
     };
     const CCase cases[] = {
         {{"hex", "02 50 4f 4e 03"}, kExitDone, "02 50 4F 4E 03\n", ""},
-        {{"hex", "2,80,79,78,3", "--show"}, kExitDone, "02 50 4F 4E 03\n<STX>PON<ETX>\n", ""},
-        {{"hex", "--show", "\"PWR ON\" 0D"}, kExitDone, "50 57 52 20 4F 4E 0D\nPWR ON<CR>\n", ""},
+        {{"hex", "2,80,79,78,3", "--show"}, kExitDone, "02 50 4F 4E 03\n<STX>\"PON\"<ETX>\n", ""},
+        {{"hex", "--show", "\"PWR ON\" 0D"}, kExitDone, "50 57 52 20 4F 4E 0D\n\"PWR ON\"<CR>\n", ""},
         {{"hex", "%1POWR 1\\r"}, kExitDone, "25 31 50 4F 57 52 20 31 0D\n", ""},
         {{"hex", "--show", ""}, kExitDone, "\n\n", ""},
         {{"hex", "02 0x"}, kExitRefused, "", "qarvex: 代码无法读懂：第 4 个字符“0x”："},

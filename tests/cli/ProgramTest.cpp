@@ -6,11 +6,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,12 +115,12 @@ TEST(ProgramLanguage, TheLocaleOrLangChoosesTheLanguageOfEveryMessage) {
         {"C.UTF-8", {"list", "--lang=en"}, english},
         {"en_US.UTF-8", {"--lang", "zh", "list"}, chinese},
         // A value that names no language is refused in the locale's language.
-        {"en_US.UTF-8", {"--lang", "fr", "list"}, "Invalid --lang value “fr”"},
+        {"en_US.UTF-8", {"--lang", "fr", "list"}, "Invalid --lang value \"fr\""},
         {"C.UTF-8", {"list", "--lang"}, "选项 --lang 缺少值"},
         // The plain C++ cores' messages too, with their arguments in the English order.
         {"C.UTF-8",
          {"--lang", "en", "hex", "0x"},
-         "character 1 “0x”: 0x must be followed by one or two hex digits."},
+         "character 1 \"0x\": 0x must be followed by one or two hex digits."},
         {"en_US.UTF-8", {"image", "--brand", "X", "--model", "Y"}, english},
     };
     for (const CCase& c : cases) {
@@ -264,13 +266,49 @@ TEST_F(ProgramTest, LogShowsTheLastLinesOneEach) {
 }
 
 // A log that cannot be written is said once on stderr; the download's outcome and exit stay as they are.
+// A FIFO at the log's path never holds the program up (nor does qarvex log wait on it).
 TEST_F(ProgramTest, AnUnwritableLogChangesNoOutcome) {
-    m_folder.Write("logs", "a file where the log folder should be");
-    CUnitProcess unit({"--nak-interval-ms", "20"});
-    const CRun run = RunQarvex(Write(unit.Device()));
+    struct CCase {
+        const char* m_label;
+        std::function<void()> m_make;
+    };
+    const CCase cases[] = {
+        {"a file where the log folder should be", [&] { m_folder.Write("logs", "a file"); }},
+        {"a FIFO at the log's path",
+         [&] {
+             std::filesystem::create_directories("logs");
+             ASSERT_EQ(::mkfifo("logs/downloads.csv", 0600), 0);
+         }},
+        {"a folder at the log's path", [&] { std::filesystem::create_directories("logs/downloads.csv"); }},
+    };
+    for (const CCase& c : cases) {
+        std::filesystem::remove_all("logs");
+        c.m_make();
+        CUnitProcess unit({"--nak-interval-ms", "20"});
+        const CRun run = RunQarvex(Write(unit.Device()));
+        EXPECT_EQ(run.m_nExit, 0) << c.m_label << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, "数据正确传输完成\n") << c.m_label;
+        EXPECT_NE(run.m_strErr.find("qarvex: 下载记录无法写入"), std::string::npos)
+            << c.m_label << ": " << run.m_strErr;
+        const CRun log = RunQarvex({"log"});
+        EXPECT_EQ(log.m_nExit, 2) << c.m_label;
+        EXPECT_EQ(log.m_strOut, "") << c.m_label;
+    }
+}
+
+// A torn line of the log is skipped and counted; the records around it are shown.
+TEST_F(ProgramTest, LogSkipsAndCountsATornLine) {
+    m_folder.Write("logs/downloads.csv",
+                   "\xEF\xBB\xBF"
+                   "时间,版本,串口,协议,连接速率,品牌,型号,延时,数据长度,CRC-32,结果,用时(ms)\r\n"
+                   "T1,1,/dev/a,V2.0,9600,松下,一,1:00,39,0000000A,数据正确传输完成,10\r\n"
+                   "T2,1,/dev/b,V2.0,9600,爱普生,\"二\r\n"
+                   "T3,1,/dev/c,V2.0,9600,'=1+1,三,1:00,,,串口已断开,30\r\n");
+    const CRun run = RunQarvex({"log"});
     EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
-    EXPECT_EQ(run.m_strOut, "数据正确传输完成\n");
-    EXPECT_NE(run.m_strErr.find("qarvex: 下载记录无法写入"), std::string::npos) << run.m_strErr;
+    EXPECT_EQ(run.m_strOut, "T1  松下 一  /dev/a  数据正确传输完成  39 字节，CRC-32 0000000A  10 ms\n"
+                            "T3  =1+1 三  /dev/c  串口已断开  没有数据  30 ms\n");
+    EXPECT_EQ(run.m_strErr, "qarvex: 跳过了 1 行不完整的记录。\n");
 }
 
 TEST_F(ProgramTest, OtherOutcomesExitWithOne) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -138,6 +139,23 @@ TEST_F(ShareProgram, ReadsGbkAndUtf8WithoutItsMark) {
         << forced.m_strErr;
 }
 
+// A file of UTF-8 rows and GBK rows (two files pasted together) would import one half as mojibake: it is
+// refused naming the rows, and read as one encoding only when --encoding says which.
+TEST_F(ShareProgram, MixedEncodingsAreRefusedNamingTheRowsUnlessTheEncodingIsGiven) {
+    // The UTF-8 of 松下 is valid GBK too: read as GBK the whole file would import it as other characters.
+    m_folder.Write("in.csv", std::string("松下,PT-LB,9600,NONE,AA,,,\r\n") +
+                                 "\xB0\xAE\xC6\xD5\xC9\xFA,\xCD\xB6\xD3\xB0\xBB\xFA,9600,NONE,BB,,,\r\n");
+    const CRun mixed = RunQarvex({"import", "in.csv"});
+    EXPECT_EQ(mixed.m_nExit, 2);
+    EXPECT_TRUE(Contains(mixed.m_strErr, "文件混用了两种编码：第 1 行是 UTF-8 文本，第 2 行只能读作 GBK"))
+        << mixed.m_strErr;
+    EXPECT_TRUE(Library().empty());
+
+    const CRun forced = RunQarvex({"import", "in.csv", "--encoding", "gbk", "--dry-run"});
+    EXPECT_EQ(forced.m_nExit, 0) << forced.m_strErr;
+    EXPECT_TRUE(Contains(forced.m_strOut, "第 2 行 品牌“爱普生”型号“投影机”：新增")) << forced.m_strOut;
+}
+
 TEST_F(ShareProgram, EachOutcomeExitsWithItsStatusAndOnlyADoneImportWrites) {
     Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
     const std::string same = "Epson,EB-X41,9600,NONE,AA,,,\r\n";
@@ -207,6 +225,50 @@ TEST_F(ShareProgram, WithoutItsTemplateNothingIsImportedAlsoWithSkipBad) {
     EXPECT_EQ(run.m_nExit, 2) << run.m_strOut << run.m_strErr;
     EXPECT_TRUE(Contains(run.m_strOut, "拒绝整个文件：无法读取模板")) << run.m_strOut;
     EXPECT_TRUE(Library().empty());
+}
+
+// Names a spreadsheet would run as formulas go into the file as text and come back from it as they were;
+// "-" writes the file to standard output and says what was done on stderr.
+TEST_F(ShareProgram, FormulaNamesRoundTripAndADashExportsToStandardOutput) {
+    Add("=1+1", "@SUM(A1)", {"9600", "NONE", "AA", "", "", ""});
+    Add("=1+1", "'quoted", {"9600", "NONE", "BB", "", "", ""});
+    const std::map<std::string, std::string> made = Library();
+
+    const CRun exported = RunQarvex({"export", "-"});
+    EXPECT_EQ(exported.m_nExit, 0) << exported.m_strErr;
+    EXPECT_EQ(exported.m_strErr, "已导出 2 个型号到 标准输出。\n");
+    EXPECT_EQ(exported.m_strOut, std::string("\xEF\xBB\xBF") + kHeader +
+                                     "'=1+1,''quoted,9600,NONE,BB,,,\r\n"
+                                     "'=1+1,'@SUM(A1),9600,NONE,AA,,,\r\n");
+    EXPECT_FALSE(m_folder.Exists("-"));
+
+    m_folder.Write("library.csv", exported.m_strOut);
+    fs::remove_all(m_folder.Path() / "232Code");
+    fs::create_directories(m_folder.Path() / "232Code");
+    const CRun imported = RunQarvex({"import", "library.csv"});
+    EXPECT_EQ(imported.m_nExit, 0) << imported.m_strOut;
+    EXPECT_EQ(Library(), made);
+}
+
+// The destination of an export must be a regular file (or none yet): anything else is refused at once and
+// left as it was.
+TEST_F(ShareProgram, ExportRefusesADestinationThatIsNoRegularFile) {
+    Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
+    m_folder.Write("target.csv", "kept");
+    ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
+    fs::create_directory("folder.csv");
+    fs::create_symlink("target.csv", "link.csv");
+    fs::create_symlink("/dev/null", "device.csv");
+    for (const char* destination : {"fifo.csv", "folder.csv", "link.csv", "device.csv"}) {
+        const fs::file_type before = fs::symlink_status(destination).type();
+        const CRun run = RunQarvex({"export", destination});
+        EXPECT_EQ(run.m_nExit, 2) << destination;
+        EXPECT_EQ(run.m_strOut, "") << destination;
+        EXPECT_TRUE(Contains(run.m_strErr, std::string("qarvex: 没有导出：") + destination + " 不是普通文件"))
+            << run.m_strErr;
+        EXPECT_EQ(fs::symlink_status(destination).type(), before) << destination;
+    }
+    EXPECT_EQ(m_folder.Read("target.csv"), "kept");
 }
 
 TEST_F(ShareProgram, ExportSaysWhichModelsItLeftOut) {

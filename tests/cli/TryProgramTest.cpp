@@ -105,8 +105,8 @@ TEST_F(TryProgramTest, ShowsASplitReplyAsOneInBothFormsOnTheModelsLine) {
     EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
     const std::vector<std::string> out = Lines(run.m_strOut);
     ASSERT_EQ(out.size(), 2u) << run.m_strOut;
-    EXPECT_TRUE(IsLogLine(out[0], R"(发送 25 31 50 4F 57 52 20 31 0D \| %1POWR 1<CR>)"));
-    EXPECT_TRUE(IsLogLine(out[1], R"(回复（\d+ ms）25 31 50 4F 57 52 3D 4F 4B 0D \| %1POWR=OK<CR>)"));
+    EXPECT_TRUE(IsLogLine(out[0], R"(发送 25 31 50 4F 57 52 20 31 0D \| "%1POWR 1"<CR>)"));
+    EXPECT_TRUE(IsLogLine(out[1], R"(回复（\d+ ms）25 31 50 4F 57 52 3D 4F 4B 0D \| "%1POWR=OK"<CR>)"));
     EXPECT_NE(run.m_strErr.find("波特率 19200，校验 NONE"), std::string::npos) << run.m_strErr;
 
     const std::vector<std::string> report = unit.ReadCommandReport();
@@ -138,8 +138,8 @@ TEST_F(TryProgramTest, BytesGoOutOnTheLineChosen) {
         EXPECT_EQ(run.m_nExit, 0) << c.m_szLine << ": " << run.m_strErr;
         const std::vector<std::string> out = Lines(run.m_strOut);
         ASSERT_EQ(out.size(), 2u) << run.m_strOut;
-        EXPECT_TRUE(IsLogLine(out[0], R"(发送 50 57 52 20 4F 4E 0D \| PWR ON<CR>)"));
-        EXPECT_TRUE(IsLogLine(out[1], R"(回复（\d+ ms）3A \| :)"));
+        EXPECT_TRUE(IsLogLine(out[0], R"(发送 50 57 52 20 4F 4E 0D \| "PWR ON"<CR>)"));
+        EXPECT_TRUE(IsLogLine(out[1], R"(回复（\d+ ms）3A \| ":")"));
         const std::vector<std::string> report = unit.ReadCommandReport();
         EXPECT_TRUE(Contains(report, c.m_szLine)) << JoinLines(report);
     }
@@ -152,7 +152,7 @@ TEST_F(TryProgramTest, SilenceExitsWithOne) {
     EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
     const std::vector<std::string> out = Lines(run.m_strOut);
     ASSERT_EQ(out.size(), 2u) << run.m_strOut;
-    EXPECT_TRUE(IsLogLine(out[0], R"(发送 AA BB \| <AA><BB>)"));
+    EXPECT_TRUE(IsLogLine(out[0], R"(发送 AA BB \| <170><187>)"));
     EXPECT_TRUE(IsLogLine(out[1], R"(没有回复（100 ms 内）)"));
     EXPECT_TRUE(Contains(unit.ReadCommandReport(), "  answer: (none)"));
 }
@@ -173,7 +173,7 @@ TEST_F(TryProgramTest, ALineGoneUnderTheWaitIsToldOnceAndExitsWithOne) {
     EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
     const std::vector<std::string> out = Lines(run.m_strOut);
     ASSERT_EQ(out.size(), 2u) << run.m_strOut;
-    EXPECT_TRUE(IsLogLine(out[0], R"(发送 25 31 50 4F 57 52 20 31 0D \| %1POWR 1<CR>)"));
+    EXPECT_TRUE(IsLogLine(out[0], R"(发送 25 31 50 4F 57 52 20 31 0D \| "%1POWR 1"<CR>)"));
     EXPECT_TRUE(IsLogLine(out[1], "串口 " + unit.Device() + " 的连接已断开：.*")) << out[1];
     EXPECT_EQ(run.m_strErr.find("的连接已断开"), std::string::npos) << "told once: " << run.m_strErr;
 }

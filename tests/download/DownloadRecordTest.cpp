@@ -1,16 +1,26 @@
 // The download log's pieces: CRC-32, CSV quoting read back, the time and delay texts, the file itself.
 #include "DownloadRecord.h"
 
+#include "CsvText.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -109,6 +119,24 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    void WriteLog(const std::string& bytes) const {
+        std::filesystem::create_directories(m_folder / "logs");
+        std::ofstream(m_path, std::ios::binary) << bytes;
+    }
+    // The log's last records, and how many lines were skipped on the way.
+    CLogTail Tail(std::size_t last) const {
+        CLogTail tail;
+        std::string why;
+        bool missing = false;
+        EXPECT_TRUE(ReadDownloadLogTail(m_path, last, tail, why, missing)) << why;
+        return tail;
+    }
+    // A record that tells itself apart by its time field.
+    CDownloadRecord Numbered(int n) const {
+        CDownloadRecord record = m_record;
+        record.m_strTime = "T" + std::to_string(n);
+        return record;
+    }
 
     std::filesystem::path m_folder;
     std::string m_path;
@@ -179,6 +207,202 @@ TEST_F(DownloadLogFile, AFailureIsToldOnlyTheFirstTime) {
     EXPECT_EQ(first.rfind("下载记录无法写入", 0), 0u) << first;
     EXPECT_EQ(log.Append(m_record), "");
 }
+
+// Copies of the tool that start their first download at once: each line goes in whole, and only the one
+// that found the file empty wrote the mark and the header.
+TEST_F(DownloadLogFile, CopiesAppendingAtOnceWriteTheHeaderOnceAndEveryLineWhole) {
+    constexpr int kCopies = 8;
+    constexpr int kRounds = 25;
+    for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::remove_all(m_folder / "logs");
+        std::vector<std::thread> copies;
+        for (int n = 0; n < kCopies; ++n) {
+            copies.emplace_back([this, n] { EXPECT_EQ(CDownloadLog(m_path).Append(Numbered(n)), ""); });
+        }
+        for (std::thread& copy : copies) {
+            copy.join();
+        }
+        const std::string text = Read();
+        ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u) << "round " << round;
+        ASSERT_EQ(text.find("\xEF\xBB\xBF", 3), std::string::npos) << "round " << round << ":\n" << text;
+        const auto rows = ParseCsv(text);
+        ASSERT_EQ(rows.size(), kCopies + 1u) << text;
+        EXPECT_EQ(rows[0], RecordHeader());
+        EXPECT_EQ(Tail(kCopies).rows.size(), static_cast<std::size_t>(kCopies));
+    }
+}
+
+// A last line without its line end (the disk was full, or an edit by hand) is ended before the next
+// record, a quote left open closed: the record is a row of its own and the torn line one the reader skips.
+TEST_F(DownloadLogFile, ATornLastLineIsEndedBeforeTheNextRecord) {
+    const std::string header = "\xEF\xBB\xBF" + CsvLine(RecordHeader());
+    const std::string whole = CsvLine(RecordFields(Numbered(1)));
+    struct {
+        const char* label;
+        std::string torn;
+    } const cases[] = {
+        {"cut in a field", "T0,1.0.0.1,/dev/ttyUSB0,V2.0,9600,松下,PT"},
+        {"cut inside quotes", "T0,1.0.0.1,/dev/ttyUSB0,V2.0,9600,松下,\"PT-LB, "},
+        {"cut after a doubled quote", "T0,1.0.0.1,/dev/ttyUSB0,V2.0,9600,松下,\"PT-LB, \"\""},
+        {"cut between CR and LF", whole.substr(0, whole.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        WriteLog(header + c.torn);
+        ASSERT_EQ(CDownloadLog(m_path).Append(Numbered(2)), "") << c.label;
+        const std::string text = Read();
+        std::vector<CCsvRecord> records;
+        ASSERT_EQ(ReadCsvRecords(text, records), "") << c.label << ":\n" << text;
+        ASSERT_GE(records.size(), 3u) << c.label;
+        EXPECT_EQ(records.back().fields, RecordFields(Numbered(2))) << c.label << ":\n" << text;
+        const CLogTail tail = Tail(10);
+        ASSERT_FALSE(tail.rows.empty()) << c.label;
+        EXPECT_EQ(tail.rows.back(), RecordFields(Numbered(2))) << c.label;
+        const bool wholeBefore = c.torn == whole.substr(0, whole.size() - 1);
+        EXPECT_EQ(tail.rows.size(), wholeBefore ? 2u : 1u) << c.label;
+        EXPECT_EQ(tail.torn, wholeBefore ? 0u : 1u) << c.label;
+    }
+}
+
+// The reader takes the last records from the file's end: quoted line breaks stay inside their record,
+// the header and empty lines are no records, and a broken line is skipped and counted.
+TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
+    CDownloadRecord twoLines = Numbered(2);
+    twoLines.m_strModel = "二\r\n行, \"新\"";
+    const std::string text = "\xEF\xBB\xBF" + CsvLine(RecordHeader()) + CsvLine(RecordFields(Numbered(1))) +
+                             CsvLine(RecordFields(twoLines)) + "\r\n" + "T9,broken line\r\n" +
+                             CsvLine(RecordFields(Numbered(3))) + "T4,cut sho";
+    WriteLog(text);
+    struct {
+        std::size_t last;
+        std::vector<std::string> times;
+        std::size_t torn;
+    } const cases[] = {
+        {1, {"T3"}, 1},
+        {2, {"T2", "T3"}, 2},
+        {3, {"T1", "T2", "T3"}, 2},
+        {10, {"T1", "T2", "T3"}, 2},
+    };
+    for (const auto& c : cases) {
+        const CLogTail tail = Tail(c.last);
+        std::vector<std::string> times;
+        for (const auto& row : tail.rows) {
+            times.push_back(row[0]);
+        }
+        EXPECT_EQ(times, c.times) << "last " << c.last;
+        EXPECT_EQ(tail.torn, c.torn) << "last " << c.last;
+    }
+    EXPECT_EQ(Tail(2).rows.front(), RecordFields(twoLines));
+
+    // A torn line that left a quote open (an old copy appended behind it) joins the lines before it into
+    // one piece as the quotes are counted: each of its lines is taken alone, and the last ones are found
+    // in it.
+    WriteLog("\xEF\xBB\xBF" + CsvLine(RecordHeader()) + CsvLine(RecordFields(Numbered(1))) +
+             CsvLine(RecordFields(Numbered(2))) + "T8,\"open\r\n" + CsvLine(RecordFields(Numbered(3))));
+    const CLogTail two = Tail(2);
+    ASSERT_EQ(two.rows.size(), 2u);
+    EXPECT_EQ(two.rows[0], RecordFields(Numbered(2)));
+    EXPECT_EQ(two.rows[1], RecordFields(Numbered(3)));
+    EXPECT_EQ(two.torn, 1u);
+    EXPECT_EQ(Tail(3).rows.front(), RecordFields(Numbered(1)));
+
+    // A log with nothing in it yet, or only its mark and header.
+    for (const std::string& empty :
+         {std::string(), std::string("\xEF\xBB\xBF"), "\xEF\xBB\xBF" + CsvLine(RecordHeader())}) {
+        WriteLog(empty);
+        const CLogTail none = Tail(10);
+        EXPECT_TRUE(none.rows.empty()) << empty;
+        EXPECT_EQ(none.torn, 0u) << empty;
+    }
+}
+
+// A log far longer than what is read at first: the reader goes back block by block.
+TEST_F(DownloadLogFile, ALongLogIsReadBackAsFarAsTheRecordsAskedFor) {
+    std::string text = "\xEF\xBB\xBF" + CsvLine(RecordHeader());
+    constexpr int kRecords = 3000;
+    for (int n = 0; n < kRecords; ++n) {
+        text += CsvLine(RecordFields(Numbered(n)));
+    }
+    WriteLog(text);
+    for (const std::size_t last : {1u, 700u, 2999u, 3000u, 5000u}) {
+        const CLogTail tail = Tail(last);
+        const std::size_t expected = std::min<std::size_t>(last, kRecords);
+        ASSERT_EQ(tail.rows.size(), expected) << last;
+        EXPECT_EQ(tail.rows.front()[0], "T" + std::to_string(kRecords - expected)) << last;
+        EXPECT_EQ(tail.rows.back()[0], "T" + std::to_string(kRecords - 1)) << last;
+        EXPECT_EQ(tail.torn, 0u) << last;
+    }
+}
+
+// Names a spreadsheet would run as a formula are logged as text, and read back as they were.
+TEST_F(DownloadLogFile, FormulaLikeNamesAreLoggedAsTextAndReadBackAsTheyWere) {
+    const std::string names[] = {
+        "=1+1", "=HYPERLINK(\"http://x\")", "+1", "-2", "@SUM(A1)", "\tx", "'quoted", "''twice", "a=b"};
+    for (const std::string& name : names) {
+        m_record.m_strBrand = name;
+        m_record.m_strModel = name;
+        ASSERT_EQ(CDownloadLog(m_path).Append(m_record), "");
+    }
+    std::vector<CCsvRecord> records;
+    ASSERT_EQ(ReadCsvRecords(Read(), records), "");
+    ASSERT_EQ(records.size(), std::size(names) + 1);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const std::string& written = records[i + 1].fields[5];
+        const bool guarded = names[i] != "a=b";
+        EXPECT_EQ(written, guarded ? "'" + names[i] : names[i]) << names[i];
+    }
+    const CLogTail tail = Tail(100);
+    ASSERT_EQ(tail.rows.size(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(tail.rows[i][5], names[i]);
+        EXPECT_EQ(tail.rows[i][6], names[i]);
+    }
+}
+
+#ifndef _WIN32
+// Only a regular file is the log: a FIFO (here with a reader, so that a plain open would not even wait), a
+// folder, a device or a link at its path is a failure told once, and the entry is left as it was.
+TEST_F(DownloadLogFile, OnlyARegularFileIsWrittenOrRead) {
+    std::filesystem::create_directories(m_folder / "logs");
+    const std::string target = (m_folder / "target.csv").string();
+    std::ofstream(target) << "kept";
+    struct {
+        const char* label;
+        std::function<void()> make;
+    } const cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(m_path.c_str(), 0600), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(m_path); }},
+        {"device", [&] { std::filesystem::create_symlink("/dev/null", m_path); }},
+        {"link to a file", [&] { std::filesystem::create_symlink(target, m_path); }},
+        {"dangling link", [&] { std::filesystem::create_symlink(m_folder / "nowhere.csv", m_path); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(m_path);
+        c.make();
+        const bool fifo = std::string(c.label) == "fifo";
+        const int reader = fifo ? ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        CDownloadLog log(m_path);
+        const std::string told = log.Append(m_record);
+        EXPECT_EQ(told.rfind("下载记录无法写入", 0), 0u) << c.label << ": " << told;
+        EXPECT_EQ(log.Append(m_record), "") << c.label;
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << c.label << ": something was written into it";
+            ::close(reader);
+        }
+        CLogTail tail;
+        std::string why;
+        bool missing = true;
+        EXPECT_FALSE(ReadDownloadLogTail(m_path, 10, tail, why, missing)) << c.label;
+        EXPECT_FALSE(missing) << c.label;
+        EXPECT_EQ(why.rfind("下载记录无法读取", 0), 0u) << c.label << ": " << why;
+    }
+    std::ifstream in(target);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "kept");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "nowhere.csv"));
+}
+#endif
 
 TEST_F(DownloadLogFile, NoLogYetIsSaidSo) {
     std::vector<std::vector<std::string>> rows;

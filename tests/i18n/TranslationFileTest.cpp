@@ -179,4 +179,35 @@ TEST(TranslationFile, EveryTranslationKeepsThePlaceholdersOfItsSource) {
                                     << mismatched;
 }
 
+// English is written with ASCII punctuation: no full-width colon, comma or bracket, no curly quotes or
+// ellipsis carried over from the Chinese source, each of which draws wider and reads as a foreign mark.
+TEST(TranslationFile, EnglishTranslationsUseAsciiPunctuation) {
+    QXmlStreamReader xml(ReadAll(kTranslationFile));
+    std::string foreign;
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString translation = xml.readElementText();
+            for (const QChar c : translation) {
+                if (c.unicode() >= 0x80 && (c.isPunct() || c.isSymbol() || c.isSpace())) {
+                    foreign += "  " + context.toStdString() + ": " + translation.toStdString() + " (" +
+                               QString(c).toStdString() + ")\n";
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(foreign.empty()) << "English translations with punctuation that is not ASCII:\n" << foreign;
+}
+
 } // namespace

@@ -114,7 +114,29 @@ const CReadCase kReadCases[] = {
     {"invalid_utf8", "02 \xFF", "", 4, "\xFF"},
     {"raw_control_byte", "02\x01", "", 3, "\x01"},
     {"raw_delete", "\x7F", "", 1, "\x7F"},
+    {"raw_delete_in_quotes", "\"A\x7F\"", "", 3, "\x7F"},
+    {"overlong_utf8", "01 \xE0\x80\x80", "", 4, "\xE0"},
+    {"surrogate_utf8", "01 \xED\xA0\x80", "", 4, "\xED"},
+    {"overlong_two_bytes", "\xC1\xBF", "", 1, "\xC1"},
+    {"utf8_four_bytes", "\xF0\x9F\x98\x80", "", 1, "\xF0\x9F\x98\x80"},
+    // Where a piece ends: \x takes two digits at most, a comma in quotes is text, a number touching a
+    // bracket or a quote is no number.
+    {"escaped_hex_two_digits_in_quotes", "\"\\x414\"", "41 34", 0, ""},
+    {"escaped_hex_two_digits_in_text", "A\\x414", "41 41 34", 0, ""},
+    {"escaped_hex_then_separator", "\\x41 4", "41 04", 0, ""},
+    {"comma_in_quotes_is_text", "\"A,B\" 13", "41 2C 42 13", 0, ""},
+    {"comma_in_single_quotes_is_text", "'A,B' 13", "41 2C 42 13", 0, ""},
+    {"comma_after_escaped_quote_is_text", "\"A\\\"B,C\" 13", "41 22 42 2C 43 13", 0, ""},
+    {"number_after_name_is_text", "<STX>00", "02 30 30", 0, ""},
+    {"number_before_name_is_text", "00<ETX>", "30 30 03", 0, ""},
+    {"number_after_quote_refused", "\"A\"12", "", 4, "12"},
+    {"number_before_quote_refused", "12\"A\"", "", 1, "12"},
+    {"number_after_escape_is_text", "\\x0212", "02 31 32", 0, ""},
 };
+
+void PrintTo(const CReadCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class CodeTextRead : public ::testing::TestWithParam<CReadCase> {};
 
@@ -161,17 +183,45 @@ TEST(CodeText, ReadsTheModelFileFormAsTodaysCheck) {
     }
 }
 
-TEST(CodeText, WritesHexAndShowsTextWithControlBytesNamed) {
-    const std::vector<std::uint8_t> bytes = {0x02, 'P',  'O',  'N',  0x03, 0x0D,
-                                             0x0A, 0x20, 0x7F, 0x80, 0xFF, 0x00};
-    EXPECT_EQ(CodeHex(bytes), "02 50 4F 4E 03 0D 0A 20 7F 80 FF 00");
-    EXPECT_EQ(CodeShownText(bytes), "<STX>PON<ETX><CR><LF> <DEL><128><255><NUL>");
+TEST(CodeText, WritesHexAndShowsTextQuotedWithControlBytesNamed) {
+    const std::vector<std::uint8_t> bytes = {0x02, 'P',  'O',  'N',  0x03, 0x0D, 0x0A, 0x20,
+                                             0x7F, 0x80, 0xFF, 0x0C, 0x00, '"',  '\\', '<'};
+    EXPECT_EQ(CodeHex(bytes), "02 50 4F 4E 03 0D 0A 20 7F 80 FF 0C 00 22 5C 3C");
+    EXPECT_EQ(CodeShownText(bytes), "<STX>\"PON\"<ETX><CR><LF>\" \"<DEL><128><255><FF><NUL>\"\\\"\\\\<\"");
     EXPECT_EQ(CodeHex({}), "");
     EXPECT_EQ(CodeShownText({}), "");
-    // The shown text of control and high bytes reads back as the same bytes.
-    const CCodeParse back = ParseCodeText(CodeShownText(bytes));
-    ASSERT_TRUE(back.ok) << DescribeRefusal(back.refusal);
-    EXPECT_EQ(back.bytes, bytes);
+}
+
+// The shown text of every byte, alone and between letters and digits, reads back as the same bytes.
+TEST(CodeText, ShownTextReadsBackAsTheSameBytes) {
+    const std::vector<std::vector<std::uint8_t>> around = {{}, {'A'}, {'1'}, {0x0D}, {0xBE}};
+    for (int b = 0; b <= 0xFF; ++b) {
+        for (const auto& before : around) {
+            for (const auto& after : around) {
+                std::vector<std::uint8_t> bytes = before;
+                bytes.push_back(static_cast<std::uint8_t>(b));
+                bytes.insert(bytes.end(), after.begin(), after.end());
+                const std::string shown = CodeShownText(bytes);
+                const CCodeParse back = ParseCodeText(shown);
+                ASSERT_TRUE(back.ok) << shown << ": " << DescribeRefusal(back.refusal);
+                ASSERT_EQ(CodeHex(back.bytes), CodeHex(bytes)) << shown;
+            }
+        }
+    }
+    // Text a manual writes comes back in the shown form, which reads as the same bytes again.
+    for (const char* typed : {"PWR ON<CR>", "%1POWR 1\\r", "12 34", "\"A,B\" 13", "<STX>00"}) {
+        const CCodeParse first = ParseCodeText(typed);
+        ASSERT_TRUE(first.ok) << typed;
+        EXPECT_EQ(ParseCodeText(CodeShownText(first.bytes)).bytes, first.bytes) << typed;
+    }
+}
+
+TEST(CodeText, PreviewKeepsTheCountBeforeTheText) {
+    const CCodePreview preview = PreviewCode("\"PWR ON\" 0D");
+    ASSERT_TRUE(preview.ok);
+    EXPECT_EQ(preview.hexLine, "50 57 52 20 4F 4E 0D");
+    EXPECT_EQ(preview.textLine, "7/125 字节  \"PWR ON\"<CR>");
+    EXPECT_EQ(PreviewCode("").textLine, "0/125 字节");
 }
 
 TEST(CodeText, DescribesARefusalWithItsPlaceAndPiece) {

@@ -13,6 +13,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -147,6 +150,12 @@ const DecodeCase kDecodeCases[] = {
     {"neither", "\xFF\xFE,x", CsvEncoding::Detect, "", true, "既不是有效的 UTF-8"},
     // A GBK lead byte cut off at the end, or an overlong UTF-8 slash, is no UTF-8.
     {"overlong_utf8_is_not_utf8", "\xC0\xAF", CsvEncoding::Utf8, "", false, "不是有效的 UTF-8"},
+    // Rows of UTF-8 beside rows that read only as GBK: refused, naming the rows, unless --encoding decides.
+    {"mixed_rows_are_refused",
+     std::string("\xEF\xBB\xBF爱普生,投影机\r\nEpson,EB\r\n") + kGbkRow + "\r\n\"投影机\r\n\",x",
+     CsvEncoding::Detect, "", true, "第 1、4 行是 UTF-8 文本，第 3 行只能读作 GBK"},
+    {"mixed_rows_forced_gbk", std::string("Epson,EB\r\n") + kGbkRow, CsvEncoding::Gbk,
+     "Epson,EB\r\n爱普生,投影机", true, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, CsvDecoding, ::testing::ValuesIn(kDecodeCases),
@@ -257,6 +266,53 @@ TEST_F(Share, ExportThenImportIntoAnEmptyLibraryGivesTheSameFilesByteForByte) {
     const CImportPlan again = Plan(Read("library.csv"));
     EXPECT_EQ(again.Count(ImportAction::Same), 3u);
 }
+
+// A name that starts as a formula does is exported with a leading ' (a spreadsheet shows it as text), a
+// name that starts with ' gets one more, and the import takes exactly one off: every name comes back.
+TEST_F(Share, NamesThatLookLikeFormulasAreExportedAsTextAndImportedAsTheyWere) {
+    const CModelValues values = {"9600", "NONE", "AA", "", "", ""};
+    Add("a", "=1+1", "=HYPERLINK(x)", values);
+    Add("a", "=1+1", "+1", values);
+    Add("a", "=1+1", "-2", values);
+    Add("a", "@brand", "'quoted", values);
+    Add("a", "@brand", "''twice", values);
+    Add("a", "@brand", "a=b", values);
+    const CExport exported = ExportLibrary(Path("a/232Code"), "", m_text);
+    EXPECT_EQ(exported.exported, 6u);
+    for (const char* row : {"'=1+1,'=HYPERLINK(x),", "'=1+1,'+1,", "'=1+1,'-2,", "'@brand,''quoted,",
+                            "'@brand,'''twice,", "'@brand,a=b,"}) {
+        EXPECT_TRUE(Contains(exported.csv, std::string("\n") + row)) << row << " in\n" << exported.csv;
+    }
+    CImportPlan plan = Plan(exported.csv);
+    ASSERT_TRUE(plan.MayApply()) << Joined(ImportReport(plan, {}));
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(Tree("b/232Code"), Tree("a/232Code"));
+}
+
+#ifndef _WIN32
+// The export is staged and renamed over its destination: a FIFO, folder, device or link there is refused
+// before anything is written, and stays what it was.
+TEST_F(Share, TheShareFileIsWrittenOnlyOverARegularFile) {
+    Write("target.csv", "kept");
+    ASSERT_EQ(::mkfifo(Path("fifo.csv").c_str(), 0600), 0);
+    fs::create_directory(Native("folder.csv"));
+    fs::create_symlink(Native("target.csv"), Native("link.csv"));
+    fs::create_symlink("/dev/null", Native("device.csv"));
+    for (const char* name : {"fifo.csv", "folder.csv", "link.csv", "device.csv"}) {
+        const fs::file_type before = fs::symlink_status(Native(name)).type();
+        try {
+            WriteShareFile(Path(name), "new");
+            ADD_FAILURE() << name << " was written";
+        } catch (const CFileError& error) {
+            EXPECT_TRUE(Contains(error.what(), "不是普通文件")) << error.what();
+        }
+        EXPECT_EQ(fs::symlink_status(Native(name)).type(), before) << name;
+    }
+    EXPECT_EQ(Read("target.csv"), "kept");
+    WriteShareFile(Path("target.csv"), "new");
+    EXPECT_EQ(Read("target.csv"), "new");
+}
+#endif
 
 TEST_F(Share, ExportLeavesOutAModelThatFailsTheCheckAndSaysSo) {
     Add("a", "Epson", "EB-X41", {"9600", "NONE", "50", "", "", ""});

@@ -228,6 +228,8 @@ TEST(ShownValue, EscapesWhatATerminalOrMessageBoxWouldNotShow) {
     EXPECT_EQ(ShownValue("a\tb\r\n\x01\x7F"), "a\\tb\\r\\n\\x01\\x7F");
     EXPECT_EQ(ShownValue("中"), "中");
     EXPECT_EQ(ShownValue("\xD6\xD0"), "\\xD6\\xD0") << "GBK bytes are not UTF-8";
+    EXPECT_EQ(ShownValue("\xE0\x80\x80"), "\\xE0\\x80\\x80") << "an overlong form is no UTF-8";
+    EXPECT_EQ(ShownValue("\xED\xA0\x80"), "\\xED\\xA0\\x80") << "nor is a surrogate";
     EXPECT_EQ(ShownValue(std::string(70, 'A')), std::string(60, 'A') + "…");
 }
 

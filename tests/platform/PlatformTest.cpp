@@ -116,6 +116,28 @@ TEST(DialogUnitsTest, MapsCornersWithWindowsRounding) {
     EXPECT_EQ(MulDiv(-5, 3, 2), -8); // halves away from zero
 }
 
+TEST(BesidePositionTest, RightOfTheOwnerElseLeftElseOnTheScreenHidingAsLittleAsItCan) {
+    const QRect screen(0, 0, 1366, 740);
+    const QSize window(616, 498);
+    const struct {
+        QRect owner;
+        QRect available;
+        QPoint at;
+        const char* what;
+    } cases[] = {
+        {{0, 0, 622, 674}, screen, {622, 0}, "room on the right: level with the owner"},
+        {{700, 20, 622, 674}, screen, {84, 20}, "room on the left only"},
+        {{100, 300, 622, 674}, screen, {722, 242}, "moved up to stay on the screen"},
+        {{300, 0, 622, 674}, screen, {750, 0}, "no room either side: at the screen's edge with more room"},
+        {{500, 0, 622, 674}, screen, {0, 0}, "no room either side, more room on the left"},
+        {{10, 10, 622, 674}, {0, 0, 500, 400}, {0, 0}, "a window larger than the screen: its corner on it"},
+        {{1366, 0, 622, 674}, {1366, 0, 1366, 740}, {1988, 0}, "a second screen"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BesidePosition(c.owner, window, c.available), c.at) << c.what;
+    }
+}
+
 TEST(HandlerGuardTest, AnEscapingErrorIsShownWithTheStopIcon) {
     CScriptedMessageBoxes boxes;
     RunGuarded(nullptr, [] { throw std::runtime_error("打开文件失败"); });

@@ -1,6 +1,8 @@
 // A line to a projector that answers from a script on a fake clock: each chunk comes at its time after the
 // start, a wait that finds none in its time returns empty with the whole time counted as spent, and the
-// line may go away at a given time. Every write is recorded.
+// line may go away at a given time. A line may also be slow to deliver: a read then still returns a chunk
+// that comes up to a given time after the read's own time ran out, as an event loop busy elsewhere does.
+// Every write is recorded.
 #pragma once
 
 #include "TryExchange.h"
@@ -27,6 +29,8 @@ public:
         m_failAtMs = atMs;
         m_failure = std::move(text);
     }
+    // Each read still takes a chunk that comes up to this long after its time ran out.
+    void DeliverLateBy(std::uint32_t overrunMs) { m_overrunMs = overrunMs; }
     // The write itself is refused.
     void RefuseWrite(std::string text) { m_writeRefusal = std::move(text); }
 
@@ -41,7 +45,7 @@ public:
         ++m_reads;
         const std::uint32_t now = Elapsed();
         const std::uint32_t until = now + waitMs;
-        const bool chunkInTime = !m_chunks.empty() && m_chunks.front().atMs <= until;
+        const bool chunkInTime = !m_chunks.empty() && m_chunks.front().atMs <= until + m_overrunMs;
         const std::uint32_t chunkAt = chunkInTime ? std::max(now, m_chunks.front().atMs) : until;
         if (!m_failure.empty() && m_failAtMs <= chunkAt) {
             m_now = m_start + std::max(now, m_failAtMs);
@@ -67,6 +71,7 @@ private:
     std::deque<CTimedChunk> m_chunks;
     std::uint32_t m_start;
     std::uint32_t m_now;
+    std::uint32_t m_overrunMs = 0;
     std::uint32_t m_failAtMs = 0;
     std::string m_failure;
     std::string m_writeRefusal;

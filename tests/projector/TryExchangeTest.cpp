@@ -38,6 +38,8 @@ struct CChunkCase {
     Bytes late;
     std::uint32_t firstLateMs;
     std::uint32_t startTick = 1000;
+    // How late the line may deliver a chunk after a read's time ran out.
+    std::uint32_t overrunMs = 0;
 };
 
 void PrintTo(const CChunkCase& c, std::ostream* os) {
@@ -49,6 +51,7 @@ class TryChunks : public ::testing::TestWithParam<CChunkCase> {};
 TEST_P(TryChunks, CollectTheReplyAndTheLateBytes) {
     const CChunkCase& c = GetParam();
     CScriptedTryLine line(c.chunks, c.startTick);
+    line.DeliverLateBy(c.overrunMs);
 
     const CTryOutcome outcome = RunTryOnLine(line, kPowerOn, ScriptTiming());
 
@@ -69,53 +72,86 @@ TEST_P(TryChunks, CollectTheReplyAndTheLateBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, TryChunks,
-    ::testing::Values(CChunkCase{"one chunk", {{48, kOk}}, kOk, 48, false, {}, 0},
-                      CChunkCase{"split into three chunks, each within the gap of the one before",
-                                 {{30, BytesOf("%1PO")}, {70, BytesOf("WR=")}, {119, BytesOf("OK\r")}},
-                                 kOk,
-                                 30,
-                                 false,
-                                 {},
-                                 0},
-                      CChunkCase{"silence", {}, {}, 0, true, {}, 0},
-                      CChunkCase{
-                          "a reply only after the wait is late", {{2180, kOk}}, {}, 0, true, kOk, 2180},
-                      CChunkCase{"a quiet gap closes the reply: what follows is late",
-                                 {{40, BytesOf("%1POWR=OK")}, {95, BytesOf("\r")}},
-                                 BytesOf("%1POWR=OK"),
-                                 40,
-                                 false,
-                                 BytesOf("\r"),
-                                 95},
-                      CChunkCase{"late bytes are joined over their chunks",
-                                 {{10, BytesOf("A")}, {200, BytesOf("B")}, {300, BytesOf("C")}},
-                                 BytesOf("A"),
-                                 10,
-                                 false,
-                                 BytesOf("BC"),
-                                 200},
-                      CChunkCase{"the end of the wait closes a reply that goes on",
-                                 {{1960, BytesOf("%1PO")}, {1995, BytesOf("WR")}, {2030, BytesOf("=OK\r")}},
-                                 BytesOf("%1POWR"),
-                                 1960,
-                                 false,
-                                 BytesOf("=OK\r"),
-                                 2030},
-                      CChunkCase{"nothing is taken after the late window",
-                                 {{10, BytesOf("A")}, {700, BytesOf("B")}},
-                                 BytesOf("A"),
-                                 10,
-                                 false,
-                                 {},
-                                 0},
-                      CChunkCase{"the tick count wraps during the exchange",
-                                 {{48, BytesOf("%1POWR")}, {80, BytesOf("=OK\r")}, {400, BytesOf("!")}},
-                                 kOk,
-                                 48,
-                                 false,
-                                 BytesOf("!"),
-                                 400,
-                                 0xFFFFFFF0u}));
+    ::testing::Values(
+        CChunkCase{"one chunk", {{48, kOk}}, kOk, 48, false, {}, 0},
+        CChunkCase{"split into three chunks, each within the gap of the one before",
+                   {{30, BytesOf("%1PO")}, {70, BytesOf("WR=")}, {119, BytesOf("OK\r")}},
+                   kOk,
+                   30,
+                   false,
+                   {},
+                   0},
+        CChunkCase{"silence", {}, {}, 0, true, {}, 0},
+        CChunkCase{"a reply only after the wait is late", {{2180, kOk}}, {}, 0, true, kOk, 2180},
+        CChunkCase{"a quiet gap closes the reply: what follows is late",
+                   {{40, BytesOf("%1POWR=OK")}, {95, BytesOf("\r")}},
+                   BytesOf("%1POWR=OK"),
+                   40,
+                   false,
+                   BytesOf("\r"),
+                   95},
+        CChunkCase{"late bytes are joined over their chunks",
+                   {{10, BytesOf("A")}, {200, BytesOf("B")}, {300, BytesOf("C")}},
+                   BytesOf("A"),
+                   10,
+                   false,
+                   BytesOf("BC"),
+                   200},
+        CChunkCase{"the end of the wait closes a reply that goes on",
+                   {{1960, BytesOf("%1PO")}, {1995, BytesOf("WR")}, {2030, BytesOf("=OK\r")}},
+                   BytesOf("%1POWR"),
+                   1960,
+                   false,
+                   BytesOf("=OK\r"),
+                   2030},
+        CChunkCase{"nothing is taken after the late window",
+                   {{10, BytesOf("A")}, {700, BytesOf("B")}},
+                   BytesOf("A"),
+                   10,
+                   false,
+                   {},
+                   0},
+        CChunkCase{"the tick count wraps during the exchange",
+                   {{48, BytesOf("%1POWR")}, {80, BytesOf("=OK\r")}, {400, BytesOf("!")}},
+                   kOk,
+                   48,
+                   false,
+                   BytesOf("!"),
+                   400,
+                   0xFFFFFFF0u},
+        CChunkCase{"a first byte exactly at the wait is a reply", {{2000, kOk}}, kOk, 2000, false, {}, 0},
+        CChunkCase{"a byte exactly at the wait still joins the reply",
+                   {{1980, BytesOf("A")}, {2000, BytesOf("B")}},
+                   BytesOf("AB"),
+                   1980,
+                   false,
+                   {},
+                   0},
+        CChunkCase{"the wait closes the reply within its gap: a byte after it is late",
+                   {{1980, BytesOf("A")}, {2001, BytesOf("B")}},
+                   BytesOf("A"),
+                   1980,
+                   false,
+                   BytesOf("B"),
+                   2001},
+        CChunkCase{"a slow line's byte after the wait is late, not the reply's",
+                   {{1980, BytesOf("A")}, {2001, BytesOf("B")}},
+                   BytesOf("A"),
+                   1980,
+                   false,
+                   BytesOf("B"),
+                   2001,
+                   1000,
+                   20},
+        CChunkCase{"a slow line's first byte after the wait is no reply",
+                   {{2001, kOk}},
+                   {},
+                   0,
+                   true,
+                   kOk,
+                   2001,
+                   1000,
+                   20}));
 
 TEST(TryLineFailure, KeepsWhatCameBeforeAndEndsTheExchange) {
     {
@@ -166,37 +202,10 @@ TEST(TryTiming, QuietGapFollowsTheBaudRateWithAFloor) {
     }
 }
 
-TEST(TryForms, HexAndText) {
-    struct {
-        Bytes bytes;
-        const char* hex;
-        const char* text;
-    } const cases[] = {
-        {{}, "", ""},
-        {kPowerOn, "25 31 50 4F 57 52 20 31 0D", "%1POWR 1<CR>"},
-        {{0x02, 'P', 'O', 'N', 0x03}, "02 50 4F 4E 03", "<STX>PON<ETX>"},
-        {{0x1B, 0x00, 0x0A, 0x1F}, "1B 00 0A 1F", "<ESC><NUL><LF><US>"},
-        {{'<', 'C', 'R', '>'}, "3C 43 52 3E", "<3C>CR>"},
-        {{0x0C}, "0C", "<0C>"},
-        {{0x7F, 0x80, 0xA5, 0xFF}, "7F 80 A5 FF", "<7F><80><A5><FF>"},
-        {{' ', '~', '>'}, "20 7E 3E", " ~>"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CodeHex(c.bytes), c.hex);
-        EXPECT_EQ(TextForm(c.bytes), c.text) << c.hex;
-    }
-}
-
-TEST(TryForms, ControlNamesAreTheCodeReadersOwn) {
-    for (int b = 0; b < 0x20; ++b) {
-        if (b == 0x0C) {
-            continue; // written <0C>: its name FF would read as the byte FFh
-        }
-        const Bytes bytes{'A', static_cast<std::uint8_t>(b)};
-        const CCodeParse parse = ParseCodeText(TextForm(bytes));
-        ASSERT_TRUE(parse.ok) << TextForm(bytes);
-        EXPECT_EQ(parse.bytes, bytes) << TextForm(bytes);
-    }
+TEST(TryForms, BothFormsAreTheCodeReadersHexAndText) {
+    EXPECT_EQ(BothForms(kPowerOn), "25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>");
+    EXPECT_EQ(BothForms({0x0C, 0xBE, 0xFF}), "0C BE FF | <FF><190><255>");
+    EXPECT_EQ(BothForms({}), " | ");
 }
 
 TEST(TryLog, LinesOfEachOutcome) {
@@ -209,8 +218,8 @@ TEST(TryLog, LinesOfEachOutcome) {
     replied.waitMs = 2000;
     EXPECT_EQ(TryLogLines(replied, sent),
               (std::vector<std::string>{
-                  "10:42:13.120 发送 25 31 50 4F 57 52 20 31 0D | %1POWR 1<CR>",
-                  "10:42:13.168 回复（48 ms）25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>"}));
+                  "10:42:13.120 发送 25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>",
+                  "10:42:13.168 回复（48 ms）25 31 50 4F 57 52 3D 4F 4B 0D | \"%1POWR=OK\"<CR>"}));
 
     CTryOutcome silentThenLate;
     silentThenLate.sent = {0x0D};
@@ -220,7 +229,7 @@ TEST(TryLog, LinesOfEachOutcome) {
     silentThenLate.firstLateMs = 2180;
     EXPECT_EQ(TryLogLines(silentThenLate, sent),
               (std::vector<std::string>{"10:42:13.120 发送 0D | <CR>", "10:42:15.120 没有回复（2000 ms 内）",
-                                        "10:42:15.300 回复（2180 ms）4F 4B | OK（迟到）"}));
+                                        "10:42:15.300 回复（2180 ms）4F 4B | \"OK\"（迟到）"}));
 
     CTryOutcome gone;
     gone.sent = {0x0D};

@@ -17,7 +17,8 @@ std::string Utf8(const QString& text) {
 }
 
 QString Quoted(const QString& text) {
-    return QStringLiteral("“") + text + QStringLiteral("”");
+    // The quotes of the interface's language: “…” in Chinese, ASCII quotes in English.
+    return QCoreApplication::translate("CommandLine", "“%1”").arg(text);
 }
 
 void Refuse(const QString& reason) {

@@ -54,7 +54,8 @@ const std::vector<CCommandEntry>& Commands() {
              "      把代码库（或一个品牌）导出为 CSV（UTF-8，带 "
              "BOM）：每个型号一行，品牌、型号、波特率、校验、\n"
              "      开机、关机、VGA、HDMI 代码。没有通过检查的型号不导出，每个在标准错误上说明一行；\n"
-             "      退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。\n")},
+             "      退出状态：0 全部导出，1 有型号没有导出（其余的已写入），2 什么也没有写入。\n"
+             "      文件为 - 时写到标准输出；符号链接、文件夹、管道或设备不会被写入或替换。\n")},
         {"import", CCommand::Import, RunImport, CArguments::File,
          QT_TRANSLATE_NOOP(
              "CommandLine",

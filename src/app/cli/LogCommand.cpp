@@ -44,17 +44,10 @@ std::string Shown(const std::vector<std::string>& row, int column) {
 
 } // namespace
 
-int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
-    std::vector<std::vector<std::string>> rows;
-    std::string why;
-    bool missing = false;
-    if (!ReadDownloadLog(kDownloadLogPath, rows, why, missing)) {
-        Refuse(QString::fromStdString(why));
-    }
-    const std::size_t first =
-        rows.size() > static_cast<std::size_t>(request.m_nLast) ? rows.size() - request.m_nLast : 0;
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        const std::vector<std::string>& row = rows[i];
+int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
+    // Read from the end, each record printed as it is read: only the lines shown are read, and none is
+    // kept, however long the log has grown.
+    const auto print = [&out](const std::vector<std::string>& row) {
         const std::string image = Shown(row, kLength).empty()
                                       ? Utf8(QCoreApplication::translate("CommandLine", "没有数据"))
                                       : Utf8(QCoreApplication::translate("CommandLine", "%1 字节，CRC-32 %2")
@@ -66,8 +59,23 @@ int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& /*er
             << Shown(row, kPort) << "  "
             << QCoreApplication::translate("XmodemSender", outcome.c_str()).toStdString() << "  " << image
             << "  " << Shown(row, kDuration) << " ms\n";
+    };
+    std::size_t torn = 0;
+    std::string why;
+    bool missing = false;
+    if (!ForEachLastLogRecord(kDownloadLogPath, static_cast<std::size_t>(request.m_nLast), print, torn, why,
+                              missing)) {
+        out.flush();
+        Refuse(QString::fromStdString(why));
     }
     out.flush();
+    if (torn > 0) {
+        err << kProgram << ": "
+            << Utf8(QCoreApplication::translate("CommandLine", "跳过了 %1 行不完整的记录。")
+                        .arg(static_cast<qulonglong>(torn)))
+            << '\n';
+        err.flush();
+    }
     return kExitDone;
 }
 

@@ -8,7 +8,12 @@
 #include "Text.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <ostream>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace cli {
 
@@ -34,16 +39,29 @@ int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& e
         request.m_strBrand.isNull() ? (ListedBrands(), std::string()) : BrandBytes(request.m_strBrand);
     const std::string path = ToNameBytes(request.m_strFile);
     const CExport exported = ExportLibrary(kCodeLibraryRoot, brand, ShareText());
-    try {
-        WriteShareFile(path, exported.csv);
-    } catch (const CFileError& error) {
-        Refuse(QCoreApplication::translate("CommandLine", "没有导出：%1").arg(FromUtf8(error.what())));
+    // "-": the file goes to standard output, and what was done to stderr.
+    const bool toOutput = request.m_strFile == QLatin1String("-");
+    if (toOutput) {
+#ifdef _WIN32
+        // The bytes as they are: text mode would make every CR LF a CR CR LF.
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        out.write(exported.csv.data(), static_cast<std::streamsize>(exported.csv.size()));
+        out.flush();
+    } else {
+        try {
+            WriteShareFile(path, exported.csv);
+        } catch (const CFileError& error) {
+            Refuse(QCoreApplication::translate("CommandLine", "没有导出：%1").arg(FromUtf8(error.what())));
+        }
     }
     for (const std::string& skipped : exported.skipped) {
         err << kProgram << ": " << skipped << '\n';
     }
     err.flush();
-    PrintLines(out, {ExportReport(exported, path).back()});
+    const std::string shown = toOutput ? Utf8(QCoreApplication::translate("CommandLine", "标准输出")) : path;
+    PrintLines(toOutput ? err : out, {ExportReport(exported, shown).back()});
     return exported.skipped.empty() ? kExitDone : kExitTransferFailed;
 }
 

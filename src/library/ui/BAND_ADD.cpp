@@ -25,41 +25,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Dialog template 135, in template order (which is the tab order), with the label or frame that names each
-// field to a screen reader.
+// Dialog template 135, in template order (which is the tab order: top to bottom, left to right), with the
+// label or frame that names each field to a screen reader. The frames say what the fields take and use the
+// main window's words (开机, 关机, 奇偶).
 
 const CControlTemplate kTemplate135[] = {
-    {IDC_ADD_BAUD, CtlKind::ComboList, "", 44, 59, 43, 83},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 11, 62, 25, 8, IDC_ADD_BAUD},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "检验"), 121, 62, 21, 8, IDC_ADD_PARITY},
-    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "参数"), 7, 49, 207, 36},
-    {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
-    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "打开（十六进制，以单空格分开）"), 7, 91, 207,
-     56, IDC_ADD_OPEN},
-    {IDC_ADD_OPEN_BYTES, CtlKind::Static, "", 13, 120, 193, 22, 0,
-     QT_TRANSLATE_NOOP("DialogTemplate", "打开的字节")},
-    {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 168, 193, 14},
-    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "关闭（十六进制，以单空格分开）"), 7, 155,
-     207, 56, IDC_ADD_CLOSE},
-    {IDC_ADD_CLOSE_BYTES, CtlKind::Static, "", 13, 184, 193, 22, 0,
-     QT_TRANSLATE_NOOP("DialogTemplate", "关闭的字节")},
-    {IDC_ADD_VGA, CtlKind::Edit, "", 13, 230, 193, 14},
-    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "VGA（十六进制，以单空格分开）"), 7, 217, 207,
-     56, IDC_ADD_VGA},
-    {IDC_ADD_VGA_BYTES, CtlKind::Static, "", 13, 246, 193, 22, 0,
-     QT_TRANSLATE_NOOP("DialogTemplate", "VGA的字节")},
-    {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 292, 193, 14},
-    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "HDMI（十六进制，以单空格分开）"), 7, 277,
-     207, 55, IDC_ADD_HDMI},
-    {IDC_ADD_HDMI_BYTES, CtlKind::Static, "", 13, 308, 193, 22, 0,
-     QT_TRANSLATE_NOOP("DialogTemplate", "HDMI的字节")},
-    {IDC_ADD_CANCEL, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "取消"), 146, 338, 44, 19},
-    {IDC_ADD_CONFIRM, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "确定"), 31, 338, 44, 19},
     {IDC_ADD_BRAND, CtlKind::Edit, "", 19, 22, 40, 14},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "品牌"), 7, 10, 62, 35, IDC_ADD_BRAND},
     {IDC_ADD_MODEL, CtlKind::Edit, "", 94, 22, 40, 14},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "型号"), 87, 10, 62, 35, IDC_ADD_MODEL},
+    {IDC_ADD_BAUD, CtlKind::ComboList, "", 44, 59, 43, 83},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 11, 62, 25, 8, IDC_ADD_BAUD},
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "奇偶"), 121, 62, 21, 8, IDC_ADD_PARITY},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "参数"), 7, 49, 207, 36},
+    {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "开机（十六进制或文字，如 \"PWR ON\" 0D）"),
+     7, 91, 207, 56, IDC_ADD_OPEN},
+    {IDC_ADD_OPEN_BYTES, CtlKind::Static, "", 13, 120, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "开机的字节")},
+    {IDC_ADD_CLOSE, CtlKind::Edit, "", 13, 168, 193, 14},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "关机（十六进制或文字，如 PWR OFF<CR>）"), 7,
+     155, 207, 56, IDC_ADD_CLOSE},
+    {IDC_ADD_CLOSE_BYTES, CtlKind::Static, "", 13, 184, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "关机的字节")},
+    {IDC_ADD_VGA, CtlKind::Edit, "", 13, 230, 193, 14},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "VGA（十六进制或文字，如 02 56 47 41 03）"),
+     7, 217, 207, 56, IDC_ADD_VGA},
+    {IDC_ADD_VGA_BYTES, CtlKind::Static, "", 13, 246, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "VGA的字节")},
+    {IDC_ADD_HDMI, CtlKind::Edit, "", 13, 292, 193, 14},
+    {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "HDMI（十六进制或文字，如 <STX>HDMI<ETX>）"),
+     7, 277, 207, 55, IDC_ADD_HDMI},
+    {IDC_ADD_HDMI_BYTES, CtlKind::Static, "", 13, 308, 193, 22, 0,
+     QT_TRANSLATE_NOOP("DialogTemplate", "HDMI的字节")},
+    {IDC_ADD_CONFIRM, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "确定"), 31, 338, 44, 19},
+    {IDC_ADD_CANCEL, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "取消"), 146, 338, 44, 19},
 };
 
 // Each code group is 20 units taller than the field alone needs, for the two lines of its preview.
@@ -126,6 +127,25 @@ void SelectByPrefix(CComboBox& list, const std::string& text) {
             return;
         }
     }
+}
+
+// Text wrapped at the label's width, as much as its box holds, with … where it is cut.
+QString WrappedToFit(const QLabel& label, const QString& text) {
+    const QFontMetrics metrics(label.font());
+    const QRect box = label.contentsRect();
+    const auto fits = [&](const QString& shown) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, box.width(), 1 << 20), Qt::TextWordWrap, shown);
+        return needed.height() <= box.height();
+    };
+    if (fits(text)) {
+        return text;
+    }
+    const QChar ellipsis(0x2026);
+    QString cut = text;
+    while (!cut.isEmpty() && !fits(cut + ellipsis)) {
+        cut.chop(1);
+    }
+    return cut + ellipsis;
 }
 
 std::string SelectedText(const CComboBox& list) {
@@ -232,12 +252,16 @@ void BAND_ADD::OnInitDialog() {
     m_comboBaudRate.SetCurSel(-1);
     m_comboParity.SetCurSel(-1);
     m_opened = Typed();
+    // A name is typed first: the dialog opens in the brand field.
+    Edit(IDC_ADD_BRAND)->setFocus();
 }
 
 void BAND_ADD::PrefillBrand(const std::string& brand) {
     m_strBrand = brand;
     Edit(IDC_ADD_BRAND)->setText(FromNameBytes(brand));
     m_opened = Typed();
+    // With the brand given, the model's name comes next.
+    Edit(IDC_ADD_MODEL)->setFocus();
 }
 
 void BAND_ADD::OpenModel(Mode mode, const std::string& brand, const std::string& model,
@@ -259,6 +283,7 @@ void BAND_ADD::OpenModel(Mode mode, const std::string& brand, const std::string&
                              values.parity[0] <= static_cast<char>('0' + kMaxParityCode);
     m_comboParity.SetCurSel(parityDigit ? values.parity[0] - '0' : -1);
     m_opened = Typed();
+    Edit(IDC_ADD_MODEL)->setFocus();
 }
 
 void BAND_ADD::UpdatePreview(int id) {
@@ -268,9 +293,15 @@ void BAND_ADD::UpdatePreview(int id) {
     }
     auto* label = static_cast<QLabel*>(m_items.value(field->previewId));
     const CCodePreview preview = PreviewCode(TypedCode(*Edit(id)));
-    const QString text = FromUtf8(preview.hexLine) + QLatin1Char('\n') + FromUtf8(preview.textLine);
-    label->setText(text);
+    // The bytes stand on two lines that keep their starts (the count leads the second one); a refusal
+    // wraps at the field's width, cut with … where its box ends. Each tool tip holds it whole.
+    const QString text = preview.ok
+                             ? FromUtf8(preview.hexLine) + QLatin1Char('\n') + FromUtf8(preview.textLine)
+                             : FromUtf8(preview.hexLine);
+    label->setWordWrap(!preview.ok);
+    label->setText(preview.ok ? text : WrappedToFit(*label, text));
     label->setToolTip(text);
+    Edit(id)->setToolTip(preview.ok ? QString() : text);
     // The piece that cannot be read stands out in red.
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText,

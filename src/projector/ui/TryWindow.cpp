@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace {
@@ -68,6 +69,8 @@ CTryWindow::CTryWindow(CTryHost& host, QWidget* parent) : QDialog(parent), m_pan
     setFont(DialogFont(9, m_units->Scale96() / dpi));
     setFixedSize(m_units->Size(templateSize));
     m_items = CreateTemplateControls(*this, *m_units, kTryTemplate);
+    // Where even 100 % does not fit the screen, the client area scrolls.
+    ScrollClientAreaWhereItDoesNotFit(*this, ScreenAvailableSize());
 
     m_log = static_cast<QPlainTextEdit*>(m_items.value(IDC_TRY_LOG));
     m_other = static_cast<QLineEdit*>(m_items.value(IDC_TRY_OTHER));
@@ -79,6 +82,11 @@ CTryWindow::CTryWindow(CTryHost& host, QWidget* parent) : QDialog(parent), m_pan
         const auto command = static_cast<TryCommand>(i);
         connect(static_cast<QPushButton*>(m_items.value(kCommandButtons[i])), &QPushButton::clicked, this,
                 [this, command] { Route([this, command] { m_panel.OnCommand(command); }); });
+    }
+    // A button disabled for an exchange passes the focus on to its code field, which selects its text and
+    // scrolls to its end; the focus goes back to the button at the end of the exchange.
+    for (int id : kCommandCodes) {
+        m_items.value(id)->installEventFilter(this);
     }
     connect(static_cast<QPushButton*>(m_items.value(IDC_TRY_SEND)), &QPushButton::clicked, this,
             [this] { Route([this] { m_panel.OnSendOther(); }); });
@@ -95,6 +103,7 @@ bool CTryWindow::Open() {
     if (!m_panel.TakeOver()) {
         return false;
     }
+    PlaceBesideOwner();
     show();
     raise();
     activateWindow();
@@ -108,6 +117,26 @@ bool CTryWindow::Open() {
     }
     first->setFocus();
     return true;
+}
+
+void CTryWindow::PlaceBesideOwner() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!owner || !owner->isVisible() || !screen) {
+        return;
+    }
+    // The frame of the owner as the window manager drew it; before it has, the room a frame takes.
+    QRect ownerFrame = owner->frameGeometry();
+    const QRect ownerClient = owner->geometry();
+    QMargins frame(ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
+                   ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+    if (ownerFrame == ownerClient) {
+        const int side = kFrameAllowance.width() / 2;
+        frame = QMargins(side, kFrameAllowance.height() - side, side, side);
+        ownerFrame = ownerClient.marginsAdded(frame);
+    }
+    // A window's position is that of its frame.
+    move(BesidePosition(ownerFrame, size().grownBy(frame), screen->availableGeometry()));
 }
 
 template <class F> void CTryWindow::Route(F handler) {
@@ -128,6 +157,15 @@ void CTryWindow::closeEvent(QCloseEvent* event) {
     RunGuarded(this, [this] { m_panel.GiveBack(); });
     // Not QDialog's own close, which would reject the dialog and so close it again.
     event->accept();
+}
+
+bool CTryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (auto* code = qobject_cast<QLineEdit*>(watched)) {
+            code->setCursorPosition(0);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CTryWindow::reject() {

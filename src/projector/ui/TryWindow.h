@@ -49,6 +49,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A code field that loses the focus shows its start again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 public slots:
@@ -56,6 +58,8 @@ public slots:
     void reject() override;
 
 private:
+    // Puts the window beside the main window where the screen has room for it.
+    void PlaceBesideOwner();
     // Runs a handler under the guard; a close asked for during an exchange follows once it has ended.
     template <class F> void Route(F handler);
 

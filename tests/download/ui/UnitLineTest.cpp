@@ -11,6 +11,7 @@
 #include "ElidedLabel.h"
 #include "FakeEventClock.h"
 #include "HandlerGuard.h"
+#include "LanguageScope.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -340,6 +341,25 @@ TEST_F(UnitLine, ResetFromTheMenuStartsTheCountAgainButNotDuringADownload) {
     EXPECT_EQ(Count(), "本次：写入 0 台，失败 1 台");
 }
 
+// In English the failure line is longer than its label: the brand and model stay whole, the line loses
+// its end.
+TEST_F(UnitLine, ALineTooLongIsCutAtItsEndNeverInsideTheNames) {
+    CLanguageScope english(UiLanguage::English);
+    m_dlg.reset();
+    Open();
+    WriteUnit(CUnitPlay::NeverAnswers);
+    const QString full = Line().text();
+    ASSERT_TRUE(full.startsWith(QStringLiteral("Unit 1: Demo Worked, "))) << full.toStdString();
+    const QString shown = Line().ShownText();
+    EXPECT_LE(Line().fontMetrics().horizontalAdvance(shown), Line().contentsRect().width());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Unit 1: Demo Worked, "))) << shown.toStdString();
+    if (shown != full) {
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
+    }
+    EXPECT_EQ(Line().toolTip(), full);
+}
+
 TEST_F(UnitLine, LongNamesAreShortenedInTheLineAndWholeForTheScreenReader) {
     const std::string brand = "这是一个非常非常长的投影机品牌名称";
     const std::string model = "PT-VERY-LONG-MODEL-NAME-WITH-MANY-LETTERS-0123456789";
@@ -364,10 +384,10 @@ TEST_F(UnitLine, LongNamesAreShortenedInTheLineAndWholeForTheScreenReader) {
         << full.toStdString();
     const QString shown = Line().ShownText();
     EXPECT_LE(Line().fontMetrics().horizontalAdvance(shown), Line().contentsRect().width());
-    // The names gave way; the number, the outcome and the time stay.
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("第 1 台："))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(full.mid(full.indexOf(QStringLiteral("，延时"))))) << shown.toStdString();
+    // Names longer than the line: it is cut at its end, as far as it fits.
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString("第 1 台：" + brand))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
     // Nothing moved or grew.
     const CDialogUnits units(m_dlg->font());
     EXPECT_EQ(Line().geometry(), units.Rect(14, 401, 262, 10));

@@ -102,9 +102,10 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
         frames << g->title();
     }
     frames.sort();
-    EXPECT_EQ(frames, (QStringList{"HDMI（十六进制，以单空格分开）", "VGA（十六进制，以单空格分开）",
-                                   "关闭（十六进制，以单空格分开）", "参数", "品牌", "型号",
-                                   "打开（十六进制，以单空格分开）"}));
+    EXPECT_EQ(frames, (QStringList{"HDMI（十六进制或文字，如 <STX>HDMI<ETX>）",
+                                   "VGA（十六进制或文字，如 02 56 47 41 03）",
+                                   "关机（十六进制或文字，如 PWR OFF<CR>）", "参数", "品牌", "型号",
+                                   "开机（十六进制或文字，如 \"PWR ON\" 0D）"}));
     QStringList labels;
     for (const QLabel* l : dlg.findChildren<QLabel*>()) {
         labels << l->text();
@@ -112,7 +113,7 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     labels.sort();
     // The two labels, and the four previews, empty as the fields are.
     const QString empty = QStringLiteral("（无代码）\n0/125 字节");
-    QStringList expectedLabels{"检验", "波特率", empty, empty, empty, empty};
+    QStringList expectedLabels{"奇偶", "波特率", empty, empty, empty, empty};
     expectedLabels.sort();
     EXPECT_EQ(labels, expectedLabels);
 
@@ -139,7 +140,7 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
     EXPECT_EQ(ComboOf(dlg, IDC_ADD_PARITY)->currentIndex(), -1);
     EXPECT_FALSE(ComboOf(dlg, IDC_ADD_BAUD)->isEditable());
 
-    // Tab order is template order.
+    // Tab order is template order: top to bottom, left to right.
     QList<int> order;
     QWidget* w = &dlg;
     do {
@@ -148,7 +149,7 @@ TEST_F(AddModel, DialogFollowsItsTemplate) {
             order << w->objectName().mid(4).toInt();
         }
     } while (w != &dlg);
-    EXPECT_EQ(order, (QList<int>{1057, 1061, 1062, 1063, 1064, 1040, 1041, 1065, 1066, 1036}));
+    EXPECT_EQ(order, (QList<int>{1065, 1066, 1057, 1036, 1061, 1062, 1063, 1064, 1041, 1040}));
 }
 
 struct FillCase {

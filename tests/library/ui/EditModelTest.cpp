@@ -48,10 +48,10 @@ struct PreviewCase {
 
 const PreviewCase kPreviewCases[] = {
     {"empty", "", "（无代码）\n0/125 字节", true},
-    {"spaced_hex", "02 50 4f 4E 03", "02 50 4F 4E 03\n<STX>PON<ETX>  5/125 字节", true},
-    {"manual_text_line", "PWR ON<CR>", "50 57 52 20 4F 4E 0D\nPWR ON<CR>  7/125 字节", true},
-    {"prefixed_hex_with_commas", "0x02,0x50", "02 50\n<STX>P  2/125 字节", true},
-    {"quoted_text_and_hex", "\"PWR ON\" 0D", "50 57 52 20 4F 4E 0D\nPWR ON<CR>  7/125 字节", true},
+    {"spaced_hex", "02 50 4f 4E 03", "02 50 4F 4E 03\n5/125 字节  <STX>\"PON\"<ETX>", true},
+    {"manual_text_line", "PWR ON<CR>", "50 57 52 20 4F 4E 0D\n7/125 字节  \"PWR ON\"<CR>", true},
+    {"prefixed_hex_with_commas", "0x02,0x50", "02 50\n2/125 字节  <STX>\"P\"", true},
+    {"quoted_text_and_hex", "\"PWR ON\" 0D", "50 57 52 20 4F 4E 0D\n7/125 字节  \"PWR ON\"<CR>", true},
     {"bad_piece", "02 0G", "第 4 个字符“0G”：", false},
     {"prefix_alone", "02 0x", "第 4 个字符“0x”：", false},
     {"non_ascii", "02 零", "第 4 个字符“零”：", false},
@@ -98,7 +98,7 @@ TEST_F(LibraryDialogTest, PreviewCountsTheLastByteThatFitsAndMarksTheOneTooMany)
     BAND_ADD dlg;
     QLineEdit* field = FieldOf(dlg, IDC_ADD_HDMI);
     field->setText(QString("0A").repeated(125));
-    EXPECT_TRUE(PreviewOf(dlg, IDC_ADD_HDMI_BYTES)->text().endsWith("125/125 字节"));
+    EXPECT_TRUE(PreviewOf(dlg, IDC_ADD_HDMI_BYTES)->text().contains("\n125/125 字节  <LF>"));
     field->setText(QString("0A").repeated(126));
     EXPECT_TRUE(PreviewOf(dlg, IDC_ADD_HDMI_BYTES)->text().startsWith("第 251 个字符“0A”：代码太长"))
         << PreviewOf(dlg, IDC_ADD_HDMI_BYTES)->text().toStdString();
@@ -215,7 +215,7 @@ TEST_F(EditModel, OpensFilledWithTheModelAndNothingTyped) {
         EXPECT_EQ(FieldOf(dlg, IDC_ADD_HDMI)->text(), "AA");
         EXPECT_EQ(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_BAUD))->currentText(), "9600");
         EXPECT_EQ(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->currentText(), "NONE");
-        EXPECT_EQ(PreviewOf(dlg, IDC_ADD_OPEN_BYTES)->text(), "02 50\n<STX>P  2/125 字节");
+        EXPECT_EQ(PreviewOf(dlg, IDC_ADD_OPEN_BYTES)->text(), "02 50\n2/125 字节  <STX>\"P\"");
         EXPECT_FALSE(dlg.HasTyping());
         return 0;
     });

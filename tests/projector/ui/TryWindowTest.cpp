@@ -317,15 +317,15 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
 
     EXPECT_FALSE(Button(*window, IDC_TRY_VGA)->isEnabled()) << "the model has no VGA command";
     EXPECT_EQ(Edit(*window, IDC_TRY_VGA_CODE)->text(), "（没有命令）");
-    EXPECT_EQ(Edit(*window, IDC_TRY_POWER_ON_CODE)->text(), "25 31 50 4F 57 52 20 31 0D | %1POWR 1<CR>");
+    EXPECT_EQ(Edit(*window, IDC_TRY_POWER_ON_CODE)->text(), "25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>");
     struct Case {
         int button;
         QByteArray code;
         const char* sentLine;
     } const cases[] = {
-        {IDC_TRY_POWER_ON, "%1POWR 1\r", "发送 25 31 50 4F 57 52 20 31 0D | %1POWR 1<CR>"},
-        {IDC_TRY_POWER_OFF, "%1POWR 0\r", "发送 25 31 50 4F 57 52 20 30 0D | %1POWR 0<CR>"},
-        {IDC_TRY_HDMI, "\x02HDMI\x03", "发送 02 48 44 4D 49 03 | <STX>HDMI<ETX>"},
+        {IDC_TRY_POWER_ON, "%1POWR 1\r", "发送 25 31 50 4F 57 52 20 31 0D | \"%1POWR 1\"<CR>"},
+        {IDC_TRY_POWER_OFF, "%1POWR 0\r", "发送 25 31 50 4F 57 52 20 30 0D | \"%1POWR 0\"<CR>"},
+        {IDC_TRY_HDMI, "\x02HDMI\x03", "发送 02 48 44 4D 49 03 | <STX>\"HDMI\"<ETX>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentLine);
@@ -340,7 +340,7 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
     const QStringList replies = LogText(*window).split('\n').filter("回复（");
     ASSERT_EQ(replies.size(), 3) << LogText(*window).toStdString();
     for (const QString& reply : replies) {
-        EXPECT_TRUE(reply.endsWith("）4F 4B 0D | OK<CR>")) << reply.toStdString();
+        EXPECT_TRUE(reply.endsWith("）4F 4B 0D | \"OK\"<CR>")) << reply.toStdString();
         EXPECT_FALSE(reply.contains("迟到")) << reply.toStdString();
     }
     // QARVEX_SHOTS=<folder> keeps a picture of the window with its log.
@@ -349,6 +349,48 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
         window->grab().save(QDir(shots).filePath("try-window.png"));
     }
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
+}
+
+TEST_F(TryWindowTest, EachCodeFieldKeepsItsStartInViewAfterItsCommandWasSent) {
+    // Codes longer than their fields (a Hitachi's), sent by a click on their buttons as a user does it.
+    m_folder.Write("232Code/Demo/Long.ini", "BaudRate=19200\r\nParity=0\r\n"
+                                            "Open=BE EF 03 06 00 BA D2 01 00 00 60 01 00\r\n"
+                                            "Close=BE EF 03 06 00 2A D3 01 00 00 60 00 00\r\n"
+                                            "Rgb=BE EF 03 06 00 FE D2 01 00 00 20 00 00\r\n"
+                                            "Define=BE EF 03 06 00 0E D2 01 00 00 20 03 00\r\n");
+    ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(-1);
+    ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+    LoadModel("Long");
+    CTryWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Edit(*window, IDC_TRY_WAIT)->setText("20");
+    CScriptedProjector projector(m_pty);
+    // The character at the left edge of a field's text, as the field is drawn (drawing scrolls it).
+    const auto firstShown = [](QLineEdit* field) {
+        field->grab();
+        return field->cursorPositionAt(QPoint(field->contentsRect().left() + 2, field->height() / 2));
+    };
+    const int buttons[] = {IDC_TRY_POWER_ON, IDC_TRY_POWER_OFF, IDC_TRY_VGA, IDC_TRY_HDMI};
+    const int codes[] = {IDC_TRY_POWER_ON_CODE, IDC_TRY_POWER_OFF_CODE, IDC_TRY_VGA_CODE, IDC_TRY_HDMI_CODE};
+    for (int code : codes) {
+        QLineEdit* field = Edit(*window, code);
+        ASSERT_TRUE(field->text().startsWith("BE EF 03 06")) << field->text().toStdString();
+        ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width())
+            << "nothing to scroll";
+    }
+    for (int button : buttons) {
+        QTest::mouseClick(Button(*window, button), Qt::LeftButton);
+        for (int code : codes) {
+            EXPECT_EQ(firstShown(Edit(*window, code)), 0) << "field " << code << " after button " << button;
+        }
+    }
+    // Tabbing through a field and on leaves it at its start too.
+    QLineEdit* field = Edit(*window, IDC_TRY_POWER_ON_CODE);
+    field->setFocus(Qt::TabFocusReason);
+    Button(*window, IDC_TRY_POWER_OFF)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(firstShown(field), 0);
 }
 
 TEST_F(TryWindowTest, AReplySplitOverChunksIsOneReply) {
@@ -370,7 +412,7 @@ TEST_F(TryWindowTest, AReplySplitOverChunksIsOneReply) {
     EXPECT_GE(look, 3);
     const QStringList replies = LogText(*window).split('\n').filter("回复");
     ASSERT_EQ(replies.size(), 1) << LogText(*window).toStdString();
-    EXPECT_TRUE(replies[0].endsWith("25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>"))
+    EXPECT_TRUE(replies[0].endsWith("25 31 50 4F 57 52 3D 4F 4B 0D | \"%1POWR=OK\"<CR>"))
         << replies[0].toStdString();
 }
 
@@ -393,7 +435,7 @@ TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
 
     // The window keeps listening: what the projector says afterwards is shown, marked late.
     m_pty.Write("LATE\r");
-    EXPECT_TRUE(PumpUntil([&] { return LogText(*window).contains("4C 41 54 45 0D | LATE<CR>"); }))
+    EXPECT_TRUE(PumpUntil([&] { return LogText(*window).contains("4C 41 54 45 0D | \"LATE\"<CR>"); }))
         << LogText(*window).toStdString();
     EXPECT_TRUE(LogText(*window).split('\n').last().contains("迟到")) << LogText(*window).toStdString();
 
@@ -402,7 +444,7 @@ TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
     Button(*window, IDC_TRY_POWER_OFF)->click();
     const QStringList last = LogText(*window).split('\n').mid(LogText(*window).count('\n') - 2);
     ASSERT_EQ(last.size(), 3) << LogText(*window).toStdString();
-    EXPECT_TRUE(last[0].contains("45 41 52 4C 59 0D | EARLY<CR>") && last[0].contains("迟到"))
+    EXPECT_TRUE(last[0].contains("45 41 52 4C 59 0D | \"EARLY\"<CR>") && last[0].contains("迟到"))
         << last[0].toStdString();
     EXPECT_TRUE(last[1].contains("发送 25 31 50 4F 57 52 20 30 0D")) << last[1].toStdString();
     EXPECT_TRUE(last[2].endsWith("没有回复（750 ms 内）")) << last[2].toStdString();
@@ -628,7 +670,7 @@ TEST_F(TryWindowOnTheSimulator, HearsTheModelsCodeAtTheModelsRateAndGetsThePortB
         const QString log = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(IDC_TRY_LOG))->toPlainText();
         const QStringList replies = log.split('\n').filter("回复（");
         ASSERT_EQ(replies.size(), 1) << log.toStdString();
-        EXPECT_TRUE(replies[0].endsWith("）25 31 50 4F 57 52 3D 4F 4B 0D | %1POWR=OK<CR>"))
+        EXPECT_TRUE(replies[0].endsWith("）25 31 50 4F 57 52 3D 4F 4B 0D | \"%1POWR=OK\"<CR>"))
             << log.toStdString();
 
         window->close();
@@ -656,7 +698,7 @@ TEST_F(TryWindowOnTheSimulator, AnAnswerWrittenInPiecesIsOneReply) {
     const QString log = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(IDC_TRY_LOG))->toPlainText();
     const QStringList replies = log.split('\n').filter("回复");
     ASSERT_EQ(replies.size(), 1) << log.toStdString();
-    EXPECT_TRUE(replies[0].endsWith("）02 48 44 4D 49 03 | <STX>HDMI<ETX>")) << log.toStdString();
+    EXPECT_TRUE(replies[0].endsWith("）02 48 44 4D 49 03 | <STX>\"HDMI\"<ETX>")) << log.toStdString();
 }
 
 } // namespace
