@@ -304,6 +304,27 @@ void ShowFile(std::FILE* file, std::error_code& ec) {
     }
 }
 
+void SetFileMode(std::FILE* file, fs::perms mode, std::error_code& ec) {
+    ec.clear();
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
+        ec = Win32Error(GetLastError());
+        return;
+    }
+    const bool writable =
+        (mode & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) !=
+        fs::perms::none;
+    info.FileAttributes = writable ? info.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)
+                                   : info.FileAttributes | FILE_ATTRIBUTE_READONLY;
+    if (info.FileAttributes == 0) {
+        info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    }
+    if (!SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info)) {
+        ec = Win32Error(GetLastError());
+    }
+}
+
 void TruncateFile(std::FILE* file, std::size_t size, std::error_code& ec) {
     ec.clear();
     if (std::fflush(file) != 0 || _chsize_s(_fileno(file), static_cast<__int64>(size)) != 0) {
@@ -447,6 +468,13 @@ std::FILE* CreateNewFile(const std::string& path, int& err, bool) {
 
 void ShowFile(std::FILE*, std::error_code& ec) {
     ec.clear();
+}
+
+void SetFileMode(std::FILE* file, fs::perms mode, std::error_code& ec) {
+    ec.clear();
+    if (::fchmod(::fileno(file), static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+    }
 }
 
 void TruncateFile(std::FILE* file, std::size_t size, std::error_code& ec) {

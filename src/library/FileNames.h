@@ -67,6 +67,8 @@ std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file
 std::FILE* CreateNewFile(const std::string& path, int& err, bool hidden = false);
 // Makes a file made hidden by CreateNewFile visible again, through its handle (nothing to do on Linux).
 void ShowFile(std::FILE* file, std::error_code& ec);
+// Gives an open file the mode given, through its handle (on Windows: read-only when it grants no write).
+void SetFileMode(std::FILE* file, std::filesystem::perms mode, std::error_code& ec);
 // Cuts an open file to size bytes, through its handle (the C library's buffer flushed first).
 void TruncateFile(std::FILE* file, std::size_t size, std::error_code& ec);
 

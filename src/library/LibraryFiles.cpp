@@ -401,6 +401,14 @@ void CStagedFile::Rewrite(const std::string& bytes) {
     Write(bytes.data(), bytes.size());
 }
 
+void CStagedFile::SetMode(fs::perms mode) {
+    if (!m_file) {
+        ThrowWriteError(EBADF);
+    }
+    std::error_code ec;
+    SetFileMode(m_file, mode, ec);
+}
+
 void CStagedFile::FlushBuffer() {
     if (!m_file) {
         ThrowWriteError(EBADF);

@@ -97,6 +97,9 @@ public:
     std::string ReadAll();
     // Replaces everything written so far by bytes.
     void Rewrite(const std::string& bytes);
+    // Gives the staging file a mode (that of a file it replaces, say), through its handle. A file system
+    // that keeps no modes (FAT) leaves the file as it is: no failure of the save.
+    void SetMode(std::filesystem::perms mode);
     // Flushes the staging file to the disk and renames it over the destination, then flushes the folder.
     // Throws CFileError; the staging file is removed then and the destination stays as it was.
     void Commit();

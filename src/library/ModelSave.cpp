@@ -116,7 +116,7 @@ CSaveResult StageEditedModelFile(const std::string& openedPath, const std::strin
     file->Write(bytes.data(), bytes.size());
     if (std::filesystem::is_regular_file(replaced)) {
         // The replaced file's mode (0444, 0600 …), not the one a new file gets.
-        std::filesystem::permissions(NativePath(file->StagingPath()), replaced.permissions(), ec);
+        file->SetMode(replaced.permissions());
     }
     CCheckedModel checked;
     if (std::string problem = CheckModel(shownModel, ReadModelText(file->ReadAll()), checked);
