@@ -1265,6 +1265,14 @@ Nothing was sent to the unit.</translation>
         <source>%1中的“%2”没有 GBK 编码：旧版程序和按代码页 936 读取名称的程序都打不开这样的名称。</source>
         <translation>%1 holds &quot;%2&quot;, which has no GBK form: the older program and programs that read names in code page 936 cannot open such a name.</translation>
     </message>
+    <message>
+        <source>%1太长：最多可以有 %2 个字符。</source>
+        <translation>%1 is too long: it may have at most %2 characters.</translation>
+    </message>
+    <message>
+        <source>%1太长：最多可以有 %2 个字节（一个汉字占 3 个字节）。</source>
+        <translation>%1 is too long: it may have at most %2 bytes (a Chinese character takes 3).</translation>
+    </message>
 </context>
 <context>
     <name>LibraryPanel</name>

@@ -2,6 +2,8 @@
 
 #include "FileNames.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 const char kCodeLibraryRoot[] = "./232Code";
@@ -23,27 +25,65 @@ bool IsHiddenName(const std::string& name) {
 
 namespace {
 
-// Where the staging suffix of name begins: name ends in ".saving" or in ".saving-" and decimal digits.
-// std::string::npos when it does not.
-std::size_t StagingSuffixStart(const std::string& name) {
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsLowerHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f');
+}
+
+// Where the staging suffix of name begins, or std::string::npos: name ends in ".saving", ".saving-" and
+// decimal digits (the earlier forms), or ".saving-" + decimal digits + "-" + eight lower-case hex digits.
+// pid is set to the process of the last form, 0 for the others.
+std::size_t StagingSuffixStart(const std::string& name, unsigned long* pid = nullptr) {
     const std::string suffix = kStagingSuffix;
     std::size_t end = name.size();
-    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') {
-        --end;
-    }
-    if (end != name.size()) {
-        if (end == 0 || name[end - 1] != '-') {
-            return std::string::npos;
+    unsigned long process = 0;
+    constexpr std::size_t kRandomDigits = 8;
+    if (end > kRandomDigits + 2 && name[end - kRandomDigits - 1] == '-' &&
+        std::all_of(name.end() - kRandomDigits, name.end(), IsLowerHexDigit)) {
+        std::size_t digits = end - kRandomDigits - 1;
+        while (digits > 0 && IsDigit(name[digits - 1])) {
+            --digits;
         }
-        --end;
+        const std::size_t count = end - kRandomDigits - 1 - digits;
+        std::uint64_t value = 0;
+        for (std::size_t i = digits; i < digits + count; ++i) {
+            value = value * 10 + static_cast<std::uint64_t>(name[i] - '0');
+        }
+        if (count > 0 && count <= 10 && value <= 0xFFFFFFFFu && digits > 0 && name[digits - 1] == '-') {
+            process = static_cast<unsigned long>(value);
+            end = digits - 1;
+        }
+    }
+    if (process == 0) {
+        while (end > 0 && IsDigit(name[end - 1])) {
+            --end;
+        }
+        if (end != name.size()) {
+            if (end == 0 || name[end - 1] != '-') {
+                return std::string::npos;
+            }
+            --end;
+        }
     }
     if (end < suffix.size() || name.compare(end - suffix.size(), suffix.size(), suffix) != 0) {
         return std::string::npos;
+    }
+    if (pid) {
+        *pid = process;
     }
     return end - suffix.size();
 }
 
 } // namespace
+
+std::string StagingName(const std::string& destination, unsigned long pid, std::uint32_t random) {
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "-%lu-%08x", pid, static_cast<unsigned>(random));
+    return "." + destination + kStagingSuffix + tail;
+}
 
 bool IsStagingName(const std::string& name) {
     const std::size_t start = StagingSuffixStart(name);
@@ -54,6 +94,11 @@ bool IsStagingName(const std::string& name) {
 bool IsStagingNameOf(const std::string& name, const std::string& destination) {
     return !destination.empty() && StagingSuffixStart(name) == destination.size() + 1 && IsHiddenName(name) &&
            name.compare(1, destination.size(), destination) == 0;
+}
+
+unsigned long StagingProcess(const std::string& name) {
+    unsigned long pid = 0;
+    return IsStagingName(name) && StagingSuffixStart(name, &pid) != std::string::npos ? pid : 0;
 }
 
 bool IsModelExtensionAt(const std::string& name, std::size_t pos) {

@@ -3,6 +3,8 @@
 // on Windows, exactly as the file system gives them on Linux).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,24 @@ std::string ModelPath(const std::string& brandPath, const std::string& model);
 // A name is hidden on Linux when it begins with a dot ("." and ".." included).
 bool IsHiddenName(const std::string& name);
 
-// The staging files of CStagedFile: a file being saved is written first under "." + its name + ".saving"
-// beside it (".saving-1" … when that name is taken) and renamed over it at the end, so one found lying in a
-// folder is the leftover of a save that was cut short.
+// The staging files of CStagedFile: a file being saved is written first beside it under a name of its own,
+// StagingName: "." + its name + ".saving-" + the id of the process saving it + "-" + eight hex digits of a
+// random number, and renamed over it at the end. So two copies of the tool saving the same file never
+// meet, and one found lying in a folder is being written by a running process or the leftover of a save
+// that was cut short. Earlier versions wrote "." + name + ".saving" (".saving-N" when that was taken):
+// those are leftovers too.
 extern const char kStagingSuffix[]; // ".saving"
+// The staging name of the file named destination (a name, not a path) for the process pid.
+std::string StagingName(const std::string& destination, unsigned long pid, std::uint32_t random);
+// How much longer than its file's name a staging name is at most: the dot, ".saving-", ten digits of the
+// process id, "-" and eight hex digits.
+constexpr std::size_t kStagingNameExtra = 28;
 // True when name is such a staging file name of any file.
 bool IsStagingName(const std::string& name);
 // True when name is such a staging file name of the file named destination (a name, not a path).
 bool IsStagingNameOf(const std::string& name, const std::string& destination);
+// The process a staging name names; 0 for a name of the earlier forms, which name none.
+unsigned long StagingProcess(const std::string& name);
 
 // True when ".ini" stands in name at pos: case-sensitively on Linux; on Windows, whose file names ignore
 // case, in any case (".INI" names the same file there).

@@ -1,7 +1,9 @@
 #include "FileNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -15,7 +17,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -219,6 +223,10 @@ std::string NameText(const fs::path& name) {
     return text;
 }
 
+std::size_t NameLength(const std::string& name) {
+    return fs::u8path(name).native().size();
+}
+
 std::string ShownPath(const std::string& path) {
     std::string shown = path;
     for (char& c : shown) {
@@ -312,11 +320,12 @@ std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file
     return _wfreopen(NativePath(path).c_str(), WideMode(mode).c_str(), file);
 }
 
-std::FILE* CreateNewFile(const std::string& path, int& err) {
+std::FILE* CreateNewFile(const std::string& path, int& err, bool hidden) {
     // CREATE_NEW: the C library's "x" mode is not honoured by every Windows C run-time.
-    const HANDLE handle = CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(NativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                    hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         err = ErrnoOf(GetLastError());
         return nullptr;
@@ -334,6 +343,81 @@ std::FILE* CreateNewFile(const std::string& path, int& err) {
         _close(fd);
     }
     return file;
+}
+
+void ShowFile(std::FILE* file, std::error_code& ec) {
+    ec.clear();
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
+        ec = Win32Error(GetLastError());
+        return;
+    }
+    info.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+    if (info.FileAttributes == 0) {
+        info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    }
+    if (!SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info)) {
+        ec = Win32Error(GetLastError());
+    }
+}
+
+void SetFileMode(std::FILE* file, fs::perms mode, std::error_code& ec) {
+    ec.clear();
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
+        ec = Win32Error(GetLastError());
+        return;
+    }
+    const bool writable =
+        (mode & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) !=
+        fs::perms::none;
+    info.FileAttributes = writable ? info.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)
+                                   : info.FileAttributes | FILE_ATTRIBUTE_READONLY;
+    if (info.FileAttributes == 0) {
+        info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    }
+    if (!SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info)) {
+        ec = Win32Error(GetLastError());
+    }
+}
+
+void TruncateFile(std::FILE* file, std::size_t size, std::error_code& ec) {
+    ec.clear();
+    if (std::fflush(file) != 0 || _chsize_s(_fileno(file), static_cast<__int64>(size)) != 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+    }
+}
+
+bool SyncFileSystemOf(std::FILE*, std::error_code& ec) {
+    ec.clear();
+    return false;
+}
+
+void SyncFolder(const fs::path&, std::error_code& ec) {
+    ec.clear();
+}
+
+std::size_t FilesOpenAtOnce() {
+    // The C run-time's streams (512 unless raised), less the ones the program uses otherwise.
+    return 256;
+}
+
+unsigned long CurrentProcessId() {
+    return GetCurrentProcessId();
+}
+
+bool ProcessIsRunning(unsigned long pid) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process) {
+        // A process of another user cannot be opened, but it is there.
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
 }
 
 void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
@@ -390,6 +474,10 @@ std::string NameText(const fs::path& name) {
     return name.string();
 }
 
+std::size_t NameLength(const std::string& name) {
+    return name.size();
+}
+
 std::string ShownPath(const std::string& path) {
     return path;
 }
@@ -427,13 +515,74 @@ std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file
     return std::freopen(path.c_str(), mode, file);
 }
 
-std::FILE* CreateNewFile(const std::string& path, int& err) {
+std::FILE* CreateNewFile(const std::string& path, int& err, bool) {
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "w+bx");
+    std::FILE* file = std::fopen(path.c_str(), "w+bxe");
     if (!file) {
         err = errno ? errno : EIO;
     }
     return file;
+}
+
+void ShowFile(std::FILE*, std::error_code& ec) {
+    ec.clear();
+}
+
+void SetFileMode(std::FILE* file, fs::perms mode, std::error_code& ec) {
+    ec.clear();
+    if (::fchmod(::fileno(file), static_cast<mode_t>(mode & fs::perms::mask)) != 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+    }
+}
+
+void TruncateFile(std::FILE* file, std::size_t size, std::error_code& ec) {
+    ec.clear();
+    errno = 0;
+    if (std::fflush(file) != 0 || ::ftruncate(::fileno(file), static_cast<off_t>(size)) != 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+    }
+}
+
+bool SyncFileSystemOf(std::FILE* file, std::error_code& ec) {
+    ec.clear();
+    if (::syncfs(::fileno(file)) != 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+    }
+    return true;
+}
+
+void SyncFolder(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+        return;
+    }
+    if (::fsync(fd) != 0) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+    }
+    ::close(fd);
+}
+
+std::size_t FilesOpenAtOnce() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 512;
+    }
+    const rlim_t half = limit.rlim_cur / 2;
+    return static_cast<std::size_t>(std::max<rlim_t>(8, std::min<rlim_t>(half, 4096)));
+}
+
+unsigned long CurrentProcessId() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+bool ProcessIsRunning(unsigned long pid) {
+    if (pid == 0 || pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) {
+        return false;
+    }
+    // EPERM: there is a process of that id, of another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {

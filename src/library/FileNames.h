@@ -36,6 +36,11 @@ std::string ChildPath(const std::string& folder, const std::string& name);
 // file. The same answer on every system; only Windows treats them so.
 bool IsWindowsDeviceName(const std::string& name);
 
+// The longest name one entry of a folder may have: 255 bytes on Linux, 255 UTF-16 code units on Windows;
+// NameLength counts a name so.
+constexpr std::size_t kMaxNameLength = 255;
+std::size_t NameLength(const std::string& name);
+
 // What an entry is. With links followed, a link is what it points to (None when that is missing).
 enum class EntryType { None, File, Folder, Link, Other };
 
@@ -63,8 +68,30 @@ bool IsDiskFile(std::FILE* file);
 // std::freopen of path onto file (errno set on failure; file is closed then).
 std::FILE* ReopenFile(const std::string& path, const char* mode, std::FILE* file);
 // Creates path for reading and writing in binary mode, failing with EEXIST when an entry of that name is
-// there already: never opens (or empties) an existing file. Returns nullptr with err set on failure.
-std::FILE* CreateNewFile(const std::string& path, int& err);
+// there already: never opens (or empties) an existing file. Returns nullptr with err set on failure. A
+// hidden file is made hidden on Windows (a leading dot hides a name only on Linux); ShowFile undoes it.
+std::FILE* CreateNewFile(const std::string& path, int& err, bool hidden = false);
+// Makes a file made hidden by CreateNewFile visible again, through its handle (nothing to do on Linux).
+void ShowFile(std::FILE* file, std::error_code& ec);
+// Gives an open file the mode given, through its handle (on Windows: read-only when it grants no write).
+void SetFileMode(std::FILE* file, std::filesystem::perms mode, std::error_code& ec);
+// Cuts an open file to size bytes, through its handle (the C library's buffer flushed first).
+void TruncateFile(std::FILE* file, std::size_t size, std::error_code& ec);
+
+// Flushes to the disk the data of every file of the file system that holds file, in one call (syncfs on
+// Linux). Returns false, doing nothing, where the system has no such call (Windows): each file is then
+// flushed on its own.
+bool SyncFileSystemOf(std::FILE* file, std::error_code& ec);
+// Flushes a folder's entries to the disk (a rename into it survives a power loss then). On Windows renames
+// are written through already, and nothing is done.
+void SyncFolder(const std::filesystem::path& folder, std::error_code& ec);
+// How many files a run may hold open at once beside the few it needs otherwise: half of the process's
+// limit on Linux, what the C run-time gives on Windows.
+std::size_t FilesOpenAtOnce();
+
+// The id of this process, and whether a process of that id is running (on this machine).
+unsigned long CurrentProcessId();
+bool ProcessIsRunning(unsigned long pid);
 
 // Renames from over to, replacing a file at to in one step.
 void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,6 +58,23 @@ bool HoldsModelExtension(const std::string& name) {
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
+}
+
+// A brand is a folder of its name; a model file is written under its staging name first (StagingName), so
+// the longest that name can be must still be a name the file system takes.
+std::string CheckNameLength(NameField field, const std::string& name, const std::string& what) {
+    const std::size_t extra =
+        field == NameField::Model ? kStagingNameExtra + std::strlen(kModelExtension) : 0;
+    if (NameLength(name) + extra <= kMaxNameLength) {
+        return {};
+    }
+    const std::string most = std::to_string(kMaxNameLength - extra);
+#ifdef _WIN32
+    return Format(translate("LibraryFiles", "%1太长：最多可以有 %2 个字符。"), {what, most});
+#else
+    return Format(translate("LibraryFiles", "%1太长：最多可以有 %2 个字节（一个汉字占 3 个字节）。"),
+                  {what, most});
+#endif
 }
 
 } // namespace
@@ -103,7 +123,7 @@ std::string CheckName(NameField field, const std::string& name) {
         return Format(translate("LibraryFiles", "%1不能包含“%2”：型号列表会去掉它，以后就找不到这个文件了。"),
                       {what, kModelExtension});
     }
-    return {};
+    return CheckNameLength(field, name, what);
 }
 
 bool IsSinglePathPart(const std::string& name) {
@@ -362,7 +382,8 @@ void RealSyncToDisk(std::FILE* file, std::error_code& ec) {
     }
 }
 
-const CFileOps kRealFileOps{&RealSyncToDisk, &RenameReplacing, &RemoveOneEntry};
+const CFileOps kRealFileOps{&RealSyncToDisk, &RenameReplacing, &RemoveOneEntry, &SyncFileSystemOf,
+                            &SyncFolder};
 
 CFileOps g_fileOps = kRealFileOps;
 
@@ -377,6 +398,8 @@ void SetFileOps(const CFileOps* ops) {
     g_fileOps.syncToDisk = given.syncToDisk ? given.syncToDisk : kRealFileOps.syncToDisk;
     g_fileOps.rename = given.rename ? given.rename : kRealFileOps.rename;
     g_fileOps.remove = given.remove ? given.remove : kRealFileOps.remove;
+    g_fileOps.syncFileSystem = given.syncFileSystem ? given.syncFileSystem : kRealFileOps.syncFileSystem;
+    g_fileOps.syncFolder = given.syncFolder ? given.syncFolder : kRealFileOps.syncFolder;
 }
 
 void SetRemoveEntry(RemoveEntryFunction remove) {
@@ -461,23 +484,58 @@ int ErrnoOf(const std::error_code& ec) {
     return condition.category() == std::generic_category() ? condition.value() : EIO;
 }
 
+// True when the entry at path was last written more than seconds ago.
+bool OlderThan(const std::string& path, int seconds) {
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(NativePath(path), ec);
+    return !ec && fs::file_time_type::clock::now() - written > std::chrono::seconds(seconds);
+}
+
 // Removes the staging files that saves of the file name in folder left behind: never listed, never loaded,
-// they would lie there for good. What cannot be removed stays (the new staging file takes another name).
-void RemoveStagingLeftovers(const std::string& folder, const std::string& name) {
+// they would lie there for good. The staging file of a running process is being written and stays, unless
+// it is older than any save takes. What cannot be removed stays (the new staging file has another name).
+// An empty name stands for every file of the folder.
+void RemoveLeftovers(const std::string& folder, const std::string& name) {
     std::vector<CFolderEntry> entries;
     std::error_code ec;
     ListFolder(folder, entries, ec);
     for (const CFolderEntry& entry : entries) {
-        if (IsStagingNameOf(entry.name, name) && entry.type != EntryType::Folder) {
-            std::error_code removeEc;
-            RemoveEntry(NativePath(ChildPath(folder, entry.name)), removeEc);
+        const bool staging = name.empty() ? IsStagingName(entry.name) : IsStagingNameOf(entry.name, name);
+        if (!staging || entry.type == EntryType::Folder) {
+            continue;
         }
+        const std::string path = ChildPath(folder, entry.name);
+        const unsigned long pid = StagingProcess(entry.name);
+        if (pid != 0 && ProcessIsRunning(pid) && !OlderThan(path, kStagingLeftoverSeconds)) {
+            continue;
+        }
+        std::error_code removeEc;
+        RemoveEntry(NativePath(path), removeEc);
     }
+}
+
+// The random part of a staging name: another for every staging file of the process.
+std::uint32_t StagingRandom() {
+    static std::mt19937 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{
+            device(), device(), static_cast<unsigned>(CurrentProcessId()),
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        return std::mt19937(seed);
+    }();
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> held(lock);
+    return static_cast<std::uint32_t>(generator());
 }
 
 } // namespace
 
-CStagedFile::CStagedFile(std::string destination) : m_strDestination(std::move(destination)) {}
+void RemoveStagingLeftovers(const std::string& folder) {
+    RemoveLeftovers(folder, {});
+}
+
+CStagedFile::CStagedFile(std::string destination, Leftovers leftovers)
+    : m_strDestination(std::move(destination)), m_leftovers(leftovers) {}
 
 CStagedFile::~CStagedFile() {
     Discard();
@@ -486,13 +544,16 @@ CStagedFile::~CStagedFile() {
 void CStagedFile::Create() {
     Discard();
     const auto [folder, name] = SplitPath(m_strDestination);
-    RemoveStagingLeftovers(folder, name);
-    // Hidden, beside the destination (a rename within one folder replaces the file in one step).
-    const std::string base = folder + "/." + name + kStagingSuffix;
+    if (m_leftovers == Leftovers::Remove) {
+        RemoveLeftovers(folder, name);
+    }
+    // Beside the destination (a rename within one folder replaces the file in one step), hidden.
+    const unsigned long pid = CurrentProcessId();
+    std::string candidate;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        candidate = ChildPath(folder, StagingName(name, pid, StagingRandom()));
         int err = 0;
-        m_file = CreateNewFile(candidate, err);
+        m_file = CreateNewFile(candidate, err, true);
         if (m_file) {
             m_strStaging = candidate;
             return;
@@ -506,7 +567,7 @@ void CStagedFile::Create() {
             throw CFileError(FileErrorText(err, m_strDestination), m_strDestination);
         }
     }
-    throw CFileError(FileErrorText(EEXIST, base), m_strDestination);
+    throw CFileError(FileErrorText(EEXIST, candidate), m_strDestination);
 }
 
 void CStagedFile::ThrowWriteError(int err) {
@@ -557,15 +618,24 @@ void CStagedFile::Rewrite(const std::string& bytes) {
     if (!m_file) {
         ThrowWriteError(EBADF);
     }
-    errno = 0;
-    m_file = ReopenFile(m_strStaging, "w+b", m_file);
-    if (!m_file) {
-        ThrowWriteError(errno ? errno : EIO);
+    std::error_code ec;
+    TruncateFile(m_file, 0, ec);
+    if (ec) {
+        ThrowWriteError(ErrnoOf(ec));
     }
+    std::rewind(m_file);
     Write(bytes.data(), bytes.size());
 }
 
-void CStagedFile::Commit() {
+void CStagedFile::SetMode(fs::perms mode) {
+    if (!m_file) {
+        ThrowWriteError(EBADF);
+    }
+    std::error_code ec;
+    SetFileMode(m_file, mode, ec);
+}
+
+void CStagedFile::FlushBuffer() {
     if (!m_file) {
         ThrowWriteError(EBADF);
     }
@@ -573,8 +643,11 @@ void CStagedFile::Commit() {
     if (std::fflush(m_file) != 0) {
         ThrowWriteError(errno ? errno : EIO);
     }
+}
+
+void CStagedFile::CloseAndRename() {
     std::error_code ec;
-    g_fileOps.syncToDisk(m_file, ec);
+    ShowFile(m_file, ec);
     if (ec) {
         ThrowWriteError(ErrnoOf(ec));
     }
@@ -594,6 +667,18 @@ void CStagedFile::Commit() {
     m_strStaging.clear();
 }
 
+void CStagedFile::Commit() {
+    FlushBuffer();
+    std::error_code ec;
+    g_fileOps.syncToDisk(m_file, ec);
+    if (ec) {
+        ThrowWriteError(ErrnoOf(ec));
+    }
+    CloseAndRename();
+    // The rename itself on the disk; the file is in place already, so a failure here is no failure of it.
+    g_fileOps.syncFolder(NativePath(SplitPath(m_strDestination).first), ec);
+}
+
 void CStagedFile::Discard() noexcept {
     if (m_file) {
         std::fclose(m_file);
@@ -604,6 +689,84 @@ void CStagedFile::Discard() noexcept {
         RemoveEntry(NativePath(m_strStaging), ec);
         m_strStaging.clear();
     }
+}
+
+std::string FolderOf(const std::string& path) {
+    return SplitPath(path).first;
+}
+
+// ---- Committing many staged files together ----
+
+CStagedBatch::CStagedBatch() : m_capacity(std::max<std::size_t>(1, FilesOpenAtOnce())) {}
+
+CStagedBatch::~CStagedBatch() = default;
+
+void CStagedBatch::Add(std::unique_ptr<CStagedFile> file, Outcome done) {
+    m_files.push_back({std::move(file), std::move(done)});
+}
+
+void CStagedBatch::Commit() {
+    std::vector<CHeld> files = std::move(m_files);
+    m_files.clear();
+    std::vector<std::string> failures(files.size());
+    const auto noteFailure = [&failures](std::size_t i, const CFileError& error) {
+        failures[i] = error.what();
+    };
+    // Every file's bytes out of the C library's buffers, then onto the disk: in one flush of the file
+    // system where there is one, else each file on its own.
+    std::FILE* any = nullptr;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            files[i].file->FlushBuffer();
+            any = files[i].file->m_file;
+        } catch (const CFileError& error) {
+            noteFailure(i, error);
+        }
+    }
+    std::error_code ec;
+    const bool syncedAll = any && g_fileOps.syncFileSystem(any, ec);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!failures[i].empty()) {
+            continue;
+        }
+        CStagedFile& file = *files[i].file;
+        try {
+            if (!syncedAll) {
+                g_fileOps.syncToDisk(file.m_file, ec);
+            }
+            if (ec) {
+                file.ThrowWriteError(ErrnoOf(ec));
+            }
+            file.CloseAndRename();
+            const std::string folder = SplitPath(file.Destination()).first;
+            if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) {
+                m_folders.push_back(folder);
+            }
+        } catch (const CFileError& error) {
+            noteFailure(i, error);
+        }
+        if (!syncedAll) {
+            ec.clear();
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].done(failures[i]);
+    }
+}
+
+void CStagedBatch::SyncAtFinish(const std::string& folder) {
+    if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) {
+        m_folders.push_back(folder);
+    }
+}
+
+void CStagedBatch::Finish() {
+    Commit();
+    for (const std::string& folder : m_folders) {
+        std::error_code ec;
+        g_fileOps.syncFolder(NativePath(folder), ec);
+    }
+    m_folders.clear();
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -103,10 +105,12 @@ struct CFileOps {
     void (*rename)(const std::filesystem::path& from, const std::filesystem::path& to,
                    std::error_code& ec) = nullptr;
     void (*remove)(const std::filesystem::path& path, std::error_code& ec) = nullptr;
+    bool (*syncFileSystem)(std::FILE* file, std::error_code& ec) = nullptr;
+    void (*syncFolder)(const std::filesystem::path& folder, std::error_code& ec) = nullptr;
 };
 
-// The real operations: fsync (_commit on Windows), RenameReplacing and RemoveOneEntry (FileNames.h). The
-// paths they are given are in the file system's own form (NativePath).
+// The real operations: fsync (_commit on Windows), RenameReplacing, RemoveOneEntry, SyncFileSystemOf and
+// SyncFolder (FileNames.h). The paths they are given are in the file system's own form (NativePath).
 const CFileOps& RealFileOps();
 // Puts a copy of ops in place; a member left nullptr, or ops itself nullptr, takes the real one.
 void SetFileOps(const CFileOps* ops);
@@ -121,11 +125,16 @@ std::string FileErrorText(int err, const std::string& path);
 
 // A new content for a file, written beside it and renamed over it at the end, so that the file appears
 // whole or not at all: a failure on the way leaves an existing file as it was and no half-written file.
-// Until Commit, nothing is visible at the destination; destroying an uncommitted one removes what was
-// written.
+// The staging file has a name of its own process (StagingName, CodeLibrary.h), is created once, exclusively,
+// and written, read back and rewritten through the one handle it was opened with, never opened again by
+// its path: another process saving the same file at the same time has its own. Until Commit, nothing is
+// visible at the destination; destroying an uncommitted one removes what was written.
 class CStagedFile {
 public:
-    explicit CStagedFile(std::string destination);
+    // Whether Create removes the leftovers of earlier saves of the destination first (a run of many saves
+    // removes those of each folder once, RemoveStagingLeftovers).
+    enum class Leftovers { Remove, Leave };
+    explicit CStagedFile(std::string destination, Leftovers leftovers = Leftovers::Remove);
     ~CStagedFile();
     CStagedFile(const CStagedFile&) = delete;
     CStagedFile& operator=(const CStagedFile&) = delete;
@@ -134,9 +143,9 @@ public:
     // The file being written, beside the destination; empty before Create.
     const std::string& StagingPath() const { return m_strStaging; }
 
-    // Creates the staging file, after removing the staging files that earlier saves of this destination
-    // left behind when they were cut short. Throws CFileError (description naming the destination) when it
-    // cannot.
+    // Creates the staging file, after removing the staging files of the destination that saves cut short
+    // left behind: those of no running process and those older than kStagingLeftoverSeconds. Throws
+    // CFileError (description naming the destination) when it cannot.
     void Create();
     // Appends bytes. Throws CFileError when they cannot be written.
     void Write(const char* data, std::size_t size);
@@ -144,18 +153,71 @@ public:
     std::string ReadAll();
     // Replaces everything written so far by bytes.
     void Rewrite(const std::string& bytes);
-    // Flushes the staging file to the disk and renames it over the destination. Throws CFileError; the
-    // staging file is removed then and the destination stays as it was.
+    // Gives the staging file a mode (that of a file it replaces, say), through its handle. A file system
+    // that keeps no modes (FAT) leaves the file as it is: no failure of the save.
+    void SetMode(std::filesystem::perms mode);
+    // Flushes the staging file to the disk and renames it over the destination, then flushes the folder.
+    // Throws CFileError; the staging file is removed then and the destination stays as it was.
     void Commit();
     // Removes the staging file (nothing happens at the destination).
     void Discard() noexcept;
 
 private:
+    friend class CStagedBatch;
     [[noreturn]] void ThrowWriteError(int err);
+    // The steps of Commit: the C library's buffer written out; the handle closed (shown again on Windows)
+    // and the rename. Each throws CFileError as Commit does.
+    void FlushBuffer();
+    void CloseAndRename();
 
     std::string m_strDestination;
     std::string m_strStaging;
     std::FILE* m_file = nullptr;
+    Leftovers m_leftovers;
+};
+
+// Removes the staging files in folder that saves of any file there left behind, by the rule of Create.
+void RemoveStagingLeftovers(const std::string& folder);
+
+// The folder part of a path ("." when there is none).
+std::string FolderOf(const std::string& path);
+
+// A staging file older than this is a leftover whatever process its name names (the process may have
+// ended long ago and its id be another's now): no save keeps one that long.
+constexpr int kStagingLeftoverSeconds = 10 * 60;
+
+// The commit of many staged files together, as an import writes them: their data goes to the disk in one
+// flush (SyncFileSystemOf; on Windows each file's own flush), then each is renamed into place, and at
+// Finish each folder renamed into is flushed once. So a kill or a power loss leaves every file old or
+// new. A batch holds its files open until they are committed: Full says when to commit before adding
+// more (FilesOpenAtOnce).
+class CStagedBatch {
+public:
+    CStagedBatch();
+    ~CStagedBatch();
+    CStagedBatch(const CStagedBatch&) = delete;
+    CStagedBatch& operator=(const CStagedBatch&) = delete;
+
+    // A file written and not committed; done is told its outcome at the commit: an empty string when the
+    // file is in place, else why not (the file is discarded then). done must not throw.
+    using Outcome = std::function<void(const std::string& failure)>;
+    void Add(std::unique_ptr<CStagedFile> file, Outcome done);
+    bool Full() const { return m_files.size() >= m_capacity; }
+    // Commits the files held now.
+    void Commit();
+    // A folder to flush at Finish beside those renamed into (the folder holding a new folder).
+    void SyncAtFinish(const std::string& folder);
+    // Commits the files held, then flushes every folder once.
+    void Finish();
+
+private:
+    struct CHeld {
+        std::unique_ptr<CStagedFile> file;
+        Outcome done;
+    };
+    std::vector<CHeld> m_files;
+    std::vector<std::string> m_folders;
+    std::size_t m_capacity;
 };
 
 // Which file a copy could not open.

@@ -554,27 +554,66 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
         return;
     }
     plan.applied = true;
+    // Every file of the run is staged first and committed in batches (CStagedBatch): one flush to the
+    // disk for all of them, not one per file. A brand folder made for the run stays only when a model of
+    // it was written.
+    std::string templateBytes;
+    try {
+        templateBytes = ReadFileBytes(templatePath);
+    } catch (const CFileError& error) {
+        for (CImportRow& row : plan.rows) {
+            if (Writes(row)) {
+                row.failure = error.what();
+            }
+        }
+        return;
+    }
+    std::unordered_map<std::string, std::unique_ptr<CBrandFolderForSave>> folders;
+    CStagedBatch batch;
     for (CImportRow& row : plan.rows) {
         if (!Writes(row)) {
             continue;
         }
-        CBrandFolderForSave folder(row.brandFolder);
+        std::unique_ptr<CBrandFolderForSave>& folder = folders[row.brandFolder];
+        if (!folder) {
+            folder = std::make_unique<CBrandFolderForSave>(row.brandFolder);
+            if (folder->Created()) {
+                batch.SyncAtFinish(FolderOf(row.brandFolder));
+            } else {
+                RemoveStagingLeftovers(row.brandFolder);
+            }
+        }
         try {
             // A replaced model keeps its own lines, as 修改 keeps them.
-            const CSaveResult saved =
-                row.action == ImportAction::Replace
-                    ? SaveEditedModelFile(row.modelPath, row.modelPath, row.model, row.values)
-                    : SaveNewModelFile(templatePath, row.modelPath, row.model, row.values);
-            if (saved.failure == SaveFailure::None) {
-                folder.Keep();
-                row.written = true;
+            std::unique_ptr<CStagedFile> staged;
+            CSaveResult saved;
+            if (row.action == ImportAction::Replace) {
+                saved = StageEditedModelFile(row.modelPath, row.modelPath, row.model, row.values, staged,
+                                             CStagedFile::Leftovers::Leave);
             } else {
-                row.failure = saved.description;
+                staged = std::make_unique<CStagedFile>(row.modelPath, CStagedFile::Leftovers::Leave);
+                saved = StageNewModelFileFromBytes(templateBytes, *staged, row.model, row.values);
             }
+            if (saved.failure != SaveFailure::None) {
+                row.failure = saved.description;
+                continue;
+            }
+            CBrandFolderForSave* brandFolder = folder.get();
+            batch.Add(std::move(staged), [&row, brandFolder](const std::string& failure) {
+                row.failure = failure;
+                row.written = failure.empty();
+                if (row.written) {
+                    brandFolder->Keep();
+                }
+            });
         } catch (const CFileError& error) {
             row.failure = error.what();
         }
+        if (batch.Full()) {
+            batch.Commit();
+        }
     }
+    batch.Finish();
 }
 
 void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,

@@ -7,9 +7,8 @@
 
 #include <filesystem>
 
-CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string& modelPath,
-                             const std::string& shownModel, const CModelValues& values) {
-    CStagedFile staged(modelPath);
+CSaveResult StageNewModelFile(const std::string& templatePath, CStagedFile& staged,
+                              const std::string& shownModel, const CModelValues& values) {
     CSaveResult result;
     switch (CopyIntoStagedFile(templatePath, staged, result.description)) {
     case CopyFailure::None:
@@ -32,8 +31,38 @@ CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string&
         !problem.empty()) {
         return {SaveFailure::BadModel, problem};
     }
-    staged.Commit();
     return {};
+}
+
+CSaveResult StageNewModelFileFromBytes(const std::string& templateBytes, CStagedFile& staged,
+                                       const std::string& shownModel, const CModelValues& values) {
+    if (std::string problem = CheckTemplate(templateBytes); !problem.empty()) {
+        return {SaveFailure::BadTemplate, problem};
+    }
+    try {
+        staged.Create();
+    } catch (const CFileError& e) {
+        return {SaveFailure::CreateModel, e.what()};
+    }
+    const std::string bytes = FillTemplate(templateBytes, values);
+    staged.Write(bytes.data(), bytes.size());
+    // The file as written must load as what was asked for.
+    CCheckedModel checked;
+    if (std::string problem = CheckModel(shownModel, ReadModelText(staged.ReadAll()), checked);
+        !problem.empty()) {
+        return {SaveFailure::BadModel, problem};
+    }
+    return {};
+}
+
+CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string& modelPath,
+                             const std::string& shownModel, const CModelValues& values) {
+    CStagedFile staged(modelPath);
+    CSaveResult result = StageNewModelFile(templatePath, staged, shownModel, values);
+    if (result.failure == SaveFailure::None) {
+        staged.Commit();
+    }
+    return result;
 }
 
 CBrandFolderForSave::CBrandFolderForSave(std::string path) : m_strPath(std::move(path)) {
@@ -71,8 +100,10 @@ std::string OtherNamesProblem(const std::string& path) {
                         {ShownPath(path)});
 }
 
-CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
-                                const std::string& shownModel, const CModelValues& values) {
+CSaveResult StageEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                 const std::string& shownModel, const CModelValues& values,
+                                 std::unique_ptr<CStagedFile>& staged, CStagedFile::Leftovers leftovers) {
+    staged.reset();
     const std::string bytes = ReplaceModelValues(ReadFileBytes(openedPath), values);
     const std::string target = EditTarget(modelPath);
     if (std::string problem = OtherNamesProblem(target); !problem.empty()) {
@@ -80,18 +111,28 @@ CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string
     }
     std::error_code ec;
     const std::filesystem::file_status replaced = std::filesystem::status(NativePath(target), ec);
-    CStagedFile staged(target);
-    staged.Create();
-    staged.Write(bytes.data(), bytes.size());
+    auto file = std::make_unique<CStagedFile>(target, leftovers);
+    file->Create();
+    file->Write(bytes.data(), bytes.size());
     if (std::filesystem::is_regular_file(replaced)) {
         // The replaced file's mode (0444, 0600 …), not the one a new file gets.
-        std::filesystem::permissions(NativePath(staged.StagingPath()), replaced.permissions(), ec);
+        file->SetMode(replaced.permissions());
     }
     CCheckedModel checked;
-    if (std::string problem = CheckModel(shownModel, ReadModelText(staged.ReadAll()), checked);
+    if (std::string problem = CheckModel(shownModel, ReadModelText(file->ReadAll()), checked);
         !problem.empty()) {
         return {SaveFailure::BadModel, problem};
     }
-    staged.Commit();
+    staged = std::move(file);
     return {};
+}
+
+CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                const std::string& shownModel, const CModelValues& values) {
+    std::unique_ptr<CStagedFile> staged;
+    CSaveResult result = StageEditedModelFile(openedPath, modelPath, shownModel, values, staged);
+    if (staged) {
+        staged->Commit();
+    }
+    return result;
 }

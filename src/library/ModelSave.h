@@ -4,8 +4,10 @@
 // C++17; descriptions are UTF-8 text fit for the user.
 #pragma once
 
+#include "LibraryFiles.h"
 #include "ModelFile.h"
 
+#include <memory>
 #include <string>
 
 // Where saving a new model file stopped.
@@ -29,6 +31,14 @@ struct CSaveResult {
 // fails once both files are open throws CFileError.
 CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string& modelPath,
                              const std::string& shownModel, const CModelValues& values);
+
+// SaveNewModelFile up to the commit: staged (whose destination is the model file) holds the checked file,
+// written and not yet in place; the caller commits it (alone or with others, CStagedBatch).
+CSaveResult StageNewModelFile(const std::string& templatePath, CStagedFile& staged,
+                              const std::string& shownModel, const CModelValues& values);
+// The same from the template's bytes, read once for many saves (an import).
+CSaveResult StageNewModelFileFromBytes(const std::string& templateBytes, CStagedFile& staged,
+                                       const std::string& shownModel, const CModelValues& values);
 
 // The brand folder of a model about to be saved: created when it is missing. A folder created here goes
 // again (when it is still empty) unless Keep() says the model is in place.
@@ -65,3 +75,9 @@ std::string OtherNamesProblem(const std::string& path);
 // written then); a file that cannot be read or written throws CFileError.
 CSaveResult SaveEditedModelFile(const std::string& openedPath, const std::string& modelPath,
                                 const std::string& shownModel, const CModelValues& values);
+// SaveEditedModelFile up to the commit: staged is made and holds the checked file, written and not yet in
+// place (nullptr when nothing was written); the caller commits it (alone or with others, CStagedBatch).
+CSaveResult StageEditedModelFile(const std::string& openedPath, const std::string& modelPath,
+                                 const std::string& shownModel, const CModelValues& values,
+                                 std::unique_ptr<CStagedFile>& staged,
+                                 CStagedFile::Leftovers leftovers = CStagedFile::Leftovers::Remove);

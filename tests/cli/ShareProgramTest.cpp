@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -304,6 +306,66 @@ TEST_F(ShareProgram, RefusalsWriteNothingAndExitWithTwo) {
     const CRun noLibrary = RunQarvex({"import", "in.csv"});
     EXPECT_EQ(noLibrary.m_nExit, 2);
     EXPECT_TRUE(Contains(noLibrary.m_strErr, "当前文件夹中没有代码库 232Code")) << noLibrary.m_strErr;
+}
+
+// An import killed at any moment leaves every model old or new: the files are renamed into place whole.
+// The kills come at spread-out times of a real process; whatever the moment, the verdict is the same.
+TEST_F(ShareProgram, ImportKilledAtAnyMomentLeavesEveryModelOldOrNew) {
+    const std::string oldBytes = "BaudRate=9600\r\nParity=0\r\nOpen=AA\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+    const std::string newBytes = "BaudRate=19200\r\nParity=2\r\nOpen=BB\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+    std::string csv = kHeader;
+    std::map<std::string, bool> models; // the model file, and whether the library had it before
+    for (int i = 0; i < 400; ++i) {
+        const bool existing = i % 2 == 0;
+        const std::string brand = (existing ? "Old" : "New") + std::to_string(i / 100);
+        const std::string model = "M" + std::to_string(i);
+        if (existing) {
+            Add(brand, model, {"9600", "NONE", "AA", "", "", ""});
+        }
+        models["232Code/" + brand + "/" + model + ".ini"] = existing;
+        csv += brand + "," + model + ",19200,EVEN,BB,,,\r\n";
+    }
+    m_folder.Write("in.csv", csv);
+    const auto checkEveryModel = [&](const std::string& when, bool done) {
+        std::map<std::string, std::string> library = Library();
+        for (const auto& [path, existing] : models) {
+            const auto found = library.find(path);
+            if (found == library.end()) {
+                EXPECT_TRUE(!existing && !done) << when << ": " << path << " is gone";
+                continue;
+            }
+            const bool whole = found->second == newBytes || (existing && !done && found->second == oldBytes);
+            EXPECT_TRUE(whole) << when << ": " << path << " holds " << found->second;
+            library.erase(found);
+        }
+        // What else is there: brand folders, and the hidden staging files of a killed process.
+        for (const auto& [path, bytes] : library) {
+            EXPECT_TRUE(bytes == "/" || IsStagingName(fs::path(path).filename().string()))
+                << when << ": " << path;
+        }
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Each kill starts from the library as it was.
+    const fs::path library = m_folder.Path() / "232Code";
+    const fs::path before = m_folder.Path() / "before";
+    fs::copy(library, before, fs::copy_options::recursive);
+    for (int delayMs : {0, 20, 40, 50, 60, 70, 80, 90, 100, 120, 150, 250}) {
+        fs::remove_all(library);
+        fs::copy(before, library, fs::copy_options::recursive);
+        QProcess qarvex;
+        qarvex.setProcessEnvironment(env);
+        qarvex.start(QStringLiteral(QARVEX_BINARY), {"import", "in.csv", "--replace"});
+        ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        qarvex.kill();
+        ASSERT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs));
+        checkEveryModel("killed after " + std::to_string(delayMs) + " ms", false);
+    }
+    const CRun run = RunQarvex({"import", "in.csv", "--replace"});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    checkEveryModel("after a whole run", true);
 }
 
 } // namespace

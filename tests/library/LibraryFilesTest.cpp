@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 
 #ifdef _WIN32
@@ -16,6 +19,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -67,6 +72,12 @@ const NameCase kNameCases[] = {
     {"model_ending_in_ini", NameField::Model, "A.ini", "“.ini”"},
     // U+0085 in UTF-8, the names' encoding inside the program on every system.
     {"c1_control", NameField::Model, "a\xC2\x85", "控制字符"},
+    // A model file is written under its staging name first: 28 more than the file name, which has ".ini".
+    {"model_whose_staging_name_fits", NameField::Model, std::string(223, 'm'), nullptr},
+    {"model_whose_staging_name_is_too_long", NameField::Model, std::string(224, 'm'), "太长"},
+    {"model_of_a_file_name_that_would_fit", NameField::Model, std::string(250, 'm'), "太长"},
+    {"longest_brand", NameField::Brand, std::string(255, 'b'), nullptr},
+    {"brand_too_long", NameField::Brand, std::string(256, 'b'), "太长"},
 #ifdef _WIN32
     {"windows_colon", NameField::Brand, "C:", "“:”"},
     {"windows_trailing_dot", NameField::Model, "A.", "结尾"},
@@ -78,7 +89,26 @@ const NameCase kNameCases[] = {
     {"windows_device_name_with_superscript", NameField::Model, "LPT¹", "设备名"},
     {"com_ten_is_no_device", NameField::Model, "COM10", nullptr},
     {"device_name_inside_a_name", NameField::Brand, "NUL-Projector", nullptr},
+    {"chinese_model_counted_in_characters", NameField::Model,
+     [] {
+         std::string name;
+         for (int i = 0; i < 223; ++i) {
+             name += "型";
+         }
+         return name;
+     }(),
+     nullptr},
 #else
+    // A Chinese character is three bytes of UTF-8: 74 of them fit, 75 do not.
+    {"chinese_model_counted_in_bytes", NameField::Model,
+     [] {
+         std::string name;
+         for (int i = 0; i < 75; ++i) {
+             name += "型";
+         }
+         return name;
+     }(),
+     "最多可以有 223 个字节"},
     {"device_names_are_names_on_linux", NameField::Model, "COM1", nullptr},
     {"model_holding_ini_in_capitals", NameField::Model, "A.INI.bak", nullptr},
 #endif
@@ -220,23 +250,157 @@ TEST_F(LibraryFiles, UncommittedStagingLeavesNothingBehind) {
     EXPECT_EQ(Read("B/M.ini"), "old");
 }
 
-TEST_F(LibraryFiles, SaveRemovesTheLeftoversOfItsOwnEarlierSavesOnly) {
-    for (const char* name : {".M.ini.saving", ".M.ini.saving-1", ".M.ini.saving-17", ".Other.ini.saving",
-                             ".MM.ini.saving", ".M.ini.saving-", ".M.ini.saving.bak", "M.ini.saving"}) {
-        Write(std::string("B/") + name, "left from a crash");
+// A staging name of a process that cannot be running: beyond every system's largest process id.
+const char kDeadProcess[] = "4000000000";
+
+std::string OwnProcess() {
+    return std::to_string(CurrentProcessId());
+}
+
+TEST_F(LibraryFiles, SaveRemovesTheLeftoversOfItsFileOnlyAndNeverAStagingFileBeingWritten) {
+    const std::string dead = std::string(".M.ini.saving-") + kDeadProcess + "-0000abcd";
+    const std::string live = ".M.ini.saving-" + OwnProcess() + "-1234abcd";
+    const std::string stale = ".M.ini.saving-" + OwnProcess() + "-5678abcd";
+    for (const std::string& name :
+         {std::string(".M.ini.saving"), std::string(".M.ini.saving-1"), std::string(".M.ini.saving-17"), dead,
+          live, stale, std::string(".Other.ini.saving"), std::string(".MM.ini.saving"),
+          std::string(".M.ini.saving-"), std::string(".M.ini.saving.bak"), std::string("M.ini.saving")}) {
+        Write("B/" + name, "left from a crash");
     }
+    fs::last_write_time(m_root / "B" / stale, fs::file_time_type::clock::now() -
+                                                  std::chrono::seconds(kStagingLeftoverSeconds + 60));
     Write("B/.M.ini.saving-2/inside", "a folder is no leftover");
     CStagedFile staged(Path("B/M.ini"));
     staged.Create();
-    EXPECT_EQ(staged.StagingPath(), Path("B/.M.ini.saving"));
+    const std::string name = fs::path(staged.StagingPath()).filename().string();
+    EXPECT_TRUE(IsStagingNameOf(name, "M.ini")) << name;
+    EXPECT_EQ(StagingProcess(name), CurrentProcessId()) << name;
     staged.Write("x", 1);
     staged.Commit();
     EXPECT_EQ(Read("B/M.ini"), "x");
-    EXPECT_EQ(Entries("B"),
-              (std::vector<std::string>{".M.ini.saving-", ".M.ini.saving-2", ".M.ini.saving-2/inside",
-                                        ".M.ini.saving.bak", ".MM.ini.saving", ".Other.ini.saving", "M.ini",
-                                        "M.ini.saving"}));
+    EXPECT_EQ(Read("B/" + live), "left from a crash");
+    std::vector<std::string> expected = {live,
+                                         ".M.ini.saving-",
+                                         ".M.ini.saving-2",
+                                         ".M.ini.saving-2/inside",
+                                         ".M.ini.saving.bak",
+                                         ".MM.ini.saving",
+                                         ".Other.ini.saving",
+                                         "M.ini",
+                                         "M.ini.saving"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries("B"), expected);
 }
+
+TEST_F(LibraryFiles, EveryStagingFileHasANameOfItsOwn) {
+    std::set<std::string> names;
+    std::vector<std::unique_ptr<CStagedFile>> files;
+    for (int i = 0; i < 50; ++i) {
+        files.push_back(std::make_unique<CStagedFile>(Path("M.ini")));
+        files.back()->Create();
+        names.insert(files.back()->StagingPath());
+    }
+    EXPECT_EQ(names.size(), 50u);
+}
+
+// Two saves of one file at once, as two copies of the tool make them: each writes, reads back and rewrites
+// its own staging file, and each commit puts its own bytes in place.
+TEST_F(LibraryFiles, TwoSavesOfOneFileAtOnceEachCommitTheirOwnBytes) {
+    fs::create_directories(m_root / "B");
+    CStagedFile first(Path("B/M.ini"));
+    first.Create();
+    first.Write("first", 5);
+    CStagedFile second(Path("B/M.ini"));
+    second.Create();
+    second.Write("second", 6);
+    first.Rewrite("first again");
+    EXPECT_EQ(first.ReadAll(), "first again");
+    EXPECT_EQ(second.ReadAll(), "second");
+    first.Commit();
+    EXPECT_EQ(Read("B/M.ini"), "first again");
+    second.Rewrite("2");
+    second.Commit();
+    EXPECT_EQ(Read("B/M.ini"), "2");
+    EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
+}
+
+#ifdef _WIN32
+// A leading dot hides nothing on Windows: the staging file is hidden by its attribute, and the file put in
+// place is not.
+TEST_F(LibraryFiles, StagingFileIsHiddenAndTheFileInPlaceIsNot) {
+    CStagedFile staged(Path("M.ini"));
+    staged.Create();
+    const auto hidden = [](const std::string& path) {
+        const DWORD attributes = GetFileAttributesW(NativePath(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    };
+    EXPECT_TRUE(hidden(staged.StagingPath()));
+    staged.Write("x", 1);
+    staged.Commit();
+    EXPECT_FALSE(hidden(Path("M.ini")));
+    EXPECT_EQ(Read("M.ini"), "x");
+}
+#endif
+
+TEST_F(LibraryFiles, RewriteShortensTheFile) {
+    CStagedFile staged(Path("M.ini"));
+    staged.Create();
+    staged.Write("a long first content", 20);
+    staged.Rewrite("short");
+    EXPECT_EQ(staged.ReadAll(), "short");
+    staged.Write("+", 1);
+    staged.Commit();
+    EXPECT_EQ(Read("M.ini"), "short+");
+}
+
+#ifndef _WIN32
+// Two processes save one file in a loop: every commit they report succeeded, and the file each finds
+// right after its own commit is a whole content, its own last one or one of the other's.
+TEST_F(LibraryFiles, TwoProcessesSavingOneFileInALoopEachFindWhatTheyCommitted) {
+    fs::create_directories(m_root / "B");
+    const std::string path = Path("B/M.ini");
+    constexpr int kSaves = 400;
+    const auto saveInALoop = [&path](char who) {
+        int wrong = 0;
+        for (int i = 0; i < kSaves; ++i) {
+            const std::string content =
+                std::string(1, who) + ":" + std::to_string(i) + ":" + std::string(100, who);
+            try {
+                CStagedFile staged(path);
+                staged.Create();
+                staged.Write(content.data(), content.size() / 2);
+                staged.Rewrite(content);
+                staged.Commit();
+            } catch (const CFileError&) {
+                ++wrong;
+                continue;
+            }
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream s;
+            s << in.rdbuf();
+            const std::string found = s.str();
+            const bool whole = found.size() >= 102 &&
+                               found.compare(found.size() - 100, 100, std::string(100, found[0])) == 0;
+            if (!whole || (found[0] == who && found != content)) {
+                ++wrong;
+            }
+        }
+        return wrong;
+    };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::_exit(std::min(saveInALoop('b'), 100));
+    }
+    const int wrongHere = saveInALoop('a');
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(wrongHere, 0);
+    EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
+}
+#endif
 
 void RemoveNothing(const fs::path&, std::error_code& ec) {
     ec = std::make_error_code(std::errc::permission_denied);
@@ -249,7 +413,6 @@ TEST_F(LibraryFiles, LeftoverThatCannotBeRemovedDoesNotBlockANewSave) {
     SetFileOps(&ops);
     CStagedFile staged(Path("B/M.ini"));
     staged.Create();
-    EXPECT_EQ(staged.StagingPath(), Path("B/.M.ini.saving-1"));
     staged.Write("x", 1);
     staged.Commit();
     EXPECT_EQ(Read("B/M.ini"), "x");
@@ -267,8 +430,26 @@ void SyncNoting(std::FILE* file, std::error_code& ec) {
 }
 
 void RenameNoting(const fs::path& from, const fs::path& to, std::error_code& ec) {
-    g_fileCalls.push_back("rename " + from.filename().string() + " to " + to.filename().string());
+    const std::string staging = from.filename().string();
+    const std::string name = to.filename().string();
+    g_fileCalls.push_back("rename " + (IsStagingNameOf(staging, name) ? "its staging file" : staging) +
+                          " to " + to.parent_path().filename().string() + "/" + name);
     RealFileOps().rename(from, to, ec);
+}
+
+bool SyncFileSystemNoting(std::FILE* file, std::error_code& ec) {
+    g_fileCalls.push_back("sync file system");
+    return RealFileOps().syncFileSystem(file, ec);
+}
+
+void SyncFolderNoting(const fs::path& folder, std::error_code& ec) {
+    g_fileCalls.push_back("sync folder " + folder.filename().string());
+    RealFileOps().syncFolder(folder, ec);
+}
+
+bool SyncFileSystemFailing(std::FILE*, std::error_code& ec) {
+    ec = std::make_error_code(std::errc::io_error);
+    return true;
 }
 
 void SyncFailing(std::FILE*, std::error_code& ec) {
@@ -290,13 +471,122 @@ TEST_F(LibraryFiles, CommitSyncsTheWrittenBytesToDiskBeforeTheRename) {
     ops.syncToDisk = &SyncNoting;
     ops.rename = &RenameNoting;
     SetFileOps(&ops);
-    CStagedFile staged(Path("M.ini"));
+    ops.syncFolder = &SyncFolderNoting;
+    SetFileOps(&ops);
+    fs::create_directories(m_root / "B");
+    CStagedFile staged(Path("B/M.ini"));
     staged.Create();
     staged.Write("x", 1);
     EXPECT_TRUE(g_fileCalls.empty());
     staged.Commit();
-    EXPECT_EQ(g_fileCalls, (std::vector<std::string>{"sync", "rename .M.ini.saving to M.ini"}));
-    EXPECT_EQ(Read("M.ini"), "x");
+    EXPECT_EQ(g_fileCalls,
+              (std::vector<std::string>{"sync", "rename its staging file to B/M.ini", "sync folder B"}));
+    EXPECT_EQ(Read("B/M.ini"), "x");
+}
+
+// ---- Many files committed together ----
+
+struct BatchFile {
+    std::string path;
+    std::string bytes;
+    std::string failure = "(not told)";
+};
+
+// Stages every file of files with its bytes into batch.
+void Stage(CStagedBatch& batch, std::vector<BatchFile>& files) {
+    for (BatchFile& file : files) {
+        auto staged = std::make_unique<CStagedFile>(file.path);
+        staged->Create();
+        staged->Write(file.bytes.data(), file.bytes.size());
+        batch.Add(std::move(staged), [&file](const std::string& failure) { file.failure = failure; });
+    }
+}
+
+TEST_F(LibraryFiles, BatchFlushesAllDataOnceThenRenamesThenFlushesEachFolderOnce) {
+    fs::create_directories(m_root / "A");
+    fs::create_directories(m_root / "B");
+    Write("A/2.ini", "old");
+    g_fileCalls.clear();
+    CFileOps ops;
+    ops.syncToDisk = &SyncNoting;
+    ops.syncFileSystem = &SyncFileSystemNoting;
+    ops.rename = &RenameNoting;
+    ops.syncFolder = &SyncFolderNoting;
+    SetFileOps(&ops);
+    std::vector<BatchFile> files = {{Path("A/1.ini"), "1"}, {Path("A/2.ini"), "2"}, {Path("B/3.ini"), "3"}};
+    CStagedBatch batch;
+    Stage(batch, files);
+    EXPECT_TRUE(g_fileCalls.empty());
+    EXPECT_EQ(Read("A/2.ini"), "old");
+    batch.Commit();
+    for (const BatchFile& file : files) {
+        EXPECT_EQ(file.failure, "") << file.path;
+    }
+    batch.Finish();
+#ifdef _WIN32
+    // No flush of a whole file system there: each file is flushed right before its rename.
+    const std::vector<std::string> expected = {"sync file system",
+                                               "sync",
+                                               "rename its staging file to A/1.ini",
+                                               "sync",
+                                               "rename its staging file to A/2.ini",
+                                               "sync",
+                                               "rename its staging file to B/3.ini",
+                                               "sync folder A",
+                                               "sync folder B"};
+#else
+    const std::vector<std::string> expected = {"sync file system",
+                                               "rename its staging file to A/1.ini",
+                                               "rename its staging file to A/2.ini",
+                                               "rename its staging file to B/3.ini",
+                                               "sync folder A",
+                                               "sync folder B"};
+#endif
+    EXPECT_EQ(g_fileCalls, expected);
+    EXPECT_EQ(Entries("A"), (std::vector<std::string>{"1.ini", "2.ini"}));
+    EXPECT_EQ(Read("A/2.ini"), "2");
+    EXPECT_EQ(Read("B/3.ini"), "3");
+}
+
+TEST_F(LibraryFiles, BatchWhoseFlushFailsPutsNothingInPlace) {
+    fs::create_directories(m_root / "A");
+    Write("A/2.ini", "old");
+    CFileOps ops;
+    ops.syncFileSystem = &SyncFileSystemFailing;
+    SetFileOps(&ops);
+    std::vector<BatchFile> files = {{Path("A/1.ini"), "1"}, {Path("A/2.ini"), "2"}};
+    CStagedBatch batch;
+    Stage(batch, files);
+    batch.Finish();
+    for (const BatchFile& file : files) {
+        EXPECT_TRUE(Contains(file.failure, "输入/输出错误")) << file.failure;
+    }
+    EXPECT_EQ(Entries("A"), (std::vector<std::string>{"2.ini"}));
+    EXPECT_EQ(Read("A/2.ini"), "old");
+}
+
+// Fails the rename into the file named 2.ini only.
+void RenameFailingForTwo(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    if (to.filename() == "2.ini") {
+        ec = std::make_error_code(std::errc::permission_denied);
+        return;
+    }
+    RealFileOps().rename(from, to, ec);
+}
+
+TEST_F(LibraryFiles, BatchFileThatCannotBeRenamedFailsAloneAndLeavesNoStagingFile) {
+    fs::create_directories(m_root / "A");
+    CFileOps ops;
+    ops.rename = &RenameFailingForTwo;
+    SetFileOps(&ops);
+    std::vector<BatchFile> files = {{Path("A/1.ini"), "1"}, {Path("A/2.ini"), "2"}, {Path("A/3.ini"), "3"}};
+    CStagedBatch batch;
+    Stage(batch, files);
+    batch.Finish();
+    EXPECT_EQ(files[0].failure, "");
+    EXPECT_TRUE(Contains(files[1].failure, "权限")) << files[1].failure;
+    EXPECT_EQ(files[2].failure, "");
+    EXPECT_EQ(Entries("A"), (std::vector<std::string>{"1.ini", "3.ini"}));
 }
 
 struct CommitFailureCase {
@@ -515,6 +805,38 @@ TEST_F(LibraryFiles, TemplateOverTheLimitIsRefusedWithoutLeavingAFile) {
     }
     EXPECT_EQ(Entries("B"), (std::vector<std::string>{"M.ini"}));
     EXPECT_EQ(Read("B/M.ini"), "old");
+}
+
+// A file of exactly the limit is taken, one byte more is not: at a block's end and inside one.
+TEST_F(LibraryFiles, FileOfExactlyTheLimitIsTakenAndOneByteMoreIsNot) {
+    for (const std::size_t limit : {std::size_t{4096}, std::size_t{5000}}) {
+        for (const std::size_t size : {limit, limit + 1}) {
+            const std::string label = std::to_string(size) + " bytes, limit " + std::to_string(limit);
+            Write("source.ini", std::string(size, 'x'));
+            bool read = true;
+            try {
+                EXPECT_EQ(ReadFileBytes(Path("source.ini"), limit).size(), size) << label;
+            } catch (const CFileError& e) {
+                read = false;
+                EXPECT_TRUE(Contains(e.what(), "太大")) << label << ": " << e.what();
+            }
+            EXPECT_EQ(read, size == limit) << label;
+            CStagedFile staged(Path("copy.ini"));
+            std::string description;
+            bool copied = true;
+            try {
+                EXPECT_EQ(CopyIntoStagedFile(Path("source.ini"), staged, description, limit),
+                          CopyFailure::None);
+            } catch (const CFileError& e) {
+                copied = false;
+                EXPECT_TRUE(Contains(e.what(), "太大")) << label << ": " << e.what();
+            }
+            EXPECT_EQ(copied, size == limit) << label;
+            if (copied) {
+                EXPECT_EQ(staged.ReadAll().size(), size) << label;
+            }
+        }
+    }
 }
 
 // Files of this process may grow to limit bytes; a write beyond fails as on a full disk (EFBIG). Linux

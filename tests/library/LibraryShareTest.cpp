@@ -17,6 +17,12 @@
 #include <sys/stat.h>
 #endif
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -406,6 +412,7 @@ const BadRowCase kBadRows[] = {
     {"brand_with_slash", {"../Config", "EB", "9600", "0", "", "", "", ""}, "品牌名称不能包含“/”"},
     {"model_with_ini", {"Epson", "EB.ini", "9600", "0", "", "", "", ""}, "型号名称不能包含“.ini”"},
     {"hidden_brand", {".git", "EB", "9600", "0", "", "", "", ""}, "不能以“.”开头"},
+    {"model_too_long", {"Epson", std::string(224, 'M'), "9600", "0", "", "", "", ""}, "型号名称太长"},
     {"duplicate_of_the_row_before", kGoodRow, "同一型号在文件中出现了不止一次（另见第 2 行）"},
 };
 
@@ -606,7 +613,8 @@ TEST_F(Share, AFailedWriteIsToldAndAFolderMadeForItGoesAgain) {
     fs::remove(Native("template.ini"));
     ApplyImport(plan, Path("template.ini"));
     EXPECT_EQ(plan.Failures(), 1u);
-    EXPECT_TRUE(Contains(Actions(plan)[0], "新增；写入失败：没有找到")) << Actions(plan)[0];
+    EXPECT_TRUE(Contains(Actions(plan)[0], "新增；写入失败：打开文件：")) << Actions(plan)[0];
+    EXPECT_TRUE(Contains(Actions(plan)[0], "template.ini 失败：文件不存在")) << Actions(plan)[0];
     EXPECT_TRUE(Tree("b/232Code").empty());
     EXPECT_TRUE(Contains(ImportReport(plan, {}).back(), "已写入 0 个型号文件。有 1 个型号写入失败。"));
 }
@@ -655,5 +663,46 @@ TEST_F(Share, ImportRefusesNamesThatOnlyLookLikeTheLibrarysOwn) {
     EXPECT_TRUE(Contains(actions[2], "与已有的“Caf\xC3\xA9”看起来一样")) << actions[2];
     EXPECT_EQ(actions[3], "第 5 行 品牌“Epson”型号“EB-X41”：与现有相同");
 }
+
+TEST_F(Share, AFailedWriteKeepsABrandFolderItDidNotMake) {
+    fs::create_directories(Native("b/232Code/Epson"));
+    CImportPlan plan = Plan(Csv({kGoodRow}));
+    ASSERT_TRUE(plan.MayApply());
+    fs::remove(Native("template.ini"));
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(plan.Failures(), 1u);
+    EXPECT_EQ(Tree("b/232Code"), (std::map<std::string, std::string>{{"Epson/", ""}}));
+}
+
+#ifndef _WIN32
+// The staged files of a run stay open until their batch is committed: a run of more models than the
+// process may hold files open is committed in several batches, and every model is written.
+TEST_F(Share, ARunOfMoreModelsThanOpenFilesIsWrittenWhole) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 200; ++i) {
+        rows.push_back({"Epson", "EB-" + std::to_string(i), "9600", "NONE", "AA", "", "", ""});
+    }
+    CImportPlan plan = Plan(Csv(rows));
+    ASSERT_TRUE(plan.MayApply());
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // 64 descriptors: at most 32 staged files at once.
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ApplyImport(plan, Path("template.ini"));
+        std::size_t written = 0;
+        for (const CImportRow& row : plan.rows) {
+            written += row.written ? 1 : 0;
+        }
+        ::_exit(written == rows.size() && plan.Failures() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Tree("b/232Code").size(), 201u);
+}
+#endif
 
 } // namespace

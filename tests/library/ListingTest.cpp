@@ -91,6 +91,30 @@ TEST(StagingNames, BelongToTheFileTheyAreNamedAfter) {
     }
 }
 
+// A staging name carries the process that writes it, and a random part: eight lower-case hex digits.
+TEST(StagingNames, NameTheProcessThatWritesThem) {
+    EXPECT_EQ(StagingName("M.ini", 4242, 0xBEEFu), ".M.ini.saving-4242-0000beef");
+    const std::pair<const char*, unsigned long> names[] = {
+        {".M.ini.saving-4242-0000beef", 4242},
+        {".M.ini.saving-4294967295-ffffffff", 4294967295ul},
+        {".M.ini.saving", 0},
+        {".M.ini.saving-17", 0},
+        // Not the form: the process is left out, the name is then read as an earlier form or none.
+        {".M.ini.saving-4242-0000BEEF", 0},
+        {".M.ini.saving-4242-beef", 0},
+        {".M.ini.saving-99999999999-0000beef", 0},
+        {"M.ini.saving-4242-0000beef", 0},
+    };
+    for (const auto& [name, pid] : names) {
+        EXPECT_EQ(StagingProcess(name), pid) << name;
+    }
+    EXPECT_TRUE(IsStagingNameOf(".M.ini.saving-4242-0000beef", "M.ini"));
+    EXPECT_FALSE(IsStagingNameOf(".M.ini.saving-4242-0000beef", "ini.saving-4242"));
+    EXPECT_FALSE(IsStagingName(".M.ini.saving-4242-0000BEEF"));
+    // The longest a staging name grows beyond its file's name.
+    EXPECT_EQ(StagingName("M.ini", 4294967295ul, 0xFFFFFFFFu).size(), std::string("M.ini").size() + 28);
+}
+
 TEST_F(Listing, MissingFolderGivesAnEmptyList) {
     std::vector<std::string> names{"stale"};
     ListBrandFolders((m_root / "nothing").string(), names);

@@ -266,6 +266,8 @@ const RefusalCase kRefusalCases[] = {
     {"model_tab", With(kGood, &CTyped::model, "a\tb"), IDC_ADD_MODEL, "型号名称不能包含控制字符"},
     {"hidden_brand", With(kGood, &CTyped::brand, ".x"), IDC_ADD_BRAND, "品牌名称不能以“.”开头"},
     {"model_with_ini", With(kGood, &CTyped::model, "A.ini"), IDC_ADD_MODEL, "型号名称不能包含“.ini”"},
+    // Its file is written under a longer staging name first, which must still be a file name.
+    {"model_too_long", With(kGood, &CTyped::model, QString(224, 'M')), IDC_ADD_MODEL, "型号名称太长"},
     // What a download would refuse is never saved.
     {"no_baud_rate_chosen", With(kGood, &CTyped::baud, ""), IDC_ADD_BAUD, "请选择波特率"},
     {"no_parity_chosen", With(kGood, &CTyped::parity, ""), IDC_ADD_PARITY, "请选择校验方式"},
