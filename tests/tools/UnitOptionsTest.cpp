@@ -49,6 +49,9 @@ TEST(UnitOptions, RefusesWhatCannotBeUsed) {
         {{"--projector", "--reply", "A=BB"}, "needs hex byte pairs, not 'A'"},
         {{"--projector", "--reply", "AA=XY"}, "needs hex byte pairs, not 'XY'"},
         {{"--projector", "--reply-chunks", "0"}, "at least 1, not '0'"},
+        {{"--family", "Sony"}, "--family needs --projector"},
+        {{"--projector", "--family", "Sonny"}, "--family needs one of Hitachi, NEC, Sony,"},
+        {{"--projector", "--family="}, "not ''"},
         {{"--projector", "--silent"}, "--silent answers downloads and cannot be used with --projector"},
         {{"--once", "--projector"}, "--once answers downloads"},
     };
@@ -82,6 +85,8 @@ TEST(UnitOptions, ReadsTheProjectorsReplies) {
     EXPECT_EQ(options.m_nChunkGapMs, 5);
     EXPECT_EQ(options.m_nReplyDelayMs, 300);
     EXPECT_EQ(options.m_strLink, "port");
+    EXPECT_EQ(options.m_strFamily, "");
+    EXPECT_EQ(ParseUnitOptions({"--projector", "--family=esc/vp21"}).m_strFamily, "ESC/VP21");
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -480,12 +482,68 @@ TEST(UnitProgram, EndsCleanlyOnASignal) {
     }
 }
 
+// The tool's side of the line set to a rate, 8 data bits, no parity (a pseudo-terminal holds no parity).
+void SetLineRate(const std::string& device, speed_t speed) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << device;
+    termios settings{};
+    ASSERT_EQ(tcgetattr(fd, &settings), 0);
+    cfsetispeed(&settings, speed);
+    cfsetospeed(&settings, speed);
+    EXPECT_EQ(tcsetattr(fd, TCSANOW, &settings), 0);
+    close(fd);
+}
+
+CBytes ReadBytes(CTestLine& line, std::size_t count) {
+    CBytes bytes;
+    while (bytes.size() < count) {
+        const int byte = line.ReadByte();
+        if (byte < 0) {
+            break;
+        }
+        bytes.push_back(std::uint8_t(byte));
+    }
+    return bytes;
+}
+
+// Sony's no-parity row (VPL-ES3/EX3) at its 38400 baud: the power-on block gets the ACK block.
+TEST(UnitProgram, PlaysASonyProjector) {
+    CUnitProcess unit({"--projector"});
+    SetLineRate(unit.Device(), B38400);
+    CTestLine line(unit.Device());
+    ASSERT_TRUE(line.IsOpen());
+    line.Write({0xA9, 0x17, 0x2E, 0x00, 0x00, 0x00, 0x3F, 0x9A});
+    EXPECT_EQ(ReadBytes(line, 8), (CBytes{0xA9, 0x00, 0x00, 0x03, 0x00, 0x00, 0x03, 0x9A}));
+    const std::vector<std::string> report = unit.ReadCommandReport();
+    for (const char* expected :
+         {"  line: 38400 baud, 8 data bits, parity none, 1 stop bit", "  heard: A9 17 2E 00 00 00 3F 9A",
+          "  family: Sony", "  answer: A9 00 00 03 00 00 03 9A"}) {
+        EXPECT_TRUE(HasLine(report, expected)) << expected << " in\n" << JoinLines(report);
+    }
+}
+
+// With --family only that family answers: Toshiba takes the STX...ETX frame Panasonic would echo, and
+// an ESC/VP21 command gets nothing.
+TEST(UnitProgram, PlaysOnlyTheFamilyChosen) {
+    CUnitProcess unit({"--projector", "--family", "toshiba"});
+    CTestLine line(unit.Device());
+    ASSERT_TRUE(line.IsOpen());
+    line.Write({0x02, 0x50, 0x4F, 0x4E, 0x03});
+    EXPECT_EQ(ReadBytes(line, 2), (CBytes{0x06, 0x0D}));
+    EXPECT_TRUE(HasLine(unit.ReadCommandReport(), "  family: Toshiba"));
+    line.Write({0x50, 0x57, 0x52, 0x20, 0x4F, 0x4E, 0x0D});
+    const std::vector<std::string> report = unit.ReadCommandReport();
+    EXPECT_TRUE(HasLine(report, "  family: unknown")) << JoinLines(report);
+    EXPECT_TRUE(HasLine(report, "  answer: (none)")) << JoinLines(report);
+    EXPECT_FALSE(line.HasPendingByte());
+}
+
 TEST(UnitProgram, CommandLine) {
     std::string help;
     EXPECT_EQ(RunUnitToExit({"--help"}, help), 0);
-    for (const char* option :
-         {"--link", "--once", "--nak-interval-ms", "--byte-timeout-ms", "--can-gap-ms", "--bursts",
-          "--silent", "--cancel-in-sync", "--c-first", "--cancel-at-block", "--nak-blocks", "--no-eot-ack"}) {
+    for (const char* option : {"--link", "--once", "--nak-interval-ms", "--byte-timeout-ms", "--can-gap-ms",
+                               "--bursts", "--silent", "--cancel-in-sync", "--c-first", "--cancel-at-block",
+                               "--nak-blocks", "--no-eot-ack", "--projector", "--reply", "--family"}) {
         EXPECT_NE(help.find(std::string("  ") + option), std::string::npos) << option;
     }
 

@@ -1,5 +1,7 @@
 #include "UnitOptions.h"
 
+#include "UnitProjector.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -157,6 +159,17 @@ CUnitOptions ParseUnitOptions(const std::vector<std::string>& args) {
         } else if (name == "--reply") {
             options.m_vecReplies.push_back(ParseReply(takeValue()));
             projectorOnly.push_back(name);
+        } else if (name == "--family") {
+            const std::string value = takeValue();
+            options.m_strFamily = FindProjectorFamily(value);
+            if (options.m_strFamily.empty()) {
+                std::string names;
+                for (const std::string& family : ProjectorFamilies()) {
+                    names += (names.empty() ? "" : ", ") + family;
+                }
+                throw CUnitUsageError("--family needs one of " + names + ", not '" + value + "'");
+            }
+            projectorOnly.push_back(name);
         } else if (name == "--reply-chunks") {
             options.m_nReplyChunks = ParseCount(name, takeValue(), 1);
             projectorOnly.push_back(name);
@@ -262,13 +275,28 @@ Playing a projector (--projector goes with none of the options above but --link)
   --projector             answer like a projector instead of the unit: each command heard (its bytes
                           end after 20 ms of silence) is reported and answered the way its family
                           answers, and commands no family knows get no answer:
-                            Hitachi    BE EF + 11 bytes            -> 06
-                            NEC        00..03 ..., sum last        -> first byte + 20h, ID 01, sum
-                            Panasonic  02 name[:parameter] 03      -> 02 name 03
-                            BenQ       0D *key=value# 0D           -> the command echoed
-                            Optoma     ~... 0D                     -> P
-                            PJLink     %1XXXX parameter 0D         -> %1XXXX=OK 0D
-                            ESC/VP21   an upper-case word ... 0D   -> :
+                            Hitachi    BE EF + 11 bytes               -> 06
+                            NEC        00..03 ..., sum last           -> first byte + 20h, ID 01, sum
+                            Sony       A9 item 00 data OR-sum 9A      -> A9 00 00 03 00 00 03 9A
+                            JVC        21 89 01 XX data 0A            -> 06 89 01 XX 0A
+                            Panasonic  02 name[:parameter] 03         -> 02 name 03
+                            BenQ       0D *key=value# 0D              -> the command echoed
+                            Optoma     ~... 0D                        -> P
+                            PJLink     %1XXXX parameter 0D            -> %1XXXX=OK 0D
+                            Ricoh      #NAME[:parameter] 0D           -> =NAME:SC0 0D (else =ER0 0D)
+                            Sharp      NAME + 4 characters 0D         -> OK 0D for a value at the right
+                                                                         ("POWR   1"), else ERR 0D
+                            Sanyo      C + 2 hex digits 0D            -> 06 0D (other C codes: ? 0D);
+                                                                         also Eiki, Canon LV, Christie
+                                                                         LX, InFocus P161, Boxlight
+                            Mitsubishi 00 command 0D                  -> the command echoed, :N before
+                                                                         the 0D when not one it runs
+                            InFocus    (NAME value), also Casio       -> no answer; (PWR?) -> (0-1,0);
+                                                                         ? when malformed
+                            LG         ka 00 01 0D                    -> a 00 OK01x (NG01: data not hex)
+                            ESC/VP21   an upper-case word ... 0D      -> :
+                            Toshiba    02 name 03 (with --family)     -> 06 0D (15 when not 3 letters);
+                                                                         also Ricoh PJ WX3231N, SE1U
                           The report of each command:
                             command 1
                               line: 19200 baud, 8 data bits, parity none, 1 stop bit
@@ -280,6 +308,8 @@ Playing a projector (--projector goes with none of the options above but --link)
   --reply HEX=HEX         answer this whole command with these bytes, before the built-in answers;
                           nothing after '=' leaves it unanswered (repeatable; spaces between pairs
                           allowed: --reply "AA 01=06")
+  --family NAME           answer only in this family's form (a name from the list above, in any
+                          case), so that Toshiba's STX...ETX frames are not taken for Panasonic's
   --reply-chunks N        split every answer into N writes (default 1)
   --chunk-gap-ms MS       pause between those writes (default 20)
   --reply-delay-ms MS     pause before every answer (default 0)

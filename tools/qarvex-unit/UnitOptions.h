@@ -31,6 +31,7 @@ struct CUnitOptions {
     // Playing a projector instead of the unit.
     bool m_bProjector = false;
     std::vector<CUnitReply> m_vecReplies; // before the built-in answers
+    std::string m_strFamily;              // the only family that answers; empty: any
     int m_nReplyChunks = 1;               // writes each answer is split into
     int m_nChunkGapMs = 20;               // pause between two of them
     int m_nReplyDelayMs = 0;              // pause before an answer
