@@ -22,7 +22,7 @@ sleep 2
 export DISPLAY=$display
 id=$(xwininfo -root -tree | awk '/"Telvona_V2.1"/ {print $1; exit}')
 click() { xdotool mousemove --window "$id" "$1" "$2" click 1; sleep 0.5; }
-click 47 97    # brand Epson
+click 47 181   # brand Epson
 click 50 287   # its model
 click 195 537  # 打开串口
 xdotool key Return # the success message

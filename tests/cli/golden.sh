@@ -46,14 +46,17 @@ stop_unit() {
     wait
 }
 
-# The image of every sample model, at two delays and both protocols' rates.
-for brand in $("$qarvex" list); do
-    for model in $("$qarvex" list "$brand"); do
+# The image of every sample model, at two delays and both protocols' rates. Names are read a line each:
+# model names hold spaces.
+"$qarvex" list >"$work/brands"
+while IFS= read -r brand; do
+    "$qarvex" list "$brand" >"$work/models"
+    while IFS= read -r model; do
         echo "$brand/$model"
         "$qarvex" image --brand "$brand" --model "$model"
         "$qarvex" image --brand "$brand" --model "$model" --delay 3:59
-    done
-done >"$out/images.txt"
+    done <"$work/models"
+done <"$work/brands" >"$out/images.txt"
 
 "$qarvex" export - >"$out/export.csv" 2>"$out/export.err"
 

@@ -88,6 +88,7 @@ while read -r name; do
         fail "copyright names the license $name without its text"
 done < <(awk '/^Files:/{files=1} /^$/{files=0} files && /^License:/{print $2}' "$doc/copyright")
 [ -f "$doc/changelog.gz" ] || fail "share/doc/qarvex/changelog.gz missing"
+[ -f "$doc/projector-codes.md" ] || fail "share/doc/qarvex/projector-codes.md (the samples' table) missing"
 gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
 zcat "$doc/changelog.gz" | head -n 1 | grep "^qarvex ($version) " >/dev/null ||
     fail "the changelog does not start at version $version"
