@@ -372,6 +372,42 @@ Nothing was sent to the unit.</translation>
         <source>%1/%2 字节</source>
         <translation>%1/%2 bytes</translation>
     </message>
+    <message>
+        <source>花括号没有闭合：缺少结尾的 }。</source>
+        <translation>Unclosed brace: the closing } is missing.</translation>
+    </message>
+    <message>
+        <source>未知的校验；可用的是 {sum}、{or}、{xor}（可带字节范围，如 {sum 2-6}、{sum 2-}）和 {crc-hitachi}。</source>
+        <translation>Unknown checksum; the ones there are: {sum}, {or}, {xor} (with a range of bytes if needed, e.g. {sum 2-6}, {sum 2-}) and {crc-hitachi}.</translation>
+    </message>
+    <message>
+        <source>{crc-hitachi} 不带字节范围：它总是算它后面的六个字节。</source>
+        <translation>{crc-hitachi} takes no range of bytes: it always covers the six bytes after it.</translation>
+    </message>
+    <message>
+        <source>字节范围应写成 N-M 或 N-（代码的字节从 1 数起），例如 {sum 2-6}、{sum 2-}。</source>
+        <translation>A range of bytes is written N-M or N- (the bytes of the code counted from 1), e.g. {sum 2-6}, {sum 2-}.</translation>
+    </message>
+    <message>
+        <source>这个校验前面没有字节可算。</source>
+        <translation>There are no bytes before this checksum to compute it from.</translation>
+    </message>
+    <message>
+        <source>字节范围应在这个校验之前，即第 1 到第 %1 个字节之间。</source>
+        <translation>The range of bytes must lie before this checksum, within bytes 1 to %1.</translation>
+    </message>
+    <message>
+        <source>字节范围的起点在终点之后。</source>
+        <translation>The range of bytes starts after its end.</translation>
+    </message>
+    <message>
+        <source>{crc-hitachi} 后面应有六个字节（BE EF 帧的命令数据），这里只有 %1 个。</source>
+        <translation>{crc-hitachi} needs six bytes after it (the command data of a BE EF frame); there are only %1.</translation>
+    </message>
+    <message>
+        <source>这个校验算到的字节中有另一个校验，而那个校验又算到这个校验：无法计算。</source>
+        <translation>This checksum covers another checksum that covers this one: neither can be computed.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
