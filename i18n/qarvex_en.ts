@@ -488,19 +488,6 @@ Nothing was sent to the unit.</translation>
 </translation>
     </message>
     <message>
-        <source>  qarvex hex [--show] [--] 代码
-      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、&quot;PWR ON\r&quot;、PWR ON&lt;CR&gt;、2,80,79 等）
-      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 &lt;CR&gt; 等名称显示）。
-      代码无法读懂时退出状态为 2，并指出第几个字符。
-</source>
-        <translation>  qarvex hex [--show] [--] CODE
-      prints a code as manuals write it (02 50 4F, 0x02,0x50, 7Eh, &quot;PWR ON\r&quot;, PWR ON&lt;CR&gt;,
-      2,80,79 ...) in the model file&apos;s hex form; --show prints it as text on a second line
-      (control bytes as &lt;CR&gt; ...). A code that cannot be read exits with status 2 and names
-      the character.
-</translation>
-    </message>
-    <message>
         <source>  qarvex log [--last N]
       显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：
       时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。
@@ -796,6 +783,25 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     <message>
         <source>“%1”</source>
         <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>  qarvex hex [--show] [--] 代码
+      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、&quot;PWR ON\r&quot;、PWR ON&lt;CR&gt;、2,80,79 等）
+      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 &lt;CR&gt; 等名称显示）。
+      校验由工具算出：{sum}、{or}、{xor} 是前面各字节的和（低字节）、或、异或，
+      {sum 3-8} 只算第 3 到第 8 个字节，{sum 2-} 从第 2 个算到校验之前；
+      {crc-hitachi} 是 BE EF 帧的 CRC，算其后六个字节。例：02 03 00 00 02 01 A1 {sum}。
+      代码无法读懂时退出状态为 2，并指出第几个字符。
+</source>
+        <translation>  qarvex hex [--show] [--] CODE
+      prints a code as manuals write it (02 50 4F, 0x02,0x50, 7Eh, &quot;PWR ON\r&quot;, PWR ON&lt;CR&gt;,
+      2,80,79 ...) in the model file&apos;s hex form; --show prints it as text on a second line
+      (control bytes as &lt;CR&gt; ...). Checksums are computed: {sum}, {or}, {xor} are the sum (its
+      low byte), OR and XOR of the bytes before them, {sum 3-8} of bytes 3 to 8 only, {sum 2-} of
+      byte 2 up to the checksum; {crc-hitachi} is the CRC of a BE EF frame, over the six bytes after
+      it. E.g. 02 03 00 00 02 01 A1 {sum}. A code that cannot be read exits with status 2 and names
+      the character.
+</translation>
     </message>
 </context>
 <context>
