@@ -372,6 +372,42 @@ Nothing was sent to the unit.</translation>
         <source>%1/%2 字节</source>
         <translation>%1/%2 bytes</translation>
     </message>
+    <message>
+        <source>花括号没有闭合：缺少结尾的 }。</source>
+        <translation>Unclosed brace: the closing } is missing.</translation>
+    </message>
+    <message>
+        <source>未知的校验；可用的是 {sum}、{or}、{xor}（可带字节范围，如 {sum 2-6}、{sum 2-}）和 {crc-hitachi}。</source>
+        <translation>Unknown checksum; the ones there are: {sum}, {or}, {xor} (with a range of bytes if needed, e.g. {sum 2-6}, {sum 2-}) and {crc-hitachi}.</translation>
+    </message>
+    <message>
+        <source>{crc-hitachi} 不带字节范围：它总是算它后面的六个字节。</source>
+        <translation>{crc-hitachi} takes no range of bytes: it always covers the six bytes after it.</translation>
+    </message>
+    <message>
+        <source>字节范围应写成 N-M 或 N-（代码的字节从 1 数起），例如 {sum 2-6}、{sum 2-}。</source>
+        <translation>A range of bytes is written N-M or N- (the bytes of the code counted from 1), e.g. {sum 2-6}, {sum 2-}.</translation>
+    </message>
+    <message>
+        <source>这个校验前面没有字节可算。</source>
+        <translation>There are no bytes before this checksum to compute it from.</translation>
+    </message>
+    <message>
+        <source>字节范围应在这个校验之前，即第 1 到第 %1 个字节之间。</source>
+        <translation>The range of bytes must lie before this checksum, within bytes 1 to %1.</translation>
+    </message>
+    <message>
+        <source>字节范围的起点在终点之后。</source>
+        <translation>The range of bytes starts after its end.</translation>
+    </message>
+    <message>
+        <source>{crc-hitachi} 后面应有六个字节（BE EF 帧的命令数据），这里只有 %1 个。</source>
+        <translation>{crc-hitachi} needs six bytes after it (the command data of a BE EF frame); there are only %1.</translation>
+    </message>
+    <message>
+        <source>这个校验算到的字节中有另一个校验，而那个校验又算到这个校验：无法计算。</source>
+        <translation>This checksum covers another checksum that covers this one: neither can be computed.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -449,19 +485,6 @@ Nothing was sent to the unit.</translation>
                [--protocol 1.0|2.0] [--link-baud 115200|9600] [--delay M:SS]
       opens the port and writes the model&apos;s codes to the unit, as &quot;Write to unit&quot; in the
       dialog does. Progress goes to stderr, the outcome to stdout; Ctrl-C cancels.
-</translation>
-    </message>
-    <message>
-        <source>  qarvex hex [--show] [--] 代码
-      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、&quot;PWR ON\r&quot;、PWR ON&lt;CR&gt;、2,80,79 等）
-      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 &lt;CR&gt; 等名称显示）。
-      代码无法读懂时退出状态为 2，并指出第几个字符。
-</source>
-        <translation>  qarvex hex [--show] [--] CODE
-      prints a code as manuals write it (02 50 4F, 0x02,0x50, 7Eh, &quot;PWR ON\r&quot;, PWR ON&lt;CR&gt;,
-      2,80,79 ...) in the model file&apos;s hex form; --show prints it as text on a second line
-      (control bytes as &lt;CR&gt; ...). A code that cannot be read exits with status 2 and names
-      the character.
 </translation>
     </message>
     <message>
@@ -760,6 +783,25 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     <message>
         <source>“%1”</source>
         <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>  qarvex hex [--show] [--] 代码
+      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、&quot;PWR ON\r&quot;、PWR ON&lt;CR&gt;、2,80,79 等）
+      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 &lt;CR&gt; 等名称显示）。
+      校验由工具算出：{sum}、{or}、{xor} 是前面各字节的和（低字节）、或、异或，
+      {sum 3-8} 只算第 3 到第 8 个字节，{sum 2-} 从第 2 个算到校验之前；
+      {crc-hitachi} 是 BE EF 帧的 CRC，算其后六个字节。例：02 03 00 00 02 01 A1 {sum}。
+      代码无法读懂时退出状态为 2，并指出第几个字符。
+</source>
+        <translation>  qarvex hex [--show] [--] CODE
+      prints a code as manuals write it (02 50 4F, 0x02,0x50, 7Eh, &quot;PWR ON\r&quot;, PWR ON&lt;CR&gt;,
+      2,80,79 ...) in the model file&apos;s hex form; --show prints it as text on a second line
+      (control bytes as &lt;CR&gt; ...). Checksums are computed: {sum}, {or}, {xor} are the sum (its
+      low byte), OR and XOR of the bytes before them, {sum 3-8} of bytes 3 to 8 only, {sum 2-} of
+      byte 2 up to the checksum; {crc-hitachi} is the CRC of a BE EF frame, over the six bytes after
+      it. E.g. 02 03 00 00 02 01 A1 {sum}. A code that cannot be read exits with status 2 and names
+      the character.
+</translation>
     </message>
 </context>
 <context>

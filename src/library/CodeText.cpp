@@ -22,6 +22,62 @@ std::string TextHint() {
     return translate("CodeText", "若是文字，请加引号，或写出控制字符，例如 \"PWR ON\" 0D、PWR ON<CR>。");
 }
 
+// The checksums a code may hold as a piece in braces: `{sum}`, `{or 2-6}`, `{crc-hitachi}`.
+enum class CChecksumKind { Sum, Or, Xor, CrcHitachi };
+
+// The low byte of the sum, the OR and the XOR of the bytes.
+std::uint8_t Fold(CChecksumKind kind, const std::uint8_t* first, const std::uint8_t* last) {
+    unsigned value = 0;
+    for (const std::uint8_t* b = first; b != last; ++b) {
+        value = kind == CChecksumKind::Sum ? value + *b : kind == CChecksumKind::Or ? value | *b : value ^ *b;
+    }
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// The two CRC bytes of a BE EF frame over its six command bytes: CRC-16 with the reflected polynomial
+// A001 from 0000, its two bytes swapped, XOR D2E5, the low byte first.
+void HitachiCrc(const std::uint8_t* first, const std::uint8_t* last, std::uint8_t* out) {
+    unsigned crc = 0;
+    for (const std::uint8_t* b = first; b != last; ++b) {
+        crc ^= *b;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        }
+    }
+    crc = (((crc & 0xFF) << 8) | (crc >> 8)) ^ 0xD2E5;
+    out[0] = static_cast<std::uint8_t>(crc & 0xFF);
+    out[1] = static_cast<std::uint8_t>(crc >> 8);
+}
+
+struct CChecksumName {
+    const char* name; // as typed in braces, any case
+    CChecksumKind kind;
+    std::size_t width; // the bytes it stands for
+};
+
+const CChecksumName kChecksumNames[] = {
+    {"sum", CChecksumKind::Sum, 1},
+    {"or", CChecksumKind::Or, 1},
+    {"xor", CChecksumKind::Xor, 1},
+    {"crc-hitachi", CChecksumKind::CrcHitachi, 2},
+};
+
+// The command bytes of a BE EF frame that follow its CRC.
+constexpr std::size_t kHitachiDataBytes = 6;
+
+// A checksum piece as read: what it computes, over which bytes of the code (0-based, [from, to)), where
+// its own bytes stand, and where it was typed.
+struct CChecksumPiece {
+    CChecksumKind kind = CChecksumKind::Sum;
+    std::size_t width = 1;
+    std::size_t at = 0;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::size_t start = 0; // the piece in the text, [start, end)
+    std::size_t end = 0;
+    bool filled = false;
+};
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -44,6 +100,10 @@ bool IsLetter(char c) {
 
 char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 int HexValue(char c) {
@@ -123,6 +183,8 @@ public:
 
     bool ReadByteList();
     bool ReadTextLine();
+    // Computes the checksum pieces read, once every byte is known.
+    bool FillChecksums();
 
     std::vector<std::uint8_t> m_bytes;
     CCodeRefusal m_refusal;
@@ -155,8 +217,11 @@ private:
     bool ReadEscape(std::size_t i, std::size_t& next);
     bool ReadBracket(std::size_t i, std::size_t& next, bool inText, bool& matched);
     bool ReadNumber(std::size_t start, std::size_t end, bool decimal);
+    bool ReadChecksum(std::size_t i, std::size_t& next);
 
     const std::string& m_text;
+    // The checksum pieces, in the order typed; their bytes stand in m_bytes as zeros until filled.
+    std::vector<CChecksumPiece> m_checksums;
 };
 
 bool CReader::HasCommaOutsideQuotes() const {
@@ -359,8 +424,156 @@ bool CReader::ReadNumber(std::size_t start, std::size_t end, bool decimal) {
     return true;
 }
 
+// A byte's place in the code as typed, 1-based; anything over the longest code is kept as
+// kMaxCodeBytes + 1, which no range reaches.
+std::size_t BytePlace(const std::string& digits) {
+    std::size_t value = 0;
+    for (const char c : digits) {
+        value = std::min<std::size_t>(value * 10 + static_cast<std::size_t>(c - '0'), kMaxCodeBytes + 1);
+    }
+    return value;
+}
+
+// A checksum piece at i: `{sum}`, `{or N-M}`, `{xor N-}`, `{crc-hitachi}`. A range counts the code's bytes
+// from 1 and ends before the piece; without one, sum, or and xor take every byte before the piece. Its
+// bytes stand as zeros until FillChecksums computes them.
+bool CReader::ReadChecksum(std::size_t i, std::size_t& next) {
+    const std::string& s = m_text;
+    const std::size_t close = s.find('}', i + 1);
+    if (close == std::string::npos) {
+        return Fail(i, s.size(), translate("CodeText", "花括号没有闭合：缺少结尾的 }。"));
+    }
+    next = close + 1;
+    const std::string content = s.substr(i + 1, close - i - 1);
+    std::size_t k = 0;
+    const auto skipBlanks = [&] {
+        while (k < content.size() && IsBlank(content[k])) {
+            ++k;
+        }
+    };
+    const auto digits = [&] {
+        const std::size_t first = k;
+        while (k < content.size() && IsDecimalDigit(content[k])) {
+            ++k;
+        }
+        return content.substr(first, k - first);
+    };
+    skipBlanks();
+    std::string name;
+    while (k < content.size() && (IsLetter(content[k]) || content[k] == '-')) {
+        name += Lower(content[k++]);
+    }
+    const CChecksumName* known = nullptr;
+    for (const CChecksumName& entry : kChecksumNames) {
+        known = name == entry.name ? &entry : known;
+    }
+    if (!known) {
+        return Fail(i, next,
+                    translate("CodeText", "未知的校验；可用的是 {sum}、{or}、{xor}（可带字节范围，如 {sum "
+                                          "2-6}、{sum 2-}）和 {crc-hitachi}。"));
+    }
+    CChecksumPiece piece;
+    piece.kind = known->kind;
+    piece.width = known->width;
+    piece.at = m_bytes.size();
+    piece.start = i;
+    piece.end = next;
+    skipBlanks();
+    const std::size_t rangeStart = k;
+    const std::string first = digits();
+    skipBlanks();
+    const bool dash = k < content.size() && content[k] == '-';
+    k += dash ? 1 : 0;
+    skipBlanks();
+    const std::string last = digits();
+    skipBlanks();
+    const bool ranged = k > rangeStart;
+    if (ranged && piece.kind == CChecksumKind::CrcHitachi) {
+        return Fail(i, next, translate("CodeText", "{crc-hitachi} 不带字节范围：它总是算它后面的六个字节。"));
+    }
+    if (k < content.size() || (ranged && (first.empty() || !dash))) {
+        return Fail(i, next,
+                    translate("CodeText",
+                              "字节范围应写成 N-M 或 N-（代码的字节从 1 数起），例如 {sum 2-6}、{sum 2-}。"));
+    }
+    if (piece.kind != CChecksumKind::CrcHitachi) {
+        const std::size_t from = ranged ? BytePlace(first) : 1;
+        const std::size_t to = last.empty() ? piece.at : BytePlace(last);
+        if (piece.at == 0) {
+            return Fail(i, next, translate("CodeText", "这个校验前面没有字节可算。"));
+        }
+        if (from == 0 || from > piece.at || to > piece.at) {
+            return Fail(i, next,
+                        Format(translate("CodeText", "字节范围应在这个校验之前，即第 1 到第 %1 个字节之间。"),
+                               {std::to_string(piece.at)}));
+        }
+        if (to < from) {
+            return Fail(i, next, translate("CodeText", "字节范围的起点在终点之后。"));
+        }
+        piece.from = from - 1;
+        piece.to = to;
+    }
+    for (std::size_t b = 0; b < piece.width; ++b) {
+        if (!Emit(0, i, next)) {
+            return false;
+        }
+    }
+    m_checksums.push_back(piece);
+    return true;
+}
+
+bool CReader::FillChecksums() {
+    for (CChecksumPiece& piece : m_checksums) {
+        if (piece.kind == CChecksumKind::CrcHitachi) {
+            piece.from = piece.at + piece.width;
+            piece.to = piece.from + kHitachiDataBytes;
+            if (piece.to > m_bytes.size()) {
+                return Fail(piece.start, piece.end,
+                            Format(translate("CodeText", "{crc-hitachi} 后面应有六个字节（BE EF "
+                                                         "帧的命令数据），这里只有 %1 个。"),
+                                   {std::to_string(m_bytes.size() - piece.from)}));
+            }
+        }
+    }
+    // A checksum over bytes that hold another checksum is computed after that one.
+    const auto waits = [&](const CChecksumPiece& piece) {
+        for (const CChecksumPiece& other : m_checksums) {
+            if (&other != &piece && !other.filled && other.at < piece.to &&
+                other.at + other.width > piece.from) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t left = m_checksums.size(); left > 0;) {
+        const std::size_t before = left;
+        for (CChecksumPiece& piece : m_checksums) {
+            if (piece.filled || waits(piece)) {
+                continue;
+            }
+            const std::uint8_t* first = m_bytes.data() + piece.from;
+            const std::uint8_t* last = m_bytes.data() + piece.to;
+            if (piece.kind == CChecksumKind::CrcHitachi) {
+                HitachiCrc(first, last, m_bytes.data() + piece.at);
+            } else {
+                m_bytes[piece.at] = Fold(piece.kind, first, last);
+            }
+            piece.filled = true;
+            --left;
+        }
+        if (left == before) {
+            const auto stuck = std::find_if(m_checksums.begin(), m_checksums.end(),
+                                            [](const CChecksumPiece& piece) { return !piece.filled; });
+            return Fail(stuck->start, stuck->end,
+                        translate("CodeText", "这个校验算到的字节中有另一个校验，而那个校验又算到这个校验："
+                                              "无法计算。"));
+        }
+    }
+    return true;
+}
+
 bool IsUnitStart(char c) {
-    return c == '"' || c == '\'' || c == '<' || c == '[' || c == '(' || c == '\\';
+    return c == '"' || c == '\'' || c == '<' || c == '[' || c == '(' || c == '\\' || c == '{';
 }
 
 bool CReader::ReadByteList() {
@@ -383,6 +596,10 @@ bool CReader::ReadByteList() {
         } else if (c == '<' || c == '[' || c == '(') {
             bool matched = false;
             if (!ReadBracket(i, next, false, matched)) {
+                return false;
+            }
+        } else if (c == '{') {
+            if (!ReadChecksum(i, next)) {
                 return false;
             }
         } else if (c == '\\') {
@@ -435,6 +652,10 @@ bool CReader::ReadTextLine() {
             if (!ReadEscape(i, next)) {
                 return false;
             }
+        } else if (c == '{') {
+            if (!ReadChecksum(i, next)) {
+                return false;
+            }
         } else if (c == '<' || c == '[' || c == '(') {
             bool matched = false;
             if (!ReadBracket(i, next, true, matched)) {
@@ -469,7 +690,7 @@ CCodeParse ParseCodeText(const std::string& text) {
         return result;
     }
     CReader list(text);
-    if (list.ReadByteList()) {
+    if (list.ReadByteList() && list.FillChecksums()) {
         result.ok = true;
         result.bytes = list.m_bytes;
         return result;
@@ -480,6 +701,8 @@ CCodeParse ParseCodeText(const std::string& text) {
     }
     CReader line(text);
     if (!line.ReadTextLine()) {
+        result.refusal = line.m_refusal;
+    } else if (line.m_nMarkers > 0 && !line.FillChecksums()) {
         result.refusal = line.m_refusal;
     } else if (line.m_nMarkers > 0) {
         result.ok = true;

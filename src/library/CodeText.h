@@ -18,16 +18,27 @@
 //        NUL to US and DEL, with SP for the space and TAB for HT; note `<FF>` is form feed, 0Ch);
 //      - text in double or single quotes, each character its byte, with the escapes \r \n \t \0 \\ \" \'
 //        and \xH / \xHH; `<` and `[` are plain characters inside quotes. Quotes, bracket pieces and \x
-//        pieces may touch each other and need no separator (`"PWR ON"<CR>`).
+//        pieces may touch each other and need no separator (`"PWR ON"<CR>`);
+//      - a checksum in braces, outside quotes (inside them `{` is a plain character), standing for the
+//        bytes it computes: `{sum}`, `{or}`, `{xor}` are the low byte of the sum, the bitwise OR, the XOR
+//        of every byte before it, or with a range of bytes N to M of the code (counted from 1, ending
+//        before the piece) `{sum 3-8}`, `{or 2-6}`, or N to the byte before the piece `{sum 2-}`;
+//        `{crc-hitachi}` is the two CRC bytes of a BE EF frame over the six bytes after it (CRC-16 with
+//        the reflected polynomial A001 from 0000, its bytes swapped, XOR D2E5, the low byte first). Like
+//        the other bracket pieces it may touch them; a number stands apart from it.
 // 3. When that fails on a piece that looks like text (a word that is no number, or a number that touches
 //    a bracket, quote or backslash), the input is read as one line of text: each character is its byte
-//    (blanks inside included, the blanks at both ends left out), except control names, bracketed decimals
-//    and the backslash escapes above, which stand for their bytes (an unknown name is refused); `(`, `[`
-//    and `<` are plain characters when no number or name and the closing bracket follow. This reading is
-//    taken only when the line holds at least one control name, bracketed decimal or escape (`PWR ON<CR>`,
-//    `%1POWR 1\r`, `<STX>PON<ETX>`); a line without one (`PWR ON`) is refused, so that a mistyped hex
-//    code is never taken for text.
-// 4. At most kMaxCodeBytes bytes.
+//    (blanks inside included, the blanks at both ends left out), except control names, bracketed
+//    decimals, the backslash escapes and the checksums above, which stand for their bytes (an unknown
+//    name is refused); `(`, `[` and `<` are plain characters when no number or name and the closing
+//    bracket follow. This reading is taken only when the line holds at least one control name, bracketed
+//    decimal or escape (`PWR ON<CR>`, `%1POWR 1\r`, `<STX>PON<ETX>`); a line without one (`PWR ON`, and
+//    `02 AI {sum}`, since a checksum does not count) is refused, so that a mistyped hex code is never
+//    taken for text.
+// 4. At most kMaxCodeBytes bytes (a checksum counts its bytes).
+// 5. Once every byte is read, the checksums are computed, each after any checksum among its bytes; one
+//    whose range leaves the bytes before it, a {crc-hitachi} without six bytes after it, an unknown name
+//    and two checksums that take each other's bytes are refused at their piece.
 #pragma once
 
 #include <cstddef>

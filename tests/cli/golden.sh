@@ -61,7 +61,8 @@ done <"$work/brands" >"$out/images.txt"
 "$qarvex" export - >"$out/export.csv" 2>"$out/export.err"
 
 for code in '"PWR ON" 0D' '0x02,0x50,0x4F,0x4E,0x03' 'BE EF 03 06 00 BA D2 01 00 00 60 01 00' '%1POWR 1<CR>' \
-    '7Eh 30 30 30 20 31 0D' '2,80,79,78,3'; do
+    '7Eh 30 30 30 20 31 0D' '2,80,79,78,3' 'BE EF 03 06 00 {crc-hitachi} 01 00 00 60 01 00' \
+    'A9 17 2E 00 00 00 {or 2-6} 9A'; do
     "$qarvex" hex --show -- "$code"
 done >"$out/hex.txt"
 

@@ -28,6 +28,9 @@ const std::vector<CCommandEntry>& Commands() {
              "      把手册中写法的代码（02 50 4F、0x02,0x50、7Eh、\"PWR ON\\r\"、PWR ON<CR>、2,80,79 等）\n"
              "      打印为型号文件中的十六进制形式；--show 在第二行打印其文字形式（控制字符以 <CR> "
              "等名称显示）。\n"
+             "      校验由工具算出：{sum}、{or}、{xor} 是前面各字节的和（低字节）、或、异或，\n"
+             "      {sum 3-8} 只算第 3 到第 8 个字节，{sum 2-} 从第 2 个算到校验之前；\n"
+             "      {crc-hitachi} 是 BE EF 帧的 CRC，算其后六个字节。例：02 03 00 00 02 01 A1 {sum}。\n"
              "      代码无法读懂时退出状态为 2，并指出第几个字符。\n")},
         {"log", CCommand::Log, RunLog, CArguments::Options,
          QT_TRANSLATE_NOOP(
