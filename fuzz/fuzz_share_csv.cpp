@@ -37,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(decoded.text == (StartsWith(text, "\xEF\xBB\xBF") ? text.substr(3) : text));
     } else if (decoded.problem.empty()) {
         FUZZ_CHECK(decoded.gbk && decoded.text == QuestionMarks(text));
-    } else {
+    } else if (StartsWith(decoded.problem, "文件混用了两种编码")) {
         // Rows of UTF-8 beside rows of other bytes: refused, naming them.
-        FUZZ_CHECK(StartsWith(decoded.problem, "文件混用了两种编码") && decoded.text.empty());
+        FUZZ_CHECK(decoded.text.empty());
+    } else {
+        // No GBK either: the stand-in table reads every other byte, but FFh is no GBK byte at all.
+        FUZZ_CHECK(StartsWith(decoded.problem, "文件既不是有效的 UTF-8 文本") && decoded.text.empty());
+        FUZZ_CHECK(text.find('\xFF') != std::string::npos);
     }
 
     std::vector<CCsvRecord> records;
