@@ -342,9 +342,9 @@ std::string TypedNameBytes(const std::string& typed, const CFolderNames& folder,
     if (const std::string* found = folder.Find(typed)) {
         return *found;
     }
-    const CNameText& text = folder.Text();
 #ifndef _WIN32
     // On Windows every name is text; on Linux a folder copied from Windows keeps its names in GBK.
+    const CNameText& text = folder.Text();
     std::string gbk;
     if (!folderName.empty() && !IsValidUtf8(folderName) && text.toGbk && text.toGbk(typed, gbk)) {
         return gbk;
