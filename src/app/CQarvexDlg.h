@@ -178,7 +178,7 @@ private:
     int CheckedProtocol() const override;
     void CheckProtocol(int protocol) override;
     bool DownloadRunning() const override;
-    QWidget* PortBoxOwner() override;
+    QWidget* OwnerWindow() override;
 
     CPortPanel m_port;
     CComboBox m_comboPort;
@@ -201,7 +201,7 @@ private:
                          const std::string& hdmi) override;
         void UpdateControls() override;
         void SetStatus(const QString& text) override;
-        QWidget* Owner() override;
+        QWidget* OwnerWindow() override;
 
     private:
         CQarvexDlg& m_dlg;
@@ -250,7 +250,7 @@ private:
         void LockPort(bool locked) override;
         const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
         std::string ModelTitle() const override;
-        QWidget* HostWindow() override { return &m_dlg; }
+        QWidget* OwnerWindow() override { return &m_dlg; }
 
     private:
         CQarvexDlg& m_dlg;

@@ -16,7 +16,7 @@ class CDialogDownloadView : public CDownloadView {
 public:
     explicit CDialogDownloadView(CQarvexDlg& dlg) : m_dlg(dlg) {}
 
-    QWidget* Window() override { return &m_dlg; }
+    QWidget* OwnerWindow() override { return &m_dlg; }
     CComboBox& DelayMinutes() override { return m_dlg.m_comboDelayMin; }
     CComboBox& DelaySeconds() override { return m_dlg.m_comboDelaySec; }
     int Protocol() const override { return m_dlg.m_port.Protocol(); }

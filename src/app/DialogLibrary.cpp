@@ -90,6 +90,6 @@ void CQarvexDlg::CLibraryViewOfDialog::SetStatus(const QString& text) {
     m_dlg.m_staticStatus->setToolTip(text);
 }
 
-QWidget* CQarvexDlg::CLibraryViewOfDialog::Owner() {
+QWidget* CQarvexDlg::CLibraryViewOfDialog::OwnerWindow() {
     return &m_dlg;
 }

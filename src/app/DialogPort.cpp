@@ -72,6 +72,6 @@ bool CQarvexDlg::DownloadRunning() const {
     return IsDownloading() || TryHoldsPort();
 }
 
-QWidget* CQarvexDlg::PortBoxOwner() {
+QWidget* CQarvexDlg::OwnerWindow() {
     return this;
 }

@@ -104,7 +104,7 @@ public:
     void LockPort(bool) override {}
     const CModelLoad* LoadedModel() const override { return nullptr; }
     std::string ModelTitle() const override { return {}; }
-    QWidget* HostWindow() override { return nullptr; }
+    QWidget* OwnerWindow() override { return nullptr; }
 
 private:
     CSerialControl m_comm;

@@ -355,7 +355,7 @@ public:
     void LockPort(bool) override {}
     const CModelLoad* LoadedModel() const override { return nullptr; }
     std::string ModelTitle() const override { return std::string(); }
-    QWidget* HostWindow() override { return nullptr; }
+    QWidget* OwnerWindow() override { return nullptr; }
 };
 
 TEST_P(ScalingWindows, NoControlsOverlapAndEveryTextFitsItsBoxInTheTestWindow) {

@@ -253,7 +253,7 @@ public:
     void LockPort(bool) override {}
     const CModelLoad* LoadedModel() const override { return nullptr; }
     std::string ModelTitle() const override { return std::string(); }
-    QWidget* HostWindow() override { return nullptr; }
+    QWidget* OwnerWindow() override { return nullptr; }
 
 private:
     CSerialControl m_comm;

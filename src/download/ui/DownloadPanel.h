@@ -25,7 +25,7 @@ class CDownloadView {
 public:
     virtual ~CDownloadView() = default;
     // The owner of the panel's message boxes.
-    virtual QWidget* Window() = 0;
+    virtual QWidget* OwnerWindow() = 0;
     // The two lists of the unit's delayed shut-down: minutes and seconds.
     virtual CComboBox& DelayMinutes() = 0;
     virtual CComboBox& DelaySeconds() = 0;

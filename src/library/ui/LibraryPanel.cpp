@@ -290,7 +290,7 @@ void CLibraryPanel::OnDeleteBrand() {
         throw std::runtime_error(text::Format(
             text::translate("LibraryPanel", "“%1”不是品牌文件夹的名称，没有删除。"), {ShownName(brand)}));
     }
-    if (!ConfirmDelete(m_view.Owner(), brand)) {
+    if (!ConfirmDelete(m_view.OwnerWindow(), brand)) {
         return;
     }
     const std::string brandPath = BrandPath(brand);
@@ -314,7 +314,7 @@ void CLibraryPanel::OnDeleteModel() {
         throw std::runtime_error(text::Format(
             text::translate("LibraryPanel", "“%1”不是型号文件的名称，没有删除。"), {ShownName(model)}));
     }
-    if (!ConfirmDelete(m_view.Owner(), model)) {
+    if (!ConfirmDelete(m_view.OwnerWindow(), model)) {
         return;
     }
     // The model path comes from the brand list's selection, not from the brand selected last.
@@ -328,11 +328,11 @@ void CLibraryPanel::OnDeleteModel() {
 }
 
 void CLibraryPanel::OnExportLibrary() {
-    ExportLibraryFromDialog(m_view.Owner());
+    ExportLibraryFromDialog(m_view.OwnerWindow());
 }
 
 void CLibraryPanel::OnImportLibrary() {
-    if (!ImportLibraryFromDialog(m_view.Owner())) {
+    if (!ImportLibraryFromDialog(m_view.OwnerWindow())) {
         return;
     }
     std::string brand;

@@ -32,7 +32,7 @@ public:
     // The status line under the panels.
     virtual void SetStatus(const QString& text) = 0;
     // The window that owns the panel's message boxes.
-    virtual QWidget* Owner() = 0;
+    virtual QWidget* OwnerWindow() = 0;
 
 protected:
     ~CLibraryView() = default;

@@ -7,7 +7,6 @@
 #include "ModelLoad.h"
 #include "TryPort.h"
 
-#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -36,7 +35,7 @@ public:
     // The loaded model's brand and name as the lists show them (UTF-8).
     virtual std::string ModelTitle() const = 0;
     // The owner of the boxes that refuse to open the window.
-    virtual QWidget* HostWindow() = 0;
+    virtual QWidget* OwnerWindow() = 0;
 
 protected:
     ~CTryHost() = default;
@@ -50,7 +49,7 @@ constexpr int kTryCommandCount = 4;
 class CTryView {
 public:
     // The owner of the panel's message boxes.
-    virtual QWidget* Window() = 0;
+    virtual QWidget* OwnerWindow() = 0;
     virtual void SetTitle(const QString& title) = 0;
     // What a command's button sends, as hex and as text; a model without that command leaves it disabled.
     virtual void ShowCommand(TryCommand command, const QString& shown, bool enabled) = 0;
@@ -125,11 +124,8 @@ private:
     CCheckedModel m_model;
     bool m_holding = false;
     bool m_exchanging = false;
-    // How the port was when the window took it: open in the dialog or not, and its link settings, put
-    // back when the scope ends.
-    bool m_wasOpen = false;
-    std::unique_ptr<CTrySettingsScope> m_linkSettings;
-    QString m_portName;
+    // The port as the window holds it, and as it was before.
+    CTryPortHold m_port;
     // The line went away while the window held the port: the dialog shows the port closed since then.
     bool m_lineFailed = false;
     // The line's failure as it came during an exchange, until the exchange has ended.
@@ -137,6 +133,4 @@ private:
     // When the last bytes were sent (the wait environment's ticks), for the time of late bytes.
     std::uint32_t m_sentTick = 0;
     QStringList m_log;
-    QMetaObject::Connection m_commConnection;
-    QMetaObject::Connection m_failConnection;
 };
