@@ -101,7 +101,7 @@ public:
     bool PortShownOpen() const override { return false; }
     QString ChosenPort() const override { return QString(); }
     bool DownloadRunning() const override { return false; }
-    void LockPort(bool) override {}
+    std::vector<QWidget*> LockedControls() override { return {}; }
     const CModelLoad* LoadedModel() const override { return nullptr; }
     std::string ModelTitle() const override { return {}; }
     QWidget* OwnerWindow() override { return nullptr; }

@@ -169,19 +169,12 @@ void CDownloadPanel::CountUnit(const CDownloadNames& names, const CDownloadSetti
 CDownloadPanel::CDownloadScope::CDownloadScope(CDownloadPanel& panel) : m_panel(panel) {
     m_panel.m_bDownloading = true;
     m_panel.m_bCancelRequested = false;
-    for (QWidget* w : m_panel.m_view.LockedControls()) {
-        if (w && w->isEnabled()) {
-            w->setEnabled(false);
-            m_disabled.push_back(w);
-        }
-    }
+    m_lock.Lock(m_panel.m_view.LockedControls());
     m_panel.m_view.SetWriteButtonText(Tr(kCancelText));
 }
 
 CDownloadPanel::CDownloadScope::~CDownloadScope() {
-    for (QWidget* w : m_disabled) {
-        w->setEnabled(true);
-    }
+    m_lock.Release();
     CDownloadView& view = m_panel.m_view;
     view.SetWriteButtonText(Tr(kWriteUnitText));
     view.EnableWriteButton(true);

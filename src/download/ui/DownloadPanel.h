@@ -3,6 +3,7 @@
 // through CDownloadView.
 #pragma once
 
+#include "ControlLock.h"
 #include "DownloadRecord.h"
 #include "ModelLoad.h"
 #include "UnitTally.h"
@@ -91,7 +92,7 @@ public:
 
     private:
         CDownloadPanel& m_panel;
-        std::vector<QWidget*> m_disabled;
+        CControlLock m_lock;
         bool m_bKeepStatus = false;
     };
 

@@ -3,6 +3,7 @@
 
 #include "CodeLibrary.h"
 #include "FileNames.h"
+#include "HandlerGuard.h"
 #include "LibraryFiles.h"
 #include "Lists.h"
 #include "MessageBoxes.h"
@@ -16,6 +17,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <iterator>
 #include <stdexcept>
@@ -209,6 +212,27 @@ bool CLibraryPanel::LoadedIsSelected() {
 
 void CLibraryPanel::OnEditModel() {
     OpenSelectedModel(true);
+}
+
+QMenu* CLibraryPanel::OnModelContextMenu(const QPoint& at) {
+    QListWidget* list = m_view.ModelList().Widget();
+    QListWidgetItem* item = list->itemAt(at);
+    if (!item) {
+        return nullptr;
+    }
+    // The model the menu is about is the one selected and shown.
+    list->setCurrentItem(item);
+    QWidget* owner = m_view.OwnerWindow();
+    auto* menu = new QMenu(owner);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu->addAction(QCoreApplication::translate("LibraryPanel", "修改")),
+                     &QAction::triggered, menu,
+                     [this, owner] { RunGuarded(owner, [this] { OnEditModel(); }); });
+    QObject::connect(menu->addAction(QCoreApplication::translate("LibraryPanel", "复制")),
+                     &QAction::triggered, menu,
+                     [this, owner] { RunGuarded(owner, [this] { OnDuplicateModel(); }); });
+    menu->popup(list->viewport()->mapToGlobal(at));
+    return menu;
 }
 
 void CLibraryPanel::OnDuplicateModel() {

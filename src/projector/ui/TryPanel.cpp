@@ -20,6 +20,8 @@ const char kDownloadRunning[] =
 const char kCannotTest[] = QT_TRANSLATE_NOOP("TryPanel", "\n这个型号的命令不能发送给投影机。");
 const char kNothingToSend[] = QT_TRANSLATE_NOOP("TryPanel", "没有要发送的字节：请在“其他字节”中输入代码。");
 const char kNoCommand[] = QT_TRANSLATE_NOOP("TryPanel", "（没有命令）");
+const char kHoldsPort[] =
+    QT_TRANSLATE_NOOP("TryPanel", "投影机测试窗口正在使用串口。请先关闭投影机测试窗口。");
 
 QString Tr(const char* text) {
     return QCoreApplication::translate("TryPanel", text);
@@ -39,7 +41,7 @@ std::vector<std::uint8_t> CommandBytes(const CCheckedModel& model, TryCommand co
 
 } // namespace
 
-CTryPanel::CTryPanel(CTryHost& host, CTryView& view) : m_host(host), m_view(view), m_port(host.Port()) {}
+CTryPanel::CTryPanel(CTryHost& host, CTryView& view) : m_host(host), m_view(view) {}
 
 CTryPanel::~CTryPanel() {
     try {
@@ -71,11 +73,14 @@ bool CTryPanel::TakeOver() {
     const int baud = static_cast<int>(m_model.baudRate);
     const int parity = static_cast<int>(m_model.parity);
 
-    const bool keepOpen = m_host.PortShownOpen() && m_port.IsOpen();
+    if (!m_port) {
+        m_port = std::make_unique<CTryPortHold>(m_host.Port());
+    }
+    const bool keepOpen = m_host.PortShownOpen() && m_port->IsOpen();
     m_lineFailed = false;
     m_failureInExchange.clear();
     try {
-        m_port.Take(
+        m_port->Take(
             keepOpen, keepOpen ? QString() : m_host.ChosenPort(), baud, parity,
             [this] { RunGuarded(m_view.OwnerWindow(), [this] { OnComm(); }); },
             [this](const QString& description) {
@@ -87,7 +92,7 @@ bool CTryPanel::TakeOver() {
     }
 
     m_holding = true;
-    m_host.LockPort(true);
+    m_lock.Lock(m_host.LockedControls());
     m_sentTick = CTryPortHold::TickCount();
 
     m_view.SetTitle(
@@ -99,8 +104,9 @@ bool CTryPanel::TakeOver() {
         m_view.ShowCommand(command, shown, !bytes.empty());
     }
     m_view.EnableSending(true);
-    Append(FromUtf8(ClockText(MsOfDayNow())) +
-           QCoreApplication::translate("TryPanel", " 串口 %1：%2").arg(m_port.PortName(), m_port.Settings()));
+    Append(
+        FromUtf8(ClockText(MsOfDayNow())) +
+        QCoreApplication::translate("TryPanel", " 串口 %1：%2").arg(m_port->PortName(), m_port->Settings()));
     return true;
 }
 
@@ -109,11 +115,17 @@ void CTryPanel::GiveBack() {
         return;
     }
     m_holding = false;
-    m_host.LockPort(false);
+    m_lock.Release();
     m_view.EnableSending(false);
     // Open as the dialog holds it, at the link rate again; else closed. After the line failed under the
     // window the dialog shows it closed, so closed it stays.
-    m_port.GiveBack(m_lineFailed);
+    m_port->GiveBack(m_lineFailed);
+}
+
+void CTryPanel::RefuseWhileHolding() const {
+    if (m_holding) {
+        throw std::runtime_error(Tr(kHoldsPort).toStdString());
+    }
 }
 
 void CTryPanel::OnCommand(TryCommand command) {
@@ -166,12 +178,12 @@ std::uint32_t CTryPanel::WaitMs() const {
 
 void CTryPanel::ReopenIfClosed() {
     // The line went away under the window: the device may be back.
-    if (!m_port.ReopenIfClosed()) {
+    if (!m_port->ReopenIfClosed()) {
         return;
     }
     Append(FromUtf8(ClockText(MsOfDayNow())) +
            QCoreApplication::translate("TryPanel", " 串口 %1 重新打开：%2")
-               .arg(m_port.PortName(), m_port.Settings()));
+               .arg(m_port->PortName(), m_port->Settings()));
 }
 
 void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {
@@ -198,10 +210,10 @@ void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {
         CExchangeScope scope(*this);
         // What came since the last exchange is shown as late before this one begins.
         CTryPortHold::ProcessEvents();
-        ShowLate(m_port.TakePending());
+        ShowLate(m_port->TakePending());
         sentMsOfDay = MsOfDayNow();
         m_sentTick = CTryPortHold::TickCount();
-        outcome = m_port.Exchange(bytes, waitMs);
+        outcome = m_port->Exchange(bytes, waitMs);
     }
     for (const std::string& line : TryLogLines(outcome, sentMsOfDay)) {
         Append(FromUtf8(line));
@@ -229,7 +241,7 @@ void CTryPanel::OnComm() {
     if (!m_holding || m_exchanging) {
         return;
     }
-    ShowLate(m_port.TakePending());
+    ShowLate(m_port->TakePending());
 }
 
 void CTryPanel::ShowLate(const std::vector<std::uint8_t>& bytes) {

@@ -4,6 +4,7 @@
 // it was (open at the link rate, or closed) when the window closes.
 #pragma once
 
+#include "ControlLock.h"
 #include "ModelLoad.h"
 #include "TryPort.h"
 
@@ -27,9 +28,9 @@ public:
     // The port chosen in the dialog's port list; throws with a message for the user when none is.
     virtual QString ChosenPort() const = 0;
     virtual bool DownloadRunning() const = 0;
-    // true locks what could start a download or change the port (写入一体机, the port list, the link
-    // rate, the protocol, the open button); false gives back what the lock took.
-    virtual void LockPort(bool locked) = 0;
+    // What could start a download or change the port (写入一体机, the port list, the link rate, the
+    // protocol, the open button): locked while the panel holds the port.
+    virtual std::vector<QWidget*> LockedControls() = 0;
     // The model loaded in the dialog with its check; nullptr when none is loaded.
     virtual const CModelLoad* LoadedModel() const = 0;
     // The loaded model's brand and name as the lists show them (UTF-8).
@@ -69,10 +70,6 @@ protected:
     ~CTryView() = default;
 };
 
-// Why the main dialog refuses to download or to open or close the port while the window holds it.
-inline constexpr char kTryHoldsPort[] =
-    QT_TRANSLATE_NOOP("TryPanel", "投影机测试窗口正在使用串口。请先关闭投影机测试窗口。");
-
 // The longest wait for a reply the window takes (the default is the core's kDefaultTryWaitMs).
 constexpr std::uint32_t kMaxTryWaitMs = 60000;
 
@@ -92,6 +89,9 @@ public:
     // the window it stays closed (the dialog shows it closed since the failure).
     void GiveBack();
     bool HoldsPort() const { return m_holding; }
+    // Throws with a message for the user while it holds the port: the main dialog then neither downloads
+    // nor opens or closes the port.
+    void RefuseWhileHolding() const;
     // An exchange is running (its wait handles events meanwhile).
     bool Exchanging() const { return m_exchanging; }
 
@@ -124,8 +124,10 @@ private:
     CCheckedModel m_model;
     bool m_holding = false;
     bool m_exchanging = false;
-    // The port as the window holds it, and as it was before.
-    CTryPortHold m_port;
+    // The port as the window holds it, and as it was before (made at the first take-over: the host's port
+    // is not asked for before); what of the dialog it locks meanwhile.
+    std::unique_ptr<CTryPortHold> m_port;
+    CControlLock m_lock;
     // The line went away while the window held the port: the dialog shows the port closed since then.
     bool m_lineFailed = false;
     // The line's failure as it came during an exchange, until the exchange has ended.
