@@ -117,10 +117,6 @@ The error was:
 <context>
     <name>CQarvexDlg</name>
     <message>
-        <source>修改</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
         <source>删除品牌</source>
         <translation>Delete brand</translation>
     </message>
@@ -137,10 +133,6 @@ The error was:
 没有向一体机发送任何数据。</source>
         <translation>Select the model to write in the Brand and Model lists.
 Nothing was sent to the unit.</translation>
-    </message>
-    <message>
-        <source>复制</source>
-        <translation>Copy</translation>
     </message>
     <message>
         <source>串口已打开</source>
@@ -1318,6 +1310,14 @@ Nothing was sent to the unit.</translation>
 </context>
 <context>
     <name>LibraryPanel</name>
+    <message>
+        <source>修改</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
     <message>
         <source>Are you sure you want to delete：</source>
         <translation>Are you sure you want to delete: </translation>

@@ -77,7 +77,7 @@ constexpr int kDialogHeight = 417;
 } // namespace
 
 CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
-    : QDialog(parent), m_port(*this, std::move(extraPorts)) {
+    : QDialog(parent), m_port(m_portView, std::move(extraPorts)) {
     m_strPowerOn.clear();
     m_strHdmi.clear();
     m_strVga.clear();
@@ -95,8 +95,7 @@ CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     setFont(DialogFont(9, m_units->Scale96() / dpi));
     setFixedSize(m_units->Size(templateSize));
     CreateControls();
-    m_downloadView = MakeDownloadView(*this);
-    m_download = std::make_unique<CDownloadPanel>(*m_downloadView);
+    m_download = std::make_unique<CDownloadPanel>(m_downloadView);
     ConnectHandlers();
     ConnectTryEntry();
     OnInitDialog();
@@ -106,6 +105,14 @@ CQarvexDlg::~CQarvexDlg() = default;
 
 QWidget* CQarvexDlg::GetDlgItem(int id) const {
     return m_items.value(id, nullptr);
+}
+
+std::vector<QWidget*> CQarvexDlg::Items(std::initializer_list<int> ids) const {
+    std::vector<QWidget*> controls;
+    for (int id : ids) {
+        controls.push_back(GetDlgItem(id));
+    }
+    return controls;
 }
 
 void CQarvexDlg::CreateControls() {
@@ -180,20 +187,20 @@ template <class F> void CQarvexDlg::Route(F handler) {
 void CQarvexDlg::ConnectHandlers() {
     connect(m_listBrand.Widget(), &QListWidget::itemSelectionChanged, this, [this] {
         if (m_listBrand.GetCurSel() >= 0) {
-            Route([this] { OnSelchangeBrand(); });
+            Route([this] { m_library.OnSelchangeBrand(); });
         }
     });
     connect(m_listModel.Widget(), &QListWidget::itemSelectionChanged, this, [this] {
         if (m_listModel.GetCurSel() >= 0) {
-            Route([this] { OnSelchangeModel(); });
+            Route([this] { m_library.OnSelchangeModel(); });
         }
     });
     // 修改 and 复制: on a double-click and in the model list's own menu.
     connect(m_listModel.Widget(), &QListWidget::itemDoubleClicked, this,
-            [this] { Route([this] { OnEditModel(); }); });
+            [this] { Route([this] { m_library.OnEditModel(); }); });
     m_listModel.Widget()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_listModel.Widget(), &QListWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { Route([this, at] { OnModelContextMenu(at); }); });
+            [this](const QPoint& at) { Route([this, at] { m_library.OnModelContextMenu(at); }); });
     connect(m_btnWriteUnit, &QPushButton::clicked, this, [this] {
         Route([this] { OnWriteUnit(); });
         // A close that came during the download ends the program now that the download is over.
@@ -201,29 +208,29 @@ void CQarvexDlg::ConnectHandlers() {
             Route([this] { OnClose(); });
         }
     });
-    const auto linkChanged = [this](int) { Route([this] { OnLinkSelChange(); }); };
+    const auto linkChanged = [this](int) { Route([this] { m_port.OnLinkSelChange(); }); };
     connect(m_comboPort.Widget(), &QComboBox::currentIndexChanged, this, linkChanged);
     connect(m_comboLinkBaud.Widget(), &QComboBox::currentIndexChanged, this, linkChanged);
     connect(static_cast<CDropDownComboBox*>(m_comboPort.Widget()), &CDropDownComboBox::aboutToShowPopup, this,
-            [this] { Route([this] { RefreshPortList(); }); });
+            [this] { Route([this] { m_port.RefreshPortList(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_ADD)), &QPushButton::clicked, this,
-            [this] { Route([this] { OnAddModel(); }); });
+            [this] { Route([this] { m_library.OnAddModel(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_DELETE_BRAND)), &QPushButton::clicked, this,
-            [this] { Route([this] { OnDeleteBrand(); }); });
+            [this] { Route([this] { m_library.OnDeleteBrand(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_DELETE_MODEL)), &QPushButton::clicked, this,
-            [this] { Route([this] { OnDeleteModel(); }); });
-    connect(m_radioV1, &QRadioButton::clicked, this, [this] { Route([this] { OnProtocolV1(); }); });
-    connect(m_radioV2, &QRadioButton::clicked, this, [this] { Route([this] { OnProtocolV2(); }); });
+            [this] { Route([this] { m_library.OnDeleteModel(); }); });
+    connect(m_radioV1, &QRadioButton::clicked, this, [this] { Route([this] { m_port.OnProtocolV1(); }); });
+    connect(m_radioV2, &QRadioButton::clicked, this, [this] { Route([this] { m_port.OnProtocolV2(); }); });
     connect(m_btnPort, &QPushButton::clicked, this, [this] { Route([this] { OnOpenClosePort(); }); });
     // An error in the receive handler goes back to the serial control without a message.
     connect(&m_port.Comm(), &CSerialControl::OnComm, this, [this] {
         try {
-            OnCommEvent();
+            m_port.OnCommEvent();
         } catch (...) {
         }
     });
     connect(&m_port.Comm(), &CSerialControl::LineFailed, this, [this](const QString& description) {
-        Route([this, description] { OnLineFailed(description); });
+        Route([this, description] { m_port.OnLineFailed(description); });
     });
 }
 

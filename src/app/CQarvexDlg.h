@@ -7,6 +7,7 @@
 #include "LibraryFiles.h"
 #include "LibraryPanel.h"
 #include "Lists.h"
+#include "PortHolder.h"
 #include "PortPanel.h"
 #include "ReceivePath.h"
 #include "TryPanel.h"
@@ -16,6 +17,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -63,7 +65,7 @@ constexpr int kBaudListRates = static_cast<int>(std::size(kBaudRates));
 // The system-menu command of the About entry.
 constexpr unsigned kIdmAboutBox = 0x0010;
 
-class CQarvexDlg : public QDialog, private CPortView {
+class CQarvexDlg : public QDialog {
     Q_OBJECT
 public:
     // extraPorts: device paths given with --port, listed beside the system's ports.
@@ -78,41 +80,21 @@ public:
     // A control by its id, or nullptr.
     QWidget* GetDlgItem(int id) const;
 
-    // ---- Code library (the library panel's, DialogLibrary.cpp) ----
-    void OnSelchangeBrand();
-    void OnSelchangeModel();
-    void OnAddModel();
-    void OnDeleteBrand();
-    void OnDeleteModel();
-    // 修改 and 复制 of the model list (a double-click edits).
-    void OnEditModel();
-    void OnDuplicateModel();
-    // The model list's context menu at at (the list's viewport coordinates): 修改 and 复制 of the model
-    // under it, which it selects first. Returns the menu shown, nullptr over no model.
-    class QMenu* OnModelContextMenu(const QPoint& at);
+    // ---- Code library: the library panel (its handlers are connected to it) ----
     // The brand path, the loaded model and its check.
     CLibraryPanel& Library() { return m_library; }
     const CLibraryPanel& Library() const { return m_library; }
 
-    // ---- Serial link ----
+    // ---- Serial link: the port panel (its handlers are connected to it, but the open button's) ----
+    // Refused while the test window holds the port.
     void OnOpenClosePort();
-    void OnLinkSelChange();
-    void OnProtocolV1();
-    void OnProtocolV2();
-    void OnCommEvent();
-    void OnLineFailed(const QString& description);
-    // Refills the port list (when it drops down), keeping the selected port if it is still there.
-    void RefreshPortList();
     // The serial control, whether the port is open, the protocol.
     CPortPanel& Port() { return m_port; }
 
     // ---- Download ----
+    // Refused while the test window holds the port, and for a model the lists do not select.
     void OnWriteUnit();
-    // Throws with a message when a model is loaded that the brand and model lists do not select.
-    void RefuseUnselectedModel();
-    // 重新计数 of the dialog's menu: the count of the sitting starts again, the unit line is cleared.
-    void OnResetCount();
-    bool IsDownloading() const { return m_download && m_download->IsDownloading(); }
+    bool IsDownloading() const { return m_holder.Downloading(); }
     CDownloadPanel& Download() { return *m_download; }
     // The receive path of m_comm: every reply byte of the unit goes through it.
     CReceivePath& ReceivePath() { return m_receivePath; }
@@ -122,7 +104,7 @@ public:
     // one; refused with a box when no model is loaded, the model fails the check or a download runs.
     void OnTryProjector();
     // The test window holds the port: no download, no open or close of the port meanwhile.
-    bool TryHoldsPort() const;
+    bool TryHoldsPort() const { return m_holder.TryHolds(); }
     // The test window opened last, or nullptr.
     CTryWindow* TryWindow() const { return m_tryWindow.get(); }
 
@@ -162,6 +144,12 @@ private:
     void OnEnterKey();
     void ConnectHandlers();
     template <class F> void Route(F handler);
+    // Throws with a message when a model is loaded that the brand and model lists do not select.
+    void RefuseUnselectedModel();
+    // The entry a list selects as it shows it (UTF-8); empty without a selection.
+    static std::string SelectedName(const CListBox& list);
+    // The controls of ids that the dialog has.
+    std::vector<QWidget*> Items(std::initializer_list<int> ids) const;
 
     std::unique_ptr<class CDialogUnits> m_units;
     QHash<int, QWidget*> m_items;
@@ -170,16 +158,27 @@ private:
     QLineEdit* m_editVga = nullptr;
     QLineEdit* m_editHdmi = nullptr;
 
-    // ---- Serial link: the port panel and its controls (DialogPort.cpp) ----
-    CComboBox& PortCombo() override;
-    CComboBox& LinkRateCombo() override;
-    void ShowPortButtonText(const QString& text) override;
-    void ShowPortLamp(const QPixmap& picture, bool open) override;
-    int CheckedProtocol() const override;
-    void CheckProtocol(int protocol) override;
-    bool DownloadRunning() const override;
-    QWidget* PortBoxOwner() override;
+    // ---- Serial link ----
+    // The dialog as the port panel sees it (DialogPort.cpp).
+    class CPortViewOfDialog final : public CPortView {
+    public:
+        explicit CPortViewOfDialog(CQarvexDlg& dlg) : m_dlg(dlg) {}
+        CComboBox& PortCombo() override;
+        CComboBox& LinkRateCombo() override;
+        void ShowPortButtonText(const QString& text) override;
+        void ShowPortLamp(const QPixmap& picture, bool open) override;
+        int CheckedProtocol() const override;
+        void CheckProtocol(int protocol) override;
+        bool DownloadRunning() const override;
+        QWidget* OwnerWindow() override { return &m_dlg; }
 
+    private:
+        CQarvexDlg& m_dlg;
+    };
+
+    // Which panel holds the port: the download or the test window.
+    CPortHolder m_holder{m_download, m_tryWindow};
+    CPortViewOfDialog m_portView{*this};
     CPortPanel m_port;
     CComboBox m_comboPort;
     CComboBox m_comboLinkBaud;
@@ -201,7 +200,7 @@ private:
                          const std::string& hdmi) override;
         void UpdateControls() override;
         void SetStatus(const QString& text) override;
-        QWidget* Owner() override;
+        QWidget* OwnerWindow() override { return &m_dlg; }
 
     private:
         CQarvexDlg& m_dlg;
@@ -220,7 +219,6 @@ private:
     CLibraryPanel m_library{m_libraryView};
 
     // ---- Download ----
-    friend class CDialogDownloadView;
     CComboBox m_comboDelayMin;
     CComboBox m_comboDelaySec;
     // The status line under the panels: what a running download is doing.
@@ -234,8 +232,29 @@ private:
     // dialog lives.
     CReceivePath m_receivePath{m_port.Comm()};
     // The dialog as the download panel sees it (DialogDownload.cpp), and the panel.
-    static std::unique_ptr<CDownloadView> MakeDownloadView(CQarvexDlg& dlg);
-    std::unique_ptr<CDownloadView> m_downloadView;
+    class CDownloadViewOfDialog final : public CDownloadView {
+    public:
+        explicit CDownloadViewOfDialog(CQarvexDlg& dlg) : m_dlg(dlg) {}
+        QWidget* OwnerWindow() override { return &m_dlg; }
+        CComboBox& DelayMinutes() override { return m_dlg.m_comboDelayMin; }
+        CComboBox& DelaySeconds() override { return m_dlg.m_comboDelaySec; }
+        int Protocol() const override { return m_dlg.m_port.Protocol(); }
+        const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
+        std::string BrandName() const override { return SelectedName(m_dlg.m_listBrand); }
+        std::string ModelName() const override { return SelectedName(m_dlg.m_listModel); }
+        CReceivePath& Port() override { return m_dlg.m_receivePath; }
+        void SetStatus(const QString& text) override;
+        void ClearStatus() override;
+        std::vector<QWidget*> LockedControls() override;
+        void SetWriteButtonText(const QString& text) override;
+        void EnableWriteButton(bool enable) override;
+        void ShowUnitLine(const CUnitLine& line) override;
+        void ShowUnitCount(const QString& text) override;
+
+    private:
+        CQarvexDlg& m_dlg;
+    };
+    CDownloadViewOfDialog m_downloadView{*this};
     std::unique_ptr<CDownloadPanel> m_download;
 
     // ---- Projector test ----
@@ -247,15 +266,13 @@ private:
         bool PortShownOpen() const override { return m_dlg.m_port.IsOpen(); }
         QString ChosenPort() const override { return m_dlg.m_port.ChosenPortName(); }
         bool DownloadRunning() const override { return m_dlg.IsDownloading(); }
-        void LockPort(bool locked) override;
+        std::vector<QWidget*> LockedControls() override;
         const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
         std::string ModelTitle() const override;
-        QWidget* HostWindow() override { return &m_dlg; }
+        QWidget* OwnerWindow() override { return &m_dlg; }
 
     private:
         CQarvexDlg& m_dlg;
-        // What the lock disabled.
-        std::vector<QWidget*> m_locked;
     };
     void ConnectTryEntry();
     CTryHostOfDialog m_tryHost{*this};

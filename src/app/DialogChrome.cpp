@@ -217,7 +217,7 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     } else if (chosen == importLibrary) {
         RunGuarded(this, [this] { m_library.OnImportLibrary(); });
     } else if (chosen == resetCount) {
-        RunGuarded(this, [this] { OnResetCount(); });
+        RunGuarded(this, [this] { m_download->ResetCount(); });
     }
 }
 

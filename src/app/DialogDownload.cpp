@@ -12,75 +12,48 @@
 #include <QPushButton>
 #include <stdexcept>
 
-class CDialogDownloadView : public CDownloadView {
-public:
-    explicit CDialogDownloadView(CQarvexDlg& dlg) : m_dlg(dlg) {}
+void CQarvexDlg::CDownloadViewOfDialog::SetStatus(const QString& text) {
+    SetAnnouncedText(*m_dlg.m_staticStatus, text);
+}
 
-    QWidget* Window() override { return &m_dlg; }
-    CComboBox& DelayMinutes() override { return m_dlg.m_comboDelayMin; }
-    CComboBox& DelaySeconds() override { return m_dlg.m_comboDelaySec; }
-    int Protocol() const override { return m_dlg.m_port.Protocol(); }
+void CQarvexDlg::CDownloadViewOfDialog::ClearStatus() {
+    SetAnnouncedText(*m_dlg.m_staticStatus, QString());
+}
 
-    // The model the library panel loaded last, with its check.
-    const CModelLoad* LoadedModel() const override { return m_dlg.m_library.Loaded(); }
-    std::string BrandName() const override { return SelectedName(m_dlg.m_listBrand); }
-    std::string ModelName() const override { return SelectedName(m_dlg.m_listModel); }
+std::vector<QWidget*> CQarvexDlg::CDownloadViewOfDialog::LockedControls() {
+    return m_dlg.Items({IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2, IDC_BRAND,
+                        IDC_MODEL, IDC_ADD, IDC_DELETE_BRAND, IDC_DELETE_MODEL});
+}
 
-    CReceivePath& Port() override { return m_dlg.m_receivePath; }
-    void SetStatus(const QString& text) override { SetAnnouncedText(*m_dlg.m_staticStatus, text); }
-    void ClearStatus() override { SetAnnouncedText(*m_dlg.m_staticStatus, QString()); }
+void CQarvexDlg::CDownloadViewOfDialog::SetWriteButtonText(const QString& text) {
+    m_dlg.m_btnWriteUnit->setText(text);
+}
 
-    std::vector<QWidget*> LockedControls() override {
-        std::vector<QWidget*> controls;
-        for (int id : {IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2, IDC_BRAND,
-                       IDC_MODEL, IDC_ADD, IDC_DELETE_BRAND, IDC_DELETE_MODEL}) {
-            controls.push_back(m_dlg.GetDlgItem(id));
-        }
-        return controls;
-    }
+void CQarvexDlg::CDownloadViewOfDialog::EnableWriteButton(bool enable) {
+    m_dlg.m_btnWriteUnit->setEnabled(enable);
+}
 
-    void SetWriteButtonText(const QString& text) override { m_dlg.m_btnWriteUnit->setText(text); }
-    void EnableWriteButton(bool enable) override { m_dlg.m_btnWriteUnit->setEnabled(enable); }
+// A line that does not fit is cut at its end, so that the brand and model stay whole as far as they fit;
+// the whole line is its name and tip.
+void CQarvexDlg::CDownloadViewOfDialog::ShowUnitLine(const CUnitLine& line) {
+    CElidedLabel& label = *m_dlg.m_staticUnitLine;
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::WindowText, OutcomeTextColour(line.m_bWritten));
+    label.setPalette(colours);
+    const QString text = FromUtf8(line.Text());
+    label.setToolTip(text);
+    SetAnnouncedText(label, text);
+}
 
-    // A line that does not fit is cut at its end, so that the brand and model stay whole as far as they
-    // fit; the whole line is its name and tip.
-    void ShowUnitLine(const CUnitLine& line) override {
-        CElidedLabel& label = *m_dlg.m_staticUnitLine;
-        QPalette colours = label.palette();
-        colours.setColor(QPalette::WindowText, OutcomeTextColour(line.m_bWritten));
-        label.setPalette(colours);
-        const QString text = FromUtf8(line.Text());
-        label.setToolTip(text);
-        SetAnnouncedText(label, text);
-    }
-    void ShowUnitCount(const QString& text) override {
-        m_dlg.m_staticUnitCount->setToolTip(text);
-        SetAnnouncedText(*m_dlg.m_staticUnitCount, text);
-    }
-
-private:
-    static std::string SelectedName(const CListBox& list) {
-        const int selected = list.GetCurSel();
-        return selected >= 0 ? list.GetDisplayText(selected).toStdString() : std::string();
-    }
-
-    CQarvexDlg& m_dlg;
-};
-
-std::unique_ptr<CDownloadView> CQarvexDlg::MakeDownloadView(CQarvexDlg& dlg) {
-    return std::make_unique<CDialogDownloadView>(dlg);
+void CQarvexDlg::CDownloadViewOfDialog::ShowUnitCount(const QString& text) {
+    m_dlg.m_staticUnitCount->setToolTip(text);
+    SetAnnouncedText(*m_dlg.m_staticUnitCount, text);
 }
 
 void CQarvexDlg::OnWriteUnit() {
-    if (TryHoldsPort()) {
-        throw std::runtime_error(QCoreApplication::translate("TryPanel", kTryHoldsPort).toStdString());
-    }
+    m_holder.RefuseWhileTryHolds();
     RefuseUnselectedModel();
     m_download->OnWriteUnit();
-}
-
-void CQarvexDlg::OnResetCount() {
-    m_download->ResetCount();
 }
 
 void CQarvexDlg::RefuseUnselectedModel() {
@@ -92,4 +65,9 @@ void CQarvexDlg::RefuseUnselectedModel() {
                                         "请在品牌和型号列表中选择要写入的型号。\n没有向一体机发送任何数据。")
                 .toStdString());
     }
+}
+
+std::string CQarvexDlg::SelectedName(const CListBox& list) {
+    const int selected = list.GetCurSel();
+    return selected >= 0 ? list.GetDisplayText(selected).toStdString() : std::string();
 }

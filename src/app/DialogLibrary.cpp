@@ -1,60 +1,9 @@
-// The main dialog's side of the code library: its handlers hand over to the library panel, and the dialog
-// shows what the panel asks it to.
+// The main dialog as the library panel sees it: the dialog shows what the panel asks it to.
 #include "CQarvexDlg.h"
 
 #include "Accessibility.h"
-#include "HandlerGuard.h"
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <QListWidget>
-#include <QMenu>
-
-void CQarvexDlg::OnSelchangeBrand() {
-    m_library.OnSelchangeBrand();
-}
-
-void CQarvexDlg::OnSelchangeModel() {
-    m_library.OnSelchangeModel();
-}
-
-void CQarvexDlg::OnAddModel() {
-    m_library.OnAddModel();
-}
-
-void CQarvexDlg::OnDeleteBrand() {
-    m_library.OnDeleteBrand();
-}
-
-void CQarvexDlg::OnDeleteModel() {
-    m_library.OnDeleteModel();
-}
-
-void CQarvexDlg::OnEditModel() {
-    m_library.OnEditModel();
-}
-
-void CQarvexDlg::OnDuplicateModel() {
-    m_library.OnDuplicateModel();
-}
-
-QMenu* CQarvexDlg::OnModelContextMenu(const QPoint& at) {
-    QListWidget* list = m_listModel.Widget();
-    QListWidgetItem* item = list->itemAt(at);
-    if (!item) {
-        return nullptr;
-    }
-    // The model the menu is about is the one selected and shown.
-    list->setCurrentItem(item);
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QCoreApplication::translate("CQarvexDlg", "修改")), &QAction::triggered, this,
-            [this] { RunGuarded(this, [this] { OnEditModel(); }); });
-    connect(menu->addAction(QCoreApplication::translate("CQarvexDlg", "复制")), &QAction::triggered, this,
-            [this] { RunGuarded(this, [this] { OnDuplicateModel(); }); });
-    menu->popup(list->viewport()->mapToGlobal(at));
-    return menu;
-}
 
 CListBox& CQarvexDlg::CLibraryViewOfDialog::BrandList() {
     return m_dlg.m_listBrand;
@@ -88,8 +37,4 @@ void CQarvexDlg::CLibraryViewOfDialog::UpdateControls() {
 void CQarvexDlg::CLibraryViewOfDialog::SetStatus(const QString& text) {
     SetAnnouncedText(*m_dlg.m_staticStatus, text);
     m_dlg.m_staticStatus->setToolTip(text);
-}
-
-QWidget* CQarvexDlg::CLibraryViewOfDialog::Owner() {
-    return &m_dlg;
 }

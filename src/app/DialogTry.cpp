@@ -1,5 +1,5 @@
 // The main dialog's side of the test window 投影机测试: its entry (the context menu and Ctrl+T), and the
-// dialog as the window sees it: the port, the loaded model, the lock against downloads.
+// dialog as the window sees it: the port, the loaded model, what the window locks while it holds the port.
 #include "CQarvexDlg.h"
 
 #include "HandlerGuard.h"
@@ -8,30 +8,13 @@
 
 #include <QShortcut>
 
-void CQarvexDlg::CTryHostOfDialog::LockPort(bool locked) {
-    if (!locked) {
-        for (QWidget* control : m_locked) {
-            control->setEnabled(true);
-        }
-        m_locked.clear();
-        return;
-    }
-    for (int id :
-         {IDC_WRITE_UNIT, IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2}) {
-        QWidget* control = m_dlg.GetDlgItem(id);
-        if (control && control->isEnabled()) {
-            control->setEnabled(false);
-            m_locked.push_back(control);
-        }
-    }
+std::vector<QWidget*> CQarvexDlg::CTryHostOfDialog::LockedControls() {
+    return m_dlg.Items(
+        {IDC_WRITE_UNIT, IDC_OPEN_PORT, IDC_PORT, IDC_LINK_BAUD, IDC_PROTOCOL_V1, IDC_PROTOCOL_V2});
 }
 
 std::string CQarvexDlg::CTryHostOfDialog::ModelTitle() const {
-    const auto shown = [](const CListBox& list) {
-        const int selected = list.GetCurSel();
-        return selected >= 0 ? list.GetDisplayText(selected).toStdString() : std::string();
-    };
-    return shown(m_dlg.m_listBrand) + " " + shown(m_dlg.m_listModel);
+    return SelectedName(m_dlg.m_listBrand) + " " + SelectedName(m_dlg.m_listModel);
 }
 
 void CQarvexDlg::ConnectTryEntry() {
@@ -40,7 +23,7 @@ void CQarvexDlg::ConnectTryEntry() {
 }
 
 void CQarvexDlg::OnTryProjector() {
-    if (m_tryWindow && m_tryWindow->Panel().HoldsPort()) {
+    if (TryHoldsPort()) {
         m_tryWindow->raise();
         m_tryWindow->activateWindow();
         return;
@@ -52,8 +35,4 @@ void CQarvexDlg::OnTryProjector() {
     if (window->Open()) {
         m_tryWindow = std::move(window);
     }
-}
-
-bool CQarvexDlg::TryHoldsPort() const {
-    return m_tryWindow && m_tryWindow->Panel().HoldsPort();
 }

@@ -352,10 +352,10 @@ public:
     bool PortShownOpen() const override { return false; }
     QString ChosenPort() const override { return QString(); }
     bool DownloadRunning() const override { return false; }
-    void LockPort(bool) override {}
+    std::vector<QWidget*> LockedControls() override { return {}; }
     const CModelLoad* LoadedModel() const override { return nullptr; }
     std::string ModelTitle() const override { return std::string(); }
-    QWidget* HostWindow() override { return nullptr; }
+    QWidget* OwnerWindow() override { return nullptr; }
 };
 
 TEST_P(ScalingWindows, NoControlsOverlapAndEveryTextFitsItsBoxInTheTestWindow) {

@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "Chrome.h"
+#include "ControlLock.h"
 #include "CsvText.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
@@ -27,6 +28,30 @@
 #include <stdexcept>
 
 namespace {
+
+// A lock gives back only what it took: a control disabled before it stays disabled after it, and two
+// locks over the same control (the download's and the test window's) leave it as it was.
+TEST(ControlLock, EnablesAgainOnlyWhatItDisabled) {
+    QPushButton enabled;
+    QPushButton disabled;
+    disabled.setEnabled(false);
+    {
+        CControlLock lock;
+        lock.Lock({&enabled, &disabled, nullptr});
+        EXPECT_FALSE(enabled.isEnabled());
+        {
+            CControlLock inner;
+            inner.Lock({&enabled});
+        }
+        EXPECT_FALSE(enabled.isEnabled()) << "the inner lock took nothing";
+        lock.Release();
+        EXPECT_TRUE(enabled.isEnabled());
+        EXPECT_FALSE(disabled.isEnabled());
+        lock.Lock({&enabled});
+    }
+    EXPECT_TRUE(enabled.isEnabled()) << "the lock's end releases it";
+    EXPECT_FALSE(disabled.isEnabled());
+}
 
 TEST(SortedLists, AddedEntriesGoToTheirPlaceInsertedOnesStay) {
     QListWidget widget;

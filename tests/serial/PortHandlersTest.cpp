@@ -316,7 +316,7 @@ TEST_F(PortDialog, EventsOtherThanAReceiveChangeNothing) {
     auto dlg = MakeDialog();
     ASSERT_NE(dlg->Port().Comm().GetCommEvent(), kComEvReceive);
     emit dlg->Port().Comm().OnComm();
-    dlg->OnCommEvent();
+    dlg->Port().OnCommEvent();
     EXPECT_FALSE(dlg->ReceivePath().ReplyReady());
 }
 

@@ -27,7 +27,7 @@ public:
     int CheckedProtocol() const override { return m_checked; }
     void CheckProtocol(int protocol) override { m_checked = protocol; }
     bool DownloadRunning() const override { return false; }
-    QWidget* PortBoxOwner() override { return nullptr; }
+    QWidget* OwnerWindow() override { return nullptr; }
 
     QComboBox m_portWidget;
     QComboBox m_rateWidget;

@@ -63,7 +63,7 @@ public:
             return;
         }
         m_view.SetStatus(text);
-        QarvexMessageBox(m_view.Window(), text);
+        QarvexMessageBox(m_view.OwnerWindow(), text);
     }
     void ShowStatus(const QString& text) override {
         Reached();
@@ -77,7 +77,7 @@ public:
     // Told after the outcome when there is one.
     void ShowLogFailure(const QString& text) override {
         if (m_strOutcome.isEmpty()) {
-            QarvexMessageBox(m_view.Window(), text, MbButtons::Ok, MbIcon::Exclamation);
+            QarvexMessageBox(m_view.OwnerWindow(), text, MbButtons::Ok, MbIcon::Exclamation);
         } else {
             m_strLogFailure = text;
         }
@@ -97,11 +97,11 @@ public:
     // that came with it.
     void ShowOutcome() {
         if (!m_strOutcome.isEmpty()) {
-            QarvexMessageBox(m_view.Window(), m_strOutcome);
+            QarvexMessageBox(m_view.OwnerWindow(), m_strOutcome);
             m_view.ClearStatus();
         }
         if (!m_strLogFailure.isEmpty()) {
-            QarvexMessageBox(m_view.Window(), m_strLogFailure, MbButtons::Ok, MbIcon::Exclamation);
+            QarvexMessageBox(m_view.OwnerWindow(), m_strLogFailure, MbButtons::Ok, MbIcon::Exclamation);
         }
     }
 
@@ -169,19 +169,12 @@ void CDownloadPanel::CountUnit(const CDownloadNames& names, const CDownloadSetti
 CDownloadPanel::CDownloadScope::CDownloadScope(CDownloadPanel& panel) : m_panel(panel) {
     m_panel.m_bDownloading = true;
     m_panel.m_bCancelRequested = false;
-    for (QWidget* w : m_panel.m_view.LockedControls()) {
-        if (w && w->isEnabled()) {
-            w->setEnabled(false);
-            m_disabled.push_back(w);
-        }
-    }
+    m_lock.Lock(m_panel.m_view.LockedControls());
     m_panel.m_view.SetWriteButtonText(Tr(kCancelText));
 }
 
 CDownloadPanel::CDownloadScope::~CDownloadScope() {
-    for (QWidget* w : m_disabled) {
-        w->setEnabled(true);
-    }
+    m_lock.Release();
     CDownloadView& view = m_panel.m_view;
     view.SetWriteButtonText(Tr(kWriteUnitText));
     view.EnableWriteButton(true);
@@ -210,14 +203,14 @@ void CDownloadPanel::OnWriteUnit() {
     if (const CModelLoad* load = m_view.LoadedModel(); !load) {
         // Empty records clear what the unit holds: only when the user says so, at the settings the lists
         // show.
-        if (QarvexMessageBox(m_view.Window(), Tr(kNoModelQuestion), MbButtons::YesNoDefaultNo,
+        if (QarvexMessageBox(m_view.OwnerWindow(), Tr(kNoModelQuestion), MbButtons::YesNoDefaultNo,
                              MbIcon::Question) != kIdYes) {
             return;
         }
         checked.baudRate = kStartBaudRate;
         checked.parity = 0;
     } else if (!load->problem.empty()) {
-        QarvexMessageBox(m_view.Window(), FromUtf8(load->problem) + Tr(kNothingSent), MbButtons::Ok,
+        QarvexMessageBox(m_view.OwnerWindow(), FromUtf8(load->problem) + Tr(kNothingSent), MbButtons::Ok,
                          MbIcon::Exclamation);
         return;
     } else {

@@ -3,6 +3,7 @@
 // through CDownloadView.
 #pragma once
 
+#include "ControlLock.h"
 #include "DownloadRecord.h"
 #include "ModelLoad.h"
 #include "UnitTally.h"
@@ -25,7 +26,7 @@ class CDownloadView {
 public:
     virtual ~CDownloadView() = default;
     // The owner of the panel's message boxes.
-    virtual QWidget* Window() = 0;
+    virtual QWidget* OwnerWindow() = 0;
     // The two lists of the unit's delayed shut-down: minutes and seconds.
     virtual CComboBox& DelayMinutes() = 0;
     virtual CComboBox& DelaySeconds() = 0;
@@ -91,7 +92,7 @@ public:
 
     private:
         CDownloadPanel& m_panel;
-        std::vector<QWidget*> m_disabled;
+        CControlLock m_lock;
         bool m_bKeepStatus = false;
     };
 

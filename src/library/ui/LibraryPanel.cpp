@@ -3,6 +3,7 @@
 
 #include "CodeLibrary.h"
 #include "FileNames.h"
+#include "HandlerGuard.h"
 #include "LibraryFiles.h"
 #include "Lists.h"
 #include "MessageBoxes.h"
@@ -16,6 +17,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <iterator>
 #include <stdexcept>
@@ -211,6 +214,27 @@ void CLibraryPanel::OnEditModel() {
     OpenSelectedModel(true);
 }
 
+QMenu* CLibraryPanel::OnModelContextMenu(const QPoint& at) {
+    QListWidget* list = m_view.ModelList().Widget();
+    QListWidgetItem* item = list->itemAt(at);
+    if (!item) {
+        return nullptr;
+    }
+    // The model the menu is about is the one selected and shown.
+    list->setCurrentItem(item);
+    QWidget* owner = m_view.OwnerWindow();
+    auto* menu = new QMenu(owner);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu->addAction(QCoreApplication::translate("LibraryPanel", "修改")),
+                     &QAction::triggered, menu,
+                     [this, owner] { RunGuarded(owner, [this] { OnEditModel(); }); });
+    QObject::connect(menu->addAction(QCoreApplication::translate("LibraryPanel", "复制")),
+                     &QAction::triggered, menu,
+                     [this, owner] { RunGuarded(owner, [this] { OnDuplicateModel(); }); });
+    menu->popup(list->viewport()->mapToGlobal(at));
+    return menu;
+}
+
 void CLibraryPanel::OnDuplicateModel() {
     OpenSelectedModel(false);
 }
@@ -290,7 +314,7 @@ void CLibraryPanel::OnDeleteBrand() {
         throw std::runtime_error(text::Format(
             text::translate("LibraryPanel", "“%1”不是品牌文件夹的名称，没有删除。"), {ShownName(brand)}));
     }
-    if (!ConfirmDelete(m_view.Owner(), brand)) {
+    if (!ConfirmDelete(m_view.OwnerWindow(), brand)) {
         return;
     }
     const std::string brandPath = BrandPath(brand);
@@ -314,7 +338,7 @@ void CLibraryPanel::OnDeleteModel() {
         throw std::runtime_error(text::Format(
             text::translate("LibraryPanel", "“%1”不是型号文件的名称，没有删除。"), {ShownName(model)}));
     }
-    if (!ConfirmDelete(m_view.Owner(), model)) {
+    if (!ConfirmDelete(m_view.OwnerWindow(), model)) {
         return;
     }
     // The model path comes from the brand list's selection, not from the brand selected last.
@@ -328,11 +352,11 @@ void CLibraryPanel::OnDeleteModel() {
 }
 
 void CLibraryPanel::OnExportLibrary() {
-    ExportLibraryFromDialog(m_view.Owner());
+    ExportLibraryFromDialog(m_view.OwnerWindow());
 }
 
 void CLibraryPanel::OnImportLibrary() {
-    if (!ImportLibraryFromDialog(m_view.Owner())) {
+    if (!ImportLibraryFromDialog(m_view.OwnerWindow())) {
         return;
     }
     std::string brand;

@@ -8,6 +8,8 @@
 
 class CComboBox;
 class CListBox;
+class QMenu;
+class QPoint;
 class QString;
 class QWidget;
 
@@ -32,7 +34,7 @@ public:
     // The status line under the panels.
     virtual void SetStatus(const QString& text) = 0;
     // The window that owns the panel's message boxes.
-    virtual QWidget* Owner() = 0;
+    virtual QWidget* OwnerWindow() = 0;
 
 protected:
     ~CLibraryView() = default;
@@ -62,6 +64,9 @@ public:
     // under a new name. Without a model selected nothing happens; a file that cannot be read throws.
     void OnEditModel();
     void OnDuplicateModel();
+    // The model list's context menu at at (the list's viewport coordinates): 修改 and 复制 of the model
+    // under it, which it selects first. Returns the menu shown, nullptr over no model.
+    QMenu* OnModelContextMenu(const QPoint& at);
     // 删除 and DEL: each asks first; what cannot be deleted stays listed and throws with what stayed.
     void OnDeleteBrand();
     void OnDeleteModel();

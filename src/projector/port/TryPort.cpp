@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,14 @@ constexpr char kParityLetters[kMaxParityCode + 1] = {'n', 'o', 'e', 'm', 's'};
 
 // The longest piece of a wait between two looks at the line.
 constexpr std::uint32_t kWaitSliceMs = 100;
+
+// Takes every byte already pending on path, without waiting.
+void TakePendingInto(CReceivePath& path, std::vector<std::uint8_t>& bytes) {
+    while (path.ReplyReady()) {
+        std::uint8_t timedOut = 0;
+        bytes.push_back(path.WaitForReply(1, timedOut));
+    }
+}
 
 // The exchange's line bound to the serial control behind a receive path.
 class CPortTryLine : public CTryLine {
@@ -63,13 +72,7 @@ public:
     std::uint32_t TickCount() override { return WaitEnvironment().TickCount(); }
 
 private:
-    // Takes every byte already pending, without waiting.
-    void TakePending(std::vector<std::uint8_t>& chunk) {
-        while (m_path.ReplyReady()) {
-            std::uint8_t timedOut = 0;
-            chunk.push_back(m_path.WaitForReply(1, timedOut));
-        }
-    }
+    void TakePending(std::vector<std::uint8_t>& chunk) { TakePendingInto(m_path, chunk); }
 
     void ThrowIfLineGone() const {
         if (!m_strLineFailure.isEmpty() && !m_comm.GetPortOpen()) {
@@ -147,4 +150,100 @@ CTryOutcome RunTryExchange(CReceivePath& path, const std::vector<std::uint8_t>& 
     WaitEnvironment().ProcessEvents(0);
     path.DropPendingReplies();
     return RunTryOnLine(line, bytes, TryTimingFor(waitMs, SettingsBaudRate(path.Comm().GetSettings())));
+}
+
+CTryPortHold::CTryPortHold(CReceivePath& path) : m_path(path) {}
+
+CTryPortHold::~CTryPortHold() {
+    GiveBack(false);
+}
+
+bool CTryPortHold::IsOpen() const {
+    return m_path.Comm().GetPortOpen();
+}
+
+void CTryPortHold::Take(bool keepOpen, const QString& portToOpen, int baud, int parity,
+                        std::function<void()> onBytes, std::function<void(const QString&)> onLineFailed) {
+    if (Holds()) {
+        return;
+    }
+    CSerialControl& comm = m_path.Comm();
+    const QString name = keepOpen ? comm.PortName() : portToOpen;
+    // The link's settings come back when the scope ends, also after a refusal here.
+    std::unique_ptr<CTrySettingsScope> linkSettings;
+    try {
+        linkSettings = std::make_unique<CTrySettingsScope>(comm, baud, parity);
+        if (!keepOpen) {
+            comm.SetPortName(name);
+            OpenTryPort(comm, baud, parity);
+        }
+    } catch (...) {
+        // The port stays as it was.
+        if (!keepOpen) {
+            comm.SetPortOpen(false);
+        }
+        linkSettings.reset();
+        throw;
+    }
+    m_linkSettings = std::move(linkSettings);
+    m_baud = baud;
+    m_parity = parity;
+    m_wasOpen = keepOpen;
+    m_portName = name;
+    m_path.DropPendingReplies();
+    m_bytesConnection = QObject::connect(&comm, &CSerialControl::OnComm, std::move(onBytes));
+    m_failConnection = QObject::connect(&comm, &CSerialControl::LineFailed, std::move(onLineFailed));
+}
+
+void CTryPortHold::GiveBack(bool leaveClosed) noexcept {
+    if (!Holds()) {
+        return;
+    }
+    QObject::disconnect(m_bytesConnection);
+    QObject::disconnect(m_failConnection);
+    m_path.DropPendingReplies();
+    try {
+        if (!m_wasOpen || leaveClosed) {
+            m_path.Comm().SetPortOpen(false);
+        }
+    } catch (...) {
+        // A port that went away is closed already.
+    }
+    m_linkSettings.reset();
+}
+
+QString CTryPortHold::Settings() const {
+    return m_path.Comm().GetSettings();
+}
+
+bool CTryPortHold::ReopenIfClosed() {
+    CSerialControl& comm = m_path.Comm();
+    if (comm.GetPortOpen()) {
+        return false;
+    }
+    comm.SetPortName(m_portName);
+    OpenTryPort(comm, m_baud, m_parity);
+    return true;
+}
+
+std::vector<std::uint8_t> CTryPortHold::TakePending() {
+    std::vector<std::uint8_t> bytes;
+    TakePendingInto(m_path, bytes);
+    return bytes;
+}
+
+void CTryPortHold::DropPending() {
+    m_path.DropPendingReplies();
+}
+
+std::uint32_t CTryPortHold::TickCount() {
+    return WaitEnvironment().TickCount();
+}
+
+void CTryPortHold::ProcessEvents() {
+    WaitEnvironment().ProcessEvents(0);
+}
+
+CTryOutcome CTryPortHold::Exchange(const std::vector<std::uint8_t>& bytes, std::uint32_t waitMs) {
+    return RunTryExchange(m_path, bytes, waitMs);
 }

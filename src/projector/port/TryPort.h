@@ -5,8 +5,11 @@
 
 #include "TryExchange.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CSerialControl;
@@ -48,3 +51,52 @@ void OpenTryPort(CSerialControl& comm, int baud, int parity);
 // dropped, the bytes are sent, the reply is collected with the timing of waitMs at the port's baud rate
 // (TryTimingFor). A line that goes away under it is kept in the outcome, told once.
 CTryOutcome RunTryExchange(CReceivePath& path, const std::vector<std::uint8_t>& bytes, std::uint32_t waitMs);
+
+// The test window's hold of the port behind a receive path: taken at the projector's line, used for
+// exchanges, given back as it was. The window sees the port only through here.
+class CTryPortHold {
+public:
+    explicit CTryPortHold(CReceivePath& path);
+    // Gives the port back if it still holds it.
+    ~CTryPortHold();
+    CTryPortHold(const CTryPortHold&) = delete;
+    CTryPortHold& operator=(const CTryPortHold&) = delete;
+
+    // The port is open (whoever opened it).
+    bool IsOpen() const;
+    // Takes the port at the projector's line: the open port as it is when keepOpen, else the port
+    // portToOpen, opened. Throws CCommError with the port as it was and nothing held. Once held, onBytes
+    // hears of bytes that came and onLineFailed of a line that went away, until GiveBack.
+    void Take(bool keepOpen, const QString& portToOpen, int baud, int parity, std::function<void()> onBytes,
+              std::function<void(const QString&)> onLineFailed);
+    // Gives the port back: open at the link's settings again when it was open at Take and leaveClosed is
+    // false, else closed. Never throws.
+    void GiveBack(bool leaveClosed) noexcept;
+    bool Holds() const { return m_linkSettings != nullptr; }
+
+    // The port's name and its settings text ("19200,e,8,1").
+    QString PortName() const { return m_portName; }
+    QString Settings() const;
+    // Opens the port at the projector's line again when it closed under the hold (the line went away);
+    // returns whether it did. Throws CCommError when it cannot be opened.
+    bool ReopenIfClosed();
+
+    // The reply bytes pending, taken without waiting; or dropped.
+    std::vector<std::uint8_t> TakePending();
+    void DropPending();
+    // The wait environment's ticks, and its events handled without sleeping.
+    static std::uint32_t TickCount();
+    static void ProcessEvents();
+    // One exchange on the held port (RunTryExchange).
+    CTryOutcome Exchange(const std::vector<std::uint8_t>& bytes, std::uint32_t waitMs);
+
+private:
+    CReceivePath& m_path;
+    int m_baud = 0;
+    int m_parity = 0;
+    bool m_wasOpen = false;
+    QString m_portName;
+    std::unique_ptr<CTrySettingsScope> m_linkSettings;
+    QMetaObject::Connection m_bytesConnection;
+    QMetaObject::Connection m_failConnection;
+};

@@ -3,8 +3,6 @@
 #include "CodeText.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
-#include "ReceivePath.h"
-#include "SerialControl.h"
 #include "Text.h"
 #include "TryExchange.h"
 #include "TryPort.h"
@@ -22,6 +20,8 @@ const char kDownloadRunning[] =
 const char kCannotTest[] = QT_TRANSLATE_NOOP("TryPanel", "\n这个型号的命令不能发送给投影机。");
 const char kNothingToSend[] = QT_TRANSLATE_NOOP("TryPanel", "没有要发送的字节：请在“其他字节”中输入代码。");
 const char kNoCommand[] = QT_TRANSLATE_NOOP("TryPanel", "（没有命令）");
+const char kHoldsPort[] =
+    QT_TRANSLATE_NOOP("TryPanel", "投影机测试窗口正在使用串口。请先关闭投影机测试窗口。");
 
 QString Tr(const char* text) {
     return QCoreApplication::translate("TryPanel", text);
@@ -39,16 +39,6 @@ std::vector<std::uint8_t> CommandBytes(const CCheckedModel& model, TryCommand co
     return parse.ok ? parse.bytes : std::vector<std::uint8_t>();
 }
 
-// The bytes waiting on the receive path, taken without waiting.
-std::vector<std::uint8_t> TakePending(CReceivePath& path) {
-    std::vector<std::uint8_t> bytes;
-    while (path.ReplyReady()) {
-        std::uint8_t timedOut = 0;
-        bytes.push_back(path.WaitForReply(1, timedOut));
-    }
-    return bytes;
-}
-
 } // namespace
 
 CTryPanel::CTryPanel(CTryHost& host, CTryView& view) : m_host(host), m_view(view) {}
@@ -64,7 +54,7 @@ bool CTryPanel::TakeOver() {
     if (m_holding) {
         return true;
     }
-    QWidget* owner = m_host.HostWindow();
+    QWidget* owner = m_host.OwnerWindow();
     if (m_host.DownloadRunning()) {
         QarvexMessageBox(owner, Tr(kDownloadRunning), MbButtons::Ok, MbIcon::Exclamation);
         return false;
@@ -83,38 +73,27 @@ bool CTryPanel::TakeOver() {
     const int baud = static_cast<int>(m_model.baudRate);
     const int parity = static_cast<int>(m_model.parity);
 
-    CSerialControl& comm = m_host.Port().Comm();
-    m_wasOpen = m_host.PortShownOpen() && comm.GetPortOpen();
+    if (!m_port) {
+        m_port = std::make_unique<CTryPortHold>(m_host.Port());
+    }
+    const bool keepOpen = m_host.PortShownOpen() && m_port->IsOpen();
     m_lineFailed = false;
     m_failureInExchange.clear();
     try {
-        m_portName = m_wasOpen ? comm.PortName() : m_host.ChosenPort();
-        // The link's settings come back when the scope ends, also after a refusal here.
-        m_linkSettings = std::make_unique<CTrySettingsScope>(comm, baud, parity);
-        if (!m_wasOpen) {
-            comm.SetPortName(m_portName);
-            OpenTryPort(comm, baud, parity);
-        }
+        m_port->Take(
+            keepOpen, keepOpen ? QString() : m_host.ChosenPort(), baud, parity,
+            [this] { RunGuarded(m_view.OwnerWindow(), [this] { OnComm(); }); },
+            [this](const QString& description) {
+                RunGuarded(m_view.OwnerWindow(), [this, description] { OnLineFailed(description); });
+            });
     } catch (const std::exception& e) {
-        // The port stays as it was.
-        if (!m_wasOpen) {
-            comm.SetPortOpen(false);
-        }
-        m_linkSettings.reset();
         QarvexMessageBox(owner, QString::fromUtf8(e.what()), MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
 
     m_holding = true;
-    m_host.LockPort(true);
-    m_host.Port().DropPendingReplies();
-    m_sentTick = WaitEnvironment().TickCount();
-    m_commConnection = QObject::connect(&comm, &CSerialControl::OnComm,
-                                        [this] { RunGuarded(m_view.Window(), [this] { OnComm(); }); });
-    m_failConnection =
-        QObject::connect(&comm, &CSerialControl::LineFailed, [this](const QString& description) {
-            RunGuarded(m_view.Window(), [this, description] { OnLineFailed(description); });
-        });
+    m_lock.Lock(m_host.LockedControls());
+    m_sentTick = CTryPortHold::TickCount();
 
     m_view.SetTitle(
         QCoreApplication::translate("TryPanel", "投影机测试 - %1").arg(FromUtf8(m_host.ModelTitle())));
@@ -125,8 +104,9 @@ bool CTryPanel::TakeOver() {
         m_view.ShowCommand(command, shown, !bytes.empty());
     }
     m_view.EnableSending(true);
-    Append(FromUtf8(ClockText(MsOfDayNow())) +
-           QCoreApplication::translate("TryPanel", " 串口 %1：%2").arg(m_portName, comm.GetSettings()));
+    Append(
+        FromUtf8(ClockText(MsOfDayNow())) +
+        QCoreApplication::translate("TryPanel", " 串口 %1：%2").arg(m_port->PortName(), m_port->Settings()));
     return true;
 }
 
@@ -134,20 +114,18 @@ void CTryPanel::GiveBack() {
     if (!m_holding) {
         return;
     }
-    QObject::disconnect(m_commConnection);
-    QObject::disconnect(m_failConnection);
     m_holding = false;
-    m_host.LockPort(false);
+    m_lock.Release();
     m_view.EnableSending(false);
-
-    CSerialControl& comm = m_host.Port().Comm();
-    m_host.Port().DropPendingReplies();
     // Open as the dialog holds it, at the link rate again; else closed. After the line failed under the
     // window the dialog shows it closed, so closed it stays.
-    if (!m_wasOpen || m_lineFailed) {
-        comm.SetPortOpen(false);
+    m_port->GiveBack(m_lineFailed);
+}
+
+void CTryPanel::RefuseWhileHolding() const {
+    if (m_holding) {
+        throw std::runtime_error(Tr(kHoldsPort).toStdString());
     }
-    m_linkSettings.reset();
 }
 
 void CTryPanel::OnCommand(TryCommand command) {
@@ -199,16 +177,13 @@ std::uint32_t CTryPanel::WaitMs() const {
 }
 
 void CTryPanel::ReopenIfClosed() {
-    CSerialControl& comm = m_host.Port().Comm();
-    if (comm.GetPortOpen()) {
+    // The line went away under the window: the device may be back.
+    if (!m_port->ReopenIfClosed()) {
         return;
     }
-    // The line went away under the window: the device may be back.
-    comm.SetPortName(m_portName);
-    OpenTryPort(comm, static_cast<int>(m_model.baudRate), static_cast<int>(m_model.parity));
-    Append(
-        FromUtf8(ClockText(MsOfDayNow())) +
-        QCoreApplication::translate("TryPanel", " 串口 %1 重新打开：%2").arg(m_portName, comm.GetSettings()));
+    Append(FromUtf8(ClockText(MsOfDayNow())) +
+           QCoreApplication::translate("TryPanel", " 串口 %1 重新打开：%2")
+               .arg(m_port->PortName(), m_port->Settings()));
 }
 
 void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {
@@ -234,11 +209,11 @@ void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {
     {
         CExchangeScope scope(*this);
         // What came since the last exchange is shown as late before this one begins.
-        WaitEnvironment().ProcessEvents(0);
-        ShowLate(TakePending(m_host.Port()));
+        CTryPortHold::ProcessEvents();
+        ShowLate(m_port->TakePending());
         sentMsOfDay = MsOfDayNow();
-        m_sentTick = WaitEnvironment().TickCount();
-        outcome = RunTryExchange(m_host.Port(), bytes, waitMs);
+        m_sentTick = CTryPortHold::TickCount();
+        outcome = m_port->Exchange(bytes, waitMs);
     }
     for (const std::string& line : TryLogLines(outcome, sentMsOfDay)) {
         Append(FromUtf8(line));
@@ -252,7 +227,7 @@ void CTryPanel::Send(const std::vector<std::uint8_t>& bytes) {
     m_failureInExchange.clear();
     if (!told.isEmpty()) {
         m_lineFailed = true;
-        QarvexMessageBox(m_view.Window(), told, MbButtons::Ok, MbIcon::Exclamation);
+        QarvexMessageBox(m_view.OwnerWindow(), told, MbButtons::Ok, MbIcon::Exclamation);
     }
 }
 
@@ -266,14 +241,14 @@ void CTryPanel::OnComm() {
     if (!m_holding || m_exchanging) {
         return;
     }
-    ShowLate(TakePending(m_host.Port()));
+    ShowLate(m_port->TakePending());
 }
 
 void CTryPanel::ShowLate(const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty()) {
         return;
     }
-    const std::uint32_t afterMs = WaitEnvironment().TickCount() - m_sentTick;
+    const std::uint32_t afterMs = CTryPortHold::TickCount() - m_sentTick;
     Append(FromUtf8(LateLogLine(MsOfDayNow(), afterMs, bytes)));
 }
 
@@ -288,5 +263,5 @@ void CTryPanel::OnLineFailed(const QString& description) {
     }
     m_lineFailed = true;
     Append(FromUtf8(LineFailureLogLine(MsOfDayNow(), description.toStdString())));
-    QarvexMessageBox(m_view.Window(), description, MbButtons::Ok, MbIcon::Exclamation);
+    QarvexMessageBox(m_view.OwnerWindow(), description, MbButtons::Ok, MbIcon::Exclamation);
 }

@@ -4,10 +4,10 @@
 // it was (open at the link rate, or closed) when the window closes.
 #pragma once
 
+#include "ControlLock.h"
 #include "ModelLoad.h"
 #include "TryPort.h"
 
-#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -28,15 +28,15 @@ public:
     // The port chosen in the dialog's port list; throws with a message for the user when none is.
     virtual QString ChosenPort() const = 0;
     virtual bool DownloadRunning() const = 0;
-    // true locks what could start a download or change the port (写入一体机, the port list, the link
-    // rate, the protocol, the open button); false gives back what the lock took.
-    virtual void LockPort(bool locked) = 0;
+    // What could start a download or change the port (写入一体机, the port list, the link rate, the
+    // protocol, the open button): locked while the panel holds the port.
+    virtual std::vector<QWidget*> LockedControls() = 0;
     // The model loaded in the dialog with its check; nullptr when none is loaded.
     virtual const CModelLoad* LoadedModel() const = 0;
     // The loaded model's brand and name as the lists show them (UTF-8).
     virtual std::string ModelTitle() const = 0;
     // The owner of the boxes that refuse to open the window.
-    virtual QWidget* HostWindow() = 0;
+    virtual QWidget* OwnerWindow() = 0;
 
 protected:
     ~CTryHost() = default;
@@ -50,7 +50,7 @@ constexpr int kTryCommandCount = 4;
 class CTryView {
 public:
     // The owner of the panel's message boxes.
-    virtual QWidget* Window() = 0;
+    virtual QWidget* OwnerWindow() = 0;
     virtual void SetTitle(const QString& title) = 0;
     // What a command's button sends, as hex and as text; a model without that command leaves it disabled.
     virtual void ShowCommand(TryCommand command, const QString& shown, bool enabled) = 0;
@@ -69,10 +69,6 @@ public:
 protected:
     ~CTryView() = default;
 };
-
-// Why the main dialog refuses to download or to open or close the port while the window holds it.
-inline constexpr char kTryHoldsPort[] =
-    QT_TRANSLATE_NOOP("TryPanel", "投影机测试窗口正在使用串口。请先关闭投影机测试窗口。");
 
 // The longest wait for a reply the window takes (the default is the core's kDefaultTryWaitMs).
 constexpr std::uint32_t kMaxTryWaitMs = 60000;
@@ -93,6 +89,9 @@ public:
     // the window it stays closed (the dialog shows it closed since the failure).
     void GiveBack();
     bool HoldsPort() const { return m_holding; }
+    // Throws with a message for the user while it holds the port: the main dialog then neither downloads
+    // nor opens or closes the port.
+    void RefuseWhileHolding() const;
     // An exchange is running (its wait handles events meanwhile).
     bool Exchanging() const { return m_exchanging; }
 
@@ -125,11 +124,10 @@ private:
     CCheckedModel m_model;
     bool m_holding = false;
     bool m_exchanging = false;
-    // How the port was when the window took it: open in the dialog or not, and its link settings, put
-    // back when the scope ends.
-    bool m_wasOpen = false;
-    std::unique_ptr<CTrySettingsScope> m_linkSettings;
-    QString m_portName;
+    // The port as the window holds it, and as it was before (made at the first take-over: the host's port
+    // is not asked for before); what of the dialog it locks meanwhile.
+    std::unique_ptr<CTryPortHold> m_port;
+    CControlLock m_lock;
     // The line went away while the window held the port: the dialog shows the port closed since then.
     bool m_lineFailed = false;
     // The line's failure as it came during an exchange, until the exchange has ended.
@@ -137,6 +135,4 @@ private:
     // When the last bytes were sent (the wait environment's ticks), for the time of late bytes.
     std::uint32_t m_sentTick = 0;
     QStringList m_log;
-    QMetaObject::Connection m_commConnection;
-    QMetaObject::Connection m_failConnection;
 };

@@ -63,7 +63,7 @@ private:
     // Runs a handler under the guard; a close asked for during an exchange follows once it has ended.
     template <class F> void Route(F handler);
 
-    QWidget* Window() override { return this; }
+    QWidget* OwnerWindow() override { return this; }
     void SetTitle(const QString& title) override { setWindowTitle(title); }
     void ShowCommand(TryCommand command, const QString& shown, bool enabled) override;
     QString OtherBytesText() const override;

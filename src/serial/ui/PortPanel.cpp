@@ -104,7 +104,7 @@ void CPortPanel::OnOpenClosePort() {
     ShowPortState(true);
 
     const QString where = QString::fromStdString(PortOpenedName(port.toStdString()));
-    QarvexMessageBox(m_view.PortBoxOwner(),
+    QarvexMessageBox(m_view.OwnerWindow(),
                      QStringLiteral("Successfully open the serial port %1:bard:%2").arg(where, rate));
 }
 

@@ -28,7 +28,7 @@ public:
     // A download is running on the port.
     virtual bool DownloadRunning() const = 0;
     // The window that owns the panel's message boxes.
-    virtual QWidget* PortBoxOwner() = 0;
+    virtual QWidget* OwnerWindow() = 0;
 
 protected:
     ~CPortView() = default;

@@ -37,7 +37,7 @@ public:
         m_disabledBefore.setEnabled(false);
     }
 
-    QWidget* Window() override { return nullptr; }
+    QWidget* OwnerWindow() override { return nullptr; }
     CComboBox& DelayMinutes() override { return m_minutes; }
     CComboBox& DelaySeconds() override { return m_seconds; }
     int Protocol() const override { return 0; }

@@ -224,7 +224,7 @@ TEST_F(EditModel, OpensFilledWithTheModelAndNothingTyped) {
         EXPECT_FALSE(dlg.HasTyping());
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kKeptFile);
     EXPECT_TRUE(CRecordedOps::calls.empty());
@@ -240,7 +240,7 @@ TEST_F(EditModel, RateOrParityTheListsLackSelectsNone) {
         EXPECT_EQ(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->currentIndex(), -1);
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
 }
 
 TEST_F(EditModel, SavingChangesOnlyTheValuesBytesAndShowsTheModelAgain) {
@@ -251,7 +251,7 @@ TEST_F(EditModel, SavingChangesOnlyTheValuesBytesAndShowsTheModelAgain) {
         Confirm(dlg);
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kEditedFile);
     // Staged, then renamed over the model file; nothing removed.
@@ -278,7 +278,7 @@ TEST_F(EditModel, SavingKeepsTheFilesModeAndWritesThroughASymbolicLink) {
             Confirm(dlg);
             return 0;
         });
-        main.OnEditModel();
+        main.Library().OnEditModel();
         EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kEditedFile);
         EXPECT_EQ(fs::status(model).permissions() & fs::perms::all, mode);
         fs::permissions(model, fs::perms(0644));
@@ -291,7 +291,7 @@ TEST_F(EditModel, SavingKeepsTheFilesModeAndWritesThroughASymbolicLink) {
         Confirm(dlg);
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder.Path() / "232Code/Epson/EB-2.ini")));
     EXPECT_EQ(m_folder.Read("shared/EB-2.ini"), kEditedFile);
@@ -299,7 +299,7 @@ TEST_F(EditModel, SavingKeepsTheFilesModeAndWritesThroughASymbolicLink) {
     // A file with a second name is not split into two: it stays as it was, and the user is told why.
     fs::create_hard_link(model, m_folder.Path() / "shared/EB-1.ini");
     SelectModel(main, "EB-1");
-    main.OnEditModel();
+    main.Library().OnEditModel();
     EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kKeptFile);
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_TRUE(m_boxes.shown[0].text.contains("还有别的名字（硬链接）"))
@@ -319,7 +319,7 @@ TEST_F(EditModel, FailedSaveLeavesTheOldFileAndTheDialogOpen) {
         stillOpen = dlg.isVisible();
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop);
     EXPECT_TRUE(stillOpen);
@@ -342,7 +342,7 @@ TEST_F(EditModel, NewNameMovesTheModelAndRemovesTheOldFileOnlyAfterwards) {
         Confirm(dlg);
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(m_folder.Read("232Code/Epson/投影机 1.ini"), kEditedFile);
     EXPECT_FALSE(fs::exists("232Code/Epson/EB-1.ini"));
@@ -361,7 +361,7 @@ TEST_F(EditModel, NewNameThatFailsToSaveKeepsTheOldModel) {
         Confirm(dlg);
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kKeptFile);
     EXPECT_FALSE(fs::exists("232Code/Epson/EB-9.ini"));
@@ -384,7 +384,7 @@ TEST_F(EditModel, NameOfAnotherModelIsReplacedOnlyAfterYes) {
         confirmedOnce = dlg.Saved();
         return 0;
     });
-    main.OnEditModel();
+    main.Library().OnEditModel();
     EXPECT_TRUE(confirmedOnce);
     ASSERT_EQ(m_boxes.shown.size(), 2u);
     EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNo);
@@ -410,7 +410,7 @@ TEST_F(EditModel, DuplicateNeedsANewNameAndLeavesTheModelAsItWas) {
         Confirm(dlg);
         return 0;
     });
-    main.OnDuplicateModel();
+    main.Library().OnDuplicateModel();
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_TRUE(m_boxes.shown[0].text.contains("新的名称")) << m_boxes.shown[0].text.toStdString();
     EXPECT_EQ(m_folder.Read("232Code/Epson/EB-1.ini"), kKeptFile);
@@ -425,8 +425,8 @@ TEST_F(EditModel, WithoutAModelSelectedNothingOpens) {
     Click(ListOf(main, IDC_BRAND), "Epson");
     int runs = 0;
     const CRunnerScope runner([&](CModelDialog&) { return ++runs, 0; });
-    main.OnEditModel();
-    main.OnDuplicateModel();
+    main.Library().OnEditModel();
+    main.Library().OnDuplicateModel();
     EXPECT_EQ(runs, 0);
 }
 
@@ -449,7 +449,7 @@ TEST_F(EditModel, DoubleClickEditsAndTheContextMenuOffersEditAndDuplicate) {
 
     // The menu over the first model selects it and offers both.
     const QPoint first = list->visualItemRect(list->item(0)).center();
-    QMenu* menu = main.OnModelContextMenu(first);
+    QMenu* menu = main.Library().OnModelContextMenu(first);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(SelectedModel(main), "EB-1");
     EXPECT_EQ(main.Library().LoadedModel(), "EB-1");
@@ -463,7 +463,7 @@ TEST_F(EditModel, DoubleClickEditsAndTheContextMenuOffersEditAndDuplicate) {
                                                       CModelDialog::Mode::Edit}));
     EXPECT_EQ(models, (QStringList{"EB-2", "EB-1", "EB-1"}));
     // Below the last model there is no menu; the list stays where it was.
-    EXPECT_EQ(main.OnModelContextMenu(QPoint(5, list->viewport()->height() - 2)), nullptr);
+    EXPECT_EQ(main.Library().OnModelContextMenu(QPoint(5, list->viewport()->height() - 2)), nullptr);
     EXPECT_EQ(list->geometry(), before);
 }
 

@@ -45,7 +45,7 @@ public:
     }
     void UpdateControls() override { ++updates; }
     void SetStatus(const QString& text) override { statuses << text; }
-    QWidget* Owner() override { return &owner; }
+    QWidget* OwnerWindow() override { return &owner; }
 
     // Selects the entry with this text (the panel's handler is called by the test).
     static void Select(CListBox& list, const char* text) {

@@ -63,7 +63,7 @@ protected:
             static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
             return 0;
         });
-        main.OnEditModel();
+        main.Library().OnEditModel();
     }
 };
 

@@ -180,3 +180,85 @@ TEST_F(TryOverPort, ALineThatGoesAwayIsToldOnce) {
 }
 
 } // namespace
+
+// The hold takes the port at the projector's line and gives it back as it was: a closed port opened and
+// closed again, an open one kept open at the link's settings; a take refused leaves it as it was.
+TEST(TryPortHold, GivesThePortBackAsItWas) {
+    struct Case {
+        const char* what;
+        bool openBefore;
+        int baud;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"closed, taken", false, 19200, true},
+        {"open, taken", true, 19200, true},
+        {"closed, refused", false, 0, false},
+        {"open, refused", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPty pty;
+        CSerialControl comm;
+        CReceivePath path(comm);
+        const QString name = QString::fromStdString(pty.SlavePath());
+        if (c.openBefore) {
+            comm.SetPortName(name);
+            comm.SetSettings(QStringLiteral("9600,n,8,1"));
+            comm.SetPortOpen(true);
+        }
+        CTryPortHold hold(path);
+        int failures = 0;
+        const auto take = [&] {
+            hold.Take(
+                c.openBefore, c.openBefore ? QString() : name, c.baud, 0, [] {},
+                [&](const QString&) { ++failures; });
+        };
+        if (!c.taken) {
+            EXPECT_THROW(take(), CCommError);
+            EXPECT_FALSE(hold.Holds());
+            EXPECT_EQ(comm.GetPortOpen(), c.openBefore);
+            EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1"));
+            continue;
+        }
+        take();
+        EXPECT_TRUE(hold.Holds());
+        EXPECT_TRUE(comm.GetPortOpen());
+        EXPECT_EQ(hold.PortName(), name);
+        EXPECT_EQ(hold.Settings(), QStringLiteral("19200,n,8,1"));
+        EXPECT_EQ(pty.SlaveBaudRate(), 19200u);
+        EXPECT_FALSE(hold.ReopenIfClosed()) << "the port is open";
+        path.StoreChunk("OK");
+        EXPECT_EQ(hold.TakePending(), BytesOf("OK"));
+        hold.GiveBack(false);
+        EXPECT_FALSE(hold.Holds());
+        EXPECT_EQ(comm.GetPortOpen(), c.openBefore);
+        EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1"));
+        if (c.openBefore) {
+            EXPECT_EQ(pty.SlaveBaudRate(), 9600u);
+        }
+        EXPECT_EQ(failures, 0);
+    }
+}
+
+// After the line went away under the hold the port opens again at the projector's line, and a give-back
+// that is told the line failed leaves it closed.
+TEST(TryPortHold, ReopensAfterTheLineFailedAndStaysClosedAfterwards) {
+    CPty pty;
+    CSerialControl comm;
+    CReceivePath path(comm);
+    comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+    comm.SetSettings(QStringLiteral("9600,n,8,1"));
+    comm.SetPortOpen(true);
+    CTryPortHold hold(path);
+    QString failure;
+    hold.Take(
+        true, QString(), 4800, 0, [] {}, [&](const QString& description) { failure = description; });
+    comm.SetPortOpen(false);
+    EXPECT_TRUE(hold.ReopenIfClosed());
+    EXPECT_TRUE(comm.GetPortOpen());
+    EXPECT_EQ(comm.GetSettings(), QStringLiteral("4800,n,8,1"));
+    hold.GiveBack(true);
+    EXPECT_FALSE(comm.GetPortOpen());
+    EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1"));
+}
