@@ -84,10 +84,11 @@ bool Writes(const CImportRow& row) {
 // The brand folders of the library and the models of each, read once per import.
 class CLibraryNames {
 public:
-    CLibraryNames(std::string root, const CShareText& text) : m_strRoot(std::move(root)), m_text(text) {
+    CLibraryNames(std::string root, const CShareText& text)
+        : m_strRoot(std::move(root)), m_text(text), m_none(std::vector<std::string>(), Text()) {
         std::vector<std::string> names;
         ListBrandFolders(m_strRoot, names);
-        m_brands = std::make_unique<CFolderNames>(names, Text());
+        m_brands = &m_folders.emplace(m_strRoot, CFolderNames(names, Text())).first->second;
     }
 
     // The folder of brand: the library's own when one has that name, else the one a new brand gets.
@@ -97,31 +98,25 @@ public:
         return ChildPath(m_strRoot, found ? *found : brand);
     }
 
+    // The models of a brand folder of the library, read once per folder.
     const CFolderNames& Models(const std::string& brandFolder) {
-        auto it = m_models.find(brandFolder);
-        if (it == m_models.end()) {
+        auto it = m_folders.find(brandFolder);
+        if (it == m_folders.end()) {
             std::vector<std::string> names;
             ListModelFiles(brandFolder, names);
-            it = m_models.emplace(brandFolder, CFolderNames(names, Text())).first;
+            it = m_folders.emplace(brandFolder, CFolderNames(names, Text())).first;
         }
         return it->second;
     }
 
-    // The names a brand (NameField::Brand) or a model of brand would stand beside, read once per folder.
+    // The names a brand (NameField::Brand) or a model of brand would stand beside.
     const CFolderNames& NamesBeside(NameField field, const std::string& brand) {
-        bool exists = field == NameField::Brand;
-        const std::string folder = exists ? m_strRoot : BrandFolder(brand, exists);
-        auto it = m_namesBeside.find(exists ? folder : std::string());
-        if (it == m_namesBeside.end()) {
-            std::vector<std::string> names;
-            if (field == NameField::Brand) {
-                ListBrandFolders(folder, names);
-            } else if (exists) {
-                ListModelFiles(folder, names);
-            }
-            it = m_namesBeside.emplace(exists ? folder : std::string(), CFolderNames(names, Text())).first;
+        if (field == NameField::Brand) {
+            return *m_brands;
         }
-        return it->second;
+        bool exists = false;
+        const std::string folder = BrandFolder(brand, exists);
+        return exists ? Models(folder) : m_none;
     }
 
     CNameText Text() const {
@@ -134,11 +129,11 @@ public:
 
 private:
     std::string m_strRoot;
-    // The names beside a brand or model, by folder ("" for a brand the library lacks).
-    std::unordered_map<std::string, CFolderNames> m_namesBeside;
     const CShareText& m_text;
-    std::unique_ptr<CFolderNames> m_brands;
-    std::unordered_map<std::string, CFolderNames> m_models;
+    // The names of the library's root and of its brand folders, by folder.
+    std::unordered_map<std::string, CFolderNames> m_folders;
+    const CFolderNames* m_brands = nullptr;
+    const CFolderNames m_none; // beside a model of a brand the library lacks
 };
 
 // The rows of a plan by the file they write, so that a row naming a model another row names already is
