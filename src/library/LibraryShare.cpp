@@ -343,8 +343,11 @@ std::string CanonicalCode(const std::string& checkedCode) {
     while (pos < checkedCode.size()) {
         const std::size_t end = std::min(checkedCode.find_first_of(" \t", pos), checkedCode.size());
         if (end > pos) {
-            bytes.push_back(static_cast<std::uint8_t>(
-                std::strtoul(checkedCode.substr(pos, end - pos).c_str(), nullptr, 16)));
+            int value = 0;
+            for (std::size_t i = pos; i < end && HexDigitValue(checkedCode[i]) >= 0; ++i) {
+                value = (value * 16 + HexDigitValue(checkedCode[i])) & 0xFF;
+            }
+            bytes.push_back(static_cast<std::uint8_t>(value));
         }
         pos = end + 1;
     }
