@@ -2,6 +2,7 @@
 // logs of several sizes generated in a scratch folder (the records as a download writes them). The reader
 // goes back from the file's end, so the figures are to stay flat as the log grows.
 #include "BenchSupport.h"
+#include "CsvText.h"
 #include "DownloadRecord.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 void WriteLog(const CScratchFolder& folder, long sizeMb) {
     std::filesystem::create_directories(folder.Path() / kDownloadLogFolder);
     std::ofstream out(folder.Path() / kDownloadLogPath, std::ios::binary);
-    out << "\xEF\xBB\xBF" << CsvLine(RecordHeader());
+    out << "\xEF\xBB\xBF" << JoinSpreadsheetRow(RecordHeader());
     CDownloadRecord record;
     record.m_strVersion = "1.0.0.1";
     record.m_strPort = "/dev/ttyUSB0";
@@ -35,7 +36,7 @@ void WriteLog(const CScratchFolder& folder, long sizeMb) {
     std::string block;
     for (int n = 0; block.size() < (1u << 20); ++n) {
         record.m_strTime = "2026-12-31T10:42:" + std::to_string(10 + n % 50) + "+08:00";
-        block += CsvLine(RecordFields(record));
+        block += JoinSpreadsheetRow(RecordFields(record));
     }
     const long long target = static_cast<long long>(sizeMb) << 20;
     for (long long written = 0; written < target; written += static_cast<long long>(block.size())) {

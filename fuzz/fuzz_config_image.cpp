@@ -7,6 +7,7 @@
 // text's length chooses the protocol version of a whole download over a line that accepts everything.
 #include "FuzzSupport.h"
 
+#include "CodeText.h"
 #include "ConfigImage.h"
 #include "Download.h"
 #include "ModelCheck.h"
@@ -49,24 +50,11 @@ std::vector<std::string> Pieces(const std::string& text) {
     }
 }
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // The byte a piece becomes: its last two digits, 0x00 when empty, 0xFF when any byte is not a digit.
 std::uint8_t ExpectedByte(const std::string& piece) {
     int value = 0;
     for (const char c : piece) {
-        const int digit = DigitValue(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0) {
             return 0xFF;
         }
@@ -81,7 +69,7 @@ void CheckPieces(const std::string& text) {
     for (const std::string& piece : pieces) {
         const std::int32_t value = HexTokenValue(piece);
         const bool malformed =
-            std::any_of(piece.begin(), piece.end(), [](char c) { return DigitValue(c) < 0; });
+            std::any_of(piece.begin(), piece.end(), [](char c) { return HexDigitValue(c) < 0; });
         if (malformed) {
             FUZZ_CHECK(value == -1);
         } else {

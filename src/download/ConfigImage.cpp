@@ -1,5 +1,6 @@
 #include "ConfigImage.h"
 
+#include "CodeText.h"
 #include "Wire.h"
 
 namespace {
@@ -27,19 +28,12 @@ const CRecordSource kRecords[] = {
 
 std::int32_t HexTokenValue(const std::string& piece) {
     std::uint32_t value = 0;
-    for (const char ch : piece) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        std::uint32_t digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else {
+    for (const char c : piece) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) {
             return -1;
         }
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
     }
     return static_cast<std::int32_t>(value);
 }

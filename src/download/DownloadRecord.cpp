@@ -19,8 +19,6 @@ using text::translate;
 
 namespace {
 
-const char kByteOrderMark[] = "\xEF\xBB\xBF";
-
 std::array<std::uint32_t, 256> MakeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t n = 0; n < 256; ++n) {
@@ -99,66 +97,6 @@ std::string IsoLocalTime(std::time_t t) {
 
 std::string DelayText(std::uint32_t seconds) {
     return std::to_string(seconds / 60) + ":" + TwoDigits(static_cast<int>(seconds % 60));
-}
-
-std::string CsvField(const std::string& text) {
-    return QuoteCsvField(text);
-}
-
-std::string CsvLine(const std::vector<std::string>& fields) {
-    return JoinSpreadsheetRow(fields);
-}
-
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::size_t i = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
-    std::vector<std::string> row;
-    std::string field;
-    bool fieldStarted = false; // the row has a field, even an empty one before a comma
-    auto endRow = [&] {
-        if (fieldStarted || !field.empty() || !row.empty()) {
-            row.push_back(field);
-            rows.push_back(row);
-        }
-        row.clear();
-        field.clear();
-        fieldStarted = false;
-    };
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '"' && field.empty()) {
-            // A quoted field: up to the quote that is not doubled.
-            fieldStarted = true;
-            for (++i; i < text.size(); ++i) {
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
-                        ++i;
-                    } else {
-                        ++i;
-                        break;
-                    }
-                } else {
-                    field += text[i];
-                }
-            }
-            continue;
-        }
-        if (c == ',') {
-            row.push_back(field);
-            field.clear();
-            fieldStarted = true;
-        } else if (c == '\n') {
-            endRow();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            // CR LF ends the row at its LF.
-        } else {
-            field += c;
-        }
-        ++i;
-    }
-    endRow();
-    return rows;
 }
 
 const std::vector<std::string>& RecordHeader() {
@@ -289,12 +227,12 @@ std::string AppendRecordLine(const std::string& path, const CDownloadRecord& rec
         errno = 0;
         bool ready = size >= 0;
         if (size == 0) {
-            text = kByteOrderMark + CsvLine(RecordHeader());
+            text = std::string(kUtf8Bom) + JoinSpreadsheetRow(RecordHeader());
         } else if (ready) {
             ready = LineEndBefore(file, size, text);
         }
         if (ready) {
-            text += CsvLine(RecordFields(record));
+            text += JoinSpreadsheetRow(RecordFields(record));
             written = std::fseek(file, 0, SEEK_END) == 0 &&
                       std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
         }
@@ -366,7 +304,7 @@ std::vector<CLogLine> LinesOf(const std::string& segment) {
 
 // A segment as LinesOf takes it: the byte-order mark at the file's start is no part of the first line.
 std::string SegmentText(const std::string& text, std::size_t from, std::size_t to, bool atFileStart) {
-    const std::size_t mark = atFileStart && text.compare(from, 3, kByteOrderMark) == 0 ? 3 : 0;
+    const std::size_t mark = atFileStart && StartsWithUtf8Bom(text, from) ? kUtf8Bom.size() : 0;
     return text.substr(from + mark, to - from - mark);
 }
 

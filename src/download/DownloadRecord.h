@@ -1,6 +1,6 @@
 // The download log: one line per download written to a unit, in a CSV file a spreadsheet opens (UTF-8 with
 // a byte-order mark, RFC 4180 quoting), so that what went into each unit, when and with what outcome can be
-// told afterwards. Plain C++17, no Qt.
+// told afterwards. The CSV module (CsvText.h) writes and reads its lines. Plain C++17, no Qt.
 #pragma once
 
 #include <cstddef>
@@ -44,16 +44,6 @@ std::string IsoLocalTime(const std::tm& local, long offsetSeconds);
 std::string IsoLocalTime(std::time_t t);
 // "1:30" for 90 seconds.
 std::string DelayText(std::uint32_t seconds);
-
-// One field as RFC 4180 writes it: in double quotes, its quotes doubled, when it holds a comma, a quote or
-// a line break; as it is otherwise (QuoteCsvField).
-std::string CsvField(const std::string& text);
-// The fields joined by commas, ended by CR LF, each written so that a spreadsheet shows it as text and
-// never runs it as a formula (JoinSpreadsheetRow).
-std::string CsvLine(const std::vector<std::string>& fields);
-// The rows of a CSV text (a leading byte-order mark skipped, CR LF or LF between rows, quoted fields may
-// hold commas, quotes and line breaks). An empty line is no row.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
 
 // The header row and a record's fields, in the same column order.
 const std::vector<std::string>& RecordHeader();

@@ -9,6 +9,15 @@
 using text::Format;
 using text::translate;
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    // A-F and a-f alone have one of a-f with bit 5 set.
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
 namespace {
 
 // The ASCII names of the control bytes 00h to 1Fh, at their values.
@@ -87,7 +96,7 @@ bool IsSeparator(char c) {
 }
 
 bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return HexDigitValue(c) >= 0;
 }
 
 bool IsDecimalDigit(char c) {
@@ -106,13 +115,6 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-int HexValue(char c) {
-    if (IsDecimalDigit(c)) {
-        return c - '0';
-    }
-    return Upper(c) - 'A' + 10;
-}
-
 bool AllOf(const std::string& text, bool (*test)(char)) {
     for (const char c : text) {
         if (!test(c)) {
@@ -129,7 +131,7 @@ std::optional<std::uint8_t> HexByte(const std::string& digits) {
     }
     int value = 0;
     for (const char c : digits) {
-        value = value * 16 + HexValue(c);
+        value = value * 16 + HexDigitValue(c);
     }
     return static_cast<std::uint8_t>(value);
 }

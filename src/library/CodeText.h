@@ -46,6 +46,10 @@
 #include <string>
 #include <vector>
 
+// The value of one hex digit (0-9, A-F, a-f), or -1 for any other byte: the one reader of hex digits, for
+// the code text, the model file's hex form and the configuration image alike.
+int HexDigitValue(char c);
+
 // Why an input cannot be read: where its bad piece starts (the 1-based character), that piece as typed,
 // and the reason (UTF-8).
 struct CCodeRefusal {

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <string_view>
 
+bool StartsWithUtf8Bom(const std::string& bytes, std::size_t from) {
+    return bytes.compare(from, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0;
+}
+
 std::string QuoteCsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
@@ -142,10 +146,6 @@ bool IsValidUtf8(const std::string& bytes) {
 
 namespace {
 
-bool StartsWithBom(const std::string& bytes) {
-    return bytes.compare(0, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0;
-}
-
 // "2、5、9" of the first rows, "等" behind them when there are more.
 std::string RowList(const std::vector<std::size_t>& rows) {
     constexpr std::size_t kShown = 8;
@@ -161,7 +161,7 @@ std::string RowList(const std::vector<std::size_t>& rows) {
 // ASCII and no byte of a GBK or UTF-8 character is one, so the rows are found in the bytes themselves.
 std::string MixedEncodings(const std::string& bytes) {
     std::vector<CCsvRecord> records;
-    if (!ReadCsvRecords(StartsWithBom(bytes) ? bytes.substr(kUtf8Bom.size()) : bytes, records).empty()) {
+    if (!ReadCsvRecords(StartsWithUtf8Bom(bytes) ? bytes.substr(kUtf8Bom.size()) : bytes, records).empty()) {
         return {};
     }
     std::vector<std::size_t> utf8Rows;
@@ -197,7 +197,7 @@ CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDe
                 "CsvText", "文件不是有效的 UTF-8 文本（GBK 文件请用 --encoding gbk，或不给 --encoding）。");
             return decoded;
         }
-        decoded.text = StartsWithBom(bytes) ? bytes.substr(kUtf8Bom.size()) : bytes;
+        decoded.text = StartsWithUtf8Bom(bytes) ? bytes.substr(kUtf8Bom.size()) : bytes;
         return decoded;
     }
     decoded.gbk = true;

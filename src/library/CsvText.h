@@ -4,7 +4,14 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The UTF-8 byte-order mark. A CSV file a spreadsheet is to open as UTF-8 begins with it; a model file or
+// template that begins with it is read from behind it.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// True when bytes begin with kUtf8Bom.
+bool StartsWithUtf8Bom(const std::string& bytes, std::size_t from = 0);
 
 // One field: in double quotes, its quotes doubled, when it holds a comma, a quote, a CR or an LF; as it
 // is otherwise.

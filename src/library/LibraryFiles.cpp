@@ -252,6 +252,20 @@ std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
     return text;
 }
 
+std::vector<CListedName>
+ListedNames(const std::vector<std::string>& names, GbkDecoder gbkToUtf8,
+            const std::function<bool(const std::string&, const std::string&)>& before) {
+    std::vector<CListedName> listed;
+    listed.reserve(names.size());
+    for (const std::string& bytes : names) {
+        listed.push_back({bytes, NameAsText(bytes, gbkToUtf8)});
+    }
+    std::stable_sort(listed.begin(), listed.end(), [&](const CListedName& a, const CListedName& b) {
+        return before ? before(a.text, b.text) : a.text < b.text;
+    });
+    return listed;
+}
+
 CFolderNames::CFolderNames(const std::vector<std::string>& names, const CNameText& text) : m_text(text) {
     for (const std::string& bytes : names) {
         const std::string shown = NameAsText(bytes, text.gbkToUtf8);

@@ -46,6 +46,19 @@ struct CNameText {
 // byte that is no part of a GBK character is written as \xHH, so that no byte is dropped from what is shown.
 std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
 
+// A name as the lists show it (its NameAsText), with the bytes it has on disk.
+struct CListedName {
+    std::string bytes;
+    std::string text;
+};
+
+// The names of a folder (bytes as the file system gives them) as the lists show them: each with its text,
+// in the lists' order, where before(a, b) is true when text a sorts before text b (none: byte order);
+// names that sort alike keep the folder's order.
+std::vector<CListedName>
+ListedNames(const std::vector<std::string>& names, GbkDecoder gbkToUtf8,
+            const std::function<bool(const std::string&, const std::string&)>& before);
+
 // The names of one folder (bytes as the file system gives them), found by their bytes, their text and their
 // look (without blanks at the ends and invisible characters, in form NFC) in constant time, for the check
 // of many typed names against one folder (an import).

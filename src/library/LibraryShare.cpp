@@ -28,26 +28,6 @@ std::string ModelLabel(const std::string& brand, const std::string& model) {
     return Format(translate("LibraryShare", "品牌“%1”型号“%2”"), {ShownValue(brand), ShownValue(model)});
 }
 
-struct CListedName {
-    std::string bytes;
-    std::string text;
-};
-
-std::vector<CListedName> Named(const std::vector<std::string>& names, const CShareText& text) {
-    std::vector<CListedName> listed;
-    for (const std::string& bytes : names) {
-        listed.push_back({bytes, NameTextOf(bytes, text.gbkToUtf8)});
-    }
-    return listed;
-}
-
-std::vector<CListedName> Sorted(std::vector<CListedName> names, const CShareText& text) {
-    std::stable_sort(names.begin(), names.end(), [&](const CListedName& a, const CListedName& b) {
-        return text.before ? text.before(a.text, b.text) : a.text < b.text;
-    });
-    return names;
-}
-
 // The values of a checked model as the export writes them and CModelValues takes them: the rate as a
 // number, the parity by name, the codes in the file's hex form.
 std::vector<std::string> ValueFields(const CCheckedModel& checked) {
@@ -101,39 +81,14 @@ bool Writes(const CImportRow& row) {
     return row.action == ImportAction::Add || row.action == ImportAction::Replace;
 }
 
-// The names of one folder, for finding the one the user meant by a text in constant time: the same bytes,
-// or else the first with the same text (a GBK name of a library copied from Windows, written in UTF-8).
-class CNameIndex {
-public:
-    explicit CNameIndex(const std::vector<std::string>& names, const CShareText& text) {
-        for (const std::string& bytes : names) {
-            std::string shown = NameTextOf(bytes, text.gbkToUtf8);
-            m_byText.emplace(std::move(shown), bytes);
-            m_byBytes.insert(bytes);
-        }
-    }
-
-    // The name on disk the user meant by text, or nullptr.
-    const std::string* Find(const std::string& text) const {
-        if (const auto it = m_byBytes.find(text); it != m_byBytes.end()) {
-            return &*it;
-        }
-        const auto it = m_byText.find(text);
-        return it == m_byText.end() ? nullptr : &it->second;
-    }
-
-private:
-    std::unordered_set<std::string> m_byBytes;
-    std::unordered_map<std::string, std::string> m_byText;
-};
-
 // The brand folders of the library and the models of each, read once per import.
 class CLibraryNames {
 public:
-    CLibraryNames(std::string root, const CShareText& text) : m_strRoot(std::move(root)), m_text(text) {
+    CLibraryNames(std::string root, const CShareText& text)
+        : m_strRoot(std::move(root)), m_text(text), m_none(std::vector<std::string>(), Text()) {
         std::vector<std::string> names;
         ListBrandFolders(m_strRoot, names);
-        m_brands = std::make_unique<CNameIndex>(names, text);
+        m_brands = &m_folders.emplace(m_strRoot, CFolderNames(names, Text())).first->second;
     }
 
     // The folder of brand: the library's own when one has that name, else the one a new brand gets.
@@ -143,31 +98,25 @@ public:
         return ChildPath(m_strRoot, found ? *found : brand);
     }
 
-    const CNameIndex& Models(const std::string& brandFolder) {
-        auto it = m_models.find(brandFolder);
-        if (it == m_models.end()) {
+    // The models of a brand folder of the library, read once per folder.
+    const CFolderNames& Models(const std::string& brandFolder) {
+        auto it = m_folders.find(brandFolder);
+        if (it == m_folders.end()) {
             std::vector<std::string> names;
             ListModelFiles(brandFolder, names);
-            it = m_models.emplace(brandFolder, CNameIndex(names, m_text)).first;
+            it = m_folders.emplace(brandFolder, CFolderNames(names, Text())).first;
         }
         return it->second;
     }
 
-    // The names a brand (NameField::Brand) or a model of brand would stand beside, read once per folder.
+    // The names a brand (NameField::Brand) or a model of brand would stand beside.
     const CFolderNames& NamesBeside(NameField field, const std::string& brand) {
-        bool exists = field == NameField::Brand;
-        const std::string folder = exists ? m_strRoot : BrandFolder(brand, exists);
-        auto it = m_namesBeside.find(exists ? folder : std::string());
-        if (it == m_namesBeside.end()) {
-            std::vector<std::string> names;
-            if (field == NameField::Brand) {
-                ListBrandFolders(folder, names);
-            } else if (exists) {
-                ListModelFiles(folder, names);
-            }
-            it = m_namesBeside.emplace(exists ? folder : std::string(), CFolderNames(names, Text())).first;
+        if (field == NameField::Brand) {
+            return *m_brands;
         }
-        return it->second;
+        bool exists = false;
+        const std::string folder = BrandFolder(brand, exists);
+        return exists ? Models(folder) : m_none;
     }
 
     CNameText Text() const {
@@ -180,11 +129,11 @@ public:
 
 private:
     std::string m_strRoot;
-    // The names beside a brand or model, by folder ("" for a brand the library lacks).
-    std::unordered_map<std::string, CFolderNames> m_namesBeside;
     const CShareText& m_text;
-    std::unique_ptr<CNameIndex> m_brands;
-    std::unordered_map<std::string, CNameIndex> m_models;
+    // The names of the library's root and of its brand folders, by folder.
+    std::unordered_map<std::string, CFolderNames> m_folders;
+    const CFolderNames* m_brands = nullptr;
+    const CFolderNames m_none; // beside a model of a brand the library lacks
 };
 
 // The rows of a plan by the file they write, so that a row naming a model another row names already is
@@ -382,13 +331,6 @@ std::string TemplateProblem(const std::string& templatePath) {
 
 } // namespace
 
-std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8) {
-    if (IsValidUtf8(bytes) || !gbkToUtf8) {
-        return bytes;
-    }
-    return NameAsText(bytes, gbkToUtf8);
-}
-
 const std::vector<std::string>& ShareColumns() {
     static const std::vector<std::string> columns = {"品牌", "型号", "波特率", "校验",
                                                      "开机", "关机", "VGA",    "HDMI"};
@@ -401,8 +343,11 @@ std::string CanonicalCode(const std::string& checkedCode) {
     while (pos < checkedCode.size()) {
         const std::size_t end = std::min(checkedCode.find_first_of(" \t", pos), checkedCode.size());
         if (end > pos) {
-            bytes.push_back(static_cast<std::uint8_t>(
-                std::strtoul(checkedCode.substr(pos, end - pos).c_str(), nullptr, 16)));
+            int value = 0;
+            for (std::size_t i = pos; i < end && HexDigitValue(checkedCode[i]) >= 0; ++i) {
+                value = (value * 16 + HexDigitValue(checkedCode[i])) & 0xFF;
+            }
+            bytes.push_back(static_cast<std::uint8_t>(value));
         }
         pos = end + 1;
     }
@@ -420,11 +365,11 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
     } else {
         brandNames.push_back(brand);
     }
-    for (const CListedName& brandName : Sorted(Named(brandNames, text), text)) {
+    for (const CListedName& brandName : ListedNames(brandNames, text.gbkToUtf8, text.before)) {
         const std::string folder = ChildPath(root, brandName.bytes);
         std::vector<std::string> modelNames;
         ListModelFiles(folder, modelNames);
-        for (const CListedName& model : Sorted(Named(modelNames, text), text)) {
+        for (const CListedName& model : ListedNames(modelNames, text.gbkToUtf8, text.before)) {
             const std::string label = ModelLabel(brandName.text, model.text);
             CModelLoad load;
             try {

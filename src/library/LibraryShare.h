@@ -26,9 +26,6 @@ struct CShareText {
     CNameText names;
 };
 
-// A name as text: valid UTF-8 as it is, anything else read as GBK.
-std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8);
-
 // The columns of the file, in order: 品牌, 型号, 波特率, 校验, 开机, 关机, VGA, HDMI.
 const std::vector<std::string>& ShareColumns();
 

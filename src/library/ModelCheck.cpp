@@ -1,5 +1,6 @@
 #include "ModelCheck.h"
 
+#include "CodeText.h"
 #include "ModelFile.h"
 #include "Translate.h"
 
@@ -13,7 +14,7 @@ bool IsBlank(char c) {
 }
 
 bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return HexDigitValue(c) >= 0;
 }
 
 bool IsDecimalDigit(char c) {

@@ -33,7 +33,7 @@ bool IsLineEnd(char c) {
 
 // Where the text proper begins: behind a UTF-8 byte-order mark, which editors on Windows like to put first.
 std::size_t TextStart(const std::string& text) {
-    return text.compare(0, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0 ? kUtf8Bom.size() : 0;
+    return StartsWithUtf8Bom(text) ? kUtf8Bom.size() : 0;
 }
 
 // Calls visit(lineStart, keyStart) for every line, keyStart being where the line's text begins behind its

@@ -1,6 +1,8 @@
 // The model file format: key=value lines ending in CR LF, GBK bytes, looked up and filled as bytes.
 #pragma once
 
+#include "CsvText.h"
+
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -28,8 +30,7 @@ private:
     std::string m_path;
 };
 
-// The UTF-8 byte-order mark; a model file or template that begins with it is read from behind it.
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// kUtf8Bom: a model file or template that begins with it is read from behind it.
 
 // Where key stands at the start of a line of text (blanks, that is spaces and tabs, may come before it),
 // or std::string::npos. Lines end at CR or LF, so CR LF and LF files read alike; the first line begins

@@ -24,6 +24,17 @@
 
 namespace {
 
+// The rows of a log file's text as the CSV reader gives them, behind the byte-order mark.
+std::vector<std::vector<std::string>> Rows(const std::string& text) {
+    std::vector<CCsvRecord> records;
+    EXPECT_EQ(ReadCsvRecords(text.substr(StartsWithUtf8Bom(text) ? kUtf8Bom.size() : 0), records), "");
+    std::vector<std::vector<std::string>> rows;
+    for (CCsvRecord& record : records) {
+        rows.push_back(std::move(record.fields));
+    }
+    return rows;
+}
+
 TEST(DownloadRecord, Crc32OfKnownTexts) {
     struct {
         std::string text;
@@ -39,33 +50,6 @@ TEST(DownloadRecord, Crc32OfKnownTexts) {
         const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
         EXPECT_EQ(CrcText(Crc32(bytes)), c.crc) << c.text;
     }
-}
-
-TEST(DownloadRecord, FieldsAreQuotedOnlyWhenTheyMustAndReadBackTheSame) {
-    struct {
-        std::string field;
-        std::string written;
-    } const cases[] = {
-        {"PT-LB", "PT-LB"},
-        {"松下", "松下"},
-        {"", ""},
-        {"a,b", "\"a,b\""},
-        {"他说\"好\"", "\"他说\"\"好\"\"\""},
-        {"两行\r\n文字", "\"两行\r\n文字\""},
-        {"只有\n换行", "\"只有\n换行\""},
-        {"\"", "\"\"\"\""},
-    };
-    std::vector<std::string> all;
-    for (const auto& c : cases) {
-        EXPECT_EQ(CsvField(c.field), c.written) << c.field;
-        all.push_back(c.field);
-    }
-    // The whole row, twice, and the parser gives back every field.
-    const std::string text = "\xEF\xBB\xBF" + CsvLine(all) + CsvLine(all);
-    const auto rows = ParseCsv(text);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], all);
-    EXPECT_EQ(rows[1], all);
 }
 
 TEST(DownloadRecord, TimeAndDelayTexts) {
@@ -153,7 +137,7 @@ TEST_F(DownloadLogFile, ANewFileGetsTheMarkAndTheHeaderOnceThenOneLinePerRecord)
     const std::string text = Read();
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
     EXPECT_EQ(text.find("\xEF\xBB\xBF", 3), std::string::npos);
-    const auto rows = ParseCsv(text);
+    const auto rows = Rows(text);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], RecordHeader());
     EXPECT_EQ(rows[1], (std::vector<std::string>{"2026-12-31T10:42:13+08:00", "1.0.0.1", "/dev/ttyUSB0",
@@ -225,7 +209,7 @@ TEST_F(DownloadLogFile, CopiesAppendingAtOnceWriteTheHeaderOnceAndEveryLineWhole
         const std::string text = Read();
         ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u) << "round " << round;
         ASSERT_EQ(text.find("\xEF\xBB\xBF", 3), std::string::npos) << "round " << round << ":\n" << text;
-        const auto rows = ParseCsv(text);
+        const auto rows = Rows(text);
         ASSERT_EQ(rows.size(), kCopies + 1u) << text;
         EXPECT_EQ(rows[0], RecordHeader());
         EXPECT_EQ(Tail(kCopies).rows.size(), static_cast<std::size_t>(kCopies));
@@ -235,8 +219,8 @@ TEST_F(DownloadLogFile, CopiesAppendingAtOnceWriteTheHeaderOnceAndEveryLineWhole
 // A last line without its line end (the disk was full, or an edit by hand) is ended before the next
 // record, a quote left open closed: the record is a row of its own and the torn line one the reader skips.
 TEST_F(DownloadLogFile, ATornLastLineIsEndedBeforeTheNextRecord) {
-    const std::string header = "\xEF\xBB\xBF" + CsvLine(RecordHeader());
-    const std::string whole = CsvLine(RecordFields(Numbered(1)));
+    const std::string header = "\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader());
+    const std::string whole = JoinSpreadsheetRow(RecordFields(Numbered(1)));
     struct {
         const char* label;
         std::string torn;
@@ -268,9 +252,10 @@ TEST_F(DownloadLogFile, ATornLastLineIsEndedBeforeTheNextRecord) {
 TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
     CDownloadRecord twoLines = Numbered(2);
     twoLines.m_strModel = "二\r\n行, \"新\"";
-    const std::string text = "\xEF\xBB\xBF" + CsvLine(RecordHeader()) + CsvLine(RecordFields(Numbered(1))) +
-                             CsvLine(RecordFields(twoLines)) + "\r\n" + "T9,broken line\r\n" +
-                             CsvLine(RecordFields(Numbered(3))) + "T4,cut sho";
+    const std::string text = "\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader()) +
+                             JoinSpreadsheetRow(RecordFields(Numbered(1))) +
+                             JoinSpreadsheetRow(RecordFields(twoLines)) + "\r\n" + "T9,broken line\r\n" +
+                             JoinSpreadsheetRow(RecordFields(Numbered(3))) + "T4,cut sho";
     WriteLog(text);
     struct {
         std::size_t last;
@@ -296,8 +281,9 @@ TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
     // A torn line that left a quote open (an old copy appended behind it) joins the lines before it into
     // one piece as the quotes are counted: each of its lines is taken alone, and the last ones are found
     // in it.
-    WriteLog("\xEF\xBB\xBF" + CsvLine(RecordHeader()) + CsvLine(RecordFields(Numbered(1))) +
-             CsvLine(RecordFields(Numbered(2))) + "T8,\"open\r\n" + CsvLine(RecordFields(Numbered(3))));
+    WriteLog("\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader()) +
+             JoinSpreadsheetRow(RecordFields(Numbered(1))) + JoinSpreadsheetRow(RecordFields(Numbered(2))) +
+             "T8,\"open\r\n" + JoinSpreadsheetRow(RecordFields(Numbered(3))));
     const CLogTail two = Tail(2);
     ASSERT_EQ(two.rows.size(), 2u);
     EXPECT_EQ(two.rows[0], RecordFields(Numbered(2)));
@@ -307,7 +293,7 @@ TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
 
     // A log with nothing in it yet, or only its mark and header.
     for (const std::string& empty :
-         {std::string(), std::string("\xEF\xBB\xBF"), "\xEF\xBB\xBF" + CsvLine(RecordHeader())}) {
+         {std::string(), std::string("\xEF\xBB\xBF"), "\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader())}) {
         WriteLog(empty);
         const CLogTail none = Tail(10);
         EXPECT_TRUE(none.rows.empty()) << empty;
@@ -317,10 +303,10 @@ TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
 
 // A log far longer than what is read at first: the reader goes back block by block.
 TEST_F(DownloadLogFile, ALongLogIsReadBackAsFarAsTheRecordsAskedFor) {
-    std::string text = "\xEF\xBB\xBF" + CsvLine(RecordHeader());
+    std::string text = "\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader());
     constexpr int kRecords = 3000;
     for (int n = 0; n < kRecords; ++n) {
-        text += CsvLine(RecordFields(Numbered(n)));
+        text += JoinSpreadsheetRow(RecordFields(Numbered(n)));
     }
     WriteLog(text);
     for (const std::size_t last : {1u, 700u, 2999u, 3000u, 5000u}) {

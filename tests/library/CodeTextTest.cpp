@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,18 @@ std::string Repeat(const std::string& piece, int count, const std::string& betwe
         out += (i ? between : std::string()) + piece;
     }
     return out;
+}
+
+// Every byte: the sixteen digits in either case, and -1 for all the rest (bytes above 7F included, which
+// are negative as char).
+TEST(HexDigitValue, GivesEachDigitsValueAndMinusOneForEveryOtherByte) {
+    const std::string upper = "0123456789ABCDEF";
+    const std::string lower = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const std::size_t at = std::min(upper.find(c), lower.find(c));
+        EXPECT_EQ(HexDigitValue(c), at == std::string::npos ? -1 : static_cast<int>(at)) << b;
+    }
 }
 
 struct CReadCase {

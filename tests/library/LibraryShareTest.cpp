@@ -56,6 +56,36 @@ TEST(CsvText, QuotesWhatNeedsItAndReadsItBack) {
     EXPECT_EQ(records[1].fields, std::vector<std::string>{"next"});
 }
 
+// The fields of the download log and the share file: quoted only when they must be, and a file of the
+// row, twice, behind the byte-order mark reads back the same.
+TEST(CsvText, FieldsAreQuotedOnlyWhenTheyMustAndReadBackTheSame) {
+    struct {
+        std::string field;
+        std::string written;
+    } const cases[] = {
+        {"PT-LB", "PT-LB"},
+        {"松下", "松下"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"他说\"好\"", "\"他说\"\"好\"\"\""},
+        {"两行\r\n文字", "\"两行\r\n文字\""},
+        {"只有\n换行", "\"只有\n换行\""},
+        {"\"", "\"\"\"\""},
+    };
+    std::vector<std::string> all;
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteCsvField(c.field), c.written) << c.field;
+        all.push_back(c.field);
+    }
+    const std::string text = std::string(kUtf8Bom) + JoinSpreadsheetRow(all) + JoinSpreadsheetRow(all);
+    ASSERT_TRUE(StartsWithUtf8Bom(text));
+    std::vector<CCsvRecord> records;
+    ASSERT_EQ(ReadCsvRecords(text.substr(kUtf8Bom.size()), records), "");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields, all);
+    EXPECT_EQ(records[1].fields, all);
+}
+
 TEST(CsvText, ReadsEveryLineEndAndALastRowWithoutOne) {
     std::vector<CCsvRecord> records;
     ASSERT_EQ(ReadCsvRecords("a,b\nc,d\re,f\r\n\r\ng,\"h\"", records), "");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -47,6 +49,47 @@ TEST(NameAsText, KeepsUtf8ReadsGbkAndEscapesWhatIsNeither) {
                          &FakeGbkToUtf8),
               "中\\xFFB");
     EXPECT_EQ(NameAsText("\x80", nullptr), "\\x80");
+}
+
+// The lists show a folder's names as text in their order; the look-up finds a name by its bytes, else by
+// its text, and of two names with one text the first, as the lists show them: names that sort alike keep
+// the folder's order.
+TEST(ListedNames, AreSortedByTheirTextAndFoundByBytesThenByTheFirstText) {
+    // The fake reads both GBK pairs 82 40 and 81 40 as "\uFFFD@".
+    const std::vector<std::string> names = {"b", "\x82\x40", "\xD6\xD0\xCE\xC4", "A", "\x81\x40", "c"};
+    const auto caseless = [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const CListedName& name : ListedNames(names, &FakeGbkToUtf8, caseless)) {
+        shown.emplace_back(name.bytes, name.text);
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"A", "A"},
+        {"b", "b"},
+        {"c", "c"},
+        {"\xD6\xD0\xCE\xC4", "中文"},
+        {"\x82\x40", "\xEF\xBF\xBD@"},
+        {"\x81\x40", "\xEF\xBF\xBD@"},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ListedNames({"b", "B", "a"}, nullptr, nullptr).front().text, "B") << "byte order without one";
+
+    const CFolderNames folder(names, kText);
+    const std::pair<const char*, const char*> cases[] = {
+        {"中文", "\xD6\xD0\xCE\xC4"},
+        {"\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4"},
+        {"\x81\x40", "\x81\x40"},
+        {"\xEF\xBF\xBD@", "\x82\x40"},
+        {"A", "A"},
+        {"a", ""},
+    };
+    for (const auto& [typed, meant] : cases) {
+        const std::string* found = folder.Find(typed);
+        EXPECT_EQ(found ? *found : std::string(), meant) << typed;
+    }
 }
 
 TEST(TypedName, ANameOfTheFolderIsKeptUncheckedAndAnyOtherIsChecked) {

@@ -25,6 +25,8 @@ const char* const kUnitOnlyOptions[] = {
     "--nak-interval-ms", "--byte-timeout-ms", "--can-gap-ms", "--cancel-at-block", "--silent", "--c-first",
     "--cancel-in-sync",  "--nak-blocks",      "--no-eot-ack", "--bursts",          "--once"};
 
+// The unit's own reader of hex digits, on purpose not the tool's HexDigitValue: the simulator checks
+// what the tool sends, so it repeats none of the tool's code.
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

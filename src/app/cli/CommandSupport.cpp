@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "ModelFile.h"
 #include "ModelLoad.h"
+#include "NameText.h"
 #include "SortOrder.h"
 #include "Text.h"
 
@@ -35,32 +36,15 @@ void CheckLibraryRoot() {
     }
 }
 
-std::vector<CListedName> SortedNames(const std::vector<std::string>& names) {
-    std::vector<CListedName> sorted;
-    for (const std::string& bytes : names) {
-        const QString text = FromNameBytes(bytes);
-        const int position = SortedPosition(
-            static_cast<int>(sorted.size()), [&](int i) -> const QString& { return sorted[i].m_strText; },
-            text);
-        sorted.insert(sorted.begin() + position, CListedName{text, bytes});
+// The name of a folder the user meant (CFolderNames::Find: the same bytes, or else the same text, a GBK
+// name of a library copied from Windows typed in UTF-8); false when there is none.
+bool FindNamed(const std::vector<std::string>& names, const QString& wanted, std::string& bytes) {
+    const CFolderNames folder(names, QtNameText());
+    const std::string* found = folder.Find(Utf8(wanted));
+    if (found) {
+        bytes = *found;
     }
-    return sorted;
-}
-
-// The listed name the user meant, or nullptr when there is none.
-const CListedName* FindListed(const std::vector<CListedName>& names, const QString& wanted) {
-    const std::string bytes = Utf8(wanted);
-    for (const CListedName& name : names) {
-        if (name.m_strBytes == bytes) {
-            return &name;
-        }
-    }
-    for (const CListedName& name : names) {
-        if (name.m_strText == wanted) {
-            return &name;
-        }
-    }
-    return nullptr;
+    return found != nullptr;
 }
 
 } // namespace
@@ -69,30 +53,34 @@ std::vector<CListedName> ListedBrands() {
     CheckLibraryRoot();
     std::vector<std::string> names;
     ListBrandFolders(kCodeLibraryRoot, names);
-    return SortedNames(names);
+    return ListedNames(names, &FileBytesAsUtf8, &SortsBefore);
 }
 
 std::vector<CListedName> ListedModels(const std::string& brandBytes) {
     std::vector<std::string> names;
     ListModelFiles(BrandPath(brandBytes), names);
-    return SortedNames(names);
+    return ListedNames(names, &FileBytesAsUtf8, &SortsBefore);
 }
 
 std::string BrandBytes(const QString& brand) {
-    const std::vector<CListedName> brands = ListedBrands();
-    const CListedName* found = FindListed(brands, brand);
-    if (!found) {
+    CheckLibraryRoot();
+    std::vector<std::string> names;
+    ListBrandFolders(kCodeLibraryRoot, names);
+    std::string bytes;
+    if (!FindNamed(names, brand, bytes)) {
         Refuse(QCoreApplication::translate("CommandLine", "代码库中没有品牌 %1（qarvex list 列出品牌）。")
                    .arg(Quoted(brand)));
     }
-    return found->m_strBytes;
+    return bytes;
 }
 
 CCheckedModel LoadNamedModel(const QString& brand, const QString& model) {
     const std::string brandBytes = BrandBytes(brand);
-    const std::vector<CListedName> models = ListedModels(brandBytes);
-    const CListedName* found = FindListed(models, model);
-    const std::string path = found ? ModelPath(BrandPath(brandBytes), found->m_strBytes) : std::string();
+    std::vector<std::string> names;
+    ListModelFiles(BrandPath(brandBytes), names);
+    std::string modelBytes;
+    const bool found = FindNamed(names, model, modelBytes);
+    const std::string path = found ? ModelPath(BrandPath(brandBytes), modelBytes) : std::string();
     if (!found || TypeOf(path, true) != EntryType::File) {
         Refuse(
             QCoreApplication::translate("CommandLine", "品牌 %1 中没有型号 %2（qarvex list %3 列出型号）。")
@@ -100,7 +88,7 @@ CCheckedModel LoadNamedModel(const QString& brand, const QString& model) {
     }
     CModelLoad load;
     try {
-        load = ::LoadModel(BrandPath(brandBytes), found->m_strBytes, Utf8(found->m_strText));
+        load = ::LoadModel(BrandPath(brandBytes), modelBytes, NameAsText(modelBytes, &FileBytesAsUtf8));
     } catch (const CFileError& error) {
         Refuse(FromUtf8(error.what()));
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "LibraryFiles.h"
 #include "ModelCheck.h"
 
 #include <QString>
@@ -22,14 +23,8 @@ QString Quoted(const QString& text);
 // Ends the command before the transfer: the reason becomes its one line on stderr (CUsageError).
 [[noreturn]] void Refuse(const QString& reason);
 
-// A name as the dialog's sorted lists show it, with the bytes it has on disk.
-struct CListedName {
-    QString m_strText;
-    std::string m_strBytes;
-};
-
-// The brands, or the models of a brand, in the order of the dialog's lists. Listing the brands refuses
-// when the current working folder holds no code library.
+// The brands, or the models of a brand, in the order of the dialog's lists (CListedName, text UTF-8).
+// Listing the brands refuses when the current working folder holds no code library.
 std::vector<CListedName> ListedBrands();
 std::vector<CListedName> ListedModels(const std::string& brandBytes);
 

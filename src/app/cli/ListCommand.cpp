@@ -1,6 +1,7 @@
 // qarvex list [品牌]: the brands of the code library, or the models of one, in the dialog's order.
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "Text.h"
 
 #include <ostream>
 
@@ -30,7 +31,7 @@ int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& /*e
     const std::vector<CListedName> names =
         request.m_strBrand.isNull() ? ListedBrands() : ListedModels(BrandBytes(request.m_strBrand));
     for (const CListedName& name : names) {
-        out << ListedLine(name.m_strText) << '\n';
+        out << ListedLine(FromUtf8(name.text)) << '\n';
     }
     out.flush();
     return kExitDone;

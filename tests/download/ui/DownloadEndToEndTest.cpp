@@ -1,6 +1,7 @@
 // 写入一体机 from the dialog, the way a user does it: brand, model, delay, port, open, write. The other end
 // is the unit simulator, or lrzsz's rx, an XMODEM receiver that nobody here wrote.
 #include "CQarvexDlg.h"
+#include "CsvText.h"
 #include "DialogControls.h"
 #include "DownloadRecord.h"
 #include "ScriptedMessageBoxes.h"
@@ -84,13 +85,18 @@ TEST_F(DownloadEndToEnd, TheSimulatorDecodesTheSameCodeSet) {
     }
 
     // One line in the download log: what the lists and the port showed, and the image the unit got.
-    const auto rows = ParseCsv(m_folder.Read(kDownloadLogPath));
-    ASSERT_EQ(rows.size(), 2u) << "the header and one download";
+    const std::string log = m_folder.Read(kDownloadLogPath);
+    EXPECT_EQ(log.rfind(std::string(kUtf8Bom) + JoinSpreadsheetRow(RecordHeader()), 0), 0u) << "the header";
+    std::vector<std::vector<std::string>> rows;
+    std::string why;
+    bool missing = false;
+    ASSERT_TRUE(ReadDownloadLog(kDownloadLogPath, rows, why, missing)) << why;
+    ASSERT_EQ(rows.size(), 1u) << "one download";
     const std::vector<std::uint8_t> image(kWorkedExampleImage.begin(), kWorkedExampleImage.end());
     const std::vector<std::string> expected = {port.toStdString(), "V2.0", "9600", "Demo",
                                                "Worked",           "1:30", "39",   CrcText(Crc32(image)),
                                                "数据正确传输完成"};
-    EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 2, rows[1].begin() + 11), expected);
+    EXPECT_EQ(std::vector<std::string>(rows[0].begin() + 2, rows[0].begin() + 11), expected);
 }
 
 TEST_F(DownloadEndToEnd, TheUnitCancellingIsReportedAndTheDialogStaysUsable) {

@@ -210,16 +210,19 @@ TEST_F(UnitLine, TheLogsDurationIsTheTransfersNotTheTimeItsBoxStaysOpen) {
     }
     m_onBox = nullptr;
 
-    const std::vector<std::vector<std::string>> rows = ParseCsv(m_folder.Read(kDownloadLogPath));
-    ASSERT_EQ(rows.size(), 5u);
+    std::vector<std::vector<std::string>> rows;
+    std::string why;
+    bool missing = false;
+    ASSERT_TRUE(ReadDownloadLog(kDownloadLogPath, rows, why, missing)) << why;
+    ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::string>& header = RecordHeader();
     const auto column = static_cast<std::size_t>(
         std::find(header.begin(), header.end(), std::string("用时(ms)")) - header.begin());
     const auto duration = [&](std::size_t row) { return std::stoul(rows[row].at(column)); };
     // The same transfers took the same time, however long their box stayed up.
+    EXPECT_EQ(duration(2), duration(0));
     EXPECT_EQ(duration(3), duration(1));
-    EXPECT_EQ(duration(4), duration(2));
-    EXPECT_LT(duration(1), 12000u);
+    EXPECT_LT(duration(0), 12000u);
 }
 
 TEST_F(UnitLine, EnterOnTheCancelButtonAsksFirstWithNoAsItsDefault) {
