@@ -134,6 +134,8 @@ public slots:
 
 private:
     QIcon m_hIcon;
+    // The picture behind the dialog and its static controls, set once its chrome is applied.
+    QBrush m_brushBackground;
     // Set while a close of the window waits for the download it cancelled: boxes the dialog would show
     // meanwhile are answered without being shown.
     std::unique_ptr<class CMessageBoxes> m_closingBoxes;

@@ -95,7 +95,7 @@ void CQarvexDlg::ApplyChrome() {
     const QPixmap picture = DialogPicture(QStringLiteral(":/res/background.png"));
     const QColor windowColour = DialogPalette().color(QPalette::Window);
     // The brush keeps the window colour as its colour: styles derive frame and shadow colours from it.
-    g_brushBackground = picture.isNull() ? QBrush(windowColour) : QBrush(windowColour, picture);
+    m_brushBackground = picture.isNull() ? QBrush(windowColour) : QBrush(windowColour, picture);
 
     // Every control gets the brush its colour type is answered with. The dialog fills itself with it;
     // labels, group boxes, radio buttons and the lamp do not fill their background, so the dialog's
@@ -137,7 +137,7 @@ QBrush CQarvexDlg::OnCtlColor(QWidget* pWnd, unsigned nCtlColor) {
     // The default: the control's own background from the dialog palette.
     const QBrush result = DialogPalette().brush(pWnd->backgroundRole());
     if (nCtlColor == CTLCOLOR_DLG || nCtlColor == CTLCOLOR_STATIC) {
-        return g_brushBackground;
+        return m_brushBackground;
     }
     return result;
 }

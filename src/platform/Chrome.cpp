@@ -23,8 +23,6 @@
 #include <cmath>
 #include <map>
 
-QBrush g_brushBackground;
-
 namespace {
 
 // The dialog style with every pixel metric multiplied by the shrink. What the widgets and the base

@@ -10,10 +10,6 @@ class QDialog;
 class QStyle;
 class QWidget;
 
-// The picture behind the main dialog and its static controls; set when the dialog is initialised and kept
-// until the process ends.
-extern QBrush g_brushBackground;
-
 // The colour types a control asks for its background with, as Windows names them.
 enum : unsigned {
     CTLCOLOR_MSGBOX = 0,

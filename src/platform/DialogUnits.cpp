@@ -43,14 +43,6 @@ CDialogUnits CDialogUnits::AtLogicalDpi(double logicalDpi) {
     return CDialogUnits(kSongTiBaseX, kSongTiBaseY, std::max(1, static_cast<int>(std::lround(logicalDpi))));
 }
 
-int CDialogUnits::BaseX() const {
-    return MulDiv(m_baseX, m_scale96, 96);
-}
-
-int CDialogUnits::BaseY() const {
-    return MulDiv(m_baseY, m_scale96, 96);
-}
-
 int CDialogUnits::X(int dluX) const {
     return MulDiv(dluX * m_baseX, m_scale96, 4 * 96);
 }

@@ -24,9 +24,6 @@ public:
     // 宋体 9 pt's base units at logicalDpi (96 gives 6 x 12).
     static CDialogUnits AtLogicalDpi(double logicalDpi);
 
-    // The base units in pixels, rounded.
-    int BaseX() const;
-    int BaseY() const;
     // The scale of the base units against 宋体 9 pt's at 96 dpi, in 96ths (96 at 96 dpi).
     int Scale96() const { return m_scale96; }
     int X(int dluX) const;

@@ -1,5 +1,5 @@
-// The command line of qarvex: with a command (list, image, write, hex) the program runs without a window,
-// in the code library of the current working folder; without one it opens the main dialog.
+// The command line of qarvex: with a command (one of the command table, Commands.h) the program runs without
+// a window, in the code library of the current working folder; without one it opens the main dialog.
 #pragma once
 
 #include "Language.h"

@@ -38,7 +38,7 @@ const CCommandEntry* FindCommand(const QString& name);
 // The row of a command (Help and Version have none: they are options of the program).
 const CCommandEntry& CommandEntry(CCommand command);
 
-// "list、image、write 或 hex": the commands as the error lines name them.
+// Every command of the command table by its name, as the error lines list them ("list、image、… 或 import").
 QString CommandNames();
 
 // The run functions, each in a file of its own. Results go to out; the progress of a download to err.

@@ -24,8 +24,6 @@
 #include <stdexcept>
 #include <vector>
 
-std::string g_strBrandPath;
-
 namespace {
 
 // What the baud list shows until a model is loaded.
@@ -85,7 +83,7 @@ std::string DescribeStayed(const std::string& brandPath, const std::vector<CDele
 } // namespace
 
 CLibraryPanel::CLibraryPanel(CLibraryView& view) : m_view(view) {
-    g_strBrandPath.clear();
+    m_strBrandPath.clear();
 }
 
 void CLibraryPanel::FillLists() {
@@ -118,11 +116,11 @@ void CLibraryPanel::OnSelchangeBrand() {
     CListBox& brands = m_view.BrandList();
     CListBox& models = m_view.ModelList();
     const std::string brand = brands.GetText(brands.GetCurSel());
-    g_strBrandPath = BrandPath(brand);
+    m_strBrandPath = BrandPath(brand);
     m_strListedBrand = brand;
     models.ResetContent();
     std::vector<std::string> names;
-    ListModelFiles(g_strBrandPath, names);
+    ListModelFiles(m_strBrandPath, names);
     AddEntries(models, names);
 }
 
@@ -130,7 +128,7 @@ void CLibraryPanel::OnSelchangeModel() {
     CListBox& models = m_view.ModelList();
     const std::string model = models.GetText(models.GetCurSel());
     // Read first: a file that cannot be read ends the handler before anything changes.
-    m_load = LoadModel(g_strBrandPath, model, ShownName(model));
+    m_load = LoadModel(m_strBrandPath, model, ShownName(model));
     m_strLoadedModel = model;
     m_strLoadedBrand = m_strListedBrand;
     m_bModelLoaded = true;

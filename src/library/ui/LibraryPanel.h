@@ -13,10 +13,6 @@ class QPoint;
 class QString;
 class QWidget;
 
-// The brand path of the brand selected last: "./232Code/<brand>"; empty until a brand is selected in the
-// dialog that is open.
-extern std::string g_strBrandPath;
-
 // What the library panel needs of the window that shows it.
 class CLibraryView {
 public:
@@ -76,7 +72,7 @@ public:
     void OnImportLibrary();
 
     // "./232Code/<brand>" of the brand selected last; empty until a brand is selected.
-    const std::string& SelectedBrandPath() const { return g_strBrandPath; }
+    const std::string& SelectedBrandPath() const { return m_strBrandPath; }
     // The model loaded last, or nullptr before the first load. Its check says whether it may be sent.
     const CModelLoad* Loaded() const { return m_bModelLoaded ? &m_load : nullptr; }
     // The loaded model's name as listed (bytes); empty before the first load.
@@ -86,6 +82,9 @@ public:
     bool LoadedIsSelected();
 
 private:
+    // The brand path of the brand selected last: "./232Code/<brand>"; empty until a brand is selected.
+    std::string m_strBrandPath;
+
     void AddBrandEntries();
     // After a run of the Add dialog: the brand list filled again from the library, the controls shown anew.
     void RelistBrands();

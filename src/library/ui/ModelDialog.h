@@ -7,7 +7,7 @@
 // model's values, and 确定 writes the model file's own bytes back with only the six values changed
 // (ReplaceModelValues), staged and renamed as a new model is.
 //
-// Laid out from its template (135) in dialog units. The template asks for the "System" font at 10 points,
+// Laid out from its dialog template in dialog units. The template asks for the "System" font at 10 points,
 // which Linux does not have; the dialog uses the main dialog's Chinese font at 10 points instead, in which
 // every label fits its frame.
 #pragma once

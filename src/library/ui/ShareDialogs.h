@@ -29,8 +29,6 @@ public:
     bool Replace() const;
     bool SkipBad() const;
     void EnableImport(bool enable);
-
-    QPlainTextEdit* TextView() const { return m_text; }
     QPushButton* ImportButton() const { return m_import; }
     QPushButton* CloseButton() const { return m_close; }
     QCheckBox* ReplaceBox() const { return m_replace; }
