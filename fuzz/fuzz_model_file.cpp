@@ -8,10 +8,17 @@
 #include "ModelFile.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
-const char* const kKeys[] = {kKeyBaudRate, kKeyParity, kKeyOpen, kKeyClose, kKeyRgb, kKeyDefine};
+const std::vector<const char*> kKeys = [] {
+    std::vector<const char*> keys = {kKeyBaudRate, kKeyParity};
+    for (const CCommandRow& command : kCommands) {
+        keys.push_back(command.fileKey);
+    }
+    return keys;
+}();
 
 std::string UpToNul(const std::string& text) {
     return text.substr(0, text.find('\0'));
@@ -142,8 +149,10 @@ void CheckFill(const std::string& templateBytes, const CModelValues& values) {
     FUZZ_CHECK(IsSubsequence(TextModeEncode(text), result));
     FUZZ_CHECK(result.size() >= read.size());
 
-    const std::string* const written[] = {&values.baudRate,  nullptr,         &values.openCode,
-                                          &values.closeCode, &values.vgaCode, &values.hdmiCode};
+    std::vector<const std::string*> written = {&values.baudRate, nullptr};
+    for (const std::string& code : values.codes) {
+        written.push_back(&code);
+    }
     const std::string parity = ParityDigit(values.parityName);
     bool plain = true;
     for (const std::string* value : written) {
@@ -154,7 +163,7 @@ void CheckFill(const std::string& templateBytes, const CModelValues& values) {
     }
     // Loading the file back finds each key of the template with its new value in front of whatever the
     // template held behind the key.
-    for (std::size_t k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
         const std::string key = kKeys[k];
         const std::string& value = written[k] ? *written[k] : parity;
         if (FindKeyLine(text, key) == std::string::npos) {
@@ -183,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckLookup(text, key);
     CheckFillKey(text, key);
 
-    const CModelValues values{parts[2], parts[3], parts[4], parts[5], parts[6], parts[7]};
+    const CModelValues values{parts[2], parts[3], {{parts[4], parts[5], parts[6], parts[7]}}};
     CheckFill(text, values);
     CheckLookup(FillTemplate(text, values), key);
     return 0;

@@ -182,7 +182,7 @@ TEST(ConfigImage, LongestCodesFillRecordsOf127Bytes) {
 
 struct TooLongCase {
     const char* name;
-    std::string CCheckedModel::*slot;
+    Command slot;
 };
 
 void PrintTo(const TooLongCase& c, std::ostream* os) {
@@ -193,17 +193,17 @@ class CodeTooLongTest : public ::testing::TestWithParam<TooLongCase> {};
 
 TEST_P(CodeTooLongTest, A126ByteCodeIsRefusedAnd125Fit) {
     CCheckedModel model = WorkedModel();
-    model.*GetParam().slot = CodeOfBytes(126);
+    model.codes[GetParam().slot] = CodeOfBytes(126);
     EXPECT_THROW(BuildConfigImage(model, 0), std::length_error);
-    model.*GetParam().slot = CodeOfBytes(125);
+    model.codes[GetParam().slot] = CodeOfBytes(125);
     EXPECT_NO_THROW(BuildConfigImage(model, 0));
 }
 
 const TooLongCase kTooLongCases[] = {
-    {"open", &CCheckedModel::open},
-    {"close", &CCheckedModel::close},
-    {"rgb", &CCheckedModel::rgb},
-    {"define", &CCheckedModel::define},
+    {"open", Command::PowerOn},
+    {"close", Command::PowerOff},
+    {"rgb", Command::Vga},
+    {"define", Command::Hdmi},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodeTooLongTest, ::testing::ValuesIn(kTooLongCases),

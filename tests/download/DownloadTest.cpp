@@ -103,7 +103,7 @@ TEST(Download, NoModelLoadedSendsBaud9600ParityZeroAndFourEmptyRecords) {
 
 struct RefusedCase {
     const char* name;
-    std::string CCheckedModel::*slot;
+    Command slot;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -120,23 +120,23 @@ TEST_P(DownloadRefusesLongCode, BeforeAnythingIsSent) {
         code += " 00";
     }
     CCheckedModel model = kWorkedModel;
-    model.*GetParam().slot = code;
+    model.codes[GetParam().slot] = code;
     CScriptedLine line({NAK, ACK, ACK});
     line.m_pending = {ACK};
     EXPECT_THROW(RunDownload(line, WorkedSettings(), model), std::length_error);
     EXPECT_TRUE(line.m_log.empty());
 
     // 125 bytes fit.
-    model.*GetParam().slot = code.substr(3);
+    model.codes[GetParam().slot] = code.substr(3);
     CScriptedLine accepting({NAK, ACK, ACK});
     EXPECT_EQ(RunDownload(accepting, WorkedSettings(), model).m_outcome, CTransferOutcome::Completed);
 }
 
 const RefusedCase kRefusedCases[] = {
-    {"open", &CCheckedModel::open},
-    {"close", &CCheckedModel::close},
-    {"rgb", &CCheckedModel::rgb},
-    {"define", &CCheckedModel::define},
+    {"open", Command::PowerOn},
+    {"close", Command::PowerOff},
+    {"rgb", Command::Vga},
+    {"define", Command::Hdmi},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadRefusesLongCode, ::testing::ValuesIn(kRefusedCases),

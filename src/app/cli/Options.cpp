@@ -1,10 +1,13 @@
 #include "Options.h"
 
 #include "CommandSupport.h"
+#include "CommandTable.h"
 #include "Commands.h"
 #include "Text.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace cli {
@@ -91,8 +94,8 @@ constexpr uint kMaxTryWaitMs = 60000;
 
 void StoreTryCommand(CCommandRequest& request, const QString& value) {
     const QString name = value.toLower();
-    if (name != QLatin1String("on") && name != QLatin1String("off") && name != QLatin1String("vga") &&
-        name != QLatin1String("hdmi")) {
+    if (std::none_of(std::begin(kCommands), std::end(kCommands),
+                     [&](const CCommandRow& command) { return name == QLatin1String(command.cliWord); })) {
         throw CUsageError(Utf8(
             QCoreApplication::translate("CommandLine", "--command 的值 %1 无效：应为 on、off、vga 或 hdmi。")
                 .arg(Quoted(value))));

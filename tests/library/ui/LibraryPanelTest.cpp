@@ -39,9 +39,9 @@ public:
     CListBox& ModelList() override { return m_models; }
     CComboBox& BaudList() override { return m_baud; }
     CComboBox& ParityList() override { return m_parity; }
-    void ShowCodeSet(const std::string& powerOn, const std::string& powerOff, const std::string& vga,
-                     const std::string& hdmi) override {
-        codeSets.push_back({powerOn, powerOff, vga, hdmi});
+    void ShowCodeSet(const CodeSet& codes) override {
+        codeSets.push_back(
+            {codes[Command::PowerOn], codes[Command::PowerOff], codes[Command::Vga], codes[Command::Hdmi]});
     }
     void UpdateControls() override { ++updates; }
     void SetStatus(const QString& text) override { statuses << text; }
@@ -126,7 +126,7 @@ TEST_F(LibraryPanel, ViewGetsTheFourCodesInTheirFieldsAndTheCheckOnTheStatusLine
     EXPECT_EQ(m_panel.LoadedModel(), "Good");
     EXPECT_TRUE(m_panel.Loaded()->problem.empty());
     EXPECT_EQ(m_panel.Loaded()->checked.parity, 2u);
-    EXPECT_EQ(m_panel.Loaded()->checked.define, "04");
+    EXPECT_EQ(m_panel.Loaded()->checked.codes[Command::Hdmi], "04");
 }
 
 TEST_F(LibraryPanel, FileThatCannotBeReadThrowsAndTellsTheViewNothing) {
@@ -137,7 +137,7 @@ TEST_F(LibraryPanel, FileThatCannotBeReadThrowsAndTellsTheViewNothing) {
     EXPECT_EQ(m_view.codeSets.size(), 1u);
     EXPECT_EQ(m_view.statuses.size(), 1);
     EXPECT_EQ(m_panel.LoadedModel(), "Good");
-    EXPECT_EQ(m_panel.Loaded()->text.open, "01");
+    EXPECT_EQ(m_panel.Loaded()->text.codes[Command::PowerOn], "01");
 }
 
 TEST_F(LibraryPanel, QuestionsBelongToTheViewsWindowAndDeletingKeepsTheLoadedModel) {
