@@ -1,10 +1,10 @@
 // The hex code reader and the configuration image on arbitrary code texts.
 //
-// Input: power on, power off, VGA, HDMI, baud text, parity text, delay text, separated by 0x1F (missing
-// parts are empty). The codes go into the image as they are (a code set that did not pass the check) and,
-// when the six texts pass the library's check, as the check gives them. The numbers of the unchecked set
-// are the texts' first bytes; the delay's also places a lone record in a small buffer, and the delay
-// text's length chooses the protocol version of a whole download over a line that accepts everything.
+// Input: one code per command in the order of kCommands, baud text, parity text, delay text, separated by
+// 0x1F (missing parts are empty). The codes go into the image as they are (a code set that did not pass
+// the check) and, when the texts pass the library's check, as the check gives them. The numbers of the
+// unchecked set are the texts' first bytes; the delay's also places a lone record in a small buffer, and the
+// delay text's length chooses the protocol version of a whole download over a line that accepts everything.
 #include "FuzzSupport.h"
 
 #include "ConfigImage.h"
@@ -226,13 +226,17 @@ void CheckBuild(const CCheckedModel& model, std::uint32_t delay) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> parts = SplitParts(data, size, 7);
-    const std::uint32_t delay = NumberOf(parts[6]);
-    const CDownloadSettings settings{static_cast<int>(parts[6].size() % 3), delay};
+    const std::vector<std::string> parts = SplitParts(data, size, kCommandCount + 3);
+    const std::string& baudText = parts[kCommandCount];
+    const std::string& parityText = parts[kCommandCount + 1];
+    const std::string& delayText = parts[kCommandCount + 2];
+    CodeSet codes;
+    std::copy(parts.begin(), parts.begin() + kCommandCount, codes.begin());
+    const std::uint32_t delay = NumberOf(delayText);
+    const CDownloadSettings settings{static_cast<int>(delayText.size() % 3), delay};
 
     // The codes as they came, with the texts' first bytes as numbers.
-    const CCheckedModel raw{
-        NumberOf(parts[4]), NumberOf(parts[5]), {{parts[0], parts[1], parts[2], parts[3]}}};
+    const CCheckedModel raw{NumberOf(baudText), NumberOf(parityText), codes};
     for (const std::string* text : CodesOf(raw)) {
         CheckPieces(*text);
     }
@@ -241,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckDownload(raw, settings);
 
     // The code set the check gives: every code fits, and each piece is one or two hex digits.
-    const CModelText text{parts[4], parts[5], {{parts[0], parts[1], parts[2], parts[3]}}};
+    const CModelText text{baudText, parityText, codes};
     CCheckedModel checked;
     if (CheckModel("fuzz", text, checked).empty()) {
         FUZZ_CHECK(AllFit(checked));

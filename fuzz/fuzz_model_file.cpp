@@ -1,7 +1,8 @@
 // The value lookup and the fill rule on arbitrary bytes.
 //
-// Input: model text, key, baud rate, parity name, power on, power off, VGA, HDMI, separated by 0x1F
-// (missing parts are empty). The model text is looked up with the six keys and with the input's key, its
+// Input: model text, key, baud rate, parity name, then one code per command in the order of kCommands,
+// separated by 0x1F (missing parts are empty). The model text is looked up with every key and with the
+// input's key, its
 // lines that begin with a key are filled with a marker, and it is filled as a template with the values.
 #include "FuzzSupport.h"
 
@@ -181,7 +182,8 @@ void CheckFill(const std::string& templateBytes, const CModelValues& values) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> parts = SplitParts(data, size, 8);
+    constexpr std::size_t kFirstCode = 4;
+    const std::vector<std::string> parts = SplitParts(data, size, kFirstCode + kCommandCount);
     const std::string& text = parts[0];
     const std::string& key = parts[1];
 
@@ -192,7 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckLookup(text, key);
     CheckFillKey(text, key);
 
-    const CModelValues values{parts[2], parts[3], {{parts[4], parts[5], parts[6], parts[7]}}};
+    CModelValues values{parts[2], parts[3], {}};
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        values.codes[i] = parts[kFirstCode + i];
+    }
     CheckFill(text, values);
     CheckLookup(FillTemplate(text, values), key);
     return 0;
