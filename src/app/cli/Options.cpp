@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <string>
 
 namespace cli {
 
@@ -302,6 +303,14 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 } // namespace
 
 const std::vector<COption>& Options() {
+    // What --command takes: the commands' words, "on|off|vga|hdmi".
+    static const std::string commandWords = [] {
+        std::string words;
+        for (const CCommandRow& command : kCommands) {
+            words += (words.empty() ? "" : "|") + std::string(command.cliWord);
+        }
+        return words;
+    }();
     static const std::vector<COption> options = {
         {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite,
          QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model, StoreBrand},
@@ -314,7 +323,7 @@ const std::vector<COption>& Options() {
         {"--link-baud", true, kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
         {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
         {"--last", true, kLog, 0, "N", COptionStage::Model, StoreLast},
-        {"--command", true, kTry, 0, "on|off|vga|hdmi", COptionStage::Model, StoreTryCommand},
+        {"--command", true, kTry, 0, commandWords.c_str(), COptionStage::Model, StoreTryCommand},
         {"--bytes", true, kTry, 0, QT_TRANSLATE_NOOP("CommandLine", "代码"), COptionStage::Model,
          StoreTryBytes},
         {"--baud", true, kTry, 0, "N", COptionStage::Port, StoreTryBaud},
