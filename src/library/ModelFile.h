@@ -64,16 +64,16 @@ struct CModelValues {
 std::string ParityDigit(const std::string& parityName);
 
 // The fill rule: template bytes in, model file bytes out. The template is read in text mode, each key at
-// the start of a line receives its value (BaudRate= and Parity= always, the four codes only when not empty),
-// and the text is written back in text mode, so every line of the result ends in CR LF.
+// the start of a line receives its value (BaudRate= and Parity= always, each command's code only when not
+// empty), and the text is written back in text mode, so every line of the result ends in CR LF.
 std::string FillTemplate(const std::string& templateBytes, const CModelValues& values);
 
 // The edit rule: a model file's bytes in, the same bytes out with only the values (baud rate, parity, the
 // codes) changed. For each key, the value of the line the lookup reads (the first line that begins with the
 // key, before any NUL) is replaced up to its line's end by the new one: BaudRate= and Parity= (its digit)
-// always, the four codes as given, empty included. Every other byte stays as it was: other keys, comments,
-// later lines of the same key, the line ends and the encoding. A key the file lacks is added as a line of its
-// own ending in CR LF, behind the text the lookup reads.
+// always, each command's code as given, empty included. Every other byte stays as it was: other keys,
+// comments, later lines of the same key, the line ends and the encoding. A key the file lacks is added as a
+// line of its own ending in CR LF, behind the text the lookup reads.
 std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues& values);
 
 // Reads a whole regular file as raw bytes. Throws CFileError naming the path when it cannot be opened or
