@@ -2,14 +2,12 @@
 // them walks this table, so a new command is a new row. Plain C++17.
 #pragma once
 
+#include "Translate.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, x) x
-#endif
 
 // The commands, in the order of the table (the order the files, the image and the windows keep).
 enum class Command : std::size_t { PowerOn, PowerOff, Vga, Hdmi };
