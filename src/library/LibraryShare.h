@@ -29,8 +29,7 @@ struct CShareText {
 // A name as text: valid UTF-8 as it is, anything else read as GBK.
 std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8);
 
-// The columns of the file, in order: 品牌, 型号, 波特率, 校验, then each command by its name in kCommands
-// (开机, 关机, VGA, HDMI).
+// The columns of the file, in order: 品牌, 型号, 波特率, 校验, 开机, 关机, VGA, HDMI.
 const std::vector<std::string>& ShareColumns();
 
 // A code that passed the check ("2 50 4f") in the file's hex form ("02 50 4F").
