@@ -34,7 +34,7 @@ bool PrepareDialog(CQarvexDlg& dlg, const QString& port) {
     DialogList(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
     DialogList(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
     const CModelLoad* loaded = dlg.Library().Loaded();
-    if (!loaded || loaded->text.open != "02 50 4F 4E 03") {
+    if (!loaded || loaded->text.codes[Command::PowerOn] != "02 50 4F 4E 03") {
         std::fprintf(stderr, "the worked example did not load\n");
         return false;
     }

@@ -1,10 +1,10 @@
 // The hex code reader and the configuration image on arbitrary code texts.
 //
-// Input: power on, power off, VGA, HDMI, baud text, parity text, delay text, separated by 0x1F (missing
-// parts are empty). The codes go into the image as they are (a code set that did not pass the check) and,
-// when the six texts pass the library's check, as the check gives them. The numbers of the unchecked set
-// are the texts' first bytes; the delay's also places a lone record in a small buffer, and the delay
-// text's length chooses the protocol version of a whole download over a line that accepts everything.
+// Input: one code per command in the order of kCommands, baud text, parity text, delay text, separated by
+// 0x1F (missing parts are empty). The codes go into the image as they are (a code set that did not pass
+// the check) and, when the texts pass the library's check, as the check gives them. The numbers of the
+// unchecked set are the texts' first bytes; the delay's also places a lone record in a small buffer, and the
+// delay text's length chooses the protocol version of a whole download over a line that accepts everything.
 #include "FuzzSupport.h"
 
 #include "CodeText.h"
@@ -17,11 +17,16 @@
 
 namespace {
 
-const std::uint8_t kTags[] = {kTagPowerOn, kTagPowerOff, kTagVga, kTagHdmi};
-constexpr std::size_t kMaxImageBytes = kImageHeaderSize + 4 * kMaxRecordBytes; // 528
+constexpr std::size_t kMaxImageBytes = kImageHeaderSize + kCommandCount * kMaxRecordBytes; // 528
+// The tag a lone record is placed with.
+constexpr std::uint8_t kRecordTag = RowOf(Command::Hdmi).wireTag;
 
 std::vector<const std::string*> CodesOf(const CCheckedModel& model) {
-    return {&model.open, &model.close, &model.rgb, &model.define};
+    std::vector<const std::string*> codes;
+    for (const std::string& code : model.codes) {
+        codes.push_back(&code);
+    }
+    return codes;
 }
 
 // Up to the first four bytes of a text, least significant first.
@@ -94,7 +99,7 @@ std::uint32_t ReadUint32(const std::vector<std::uint8_t>& image, std::size_t at)
 }
 
 void CheckImage(const std::vector<std::uint8_t>& image, const CCheckedModel& model, std::uint32_t delay) {
-    FUZZ_CHECK(image.size() >= kImageHeaderSize + 4 * 2 && image.size() <= kMaxImageBytes);
+    FUZZ_CHECK(image.size() >= kImageHeaderSize + kCommandCount * 2 && image.size() <= kMaxImageBytes);
     FUZZ_CHECK(ReadUint32(image, 0) == kImageMarker);
     FUZZ_CHECK(ReadUint32(image, 4) == model.baudRate);
     FUZZ_CHECK(ReadUint32(image, 8) == model.parity);
@@ -103,10 +108,10 @@ void CheckImage(const std::vector<std::uint8_t>& image, const CCheckedModel& mod
 
     std::size_t position = kImageHeaderSize;
     const std::vector<const std::string*> texts = CodesOf(model);
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
         const std::vector<std::string> pieces = Pieces(*texts[i]);
         FUZZ_CHECK(image.size() - position >= 2);
-        FUZZ_CHECK(image[position] == kTags[i]);
+        FUZZ_CHECK(image[position] == kCommands[i].wireTag);
         const std::size_t length = image[position + 1];
         FUZZ_CHECK(length == 2 + pieces.size() && length <= kMaxRecordBytes);
         FUZZ_CHECK(image.size() - position >= length);
@@ -127,13 +132,13 @@ void CheckRecordPlacement(const std::string& text, std::uint32_t where) {
     const std::size_t length = 2 + Pieces(text).size();
     const bool fits = length <= kMaxRecordBytes && position <= size && size - position >= length;
     try {
-        const std::int8_t written = ParseCodeRecord(kTagHdmi, text, buffer, position);
+        const std::int8_t written = ParseCodeRecord(kRecordTag, text, buffer, position);
         FUZZ_CHECK(fits);
         FUZZ_CHECK(static_cast<std::size_t>(written) == length);
         for (std::size_t i = 0; i < size; ++i) {
             FUZZ_CHECK((i >= position && i < position + length) || buffer[i] == filler);
         }
-        FUZZ_CHECK(buffer[position] == kTagHdmi && buffer[position + 1] == length);
+        FUZZ_CHECK(buffer[position] == kRecordTag && buffer[position + 1] == length);
     } catch (const std::length_error&) {
         FUZZ_CHECK(!fits);
         FUZZ_CHECK(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == filler; }));
@@ -209,21 +214,26 @@ void CheckBuild(const CCheckedModel& model, std::uint32_t delay) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> parts = SplitParts(data, size, 7);
-    const std::uint32_t delay = NumberOf(parts[6]);
-    const CDownloadSettings settings{static_cast<int>(parts[6].size() % 3), delay};
+    const std::vector<std::string> parts = SplitParts(data, size, kCommandCount + 3);
+    const std::string& baudText = parts[kCommandCount];
+    const std::string& parityText = parts[kCommandCount + 1];
+    const std::string& delayText = parts[kCommandCount + 2];
+    CodeSet codes;
+    std::copy(parts.begin(), parts.begin() + kCommandCount, codes.begin());
+    const std::uint32_t delay = NumberOf(delayText);
+    const CDownloadSettings settings{static_cast<int>(delayText.size() % 3), delay};
 
     // The codes as they came, with the texts' first bytes as numbers.
-    const CCheckedModel raw{NumberOf(parts[4]), NumberOf(parts[5]), parts[0], parts[1], parts[2], parts[3]};
+    const CCheckedModel raw{NumberOf(baudText), NumberOf(parityText), codes};
     for (const std::string* text : CodesOf(raw)) {
         CheckPieces(*text);
     }
     CheckBuild(raw, delay);
-    CheckRecordPlacement(raw.open, delay);
+    CheckRecordPlacement(raw.codes[Command::PowerOn], delay);
     CheckDownload(raw, settings);
 
     // The code set the check gives: every code fits, and each piece is one or two hex digits.
-    const CModelText text{parts[4], parts[5], parts[0], parts[1], parts[2], parts[3]};
+    const CModelText text{baudText, parityText, codes};
     CCheckedModel checked;
     if (CheckModel("fuzz", text, checked).empty()) {
         FUZZ_CHECK(AllFit(checked));

@@ -1,17 +1,25 @@
 // The value lookup and the fill rule on arbitrary bytes.
 //
-// Input: model text, key, baud rate, parity name, power on, power off, VGA, HDMI, separated by 0x1F
-// (missing parts are empty). The model text is looked up with the six keys and with the input's key, its
+// Input: model text, key, baud rate, parity name, then one code per command in the order of kCommands,
+// separated by 0x1F (missing parts are empty). The model text is looked up with every key and with the
+// input's key, its
 // lines that begin with a key are filled with a marker, and it is filled as a template with the values.
 #include "FuzzSupport.h"
 
 #include "ModelFile.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
-const char* const kKeys[] = {kKeyBaudRate, kKeyParity, kKeyOpen, kKeyClose, kKeyRgb, kKeyDefine};
+const std::vector<const char*> kKeys = [] {
+    std::vector<const char*> keys = {kKeyBaudRate, kKeyParity};
+    for (const CCommandRow& command : kCommands) {
+        keys.push_back(command.fileKey);
+    }
+    return keys;
+}();
 
 std::string UpToNul(const std::string& text) {
     return text.substr(0, text.find('\0'));
@@ -142,8 +150,10 @@ void CheckFill(const std::string& templateBytes, const CModelValues& values) {
     FUZZ_CHECK(IsSubsequence(TextModeEncode(text), result));
     FUZZ_CHECK(result.size() >= read.size());
 
-    const std::string* const written[] = {&values.baudRate,  nullptr,         &values.openCode,
-                                          &values.closeCode, &values.vgaCode, &values.hdmiCode};
+    std::vector<const std::string*> written = {&values.baudRate, nullptr};
+    for (const std::string& code : values.codes) {
+        written.push_back(&code);
+    }
     const std::string parity = ParityDigit(values.parityName);
     bool plain = true;
     for (const std::string* value : written) {
@@ -154,7 +164,7 @@ void CheckFill(const std::string& templateBytes, const CModelValues& values) {
     }
     // Loading the file back finds each key of the template with its new value in front of whatever the
     // template held behind the key.
-    for (std::size_t k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
         const std::string key = kKeys[k];
         const std::string& value = written[k] ? *written[k] : parity;
         if (FindKeyLine(text, key) == std::string::npos) {
@@ -172,7 +182,8 @@ void CheckFill(const std::string& templateBytes, const CModelValues& values) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> parts = SplitParts(data, size, 8);
+    constexpr std::size_t kFirstCode = 4;
+    const std::vector<std::string> parts = SplitParts(data, size, kFirstCode + kCommandCount);
     const std::string& text = parts[0];
     const std::string& key = parts[1];
 
@@ -183,7 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckLookup(text, key);
     CheckFillKey(text, key);
 
-    const CModelValues values{parts[2], parts[3], parts[4], parts[5], parts[6], parts[7]};
+    CModelValues values{parts[2], parts[3], {}};
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        values.codes[i] = parts[kFirstCode + i];
+    }
     CheckFill(text, values);
     CheckLookup(FillTemplate(text, values), key);
     return 0;

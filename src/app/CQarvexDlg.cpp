@@ -74,14 +74,13 @@ const CControlTemplate kTemplate102[] = {
 constexpr int kDialogWidth = 404;
 constexpr int kDialogHeight = 417;
 
+// The code fields of the template, in the order of kCommands.
+constexpr int kCodeFieldIds[kCommandCount] = {IDC_POWER_ON, IDC_POWER_OFF, IDC_VGA, IDC_HDMI};
+
 } // namespace
 
 CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     : QDialog(parent), m_port(m_portView, std::move(extraPorts)) {
-    m_strPowerOn.clear();
-    m_strHdmi.clear();
-    m_strVga.clear();
-    m_strPowerOff.clear();
     m_hIcon = ApplicationIcon();
     UseDialogPalette(*this);
 
@@ -123,10 +122,10 @@ void CQarvexDlg::CreateControls() {
     items.value(IDC_BAUD)->setEnabled(false);
 
     m_btnWriteUnit = static_cast<QPushButton*>(items.value(IDC_WRITE_UNIT));
-    m_editPowerOn = static_cast<QLineEdit*>(items.value(IDC_POWER_ON));
-    m_editPowerOff = static_cast<QLineEdit*>(items.value(IDC_POWER_OFF));
-    m_editVga = static_cast<QLineEdit*>(items.value(IDC_VGA));
-    m_editHdmi = static_cast<QLineEdit*>(items.value(IDC_HDMI));
+    for (const CCommandRow& row : kCommands) {
+        m_editCodes[row.command] =
+            static_cast<QLineEdit*>(items.value(kCodeFieldIds[CommandIndex(row.command)]));
+    }
     m_comboDelayMin.Attach(static_cast<QComboBox*>(items.value(IDC_DELAY_MIN)), true);
     m_comboDelaySec.Attach(static_cast<QComboBox*>(items.value(IDC_DELAY_SEC)), true);
     m_comboPort.Attach(static_cast<QComboBox*>(items.value(IDC_PORT)), true);
@@ -166,7 +165,7 @@ void CQarvexDlg::CreateControls() {
         shown->setPalette(colours);
     }
     // The code fields are read, never typed in: no tab stops (a screen reader still reads them).
-    for (QLineEdit* edit : {m_editPowerOn, m_editPowerOff, m_editVga, m_editHdmi}) {
+    for (QLineEdit* edit : m_editCodes) {
         edit->setFocusPolicy(Qt::NoFocus);
     }
     // Tab follows the eye: the projector's lists, the delay, the link, the two big buttons, then the
@@ -235,13 +234,9 @@ void CQarvexDlg::ConnectHandlers() {
 }
 
 void CQarvexDlg::UpdateData(bool saveAndValidate) {
-    const std::pair<QLineEdit*, std::string*> edits[] = {
-        {m_editPowerOn, &m_strPowerOn},
-        {m_editHdmi, &m_strHdmi},
-        {m_editVga, &m_strVga},
-        {m_editPowerOff, &m_strPowerOff},
-    };
-    for (const auto& [edit, member] : edits) {
+    for (const CCommandRow& row : kCommands) {
+        QLineEdit* edit = m_editCodes[row.command];
+        std::string* member = &m_codes[row.command];
         if (saveAndValidate) {
             *member = ToFileBytes(edit->text());
         } else {

@@ -155,10 +155,7 @@ private:
 
     std::unique_ptr<class CDialogUnits> m_units;
     QHash<int, QWidget*> m_items;
-    QLineEdit* m_editPowerOn = nullptr;
-    QLineEdit* m_editPowerOff = nullptr;
-    QLineEdit* m_editVga = nullptr;
-    QLineEdit* m_editHdmi = nullptr;
+    CPerCommand<QLineEdit*> m_editCodes{};
 
     // ---- Serial link ----
     // The dialog as the port panel sees it (DialogPort.cpp).
@@ -198,8 +195,7 @@ private:
         CListBox& ModelList() override;
         CComboBox& BaudList() override;
         CComboBox& ParityList() override;
-        void ShowCodeSet(const std::string& powerOn, const std::string& powerOff, const std::string& vga,
-                         const std::string& hdmi) override;
+        void ShowCodeSet(const CodeSet& codes) override;
         void UpdateControls() override;
         void SetStatus(const QString& text) override;
         QWidget* OwnerWindow() override { return &m_dlg; }
@@ -213,10 +209,7 @@ private:
     CComboBox m_comboBaud;
     CComboBox m_comboParity;
     // The code set the code fields show: the loaded model's, as a download last sent it.
-    std::string m_strPowerOn;
-    std::string m_strHdmi;
-    std::string m_strVga;
-    std::string m_strPowerOff;
+    CodeSet m_codes;
     CLibraryViewOfDialog m_libraryView{*this};
     CLibraryPanel m_library{m_libraryView};
 

@@ -21,12 +21,8 @@ CComboBox& CQarvexDlg::CLibraryViewOfDialog::ParityList() {
     return m_dlg.m_comboParity;
 }
 
-void CQarvexDlg::CLibraryViewOfDialog::ShowCodeSet(const std::string& powerOn, const std::string& powerOff,
-                                                   const std::string& vga, const std::string& hdmi) {
-    m_dlg.m_strPowerOn = powerOn;
-    m_dlg.m_strPowerOff = powerOff;
-    m_dlg.m_strVga = vga;
-    m_dlg.m_strHdmi = hdmi;
+void CQarvexDlg::CLibraryViewOfDialog::ShowCodeSet(const CodeSet& codes) {
+    m_dlg.m_codes = codes;
     m_dlg.UpdateData(false);
 }
 

@@ -11,19 +11,6 @@ void PutUint32(std::vector<std::uint8_t>& image, std::size_t position, std::uint
     }
 }
 
-struct CRecordSource {
-    std::uint8_t m_nTag;
-    const std::string CCheckedModel::*m_pCode;
-};
-
-// The records in the order the unit expects them.
-const CRecordSource kRecords[] = {
-    {kTagPowerOn, &CCheckedModel::open},
-    {kTagPowerOff, &CCheckedModel::close},
-    {kTagVga, &CCheckedModel::rgb},
-    {kTagHdmi, &CCheckedModel::define},
-};
-
 } // namespace
 
 std::int32_t HexTokenValue(const std::string& piece) {
@@ -82,16 +69,17 @@ std::int8_t ParseCodeRecord(std::uint8_t tag, std::string text, std::vector<std:
 }
 
 std::vector<std::uint8_t> BuildConfigImage(const CCheckedModel& model, std::uint32_t delaySeconds) {
-    for (const CRecordSource& record : kRecords) {
-        if (CodeByteCount(model.*record.m_pCode) > kMaxCodeBytes) {
+    // The records in the order the unit expects them, the order of the command table.
+    for (const CCommandRow& record : kCommands) {
+        if (CodeByteCount(model.codes[record.command]) > kMaxCodeBytes) {
             throw std::length_error("code longer than " + std::to_string(kMaxCodeBytes) + " bytes");
         }
     }
     std::vector<std::uint8_t> image(kImageBufferSize, 0);
     std::size_t position = kImageHeaderSize;
-    for (const CRecordSource& record : kRecords) {
-        position +=
-            static_cast<std::size_t>(ParseCodeRecord(record.m_nTag, model.*record.m_pCode, image, position));
+    for (const CCommandRow& record : kCommands) {
+        position += static_cast<std::size_t>(
+            ParseCodeRecord(record.wireTag, model.codes[record.command], image, position));
     }
     PutUint32(image, 0, kImageMarker);
     PutUint32(image, 4, model.baudRate);

@@ -23,7 +23,7 @@ std::int8_t ParseCodeRecord(std::uint8_t tag, std::string text, std::vector<std:
                             std::size_t position);
 
 // The configuration image of a checked code set, exactly as many bytes as its length field says: header
-// (marker, the model's baud rate and parity, delay seconds, length) and the records 22, 23, 25, 26 of its
-// open, close, rgb and define codes. Throws std::length_error, before anything is built, when a code has
-// more than kMaxCodeBytes bytes (a code set that did not come from CheckModel).
+// (marker, the model's baud rate and parity, delay seconds, length) and one record per command, in the
+// order of kCommands, tagged with its wireTag (22, 23, 25, 26). Throws std::length_error, before anything is
+// built, when a code has more than kMaxCodeBytes bytes (a code set that did not come from CheckModel).
 std::vector<std::uint8_t> BuildConfigImage(const CCheckedModel& model, std::uint32_t delaySeconds);

@@ -40,7 +40,8 @@ static_assert(FrameCheck(kFrameStart) == kFrameStart[3], "check byte of the star
 constexpr std::uint32_t kPreparePauseMs = 1000;
 
 // The configuration image: a 20-byte header (marker, baud, parity, delay seconds, length; each 32 bits,
-// least significant byte first) and four code records (tag, length 2 + N, N code bytes).
+// least significant byte first) and one code record per command (tag, length 2 + N, N code bytes), the tag
+// being the command's wireTag in kCommands (CommandTable.h).
 constexpr std::size_t kImageBufferSize = 1024;
 constexpr std::size_t kImageHeaderSize = 20;
 constexpr std::uint32_t kImageMarker = 0x11223344; // 44 33 22 11 on the wire
@@ -49,10 +50,9 @@ constexpr std::size_t kMaxRecordBytes = 127;       // the record length is a sig
 static_assert(kMaxCodeBytes == kMaxRecordBytes - 2,
               "a command of the most bytes a model may have fills its record");
 
-constexpr std::uint8_t kTagPowerOn = 0x22;
-constexpr std::uint8_t kTagPowerOff = 0x23;
-constexpr std::uint8_t kTagVga = 0x25;
-constexpr std::uint8_t kTagHdmi = 0x26;
+// The header and every record of the longest code set fit the buffer.
+static_assert(kImageHeaderSize + kCommandCount * kMaxRecordBytes <= kImageBufferSize,
+              "the image of the longest code set fits its buffer");
 
 // A block: SOH, number, its complement, 128 data bytes, checksum (sum of the data bytes modulo 256).
 constexpr std::size_t kBlockDataSize = 128;

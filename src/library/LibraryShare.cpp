@@ -21,7 +21,15 @@ using text::translate;
 
 namespace {
 
-constexpr std::size_t kColumnCount = 8;
+// The columns: brand, model, baud rate, parity, then one per command in the order of kCommands.
+enum ShareColumn : std::size_t {
+    kColumnBrand,
+    kColumnModel,
+    kColumnBaudRate,
+    kColumnParity,
+    kColumnFirstCode
+};
+constexpr std::size_t kColumnCount = kColumnFirstCode + kCommandCount;
 
 // Names as the report shows them: one line, control characters escaped.
 std::string ModelLabel(const std::string& brand, const std::string& model) {
@@ -30,19 +38,23 @@ std::string ModelLabel(const std::string& brand, const std::string& model) {
 
 // The values of a checked model as the export writes them and CModelValues takes them: the rate as a
 // number, the parity by name, the codes in the file's hex form.
-std::vector<std::string> ValueFields(const CCheckedModel& checked) {
-    return {std::to_string(checked.baudRate), kParityNames[checked.parity], CanonicalCode(checked.open),
-            CanonicalCode(checked.close),     CanonicalCode(checked.rgb),   CanonicalCode(checked.define)};
+CModelValues ValuesOf(const CCheckedModel& checked) {
+    CModelValues values{std::to_string(checked.baudRate), kParityNames[checked.parity], {}};
+    for (const CCommandRow& command : kCommands) {
+        values.codes[command.command] = CanonicalCode(checked.codes[command.command]);
+    }
+    return values;
 }
 
-CModelValues ValuesOf(const CCheckedModel& checked) {
-    const std::vector<std::string> f = ValueFields(checked);
-    return {f[0], f[1], f[2], f[3], f[4], f[5]};
+std::vector<std::string> ValueFields(const CCheckedModel& checked) {
+    const CModelValues values = ValuesOf(checked);
+    std::vector<std::string> fields = {values.baudRate, values.parityName};
+    fields.insert(fields.end(), values.codes.begin(), values.codes.end());
+    return fields;
 }
 
 bool SameValues(const CModelValues& a, const CModelValues& b) {
-    return a.baudRate == b.baudRate && a.parityName == b.parityName && a.openCode == b.openCode &&
-           a.closeCode == b.closeCode && a.vgaCode == b.vgaCode && a.hdmiCode == b.hdmiCode;
+    return a.baudRate == b.baudRate && a.parityName == b.parityName && a.codes == b.codes;
 }
 
 // The parity of a row: its digit, or the digit of its name in any case.
@@ -167,14 +179,13 @@ std::string DuplicateRefusal(std::size_t otherRow) {
 // What a replace changes in the file's own text: each value the lookup reads there that the edit rule
 // writes differently, "Key= old → new".
 std::string ChangedValues(const CModelText& present, const CModelValues& values) {
-    const std::pair<const char*, std::pair<const std::string*, std::string>> fields[] = {
+    std::vector<std::pair<const char*, std::pair<const std::string*, std::string>>> fields = {
         {kKeyBaudRate, {&present.baudRate, values.baudRate}},
         {kKeyParity, {&present.parity, ParityDigit(values.parityName)}},
-        {kKeyOpen, {&present.open, values.openCode}},
-        {kKeyClose, {&present.close, values.closeCode}},
-        {kKeyRgb, {&present.rgb, values.vgaCode}},
-        {kKeyDefine, {&present.define, values.hdmiCode}},
     };
+    for (const CCommandRow& command : kCommands) {
+        fields.push_back({command.fileKey, {&present.codes[command.command], values.codes[command.command]}});
+    }
     const auto shown = [](const std::string& value) {
         return value.empty() ? std::string(translate("LibraryShare", "（空）")) : ShownValue(value);
     };
@@ -293,8 +304,8 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
                          {std::to_string(kColumnCount), columns, std::to_string(count)});
         return;
     }
-    row.brand = f[0];
-    row.model = f[1];
+    row.brand = f[kColumnBrand];
+    row.model = f[kColumnModel];
     const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &row.brand},
                                                               {NameField::Model, &row.model}};
     for (const auto& [field, name] : names) {
@@ -305,7 +316,10 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
             return;
         }
     }
-    const CModelText text{f[2], ParityText(f[3]), f[4], f[5], f[6], f[7]};
+    CModelText text{f[kColumnBaudRate], ParityText(f[kColumnParity]), {}};
+    for (const CCommandRow& command : kCommands) {
+        text.codes[command.command] = f[kColumnFirstCode + CommandIndex(command.command)];
+    }
     CCheckedModel checked;
     if (std::string refusal = CheckModel(row.model, text, checked); !refusal.empty()) {
         row.why = refusal;
@@ -332,8 +346,13 @@ std::string TemplateProblem(const std::string& templatePath) {
 } // namespace
 
 const std::vector<std::string>& ShareColumns() {
-    static const std::vector<std::string> columns = {"品牌", "型号", "波特率", "校验",
-                                                     "开机", "关机", "VGA",    "HDMI"};
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> all = {"品牌", "型号", "波特率", "校验"};
+        for (const CCommandRow& command : kCommands) {
+            all.push_back(command.name);
+        }
+        return all;
+    }();
     return columns;
 }
 

@@ -4,6 +4,8 @@
 #include "ModelFile.h"
 #include "Translate.h"
 
+#include <vector>
+
 using text::Format;
 using text::translate;
 
@@ -42,21 +44,6 @@ bool DecimalDigits(const std::string& text, std::uint32_t max, std::uint32_t& va
 
 const char kCodeHint[] =
     QT_TRANSLATE_NOOP("ModelCheck", "代码应为以空格分开的十六进制字节，例如：02 50 57 52 03");
-
-// One command of a model file: how a message names it, its key and where its value is.
-struct CField {
-    const char* label;
-    const char* key;
-    std::string CModelText::*text;
-    std::string CCheckedModel::*code;
-};
-
-const CField kCodeFields[] = {
-    {QT_TRANSLATE_NOOP("ModelCheck", "开机代码"), kKeyOpen, &CModelText::open, &CCheckedModel::open},
-    {QT_TRANSLATE_NOOP("ModelCheck", "关机代码"), kKeyClose, &CModelText::close, &CCheckedModel::close},
-    {QT_TRANSLATE_NOOP("ModelCheck", "VGA 代码"), kKeyRgb, &CModelText::rgb, &CCheckedModel::rgb},
-    {QT_TRANSLATE_NOOP("ModelCheck", "HDMI 代码"), kKeyDefine, &CModelText::define, &CCheckedModel::define},
-};
 
 std::string Refusal(const std::string& modelName, const char* label, const char* key, const std::string& text,
                     const std::string& reason) {
@@ -103,12 +90,10 @@ std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
 
 CModelText ReadModelText(const std::string& fileBytes) {
     CModelText model;
-    const std::pair<const char*, std::string*> fields[] = {
-        {kKeyBaudRate, &model.baudRate}, {kKeyParity, &model.parity}, {kKeyOpen, &model.open},
-        {kKeyClose, &model.close},       {kKeyRgb, &model.rgb},       {kKeyDefine, &model.define},
-    };
-    for (const auto& [key, value] : fields) {
-        GetKeyValue(fileBytes, key, *value);
+    GetKeyValue(fileBytes, kKeyBaudRate, model.baudRate);
+    GetKeyValue(fileBytes, kKeyParity, model.parity);
+    for (const CCommandRow& row : kCommands) {
+        GetKeyValue(fileBytes, row.fileKey, model.codes[row.command]);
     }
     return model;
 }
@@ -179,10 +164,10 @@ std::string CheckModel(const std::string& modelName, const CModelText& model, CC
     if (std::string reason = CheckParityText(model.parity, result.parity); !reason.empty()) {
         return Refusal(modelName, QT_TRANSLATE_NOOP("ModelCheck", "校验"), kKeyParity, model.parity, reason);
     }
-    for (const CField& field : kCodeFields) {
-        const std::string& text = model.*field.text;
-        if (std::string reason = CheckCodeText(text, result.*field.code); !reason.empty()) {
-            return Refusal(modelName, field.label, field.key, text, reason);
+    for (const CCommandRow& row : kCommands) {
+        const std::string& text = model.codes[row.command];
+        if (std::string reason = CheckCodeText(text, result.codes[row.command]); !reason.empty()) {
+            return Refusal(modelName, row.codeLabel, row.fileKey, text, reason);
         }
     }
     checked = result;
@@ -229,7 +214,11 @@ std::string CheckTemplate(const std::string& templateBytes) {
     const std::string separator = translate("ModelCheck", "、");
     std::string missing;
     std::string valued;
-    for (const char* key : {kKeyBaudRate, kKeyParity, kKeyOpen, kKeyClose, kKeyRgb, kKeyDefine}) {
+    std::vector<const char*> keys = {kKeyBaudRate, kKeyParity};
+    for (const CCommandRow& row : kCommands) {
+        keys.push_back(row.fileKey);
+    }
+    for (const char* key : keys) {
         std::string value;
         if (GetKeyValue(text, key, value) != 0) {
             missing += missing.empty() ? key : separator + key;

@@ -2,6 +2,8 @@
 // values are the file's bytes; every description is UTF-8 text fit for the user.
 #pragma once
 
+#include "CommandTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,15 +17,12 @@ constexpr std::uint32_t kMaxParityCode = 4;
 // The names of the parity codes, at their codes' positions.
 inline constexpr const char* kParityNames[kMaxParityCode + 1] = {"NONE", "ODD", "EVEN", "MARK", "SPACE"};
 
-// The six values of a model file as the value lookup finds them, each trimmed of blanks; a missing key
-// gives an empty value.
+// The values of a model file as the value lookup finds them (baud rate, parity and one code per command),
+// each trimmed of blanks; a missing key gives an empty value.
 struct CModelText {
     std::string baudRate;
     std::string parity;
-    std::string open;
-    std::string close;
-    std::string rgb;
-    std::string define;
+    CodeSet codes;
 };
 
 // The values of a model file's bytes.
@@ -35,10 +34,7 @@ struct CCheckedModel {
     std::uint32_t parity = 0;
     // Each command as its hex byte values separated by single spaces (the digits as written); empty for no
     // command.
-    std::string open;
-    std::string close;
-    std::string rgb;
-    std::string define;
+    CodeSet codes;
 };
 
 // The check before anything is sent. BaudRate: a whole decimal number from 1 to kMaxModelBaudRate, digits
@@ -62,6 +58,7 @@ std::size_t Utf8SequenceLength(const std::string& s, std::size_t i);
 // \r, \n, \xNN), cut after 60 bytes.
 std::string ShownValue(const std::string& bytes);
 
-// Checks the template a new model file is made from: each of the six keys stands at the start of a line
-// with an empty value. Returns an empty string when it does, else a description naming what is wrong.
+// Checks the template a new model file is made from: each key (BaudRate=, Parity= and one per command) stands
+// at the start of a line with an empty value. Returns an empty string when it does, else a description naming
+// what is wrong.
 std::string CheckTemplate(const std::string& templateBytes);

@@ -10,16 +10,13 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using text::Format;
 using text::translate;
 
 const char kKeyBaudRate[] = "BaudRate=";
 const char kKeyParity[] = "Parity=";
-const char kKeyOpen[] = "Open=";
-const char kKeyClose[] = "Close=";
-const char kKeyRgb[] = "Rgb=";
-const char kKeyDefine[] = "Define=";
 
 namespace {
 
@@ -167,15 +164,9 @@ std::string FillTemplate(const std::string& templateBytes, const CModelValues& v
     const auto fill = [&text](const char* key, const std::string& value) { FillKey(text, key, value); };
     fill(kKeyBaudRate, values.baudRate);
     fill(kKeyParity, ParityDigit(values.parityName));
-    const std::pair<const char*, const std::string*> codes[] = {
-        {kKeyOpen, &values.openCode},
-        {kKeyClose, &values.closeCode},
-        {kKeyRgb, &values.vgaCode},
-        {kKeyDefine, &values.hdmiCode},
-    };
-    for (const auto& [key, value] : codes) {
-        if (!value->empty()) {
-            fill(key, *value);
+    for (const CCommandRow& row : kCommands) {
+        if (const std::string& code = values.codes[row.command]; !code.empty()) {
+            fill(row.fileKey, code);
         }
     }
     return TextModeEncode(text);
@@ -208,11 +199,13 @@ std::string ErrnoText(int err) {
 } // namespace
 
 std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues& values) {
-    const std::pair<const char*, std::string> pairs[] = {
-        {kKeyBaudRate, values.baudRate}, {kKeyParity, ParityDigit(values.parityName)},
-        {kKeyOpen, values.openCode},     {kKeyClose, values.closeCode},
-        {kKeyRgb, values.vgaCode},       {kKeyDefine, values.hdmiCode},
+    std::vector<std::pair<const char*, std::string>> pairs = {
+        {kKeyBaudRate, values.baudRate},
+        {kKeyParity, ParityDigit(values.parityName)},
     };
+    for (const CCommandRow& row : kCommands) {
+        pairs.emplace_back(row.fileKey, values.codes[row.command]);
+    }
     std::string out = fileBytes;
     for (const auto& [key, value] : pairs) {
         // The lookup reads up to the first NUL: the line it finds there is the one replaced.

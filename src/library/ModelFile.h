@@ -1,6 +1,7 @@
 // The model file format: key=value lines ending in CR LF, GBK bytes, looked up and filled as bytes.
 #pragma once
 
+#include "CommandTable.h"
 #include "CsvText.h"
 
 #include <cstddef>
@@ -8,13 +9,10 @@
 #include <string>
 #include <string_view>
 
-// The six keys, each with its '=' sign, matched case-sensitively.
+// The keys, each with its '=' sign, matched case-sensitively; each command's key is in its row of
+// kCommands (CommandTable.h).
 extern const char kKeyBaudRate[]; // "BaudRate="
 extern const char kKeyParity[];   // "Parity="
-extern const char kKeyOpen[];     // "Open="    power on (开机)
-extern const char kKeyClose[];    // "Close="   power off (关机)
-extern const char kKeyRgb[];      // "Rgb="     switch to VGA
-extern const char kKeyDefine[];   // "Define="  switch to HDMI
 
 // A model file larger than this is not a model file; it is refused instead of being read whole.
 constexpr std::size_t kMaxModelFileBytes = 1024 * 1024;
@@ -58,10 +56,7 @@ std::string TextModeEncode(const std::string& text);
 struct CModelValues {
     std::string baudRate;
     std::string parityName;
-    std::string openCode;
-    std::string closeCode;
-    std::string vgaCode;
-    std::string hdmiCode;
+    CodeSet codes;
 };
 
 // The parity code of a name of kParityNames (ModelCheck.h): "0" NONE, "1" ODD, "2" EVEN, "3" MARK, "4" SPACE;
@@ -69,16 +64,16 @@ struct CModelValues {
 std::string ParityDigit(const std::string& parityName);
 
 // The fill rule: template bytes in, model file bytes out. The template is read in text mode, each key at
-// the start of a line receives its value (BaudRate= and Parity= always, the four codes only when not empty),
-// and the text is written back in text mode, so every line of the result ends in CR LF.
+// the start of a line receives its value (BaudRate= and Parity= always, each command's code only when not
+// empty), and the text is written back in text mode, so every line of the result ends in CR LF.
 std::string FillTemplate(const std::string& templateBytes, const CModelValues& values);
 
-// The edit rule: a model file's bytes in, the same bytes out with only the six values changed. For each key,
-// the value of the line the lookup reads (the first line that begins with the key, before any NUL) is
-// replaced up to its line's end by the new one: BaudRate= and Parity= (its digit) always, the four codes
-// as given, empty included. Every other byte stays as it was: other keys, comments, later lines of the same
-// key, the line ends and the encoding. A key the file lacks is added as a line of its own ending in CR LF,
-// behind the text the lookup reads.
+// The edit rule: a model file's bytes in, the same bytes out with only the values (baud rate, parity, the
+// codes) changed. For each key, the value of the line the lookup reads (the first line that begins with the
+// key, before any NUL) is replaced up to its line's end by the new one: BaudRate= and Parity= (its digit)
+// always, each command's code as given, empty included. Every other byte stays as it was: other keys,
+// comments, later lines of the same key, the line ends and the encoding. A key the file lacks is added as a
+// line of its own ending in CR LF, behind the text the lookup reads.
 std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues& values);
 
 // Reads a whole regular file as raw bytes. Throws CFileError naming the path when it cannot be opened or

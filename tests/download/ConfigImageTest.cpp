@@ -180,33 +180,18 @@ TEST(ConfigImage, LongestCodesFillRecordsOf127Bytes) {
     EXPECT_EQ(all[527], 0x7C);
 }
 
-struct TooLongCase {
-    const char* name;
-    std::string CCheckedModel::*slot;
-};
-
-void PrintTo(const TooLongCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class CodeTooLongTest : public ::testing::TestWithParam<TooLongCase> {};
+// One case per command of the table.
+class CodeTooLongTest : public ::testing::TestWithParam<CCommandRow> {};
 
 TEST_P(CodeTooLongTest, A126ByteCodeIsRefusedAnd125Fit) {
     CCheckedModel model = WorkedModel();
-    model.*GetParam().slot = CodeOfBytes(126);
+    model.codes[GetParam().command] = CodeOfBytes(126);
     EXPECT_THROW(BuildConfigImage(model, 0), std::length_error);
-    model.*GetParam().slot = CodeOfBytes(125);
+    model.codes[GetParam().command] = CodeOfBytes(125);
     EXPECT_NO_THROW(BuildConfigImage(model, 0));
 }
 
-const TooLongCase kTooLongCases[] = {
-    {"open", &CCheckedModel::open},
-    {"close", &CCheckedModel::close},
-    {"rgb", &CCheckedModel::rgb},
-    {"define", &CCheckedModel::define},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, CodeTooLongTest, ::testing::ValuesIn(kTooLongCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CodeTooLongTest, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.cliWord); });
 
 } // namespace

@@ -101,16 +101,8 @@ TEST(Download, NoModelLoadedSendsBaud9600ParityZeroAndFourEmptyRecords) {
     EXPECT_EQ(FirstBlockImage(line, 30), expected);
 }
 
-struct RefusedCase {
-    const char* name;
-    std::string CCheckedModel::*slot;
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class DownloadRefusesLongCode : public ::testing::TestWithParam<RefusedCase> {};
+// One case per command of the table.
+class DownloadRefusesLongCode : public ::testing::TestWithParam<CCommandRow> {};
 
 // A code set that did not come from the check may still reach the download: it is refused before the unit
 // hears anything.
@@ -120,27 +112,20 @@ TEST_P(DownloadRefusesLongCode, BeforeAnythingIsSent) {
         code += " 00";
     }
     CCheckedModel model = kWorkedModel;
-    model.*GetParam().slot = code;
+    model.codes[GetParam().command] = code;
     CScriptedLine line({NAK, ACK, ACK});
     line.m_pending = {ACK};
     EXPECT_THROW(RunDownload(line, WorkedSettings(), model), std::length_error);
     EXPECT_TRUE(line.m_log.empty());
 
     // 125 bytes fit.
-    model.*GetParam().slot = code.substr(3);
+    model.codes[GetParam().command] = code.substr(3);
     CScriptedLine accepting({NAK, ACK, ACK});
     EXPECT_EQ(RunDownload(accepting, WorkedSettings(), model).m_outcome, CTransferOutcome::Completed);
 }
 
-const RefusedCase kRefusedCases[] = {
-    {"open", &CCheckedModel::open},
-    {"close", &CCheckedModel::close},
-    {"rgb", &CCheckedModel::rgb},
-    {"define", &CCheckedModel::define},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, DownloadRefusesLongCode, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadRefusesLongCode, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.cliWord); });
 
 struct PauseByteCase {
     const char* name;

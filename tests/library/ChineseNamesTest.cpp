@@ -102,7 +102,7 @@ TEST_P(ChineseNames, AreListedAddedLoadedAndDeleted) {
     const CModelLoad load = LoadModel(brandPath, c.model, c.model);
     EXPECT_EQ(load.checked.baudRate, 9600u);
     EXPECT_EQ(load.checked.parity, 1u);
-    EXPECT_EQ(load.checked.open, "02 50 4F 4E 03");
+    EXPECT_EQ(load.checked.codes[Command::PowerOn], "02 50 4F 4E 03");
 
     EXPECT_EQ(DeleteModelFile(brandPath, c.model), "");
     ListModelFiles(brandPath, names);

@@ -126,10 +126,9 @@ TEST_P(ModelCheck, ReadsTheFileAndSendsExactlyWhatItSaysOrNothing) {
         ASSERT_EQ(problem, "");
         EXPECT_EQ(checked.baudRate, c.baud);
         EXPECT_EQ(checked.parity, c.parity);
-        EXPECT_EQ(checked.open, c.codes[0]);
-        EXPECT_EQ(checked.close, c.codes[1]);
-        EXPECT_EQ(checked.rgb, c.codes[2]);
-        EXPECT_EQ(checked.define, c.codes[3]);
+        for (std::size_t i = 0; i < kCommandCount; ++i) {
+            EXPECT_EQ(checked.codes[i], c.codes[i]) << kCommands[i].fileKey;
+        }
         return;
     }
     EXPECT_EQ(checked.baudRate, 1u) << "a refused model fills nothing";

@@ -185,8 +185,8 @@ TEST(EditRule, ReadsBackAsTheNewValuesAndAgainUnchanged) {
     const std::string file = "; c\r\nBaudRate=1\r\nParity=4\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
     const std::string once = ReplaceModelValues(file, kEdited);
     for (const auto& [key, value] :
-         {std::pair{kKeyBaudRate, "9600"}, std::pair{kKeyParity, "1"}, std::pair{kKeyOpen, "02 50 4F 4E 03"},
-          std::pair{kKeyClose, ""}, std::pair{kKeyRgb, "AA"}, std::pair{kKeyDefine, "0D"}}) {
+         {std::pair{"BaudRate=", "9600"}, std::pair{"Parity=", "1"}, std::pair{"Open=", "02 50 4F 4E 03"},
+          std::pair{"Close=", ""}, std::pair{"Rgb=", "AA"}, std::pair{"Define=", "0D"}}) {
         std::string read = "<none>";
         EXPECT_EQ(GetKeyValue(once, key, read), 0) << key;
         EXPECT_EQ(read, value) << key;

@@ -29,15 +29,15 @@ const std::string kSourceDir = QARVEX_SOURCE_DIR;
 struct CCommandColumn {
     const char* key;  // the model file's key, with its '='
     const char* word; // how the confidence column names it
-    std::string CModelText::*value;
+    Command value;
 };
-const CCommandColumn kCommands[] = {
-    {"Open=", "on", &CModelText::open},
-    {"Close=", "off", &CModelText::close},
-    {"Rgb=", "VGA", &CModelText::rgb},
-    {"Define=", "HDMI", &CModelText::define},
+const CCommandColumn kSampleCommands[] = {
+    {"Open=", "on", Command::PowerOn},
+    {"Close=", "off", Command::PowerOff},
+    {"Rgb=", "VGA", Command::Vga},
+    {"Define=", "HDMI", Command::Hdmi},
 };
-constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+constexpr std::size_t kSampleCommandCount = sizeof(kSampleCommands) / sizeof(kSampleCommands[0]);
 
 // What a code cell of the table holds.
 enum class CellKind { None, Code, Incomplete };
@@ -69,8 +69,8 @@ CCell ReadCell(const std::string& cell) {
 struct CRow {
     int number = 0;
     std::string maker, line, serial, confidence;
-    CCell cells[kCommandCount];
-    bool derived[kCommandCount] = {};
+    CCell cells[kSampleCommandCount];
+    bool derived[kSampleCommandCount] = {};
 
     bool HasPowerCommands() const {
         return cells[0].kind == CellKind::Code && cells[1].kind == CellKind::Code;
@@ -101,8 +101,8 @@ void ReadDerived(CRow& row) {
         return;
     }
     const std::string list = rest.substr(2, rest.find(')') - 2);
-    for (std::size_t i = 0; i < kCommandCount; ++i) {
-        const std::string word = kCommands[i].word;
+    for (std::size_t i = 0; i < kSampleCommandCount; ++i) {
+        const std::string word = kSampleCommands[i].word;
         row.derived[i] = ("/" + list + "/").find("/" + word + "/") != std::string::npos;
     }
 }
@@ -135,7 +135,7 @@ std::map<int, CRow> ReadTable(const std::string& markdown) {
         row.line = cells[2];
         row.serial = cells[3];
         row.confidence = cells[9];
-        for (std::size_t i = 0; i < kCommandCount; ++i) {
+        for (std::size_t i = 0; i < kSampleCommandCount; ++i) {
             row.cells[i] = ReadCell(cells[5 + i]);
         }
         ReadDerived(row);
@@ -301,10 +301,10 @@ TEST_F(Samples, EachSampleHoldsTheRowItNames) {
         const int parity = ParityOf(row);
         EXPECT_EQ(text.parity, std::to_string(parity < 0 ? 0 : parity));
 
-        for (std::size_t i = 0; i < kCommandCount; ++i) {
-            SCOPED_TRACE(kCommands[i].key);
+        for (std::size_t i = 0; i < kSampleCommandCount; ++i) {
+            SCOPED_TRACE(kSampleCommands[i].key);
             const CCell& cell = row.cells[i];
-            const std::string& code = text.*kCommands[i].value;
+            const std::string& code = text.codes[kSampleCommands[i].value];
             if (cell.kind != CellKind::Code) {
                 EXPECT_EQ(code, "");
             } else if (!row.Doubtful(i)) {

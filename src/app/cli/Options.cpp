@@ -1,11 +1,15 @@
 #include "Options.h"
 
 #include "CommandSupport.h"
+#include "CommandTable.h"
 #include "Commands.h"
 #include "Text.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace cli {
 
@@ -91,8 +95,8 @@ constexpr uint kMaxTryWaitMs = 60000;
 
 void StoreTryCommand(CCommandRequest& request, const QString& value) {
     const QString name = value.toLower();
-    if (name != QLatin1String("on") && name != QLatin1String("off") && name != QLatin1String("vga") &&
-        name != QLatin1String("hdmi")) {
+    if (std::none_of(std::begin(kCommands), std::end(kCommands),
+                     [&](const CCommandRow& command) { return name == QLatin1String(command.cliWord); })) {
         throw CUsageError(Utf8(
             QCoreApplication::translate("CommandLine", "--command 的值 %1 无效：应为 on、off、vga 或 hdmi。")
                 .arg(Quoted(value))));
@@ -299,6 +303,14 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 } // namespace
 
 const std::vector<COption>& Options() {
+    // What --command takes: the commands' words, "on|off|vga|hdmi".
+    static const std::string commandWords = [] {
+        std::string words;
+        for (const CCommandRow& command : kCommands) {
+            words += (words.empty() ? "" : "|") + std::string(command.cliWord);
+        }
+        return words;
+    }();
     static const std::vector<COption> options = {
         {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite,
          QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model, StoreBrand},
@@ -311,7 +323,7 @@ const std::vector<COption>& Options() {
         {"--link-baud", true, kWrite, 0, "115200|9600", COptionStage::Port, StoreLinkBaud},
         {"--show", false, kHex, 0, "", COptionStage::Model, StoreShow},
         {"--last", true, kLog, 0, "N", COptionStage::Model, StoreLast},
-        {"--command", true, kTry, 0, "on|off|vga|hdmi", COptionStage::Model, StoreTryCommand},
+        {"--command", true, kTry, 0, commandWords.c_str(), COptionStage::Model, StoreTryCommand},
         {"--bytes", true, kTry, 0, QT_TRANSLATE_NOOP("CommandLine", "代码"), COptionStage::Model,
          StoreTryBytes},
         {"--baud", true, kTry, 0, "N", COptionStage::Port, StoreTryBaud},

@@ -3,6 +3,7 @@
 // 投影机测试 runs and shows it.
 #include "CodeText.h"
 #include "CommandSupport.h"
+#include "CommandTable.h"
 #include "Commands.h"
 #include "ReceivePath.h"
 #include "SerialControl.h"
@@ -17,20 +18,6 @@
 namespace cli {
 
 namespace {
-
-// The model's command that --command names, with its name as the dialog shows it.
-struct CNamedCode {
-    const char* m_option;
-    const char* m_shown;
-    std::string CCheckedModel::*m_code;
-};
-
-const CNamedCode kNamedCodes[] = {
-    {"on", QT_TRANSLATE_NOOP("CommandLine", "开机"), &CCheckedModel::open},
-    {"off", QT_TRANSLATE_NOOP("CommandLine", "关机"), &CCheckedModel::close},
-    {"vga", "VGA", &CCheckedModel::rgb},
-    {"hdmi", "HDMI", &CCheckedModel::define},
-};
 
 // What try sends, and on which line.
 struct CTryPlan {
@@ -87,13 +74,14 @@ CTryPlan PlanTry(const CCommandRequest& request) {
         plan.m_bytes = ReadCode(request.m_strTryBytes);
         return plan;
     }
-    for (const CNamedCode& named : kNamedCodes) {
-        if (request.m_strTryCommand == QLatin1String(named.m_option)) {
-            const std::string& code = model.*named.m_code;
+    // The model's command that --command names, by the command's word.
+    for (const CCommandRow& named : kCommands) {
+        if (request.m_strTryCommand == QLatin1String(named.cliWord)) {
+            const std::string& code = model.codes[named.command];
             if (code.empty()) {
                 Refuse(QCoreApplication::translate("CommandLine", "型号 %1 没有%2代码。")
                            .arg(Quoted(request.m_strModel),
-                                QCoreApplication::translate("CommandLine", named.m_shown)));
+                                QCoreApplication::translate("CommandLine", named.name)));
             }
             // The checked model holds hex pairs, which the code reader reads as they are.
             plan.m_bytes = ParseCodeText(code).bytes;

@@ -144,7 +144,7 @@ void CLibraryPanel::OnSelchangeModel() {
                          ? QString()
                          : FromUtf8(m_load.problem) +
                                QCoreApplication::translate("LibraryPanel", "（不能写入一体机）"));
-    m_view.ShowCodeSet(values.open, values.close, values.rgb, values.define);
+    m_view.ShowCodeSet(values.codes);
 }
 
 void CLibraryPanel::ShowBaudRate(int rate) {

@@ -22,9 +22,8 @@ public:
     // The lists that show the loaded model's baud rate and parity, in their own order.
     virtual CComboBox& BaudList() = 0;
     virtual CComboBox& ParityList() = 0;
-    // Shows a code set's four commands (the file's bytes) in the code fields.
-    virtual void ShowCodeSet(const std::string& powerOn, const std::string& powerOff, const std::string& vga,
-                             const std::string& hdmi) = 0;
+    // Shows a code set's commands (the file's bytes) in the code fields.
+    virtual void ShowCodeSet(const CodeSet& codes) = 0;
     // Shows the window's values in its controls again, as they are.
     virtual void UpdateControls() = 0;
     // The status line under the panels.

@@ -74,22 +74,21 @@ CModelDialog::CModalRunner& Runner() {
     return runner;
 }
 
-// The four codes, in the order they are checked, with the name of the command each one is.
+// The code fields of the template and their previews, one per command in the order of kCommands (the
+// order they are checked).
 struct CCodeField {
+    Command command;
     int id;
     int previewId;
-    const char* command;
-    std::string CModelDialog::*member;
 };
 
 const CCodeField kCodeFields[] = {
-    {IDC_ADD_OPEN, IDC_ADD_OPEN_BYTES, QT_TRANSLATE_NOOP("CModelDialog", "开机"),
-     &CModelDialog::m_strOpenCode},
-    {IDC_ADD_CLOSE, IDC_ADD_CLOSE_BYTES, QT_TRANSLATE_NOOP("CModelDialog", "关机"),
-     &CModelDialog::m_strCloseCode},
-    {IDC_ADD_VGA, IDC_ADD_VGA_BYTES, "VGA", &CModelDialog::m_strVgaCode},
-    {IDC_ADD_HDMI, IDC_ADD_HDMI_BYTES, "HDMI", &CModelDialog::m_strHdmiCode},
+    {Command::PowerOn, IDC_ADD_OPEN, IDC_ADD_OPEN_BYTES},
+    {Command::PowerOff, IDC_ADD_CLOSE, IDC_ADD_CLOSE_BYTES},
+    {Command::Vga, IDC_ADD_VGA, IDC_ADD_VGA_BYTES},
+    {Command::Hdmi, IDC_ADD_HDMI, IDC_ADD_HDMI_BYTES},
 };
+static_assert(sizeof kCodeFields / sizeof kCodeFields[0] == kCommandCount, "a code field per command");
 
 const CCodeField* FieldOf(int id) {
     for (const CCodeField& field : kCodeFields) {
@@ -228,7 +227,7 @@ void CModelDialog::UpdateData(bool saveAndValidate) {
         }
     }
     for (const CCodeField& field : kCodeFields) {
-        std::string& member = this->*field.member;
+        std::string& member = m_codes[field.command];
         if (saveAndValidate) {
             member = ToFileBytes(Edit(field.id)->text());
         } else {
@@ -278,10 +277,7 @@ void CModelDialog::OpenModel(Mode mode, const std::string& brand, const std::str
                                            : QCoreApplication::translate("CModelDialog", "修改"));
     m_strBrand = brand;
     m_strModel = model;
-    m_strOpenCode = values.open;
-    m_strCloseCode = values.close;
-    m_strVgaCode = values.rgb;
-    m_strHdmiCode = values.define;
+    m_codes = values.codes;
     UpdateData(false);
     SelectExactly(m_comboBaudRate, values.baudRate);
     const bool parityDigit = values.parity.size() == 1 && values.parity[0] >= '0' &&
@@ -316,7 +312,11 @@ void CModelDialog::UpdatePreview(int id) {
 
 QStringList CModelDialog::Typed() const {
     QStringList typed;
-    for (int id : {IDC_ADD_BRAND, IDC_ADD_MODEL, IDC_ADD_OPEN, IDC_ADD_CLOSE, IDC_ADD_VGA, IDC_ADD_HDMI}) {
+    std::vector<int> ids = {IDC_ADD_BRAND, IDC_ADD_MODEL};
+    for (const CCodeField& field : kCodeFields) {
+        ids.push_back(field.id);
+    }
+    for (int id : ids) {
         typed << Edit(id)->text();
     }
     typed << QString::number(m_comboBaudRate.GetCurSel()) << QString::number(m_comboParity.GetCurSel());
@@ -386,12 +386,12 @@ void CModelDialog::OnConfirm() {
         const CCodeParse parse = ParseCodeText(TypedCode(*Edit(field.id)));
         if (!parse.ok) {
             Refuse(field.id, QCoreApplication::translate("CModelDialog", "%1代码有误：%2")
-                                 .arg(QCoreApplication::translate("CModelDialog", field.command),
+                                 .arg(QCoreApplication::translate("CModelDialog", RowOf(field.command).title),
                                       FromUtf8(DescribeRefusal(parse.refusal)))
                                  .toStdString());
             return;
         }
-        this->*field.member = CodeHex(parse.bytes);
+        m_codes[field.command] = CodeHex(parse.bytes);
     }
     const std::string brandPath = BrandPath(m_strBrand);
     const std::string modelPath = ModelPath(brandPath, m_strModel);
@@ -415,8 +415,7 @@ void CModelDialog::OnConfirm() {
 
     // A brand folder made for this model goes again when the model is not made.
     CBrandFolderForSave brandFolder(brandPath);
-    const CModelValues values{m_strBaudRate,  m_strParityName, m_strOpenCode,
-                              m_strCloseCode, m_strVgaCode,    m_strHdmiCode};
+    const CModelValues values{m_strBaudRate, m_strParityName, m_codes};
     if (!(m_mode == Mode::Add ? SaveNew(modelPath, values) : SaveOpened(modelPath, openedPath, values))) {
         return;
     }

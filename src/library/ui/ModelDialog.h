@@ -12,6 +12,7 @@
 // every label fits its frame.
 #pragma once
 
+#include "CommandTable.h"
 #include "Lists.h"
 
 #include <QDialog>
@@ -85,12 +86,9 @@ public:
     CComboBox m_comboBaudRate;
     std::string m_strBrand;
     std::string m_strModel;
-    std::string m_strOpenCode;
     std::string m_strBaudRate;
     std::string m_strParityName;
-    std::string m_strCloseCode;
-    std::string m_strHdmiCode;
-    std::string m_strVgaCode;
+    CodeSet m_codes;
 
 public slots:
     // Escape and the frame's close button: with something typed, the user is asked first (default No).

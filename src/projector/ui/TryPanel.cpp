@@ -33,9 +33,8 @@ std::uint32_t MsOfDayNow() {
 }
 
 // A command of the model as its bytes (the check has left only hex pairs in it).
-std::vector<std::uint8_t> CommandBytes(const CCheckedModel& model, TryCommand command) {
-    const std::string* codes[] = {&model.open, &model.close, &model.rgb, &model.define};
-    const CCodeParse parse = ParseCodeText(*codes[static_cast<int>(command)]);
+std::vector<std::uint8_t> CommandBytes(const CCheckedModel& model, Command command) {
+    const CCodeParse parse = ParseCodeText(model.codes[command]);
     return parse.ok ? parse.bytes : std::vector<std::uint8_t>();
 }
 
@@ -97,8 +96,8 @@ bool CTryPanel::TakeOver() {
 
     m_view.SetTitle(
         QCoreApplication::translate("TryPanel", "投影机测试 - %1").arg(FromUtf8(m_host.ModelTitle())));
-    for (int i = 0; i < kTryCommandCount; ++i) {
-        const auto command = static_cast<TryCommand>(i);
+    for (const CCommandRow& row : kCommands) {
+        const Command command = row.command;
         const std::vector<std::uint8_t> bytes = CommandBytes(m_model, command);
         const QString shown = bytes.empty() ? Tr(kNoCommand) : FromUtf8(BothForms(bytes));
         m_view.ShowCommand(command, shown, !bytes.empty());
@@ -128,7 +127,7 @@ void CTryPanel::RefuseWhileHolding() const {
     }
 }
 
-void CTryPanel::OnCommand(TryCommand command) {
+void CTryPanel::OnCommand(Command command) {
     Send(CommandBytes(m_model, command));
 }
 

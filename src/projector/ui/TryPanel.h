@@ -42,10 +42,6 @@ protected:
     ~CTryHost() = default;
 };
 
-// The four commands of a model, in the order of their buttons.
-enum class TryCommand { PowerOn, PowerOff, Vga, Hdmi };
-constexpr int kTryCommandCount = 4;
-
 // What the panel sees of its window.
 class CTryView {
 public:
@@ -53,7 +49,7 @@ public:
     virtual QWidget* OwnerWindow() = 0;
     virtual void SetTitle(const QString& title) = 0;
     // What a command's button sends, as hex and as text; a model without that command leaves it disabled.
-    virtual void ShowCommand(TryCommand command, const QString& shown, bool enabled) = 0;
+    virtual void ShowCommand(Command command, const QString& shown, bool enabled) = 0;
     // The field for other bytes and the wait in milliseconds, as typed.
     virtual QString OtherBytesText() const = 0;
     virtual QString WaitText() const = 0;
@@ -96,7 +92,7 @@ public:
     bool Exchanging() const { return m_exchanging; }
 
     // A command's button: sends that code of the model.
-    void OnCommand(TryCommand command);
+    void OnCommand(Command command);
     // 发送: the other-bytes field read as the Add dialog reads codes; a refusal is told in a box and
     // marked in the field, and nothing is sent.
     void OnSendOther();

@@ -49,11 +49,11 @@ const CControlTemplate kTryTemplate[] = {
 constexpr int kTryWidth = 400;
 constexpr int kTryHeight = 300;
 
-// The command buttons and the fields showing their codes, in the order of TryCommand.
-constexpr int kCommandButtons[kTryCommandCount] = {IDC_TRY_POWER_ON, IDC_TRY_POWER_OFF, IDC_TRY_VGA,
-                                                   IDC_TRY_HDMI};
-constexpr int kCommandCodes[kTryCommandCount] = {IDC_TRY_POWER_ON_CODE, IDC_TRY_POWER_OFF_CODE,
-                                                 IDC_TRY_VGA_CODE, IDC_TRY_HDMI_CODE};
+// The command buttons and the fields showing their codes, in the order of kCommands.
+constexpr int kCommandButtons[kCommandCount] = {IDC_TRY_POWER_ON, IDC_TRY_POWER_OFF, IDC_TRY_VGA,
+                                                IDC_TRY_HDMI};
+constexpr int kCommandCodes[kCommandCount] = {IDC_TRY_POWER_ON_CODE, IDC_TRY_POWER_OFF_CODE, IDC_TRY_VGA_CODE,
+                                              IDC_TRY_HDMI_CODE};
 
 } // namespace
 
@@ -78,9 +78,10 @@ CTryWindow::CTryWindow(CTryHost& host, QWidget* parent) : QDialog(parent), m_pan
     m_wait->setText(QString::number(kDefaultTryWaitMs));
     m_wait->setMaxLength(5);
 
-    for (int i = 0; i < kTryCommandCount; ++i) {
-        const auto command = static_cast<TryCommand>(i);
-        connect(static_cast<QPushButton*>(m_items.value(kCommandButtons[i])), &QPushButton::clicked, this,
+    for (const CCommandRow& row : kCommands) {
+        const Command command = row.command;
+        connect(static_cast<QPushButton*>(m_items.value(kCommandButtons[CommandIndex(command)])),
+                &QPushButton::clicked, this,
                 [this, command] { Route([this, command] { m_panel.OnCommand(command); }); });
     }
     // A button disabled for an exchange passes the focus on to its code field, which selects its text and
@@ -184,8 +185,8 @@ void CTryWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void CTryWindow::ShowCommand(TryCommand command, const QString& shown, bool enabled) {
-    const int i = static_cast<int>(command);
+void CTryWindow::ShowCommand(Command command, const QString& shown, bool enabled) {
+    const std::size_t i = CommandIndex(command);
     auto* code = static_cast<QLineEdit*>(m_items.value(kCommandCodes[i]));
     code->setText(shown);
     code->setCursorPosition(0);

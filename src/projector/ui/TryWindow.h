@@ -65,7 +65,7 @@ private:
 
     QWidget* OwnerWindow() override { return this; }
     void SetTitle(const QString& title) override { setWindowTitle(title); }
-    void ShowCommand(TryCommand command, const QString& shown, bool enabled) override;
+    void ShowCommand(Command command, const QString& shown, bool enabled) override;
     QString OtherBytesText() const override;
     QString WaitText() const override;
     void MarkOtherBytes(int start, int length) override;

@@ -563,7 +563,7 @@ TEST_F(AddModel, SavedModelIsSelectedAndShownInTheMainDialog) {
     EXPECT_EQ(ListOf(main, IDC_BRAND).GetCurSel(), 0);
     EXPECT_EQ(Entries(ListOf(main, IDC_MODEL).Widget()), (QStringList{"MX"}));
     EXPECT_EQ(ListOf(main, IDC_MODEL).GetCurSel(), 0);
-    EXPECT_EQ(LoadedText(main).define, "0A 0B");
+    EXPECT_EQ(LoadedText(main).codes[Command::Hdmi], "0A 0B");
     EXPECT_EQ(EditText(main, IDC_HDMI), "0A 0B");
     EXPECT_EQ(EditText(main, IDC_POWER_ON), "");
     EXPECT_EQ(ComboOf(main, IDC_BAUD).GetWindowText(), "14400");

@@ -82,8 +82,8 @@ TEST_P(Load, SetsMembersListsAndEditsFromTheFile) {
     EXPECT_EQ(baudList->currentIndex() < 0 ? QString() : baudList->currentText(), c.baudShown);
     EXPECT_EQ(LoadedText(dlg).parity, c.parity);
     EXPECT_EQ(ListPosition(dlg, IDC_PARITY), c.parityPosition);
-    EXPECT_EQ(LoadedText(dlg).open, c.powerOn);
-    EXPECT_EQ(LoadedText(dlg).define, c.hdmi);
+    EXPECT_EQ(LoadedText(dlg).codes[Command::PowerOn], c.powerOn);
+    EXPECT_EQ(LoadedText(dlg).codes[Command::Hdmi], c.hdmi);
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), QString::fromStdString(c.powerOn));
     EXPECT_EQ(EditText(dlg, IDC_HDMI), QString::fromStdString(c.hdmi));
     const QString status = LabelOf(dlg, IDC_STATUS)->text();
@@ -148,7 +148,7 @@ TEST_F(Browse, CodesInGbkAreShownDecoded) {
     CQarvexDlg dlg;
     Click(ListOf(dlg, IDC_BRAND), "B");
     Click(ListOf(dlg, IDC_MODEL), "M");
-    EXPECT_EQ(LoadedText(dlg).open, "\xD6\xD0");
+    EXPECT_EQ(LoadedText(dlg).codes[Command::PowerOn], "\xD6\xD0");
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), QStringLiteral("中"));
 }
 
@@ -181,8 +181,8 @@ TEST_P(FailedLoad, ReportsThePathAndChangesNothing) {
         << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(LoadedText(dlg).baudRate, "19200");
     EXPECT_EQ(LoadedText(dlg).parity, "2");
-    EXPECT_EQ(LoadedText(dlg).open, "AA");
-    EXPECT_EQ(LoadedText(dlg).define, "DD");
+    EXPECT_EQ(LoadedText(dlg).codes[Command::PowerOn], "AA");
+    EXPECT_EQ(LoadedText(dlg).codes[Command::Hdmi], "DD");
     EXPECT_EQ(EditText(dlg, IDC_VGA), "CC");
     EXPECT_EQ(ListPosition(dlg, IDC_BAUD), 5);
     EXPECT_EQ(ListPosition(dlg, IDC_PARITY), 2);
@@ -227,7 +227,7 @@ TEST_F(Browse, ModelFileThatIsNoRegularFileIsRefusedAtOnceAndStagingLeftoversAre
         EXPECT_EQ(m_boxes.shown.back().text, QStringLiteral("文件：./232Code/B/") + model +
                                                  QStringLiteral(".ini 不是普通文件，不能作为型号文件读取。"));
         EXPECT_EQ(LoadedText(dlg).baudRate, "19200");
-        EXPECT_EQ(LoadedText(dlg).open, "AA");
+        EXPECT_EQ(LoadedText(dlg).codes[Command::PowerOn], "AA");
         EXPECT_EQ(ListPosition(dlg, IDC_BAUD), 5);
     }
 }

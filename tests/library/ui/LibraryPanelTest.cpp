@@ -15,17 +15,6 @@
 
 namespace {
 
-struct CShownCodes {
-    std::string powerOn;
-    std::string powerOff;
-    std::string vga;
-    std::string hdmi;
-    bool operator==(const CShownCodes& other) const {
-        return powerOn == other.powerOn && powerOff == other.powerOff && vga == other.vga &&
-               hdmi == other.hdmi;
-    }
-};
-
 class CRecordingView : public CLibraryView {
 public:
     CRecordingView() {
@@ -39,10 +28,7 @@ public:
     CListBox& ModelList() override { return m_models; }
     CComboBox& BaudList() override { return m_baud; }
     CComboBox& ParityList() override { return m_parity; }
-    void ShowCodeSet(const std::string& powerOn, const std::string& powerOff, const std::string& vga,
-                     const std::string& hdmi) override {
-        codeSets.push_back({powerOn, powerOff, vga, hdmi});
-    }
+    void ShowCodeSet(const CodeSet& codes) override { codeSets.push_back(codes); }
     void UpdateControls() override { ++updates; }
     void SetStatus(const QString& text) override { statuses << text; }
     QWidget* OwnerWindow() override { return &owner; }
@@ -56,7 +42,7 @@ public:
     }
 
     QWidget owner;
-    std::vector<CShownCodes> codeSets;
+    std::vector<CodeSet> codeSets;
     QStringList statuses;
     int updates = 0;
 
@@ -112,8 +98,8 @@ TEST_F(LibraryPanel, ViewGetsTheFourCodesInTheirFieldsAndTheCheckOnTheStatusLine
     Load("Bad");
     Load("Good");
     ASSERT_EQ(m_view.codeSets.size(), 2u);
-    EXPECT_EQ(m_view.codeSets[0], (CShownCodes{"AA", "0G", "", ""}));
-    EXPECT_EQ(m_view.codeSets[1], (CShownCodes{"01", "02", "03", "04"}));
+    EXPECT_EQ(m_view.codeSets[0], (CodeSet{{"AA", "0G", "", ""}}));
+    EXPECT_EQ(m_view.codeSets[1], (CodeSet{{"01", "02", "03", "04"}}));
     ASSERT_EQ(m_view.statuses.size(), 2);
     EXPECT_TRUE(m_view.statuses[0].startsWith(QStringLiteral("型号“Bad”的关机代码（Close=）")))
         << m_view.statuses[0].toStdString();
@@ -126,7 +112,7 @@ TEST_F(LibraryPanel, ViewGetsTheFourCodesInTheirFieldsAndTheCheckOnTheStatusLine
     EXPECT_EQ(m_panel.LoadedModel(), "Good");
     EXPECT_TRUE(m_panel.Loaded()->problem.empty());
     EXPECT_EQ(m_panel.Loaded()->checked.parity, 2u);
-    EXPECT_EQ(m_panel.Loaded()->checked.define, "04");
+    EXPECT_EQ(m_panel.Loaded()->checked.codes[Command::Hdmi], "04");
 }
 
 TEST_F(LibraryPanel, FileThatCannotBeReadThrowsAndTellsTheViewNothing) {
@@ -137,7 +123,7 @@ TEST_F(LibraryPanel, FileThatCannotBeReadThrowsAndTellsTheViewNothing) {
     EXPECT_EQ(m_view.codeSets.size(), 1u);
     EXPECT_EQ(m_view.statuses.size(), 1);
     EXPECT_EQ(m_panel.LoadedModel(), "Good");
-    EXPECT_EQ(m_panel.Loaded()->text.open, "01");
+    EXPECT_EQ(m_panel.Loaded()->text.codes[Command::PowerOn], "01");
 }
 
 TEST_F(LibraryPanel, QuestionsBelongToTheViewsWindowAndDeletingKeepsTheLoadedModel) {
