@@ -1,13 +1,10 @@
 #include "DialogModule.h"
+#include "Windows.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <ostream>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 

@@ -2,12 +2,13 @@
 #include "ConsoleCodePage.h"
 #include "DialogModule.h"
 #include "Language.h"
+#include "Windows.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <iostream>
 #ifdef _WIN32
-#include <windows.h>
+#include <shellapi.h> // CommandLineToArgvW, left out of the lean <windows.h>
 #endif
 
 namespace {

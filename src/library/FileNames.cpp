@@ -1,4 +1,5 @@
 #include "FileNames.h"
+#include "Windows.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,15 +7,8 @@
 #include <limits>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -118,42 +112,41 @@ namespace {
 // is 260 characters with the terminating NUL, and a folder's path must leave room for a 8.3 name (248).
 constexpr std::size_t kLongPathFrom = 248;
 
+// The system's errors as the portable conditions the callers tell apart; every other one is an I/O error.
+struct CWin32Errc {
+    DWORD error;
+    std::errc errc;
+};
+constexpr CWin32Errc kWin32Errors[] = {
+    {ERROR_FILE_NOT_FOUND, std::errc::no_such_file_or_directory},
+    {ERROR_PATH_NOT_FOUND, std::errc::no_such_file_or_directory},
+    {ERROR_INVALID_DRIVE, std::errc::no_such_file_or_directory},
+    {ERROR_BAD_NETPATH, std::errc::no_such_file_or_directory},
+    {ERROR_BAD_NET_NAME, std::errc::no_such_file_or_directory},
+    {ERROR_ACCESS_DENIED, std::errc::permission_denied},
+    {ERROR_PRIVILEGE_NOT_HELD, std::errc::permission_denied},
+    {ERROR_SHARING_VIOLATION, std::errc::device_or_resource_busy},
+    {ERROR_LOCK_VIOLATION, std::errc::device_or_resource_busy},
+    {ERROR_DIR_NOT_EMPTY, std::errc::directory_not_empty},
+    {ERROR_FILE_EXISTS, std::errc::file_exists},
+    {ERROR_ALREADY_EXISTS, std::errc::file_exists},
+    {ERROR_DISK_FULL, std::errc::no_space_on_device},
+    {ERROR_HANDLE_DISK_FULL, std::errc::no_space_on_device},
+    {ERROR_WRITE_PROTECT, std::errc::read_only_file_system},
+    {ERROR_FILENAME_EXCED_RANGE, std::errc::filename_too_long},
+    {ERROR_DIRECTORY, std::errc::not_a_directory},
+    {ERROR_NOT_SAME_DEVICE, std::errc::cross_device_link},
+    {ERROR_INVALID_NAME, std::errc::invalid_argument},
+    {ERROR_BAD_PATHNAME, std::errc::invalid_argument},
+};
+
 std::error_code Win32Error(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    case ERROR_ACCESS_DENIED:
-    case ERROR_PRIVILEGE_NOT_HELD:
-        return std::make_error_code(std::errc::permission_denied);
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return std::make_error_code(std::errc::device_or_resource_busy);
-    case ERROR_DIR_NOT_EMPTY:
-        return std::make_error_code(std::errc::directory_not_empty);
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return std::make_error_code(std::errc::file_exists);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return std::make_error_code(std::errc::no_space_on_device);
-    case ERROR_WRITE_PROTECT:
-        return std::make_error_code(std::errc::read_only_file_system);
-    case ERROR_FILENAME_EXCED_RANGE:
-        return std::make_error_code(std::errc::filename_too_long);
-    case ERROR_DIRECTORY:
-        return std::make_error_code(std::errc::not_a_directory);
-    case ERROR_NOT_SAME_DEVICE:
-        return std::make_error_code(std::errc::cross_device_link);
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-        return std::make_error_code(std::errc::invalid_argument);
-    default:
-        return std::make_error_code(std::errc::io_error);
+    for (const CWin32Errc& known : kWin32Errors) {
+        if (known.error == error) {
+            return std::make_error_code(known.errc);
+        }
     }
+    return std::make_error_code(std::errc::io_error);
 }
 
 int ErrnoOf(DWORD error) {

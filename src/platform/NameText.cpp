@@ -1,18 +1,11 @@
 #include "NameText.h"
 
 #include "Text.h"
+#include "Windows.h"
 
 #include <QString>
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <QStringEncoder>
 #endif
 
