@@ -221,6 +221,10 @@ std::string EscapedByte(unsigned char c) {
 
 } // namespace
 
+std::string NameLook(const std::string& name, const CNameText& text) {
+    return LookOf(name, text);
+}
+
 std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
     if (IsValidUtf8(bytes)) {
         return bytes;
@@ -504,13 +508,11 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
         if (!staging || entry.type == EntryType::Folder) {
             continue;
         }
-        const std::string path = ChildPath(folder, entry.name);
-        const unsigned long pid = StagingProcess(entry.name);
-        if (pid != 0 && ProcessIsRunning(pid) && !OlderThan(path, kStagingLeftoverSeconds)) {
+        if (!IsStagingLeftover(folder, entry.name)) {
             continue;
         }
         std::error_code removeEc;
-        RemoveEntry(NativePath(path), removeEc);
+        RemoveEntry(NativePath(ChildPath(folder, entry.name)), removeEc);
     }
 }
 
@@ -529,6 +531,12 @@ std::uint32_t StagingRandom() {
 }
 
 } // namespace
+
+bool IsStagingLeftover(const std::string& folder, const std::string& name) {
+    const unsigned long pid = StagingProcess(name);
+    return IsStagingName(name) && !(pid != 0 && ProcessIsRunning(pid) &&
+                                    !OlderThan(ChildPath(folder, name), kStagingLeftoverSeconds));
+}
 
 void RemoveStagingLeftovers(const std::string& folder) {
     RemoveLeftovers(folder, {});

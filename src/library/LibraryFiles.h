@@ -42,6 +42,10 @@ struct CNameText {
     bool (*toGbk)(const std::string& text, std::string& gbk) = nullptr;
 };
 
+// What a name (text, UTF-8) looks like: without blanks at its ends and invisible characters, in Unicode
+// form NFC. Two names of one look are told apart by nothing a user sees.
+std::string NameLook(const std::string& name, const CNameText& text);
+
 // A name (bytes as the file system gives them) as text: valid UTF-8 as it is; else read as GBK, where each
 // byte that is no part of a GBK character is written as \xHH, so that no byte is dropped from what is shown.
 std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
@@ -175,6 +179,10 @@ private:
     std::FILE* m_file = nullptr;
     Leftovers m_leftovers;
 };
+
+// True when the staging file name in folder is a leftover by the rule of Create: of no running process, or
+// older than kStagingLeftoverSeconds.
+bool IsStagingLeftover(const std::string& folder, const std::string& name);
 
 // Removes the staging files in folder that saves of any file there left behind, by the rule of Create.
 void RemoveStagingLeftovers(const std::string& folder);

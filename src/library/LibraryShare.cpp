@@ -3,6 +3,7 @@
 #include "CodeLibrary.h"
 #include "CodeText.h"
 #include "FileNames.h"
+#include "LibraryCheck.h"
 #include "LibraryFiles.h"
 #include "ModelCheck.h"
 #include "ModelLoad.h"
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +25,8 @@ using text::translate;
 namespace {
 
 constexpr std::size_t kColumnCount = 8;
+// Behind the eight, two optional columns: Models= and Source=.
+constexpr std::size_t kMostColumns = 10;
 
 // Names as the report shows them: one line, control characters escaped.
 std::string ModelLabel(const std::string& brand, const std::string& model) {
@@ -60,6 +65,29 @@ CModelValues ValuesOf(const CCheckedModel& checked) {
     return {f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
+// Models= and Source= as the row gives them (a row without their columns leaves them as they are).
+std::vector<std::tuple<const char*, const std::string*, const std::optional<std::string>*>>
+GivenNotes(const CModelText& present, const CModelValues& values) {
+    using CNote = std::tuple<const char*, const std::string*, const std::optional<std::string>*>;
+    std::vector<CNote> notes;
+    for (const CNote& note : {CNote{kKeyModels, &present.models, &values.models},
+                              CNote{kKeySource, &present.source, &values.source}}) {
+        if (std::get<2>(note)->has_value()) {
+            notes.push_back(note);
+        }
+    }
+    return notes;
+}
+
+bool SameNotes(const CModelText& present, const CModelValues& values) {
+    for (const auto& [key, old, given] : GivenNotes(present, values)) {
+        if (*old != **given) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SameValues(const CModelValues& a, const CModelValues& b) {
     return a.baudRate == b.baudRate && a.parityName == b.parityName && a.openCode == b.openCode &&
            a.closeCode == b.closeCode && a.vgaCode == b.vgaCode && a.hdmiCode == b.hdmiCode;
@@ -81,10 +109,10 @@ std::string ParityText(const std::string& field) {
 
 bool IsHeader(const CCsvRecord& record) {
     const std::vector<std::string>& columns = ShareColumns();
-    if (record.fields.size() != columns.size()) {
+    if (record.fields.size() < kColumnCount || record.fields.size() > columns.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
         if (TrimBlanks(record.fields[i]) != columns[i]) {
             return false;
         }
@@ -230,12 +258,17 @@ std::string ChangedValues(const CModelText& present, const CModelValues& values)
         return value.empty() ? std::string(translate("LibraryShare", "（空）")) : ShownValue(value);
     };
     std::string changes;
-    for (const auto& [key, value] : fields) {
-        const auto& [old, written] = value;
-        if (*old != written) {
+    const auto change = [&](const char* key, const std::string& old, const std::string& written) {
+        if (old != written) {
             changes += (changes.empty() ? "" : translate("LibraryShare", "，")) +
-                       Format(translate("LibraryShare", "%1 %2 → %3"), {key, shown(*old), shown(written)});
+                       Format(translate("LibraryShare", "%1 %2 → %3"), {key, shown(old), shown(written)});
         }
+    };
+    for (const auto& [key, value] : fields) {
+        change(key, *value.first, value.second);
+    }
+    for (const auto& [key, old, given] : GivenNotes(present, values)) {
+        change(key, *old, **given);
     }
     return changes;
 }
@@ -312,7 +345,8 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     }
     CCheckedModel present;
     const bool good = CheckModel(row.model, ReadModelText(bytes), present).empty();
-    if (good && SameValues(ValuesOf(present), row.values)) {
+    const CModelText presentText = ReadModelText(bytes);
+    if (good && SameValues(ValuesOf(present), row.values) && SameNotes(presentText, row.values)) {
         row.action = ImportAction::Same;
     } else if (std::string problem = options.replace ? OtherNamesProblem(row.modelPath) : std::string();
                !problem.empty()) {
@@ -320,7 +354,7 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
         row.why = problem;
     } else if (options.replace) {
         row.action = ImportAction::Replace;
-        row.changes = ChangedValues(ReadModelText(bytes), row.values);
+        row.changes = ChangedValues(presentText, row.values);
         if (row.modelPath != named) {
             row.changes +=
                 Format(translate("LibraryShare", "；写入链接指向的 %1"), {ShownPath(row.modelPath)});
@@ -335,13 +369,17 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
 void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
     CImportRow& row = planning.rows[index];
     const std::vector<std::string>& f = record.fields;
-    if (const std::size_t count = f.size() + record.dropped; count != kColumnCount) {
+    if (const std::size_t count = f.size() + record.dropped; count < kColumnCount || count > kMostColumns) {
         std::string columns;
-        for (const std::string& column : ShareColumns()) {
-            columns += (columns.empty() ? "" : ",") + column;
+        const std::vector<std::string>& all = ShareColumns();
+        for (std::size_t i = 0; i < (count < kColumnCount ? kColumnCount : kMostColumns); ++i) {
+            columns += (columns.empty() ? "" : ",") + all[i];
         }
-        row.why = Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
-                         {std::to_string(kColumnCount), columns, std::to_string(count)});
+        row.why = count < kColumnCount
+                      ? Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
+                               {std::to_string(kColumnCount), columns, std::to_string(count)})
+                      : Format(translate("LibraryShare", "最多有 %1 列（%2），这一行有 %3 列。"),
+                               {std::to_string(kMostColumns), columns, std::to_string(count)});
         return;
     }
     row.brand = f[0];
@@ -363,6 +401,19 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
         return;
     }
     row.values = ValuesOf(checked);
+    const std::pair<std::size_t, std::optional<std::string>*> notes[] = {
+        {kColumnCount, &row.values.models}, {kColumnCount + 1, &row.values.source}};
+    for (const auto& [column, note] : notes) {
+        if (column < f.size()) {
+            const std::string value = TrimBlanks(f[column]);
+            if (std::string refusal = CheckNoteText(value); !refusal.empty()) {
+                row.why = Format(translate("LibraryShare", "%1“%2”不能写入型号文件：%3"),
+                                 {ShareColumns()[column], ShownValue(value), refusal});
+                return;
+            }
+            *note = value;
+        }
+    }
     PlanAgainstLibrary(planning, index);
 }
 
@@ -390,8 +441,8 @@ std::string NameTextOf(const std::string& bytes, GbkDecoder gbkToUtf8) {
 }
 
 const std::vector<std::string>& ShareColumns() {
-    static const std::vector<std::string> columns = {"品牌", "型号", "波特率", "校验",
-                                                     "开机", "关机", "VGA",    "HDMI"};
+    static const std::vector<std::string> columns = {"品牌", "型号", "波特率", "校验",     "开机",
+                                                     "关机", "VGA",  "HDMI",   "适用型号", "来源"};
     return columns;
 }
 
@@ -413,7 +464,10 @@ std::string CanonicalCode(const std::string& checkedCode) {
 
 CExport ExportLibrary(const std::string& root, const std::string& brand, const CShareText& text) {
     CExport done;
-    done.csv = std::string(kUtf8Bom) + JoinCsvRow(ShareColumns());
+    // Models= and Source= get their columns when a model has one: the export of an older library stays
+    // the eight columns an older tool reads.
+    std::vector<std::vector<std::string>> rows;
+    bool notes = false;
     std::vector<std::string> brandNames;
     if (brand.empty()) {
         ListBrandFolders(root, brandNames);
@@ -443,9 +497,20 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
             for (const std::string& value : ValueFields(load.checked)) {
                 row.push_back(value);
             }
-            done.csv += JoinSpreadsheetRow(row);
+            row.push_back(NameTextOf(load.text.models, text.gbkToUtf8));
+            row.push_back(NameTextOf(load.text.source, text.gbkToUtf8));
+            notes = notes || !load.text.models.empty() || !load.text.source.empty();
+            rows.push_back(std::move(row));
             ++done.exported;
         }
+    }
+    const std::vector<std::string>& columns = ShareColumns();
+    done.csv = std::string(kUtf8Bom) +
+               JoinCsvRow(notes ? columns
+                                : std::vector<std::string>(columns.begin(), columns.begin() + kColumnCount));
+    for (std::vector<std::string>& row : rows) {
+        row.resize(notes ? kMostColumns : kColumnCount);
+        done.csv += JoinSpreadsheetRow(row);
     }
     return done;
 }
@@ -516,7 +581,7 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
     std::size_t pos = 0;
     for (record.row = 1; pos < decoded.text.size(); ++record.row) {
         // One field more than a row has tells a row with too many.
-        if (std::string problem = ReadCsvRecord(decoded.text, pos, record, kColumnCount + 1);
+        if (std::string problem = ReadCsvRecord(decoded.text, pos, record, kMostColumns + 1);
             !problem.empty()) {
             plan.rows.clear();
             plan.problem = problem;

@@ -105,6 +105,7 @@ CModelText ReadModelText(const std::string& fileBytes) {
     const std::pair<const char*, std::string*> fields[] = {
         {kKeyBaudRate, &model.baudRate}, {kKeyParity, &model.parity}, {kKeyOpen, &model.open},
         {kKeyClose, &model.close},       {kKeyRgb, &model.rgb},       {kKeyDefine, &model.define},
+        {kKeyModels, &model.models},     {kKeySource, &model.source},
     };
     for (const auto& [key, value] : fields) {
         GetKeyValue(fileBytes, key, *value);

@@ -24,6 +24,9 @@ struct CModelText {
     std::string close;
     std::string rgb;
     std::string define;
+    // The two optional keys (Models=, Source=), read the same way; the check does not look at them.
+    std::string models{};
+    std::string source{};
 };
 
 // The values of a model file's bytes.

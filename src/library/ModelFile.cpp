@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using text::Format;
 using text::translate;
@@ -20,6 +21,8 @@ const char kKeyOpen[] = "Open=";
 const char kKeyClose[] = "Close=";
 const char kKeyRgb[] = "Rgb=";
 const char kKeyDefine[] = "Define=";
+const char kKeyModels[] = "Models=";
+const char kKeySource[] = "Source=";
 
 namespace {
 
@@ -178,6 +181,15 @@ std::string FillTemplate(const std::string& templateBytes, const CModelValues& v
             fill(key, *value);
         }
     }
+    for (const auto& [key, value] :
+         {std::pair{kKeyModels, &values.models}, std::pair{kKeySource, &values.source}}) {
+        if (value->has_value() && !(*value)->empty() && FillKey(text, key, **value) == 0) {
+            if (!text.empty() && text.back() != '\n') {
+                text += '\n';
+            }
+            text += key + **value + '\n';
+        }
+    }
     return TextModeEncode(text);
 }
 
@@ -208,11 +220,19 @@ std::string ErrnoText(int err) {
 } // namespace
 
 std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues& values) {
-    const std::pair<const char*, std::string> pairs[] = {
+    std::vector<std::pair<const char*, std::string>> pairs = {
         {kKeyBaudRate, values.baudRate}, {kKeyParity, ParityDigit(values.parityName)},
         {kKeyOpen, values.openCode},     {kKeyClose, values.closeCode},
         {kKeyRgb, values.vgaCode},       {kKeyDefine, values.hdmiCode},
     };
+    for (const auto& [key, value] :
+         {std::pair{kKeyModels, &values.models}, std::pair{kKeySource, &values.source}}) {
+        // Not given: the file's own line stays; an empty one given is not added where the file has none.
+        std::string present;
+        if (value->has_value() && (!(*value)->empty() || GetKeyValue(fileBytes, key, present) == 0)) {
+            pairs.emplace_back(key, **value);
+        }
+    }
     std::string out = fileBytes;
     for (const auto& [key, value] : pairs) {
         // The lookup reads up to the first NUL: the line it finds there is the one replaced.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ extern const char kKeyOpen[];     // "Open="    power on (开机)
 extern const char kKeyClose[];    // "Close="   power off (关机)
 extern const char kKeyRgb[];      // "Rgb="     switch to VGA
 extern const char kKeyDefine[];   // "Define="  switch to HDMI
+// Two optional keys the tool reads and the unit never sees: the models a file serves, and where its codes
+// come from (with their confidence).
+extern const char kKeyModels[]; // "Models="
+extern const char kKeySource[]; // "Source="
 
 // A model file larger than this is not a model file; it is refused instead of being read whole.
 constexpr std::size_t kMaxModelFileBytes = 1024 * 1024;
@@ -61,6 +66,10 @@ struct CModelValues {
     std::string closeCode;
     std::string vgaCode;
     std::string hdmiCode;
+    // Models= and Source=: not given, a new file has none and an edit keeps the file's own; given, a new
+    // file gets its line (when not empty) and an edit writes it as any value.
+    std::optional<std::string> models{};
+    std::optional<std::string> source{};
 };
 
 // The parity code of a name of kParityNames (ModelCheck.h): "0" NONE, "1" ODD, "2" EVEN, "3" MARK, "4" SPACE;
@@ -69,7 +78,8 @@ std::string ParityDigit(const std::string& parityName);
 
 // The fill rule: template bytes in, model file bytes out. The template is read in text mode, each key at
 // the start of a line receives its value (BaudRate= and Parity= always, the four codes only when not empty),
-// and the text is written back in text mode, so every line of the result ends in CR LF.
+// and the text is written back in text mode, so every line of the result ends in CR LF. Models= and Source=,
+// when given and not empty, fill their lines or, where the template has none, are added at its end.
 std::string FillTemplate(const std::string& templateBytes, const CModelValues& values);
 
 // The edit rule: a model file's bytes in, the same bytes out with only the six values changed. For each key,
@@ -77,7 +87,8 @@ std::string FillTemplate(const std::string& templateBytes, const CModelValues& v
 // replaced up to its line's end by the new one: BaudRate= and Parity= (its digit) always, the four codes
 // as given, empty included. Every other byte stays as it was: other keys, comments, later lines of the same
 // key, the line ends and the encoding. A key the file lacks is added as a line of its own ending in CR LF,
-// behind the text the lookup reads.
+// behind the text the lookup reads. Models= and Source= are changed (or added, when not empty) only when
+// given.
 std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues& values);
 
 // Reads a whole regular file as raw bytes. Throws CFileError naming the path when it cannot be opened or
