@@ -843,6 +843,10 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <source>%1 需要一段要查找的文字（qarvex --help 说明用法）。</source>
         <translation>%1 needs a text to look for (qarvex --help shows the usage).</translation>
     </message>
+    <message>
+        <source>%1 只接受一段文字，多余的参数：%2（文字中有空格时请加引号）。</source>
+        <translation>%1 takes one text only; extra argument: %2 (quote a text that holds spaces).</translation>
+    </message>
 </context>
 <context>
     <name>CsvText</name>

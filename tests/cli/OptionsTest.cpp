@@ -381,6 +381,7 @@ TEST(OptionTable, LibraryCommandsAndTheirArguments) {
         {{"find"}, "find 需要一段要查找的文字", ""},
         {{"find", "  "}, "find 需要一段要查找的文字", ""},
         {{"find", "--brand", "NEC", "P554"}, "find 没有选项 “--brand”", ""},
+        {{"find", "EB", "X41"}, "find 只接受一段文字，多余的参数：“X41”（文字中有空格时请加引号）", ""},
         {{"check"}, "", "||0"},
         {{"check", "--brand=NEC"}, "", "|NEC|0"},
         {{"check", "NEC"}, "check 没有选项", ""},

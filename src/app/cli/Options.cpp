@@ -224,6 +224,12 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
                     Utf8(QCoreApplication::translate("CommandLine", "%1 只接受一个文件，多余的参数：%2。")
                              .arg(commandName, Quoted(arg))));
             }
+            if (text && command.m_arguments == CArguments::Text) {
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate(
+                             "CommandLine", "%1 只接受一段文字，多余的参数：%2（文字中有空格时请加引号）。")
+                             .arg(commandName, Quoted(arg))));
+            }
             if (text) {
                 throw CUsageError(
                     Utf8(QCoreApplication::translate(
