@@ -653,7 +653,7 @@ void CStagedFile::FlushBuffer() {
     }
 }
 
-void CStagedFile::CloseAndRename() {
+bool CStagedFile::CloseAndRename(bool replace) {
     std::error_code ec;
     ShowFile(m_file, ec);
     if (ec) {
@@ -665,7 +665,15 @@ void CStagedFile::CloseAndRename() {
     if (std::fclose(file) != 0) {
         ThrowWriteError(errno ? errno : EIO);
     }
-    g_fileOps.rename(NativePath(m_strStaging), NativePath(m_strDestination), ec);
+    if (replace) {
+        g_fileOps.rename(NativePath(m_strStaging), NativePath(m_strDestination), ec);
+    } else {
+        RenameNoReplace(NativePath(m_strStaging), NativePath(m_strDestination), ec);
+        if (ec == std::errc::file_exists) {
+            Discard();
+            return false;
+        }
+    }
     if (ec) {
         Discard();
         throw CFileError(Format(translate("LibraryFiles", "保存文件：%1 失败：%2"),
@@ -673,6 +681,7 @@ void CStagedFile::CloseAndRename() {
                          m_strDestination);
     }
     m_strStaging.clear();
+    return true;
 }
 
 void CStagedFile::Commit() {
@@ -685,6 +694,20 @@ void CStagedFile::Commit() {
     CloseAndRename();
     // The rename itself on the disk; the file is in place already, so a failure here is no failure of it.
     g_fileOps.syncFolder(NativePath(SplitPath(m_strDestination).first), ec);
+}
+
+bool CStagedFile::CommitNew() {
+    FlushBuffer();
+    std::error_code ec;
+    g_fileOps.syncToDisk(m_file, ec);
+    if (ec) {
+        ThrowWriteError(ErrnoOf(ec));
+    }
+    if (!CloseAndRename(false)) {
+        return false;
+    }
+    g_fileOps.syncFolder(NativePath(SplitPath(m_strDestination).first), ec);
+    return true;
 }
 
 void CStagedFile::Discard() noexcept {

@@ -163,6 +163,10 @@ public:
     // Flushes the staging file to the disk and renames it over the destination, then flushes the folder.
     // Throws CFileError; the staging file is removed then and the destination stays as it was.
     void Commit();
+    // Commit for a file that must be new: renamed into place only when nothing is at the destination
+    // (an entry another process made there meanwhile stays as it is). Returns false, the staging file
+    // removed, when something is there; throws CFileError as Commit does.
+    bool CommitNew();
     // Removes the staging file (nothing happens at the destination).
     void Discard() noexcept;
 
@@ -172,7 +176,8 @@ private:
     // The steps of Commit: the C library's buffer written out; the handle closed (shown again on Windows)
     // and the rename. Each throws CFileError as Commit does.
     void FlushBuffer();
-    void CloseAndRename();
+    // replace false: only where nothing is at the destination; returns false, discarded, when something is.
+    bool CloseAndRename(bool replace = true);
 
     std::string m_strDestination;
     std::string m_strStaging;

@@ -75,7 +75,11 @@ CSamplesAdded AddSamples(const std::string& samplesRoot, const std::string& root
                     CopyFailure::None) {
                     throw CFileError(description, staged.Destination());
                 }
-                staged.Commit();
+                if (!staged.CommitNew()) {
+                    // Another copy of the tool made it meanwhile: the user's now, kept.
+                    ++done.kept;
+                    continue;
+                }
                 made->Keep();
                 ++done.added;
                 done.lines.push_back(Format(translate("Samples", "已添加%1"), {label}));

@@ -4,6 +4,7 @@
 #include "LibraryCheck.h"
 #include "CodeLibrary.h"
 #include "FileNames.h"
+#include "LibraryFiles.h"
 #include "LibraryFind.h"
 #include "LibraryShare.h"
 #include "ModelCheck.h"
@@ -343,6 +344,19 @@ TEST_F(Library, SamplesAreAddedWhereMissingAndNeverOverAModelTheUserHas) {
     EXPECT_EQ(again.added, 0u) << Joined(again.lines);
     EXPECT_EQ(again.kept, 5u);
     EXPECT_EQ(Tree("lib/232Code"), expected);
+}
+
+TEST_F(Library, ANewFileNeverReplacesOneMadeMeanwhile) {
+    Write("lib/232Code/Epson/Taken.ini", "made meanwhile");
+    for (const auto& [name, placed] : {std::pair{"Taken.ini", false}, std::pair{"Free.ini", true}}) {
+        CStagedFile staged(Root() + "/Epson/" + name);
+        staged.Create();
+        staged.Write("sample", 6);
+        EXPECT_EQ(staged.CommitNew(), placed) << name;
+    }
+    const std::map<std::string, std::string> expected = {{"Epson/Taken.ini", "made meanwhile"},
+                                                         {"Epson/Free.ini", "sample"}};
+    EXPECT_EQ(Tree("lib/232Code"), expected); // no staging file left either
 }
 
 } // namespace
