@@ -345,7 +345,11 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     }
     CCheckedModel present;
     const bool good = CheckModel(row.model, ReadModelText(bytes), present).empty();
-    const CModelText presentText = ReadModelText(bytes);
+    CModelText presentText = ReadModelText(bytes);
+    // Models= and Source= as text, as the export writes them (a file of a library from Windows has GBK).
+    for (std::string* note : {&presentText.models, &presentText.source}) {
+        *note = NameTextOf(*note, library.Text().gbkToUtf8);
+    }
     if (good && SameValues(ValuesOf(present), row.values) && SameNotes(presentText, row.values)) {
         row.action = ImportAction::Same;
     } else if (std::string problem = options.replace ? OtherNamesProblem(row.modelPath) : std::string();

@@ -200,6 +200,13 @@ TEST_F(Library, NotesTravelInTwoColumnsAndAreValuesOfTheirOwn) {
             << Joined(ImportReport(plan, options));
     }
 
+    // A GBK note is the same as its text in the file.
+    Write("lib/232Code/Epson/GBK.ini", std::string(kGood) + "Models=" + kGbkEpson + " EB\r\n");
+    const CImportPlan gbk = PlanImport(std::string("Epson,GBK,9600,NONE,01,02,,,") + kUtf8Epson + " EB\r\n",
+                                       Root(), Path("template.ini"), {}, m_text);
+    ASSERT_EQ(gbk.rows.size(), 1u);
+    EXPECT_EQ(gbk.rows[0].action, ImportAction::Same) << Joined(ImportReport(gbk, {}));
+
     CImportOptions replace;
     replace.replace = true;
     CImportPlan plan =
