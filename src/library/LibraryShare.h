@@ -106,7 +106,8 @@ struct CImportPlan {
 // Reads the CSV bytes and decides for every row what an import into the library at root would do, without
 // writing anything. A first row with the column names is the header; rows with every field empty are
 // ignored; a field's leading ' (SpreadsheetField) is taken off. Each row is refused for: a column count other
-// than eight to ten (the ninth Models=, the tenth Source=; a value of theirs that CheckNoteText refuses too), a brand or model name the Add dialog would refuse (CheckName), values that fail the check
+// than eight to ten (the ninth Models=, the tenth Source=; a value of theirs that CheckNoteText refuses
+// too), a brand or model name the Add dialog would refuse (CheckName), values that fail the check
 // (CheckModel; parity as a name or its digit), a model named by another row too (every such row: a later one
 // names the first, the first names the next one), a model of the library with other values unless replace, or
 // one whose file has other names (hard links). A model whose values equal the file's is Same and is not
