@@ -402,6 +402,14 @@ TEST_F(ShareProgram, FindCheckAndSamplesExitAsTheySay) {
     m_folder.Write("232Code/Epson/eb-x41 .ini", kGood);
     run({{"check"}, 1, "~问题：品牌“Epson”的型号“EB-X41”、“eb-x41 ”看起来一样"});
     fs::remove(m_folder.Path() / "232Code/Epson/eb-x41 .ini");
+    // Two Unicode forms of one name (é as one character, and e with its accent after it).
+    m_folder.Write("232Code/Caf\xC3\xA9/A.ini", kGood);
+    m_folder.Write("232Code/Cafe\xCC\x81/B.ini", kGood);
+    run({{"check", "--brand", "Caf\xC3\xA9"},
+         1,
+         "~看起来一样，只是空格、大小写、看不见的字符或 Unicode 的写法不同"});
+    fs::remove_all(m_folder.Path() / "232Code/Caf\xC3\xA9");
+    fs::remove_all(m_folder.Path() / "232Code/Cafe\xCC\x81");
 
     // The samples of the source tree, for the program in its build tree: every one added but the model
     // the library has, which stays as it is; all of them pass the check.
