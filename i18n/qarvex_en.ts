@@ -616,7 +616,7 @@ Nothing was sent to the unit.</translation>
 --lang en 或 --lang zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文
 则用英文，否则用中文。
 
-命令不打开窗口，也不需要显示器；list、image、write、export、import 和给出型号的 try 使用当前文件夹中的代码库 232Code。
+命令不打开窗口，也不需要显示器；list、image、write、export、import、find、check、samples 和给出型号的 try 使用当前文件夹中的代码库 232Code。
 默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），
 投影机延迟关机时间 1:00（0:00 到 3:59）。
 
@@ -628,8 +628,8 @@ Nothing was sent to the unit.</translation>
 --lang en or --lang zh (before or after the command) makes the dialog and the commands speak
 English or Chinese; without it, English when the system language is English, else Chinese.
 
-Commands open no window and need no display; list, image, write, export, import and try with a
-model use the code library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
+Commands open no window and need no display; list, image, write, export, import, find, check,
+samples and try with a model use the code library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
 link rate 9600 (115200 with --protocol 1.0), delayed power-off 1:00 (0:00 to 3:59).
 
 Exit status: 0 transfer completed (list, image, hex done; try got a reply); 1 the transfer ended
@@ -794,6 +794,50 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
       it. E.g. 02 03 00 00 02 01 A1 {sum}. A code that cannot be read exits with status 2 and names
       the character.
 </translation>
+    </message>
+    <message>
+        <source>  qarvex find 文字
+      列出名称或 Models=（适用型号）中含有这段文字的型号，每行一个“品牌/型号”；
+      不分大小写，不计空格。退出状态：0 找到，1 没有找到。
+</source>
+        <translation>  qarvex find TEXT
+      lists the models whose name or Models= holds the text, one &quot;brand/model&quot; a line;
+      case and blanks are ignored. Exit status: 0 found, 1 none found.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex check [--brand 品牌]
+      检查整个代码库（或一个品牌），每个问题一行：没有通过检查的型号、看起来一样的名称、
+      旧版程序会读错的型号文件、中断的保存留下的临时文件；四个代码相同的型号只是提示。
+      退出状态：0 没有问题，1 有问题。
+</source>
+        <translation>  qarvex check [--brand BRAND]
+      checks the whole code library (or one brand), a line per finding: models that fail
+      the check, names that look alike, model files the older program reads otherwise,
+      staging files of saves cut short; models with the same four codes are a note only.
+      Exit status: 0 no findings, 1 findings.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex samples --add
+      把安装的示例中代码库还没有的型号加入代码库，已有的型号不改动，并列出加入了什么。
+</source>
+        <translation>  qarvex samples --add
+      adds the installed samples the code library lacks, never changing a model it has,
+      and lists what it added.
+</translation>
+    </message>
+    <message>
+        <source>没有找到安装的示例代码库（%1）。</source>
+        <translation>The installed sample library was not found (%1).</translation>
+    </message>
+    <message>
+        <source>%1 需要一段要查找的文字（qarvex --help 说明用法）。</source>
+        <translation>%1 needs a text to look for (qarvex --help shows the usage).</translation>
+    </message>
+    <message>
+        <source>%1 只接受一段文字，多余的参数：%2（文字中有空格时请加引号）。</source>
+        <translation>%1 takes one text only; extra argument: %2 (quote a text that holds spaces).</translation>
     </message>
 </context>
 <context>
@@ -1117,6 +1161,81 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>发生了未知错误。</source>
         <translation>An unknown error occurred.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryCheck</name>
+    <message>
+        <source>品牌“%1”型号“%2”</source>
+        <translation>brand &quot;%1&quot; model &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>问题：%1</source>
+        <translation>Finding: %1</translation>
+    </message>
+    <message>
+        <source>提示：%1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>（没有）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>%1 旧版程序读作%2，本程序读作%3</source>
+        <translation>%1 the older program reads %2, this one %3</translation>
+    </message>
+    <message>
+        <source>其中不能有控制字符（如换行符）。</source>
+        <translation>It cannot hold control characters (such as a line break).</translation>
+    </message>
+    <message>
+        <source>其中不能有“%1”：旧版程序会把它当作这个键读取。</source>
+        <translation>It cannot hold &quot;%1&quot;: the older program would read it as that key.</translation>
+    </message>
+    <message>
+        <source>品牌%1看起来一样，只是空格、大小写、看不见的字符或 Unicode 的写法不同。</source>
+        <translation>Brands %1 look the same: they differ only in blanks, case, invisible characters or Unicode form.</translation>
+    </message>
+    <message>
+        <source>%1 是一次中断的保存留下的临时文件，可以删除。</source>
+        <translation>%1 is the staging file of a save cut short; it can be deleted.</translation>
+    </message>
+    <message>
+        <source>品牌“%1”的型号%2看起来一样，只是空格、大小写、看不见的字符或 Unicode 的写法不同。</source>
+        <translation>Models %2 of brand &quot;%1&quot; look the same: they differ only in blanks, case, invisible characters or Unicode form.</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>%1：旧版程序会读出不同的值（%2）。</source>
+        <translation>%1: the older program reads other values (%2).</translation>
+    </message>
+    <message>
+        <source>型号%1的四个代码相同。</source>
+        <translation>Models %1 have the same four codes.</translation>
+    </message>
+    <message>
+        <source>检查了 %1 个品牌、%2 个型号：%3 个问题，%4 条提示。</source>
+        <translation>Checked %1 brands, %2 models: %3 findings, %4 notes.</translation>
     </message>
 </context>
 <context>
@@ -1497,6 +1616,14 @@ Nothing was sent to the unit.</translation>
         <source>（%1）</source>
         <translation> (%1)</translation>
     </message>
+    <message>
+        <source>最多有 %1 列（%2），这一行有 %3 列。</source>
+        <translation>There can be at most %1 columns (%2); this row has %3.</translation>
+    </message>
+    <message>
+        <source>%1“%2”不能写入型号文件：%3</source>
+        <translation>%1 &quot;%2&quot; cannot go into a model file: %3</translation>
+    </message>
 </context>
 <context>
     <name>Lists</name>
@@ -1627,6 +1754,25 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>没有选择串口。请在“Serial ID”列表中选择串口，或者输入串口的名称或路径（例如 %1）；接上的 USB 串口在列表展开时出现。</source>
         <translation>No port chosen. Choose a port in the &quot;Serial ID&quot; list, or type its name or path (for example %1); a connected USB adapter appears when the list opens.</translation>
+    </message>
+</context>
+<context>
+    <name>Samples</name>
+    <message>
+        <source>品牌“%1”型号“%2”</source>
+        <translation>brand &quot;%1&quot; model &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>已添加%1</source>
+        <translation>Added %1</translation>
+    </message>
+    <message>
+        <source>没有添加%1：%2</source>
+        <translation>Not added %1: %2</translation>
+    </message>
+    <message>
+        <source>从 %1 添加了 %2 个型号；代码库中已有的 %3 个型号保持不变。</source>
+        <translation>Models added from %1: %2; the %3 models the library has already are unchanged.</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -421,6 +422,17 @@ void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& 
     }
 }
 
+void RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        ec.clear();
+    } else {
+        const DWORD error = GetLastError();
+        ec = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                 ? std::make_error_code(std::errc::file_exists)
+                 : Win32Error(error);
+    }
+}
+
 void RemoveOneEntry(const fs::path& path, std::error_code& ec) {
     ec.clear();
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -580,6 +592,23 @@ bool ProcessIsRunning(unsigned long pid) {
 
 void RenameReplacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
     fs::rename(from, to, ec);
+}
+
+void RenameNoReplace(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    ec.clear();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        ec.assign(errno, std::generic_category());
+        return;
+    }
+    // A file system without that rename: a new link fails when the name is taken, then the old goes.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        ec.assign(errno, std::generic_category());
+        return;
+    }
+    ::unlink(from.c_str());
 }
 
 void RemoveOneEntry(const fs::path& path, std::error_code& ec) {

@@ -95,6 +95,9 @@ bool ProcessIsRunning(unsigned long pid);
 
 // Renames from over to, replacing a file at to in one step.
 void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+// Renames from to to only when nothing is at to, in one step (an entry made there meanwhile by another
+// process is never replaced): ec is std::errc::file_exists then.
+void RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
 // Removes a file, a link (never what it points to) or an empty folder; a folder that still holds entries
 // fails with std::errc::directory_not_empty. A missing entry is no error.
 void RemoveOneEntry(const std::filesystem::path& path, std::error_code& ec);

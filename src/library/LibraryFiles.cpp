@@ -221,6 +221,10 @@ std::string EscapedByte(unsigned char c) {
 
 } // namespace
 
+std::string NameLook(const std::string& name, const CNameText& text) {
+    return LookOf(name, text);
+}
+
 std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
     if (IsValidUtf8(bytes)) {
         return bytes;
@@ -518,13 +522,11 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
         if (!staging || entry.type == EntryType::Folder) {
             continue;
         }
-        const std::string path = ChildPath(folder, entry.name);
-        const unsigned long pid = StagingProcess(entry.name);
-        if (pid != 0 && ProcessIsRunning(pid) && !OlderThan(path, kStagingLeftoverSeconds)) {
+        if (!IsStagingLeftover(folder, entry.name)) {
             continue;
         }
         std::error_code removeEc;
-        RemoveEntry(NativePath(path), removeEc);
+        RemoveEntry(NativePath(ChildPath(folder, entry.name)), removeEc);
     }
 }
 
@@ -543,6 +545,12 @@ std::uint32_t StagingRandom() {
 }
 
 } // namespace
+
+bool IsStagingLeftover(const std::string& folder, const std::string& name) {
+    const unsigned long pid = StagingProcess(name);
+    return IsStagingName(name) && !(pid != 0 && ProcessIsRunning(pid) &&
+                                    !OlderThan(ChildPath(folder, name), kStagingLeftoverSeconds));
+}
 
 void RemoveStagingLeftovers(const std::string& folder) {
     RemoveLeftovers(folder, {});
@@ -659,7 +667,7 @@ void CStagedFile::FlushBuffer() {
     }
 }
 
-void CStagedFile::CloseAndRename() {
+bool CStagedFile::CloseAndRename(bool replace) {
     std::error_code ec;
     ShowFile(m_file, ec);
     if (ec) {
@@ -671,7 +679,15 @@ void CStagedFile::CloseAndRename() {
     if (std::fclose(file) != 0) {
         ThrowWriteError(errno ? errno : EIO);
     }
-    g_fileOps.rename(NativePath(m_strStaging), NativePath(m_strDestination), ec);
+    if (replace) {
+        g_fileOps.rename(NativePath(m_strStaging), NativePath(m_strDestination), ec);
+    } else {
+        RenameNoReplace(NativePath(m_strStaging), NativePath(m_strDestination), ec);
+        if (ec == std::errc::file_exists) {
+            Discard();
+            return false;
+        }
+    }
     if (ec) {
         Discard();
         throw CFileError(Format(translate("LibraryFiles", "保存文件：%1 失败：%2"),
@@ -679,6 +695,7 @@ void CStagedFile::CloseAndRename() {
                          m_strDestination);
     }
     m_strStaging.clear();
+    return true;
 }
 
 void CStagedFile::Commit() {
@@ -691,6 +708,20 @@ void CStagedFile::Commit() {
     CloseAndRename();
     // The rename itself on the disk; the file is in place already, so a failure here is no failure of it.
     g_fileOps.syncFolder(NativePath(SplitPath(m_strDestination).first), ec);
+}
+
+bool CStagedFile::CommitNew() {
+    FlushBuffer();
+    std::error_code ec;
+    g_fileOps.syncToDisk(m_file, ec);
+    if (ec) {
+        ThrowWriteError(ErrnoOf(ec));
+    }
+    if (!CloseAndRename(false)) {
+        return false;
+    }
+    g_fileOps.syncFolder(NativePath(SplitPath(m_strDestination).first), ec);
+    return true;
 }
 
 void CStagedFile::Discard() noexcept {

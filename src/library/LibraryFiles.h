@@ -42,6 +42,10 @@ struct CNameText {
     bool (*toGbk)(const std::string& text, std::string& gbk) = nullptr;
 };
 
+// What a name (text, UTF-8) looks like: without blanks at its ends and invisible characters, in Unicode
+// form NFC. Two names of one look are told apart by nothing a user sees.
+std::string NameLook(const std::string& name, const CNameText& text);
+
 // A name (bytes as the file system gives them) as text: valid UTF-8 as it is; else read as GBK, where each
 // byte that is no part of a GBK character is written as \xHH, so that no byte is dropped from what is shown.
 std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
@@ -172,6 +176,10 @@ public:
     // Flushes the staging file to the disk and renames it over the destination, then flushes the folder.
     // Throws CFileError; the staging file is removed then and the destination stays as it was.
     void Commit();
+    // Commit for a file that must be new: renamed into place only when nothing is at the destination
+    // (an entry another process made there meanwhile stays as it is). Returns false, the staging file
+    // removed, when something is there; throws CFileError as Commit does.
+    bool CommitNew();
     // Removes the staging file (nothing happens at the destination).
     void Discard() noexcept;
 
@@ -181,13 +189,18 @@ private:
     // The steps of Commit: the C library's buffer written out; the handle closed (shown again on Windows)
     // and the rename. Each throws CFileError as Commit does.
     void FlushBuffer();
-    void CloseAndRename();
+    // replace false: only where nothing is at the destination; returns false, discarded, when something is.
+    bool CloseAndRename(bool replace = true);
 
     std::string m_strDestination;
     std::string m_strStaging;
     std::FILE* m_file = nullptr;
     Leftovers m_leftovers;
 };
+
+// True when the staging file name in folder is a leftover by the rule of Create: of no running process, or
+// older than kStagingLeftoverSeconds.
+bool IsStagingLeftover(const std::string& folder, const std::string& name);
 
 // Removes the staging files in folder that saves of any file there left behind, by the rule of Create.
 void RemoveStagingLeftovers(const std::string& folder);

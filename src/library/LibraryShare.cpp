@@ -3,6 +3,7 @@
 #include "CodeLibrary.h"
 #include "CodeText.h"
 #include "FileNames.h"
+#include "LibraryCheck.h"
 #include "LibraryFiles.h"
 #include "ModelCheck.h"
 #include "ModelLoad.h"
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,7 +24,8 @@ using text::translate;
 
 namespace {
 
-// The columns: brand, model, baud rate, parity, then one per command in the order of kCommands.
+// The columns: brand, model, baud rate, parity, then one per command in the order of kCommands, then the
+// two optional ones, Models= and Source=.
 enum ShareColumn : std::size_t {
     kColumnBrand,
     kColumnModel,
@@ -30,6 +34,9 @@ enum ShareColumn : std::size_t {
     kColumnFirstCode
 };
 constexpr std::size_t kColumnCount = kColumnFirstCode + kCommandCount;
+constexpr std::size_t kColumnModels = kColumnCount;
+constexpr std::size_t kColumnSource = kColumnCount + 1;
+constexpr std::size_t kMostColumns = kColumnSource + 1;
 
 // Names as the report shows them: one line, control characters escaped.
 std::string ModelLabel(const std::string& brand, const std::string& model) {
@@ -53,6 +60,29 @@ std::vector<std::string> ValueFields(const CCheckedModel& checked) {
     return fields;
 }
 
+// Models= and Source= as the row gives them (a row without their columns leaves them as they are).
+std::vector<std::tuple<const char*, const std::string*, const std::optional<std::string>*>>
+GivenNotes(const CModelText& present, const CModelValues& values) {
+    using CNote = std::tuple<const char*, const std::string*, const std::optional<std::string>*>;
+    std::vector<CNote> notes;
+    for (const CNote& note : {CNote{kKeyModels, &present.models, &values.models},
+                              CNote{kKeySource, &present.source, &values.source}}) {
+        if (std::get<2>(note)->has_value()) {
+            notes.push_back(note);
+        }
+    }
+    return notes;
+}
+
+bool SameNotes(const CModelText& present, const CModelValues& values) {
+    for (const auto& [key, old, given] : GivenNotes(present, values)) {
+        if (*old != **given) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SameValues(const CModelValues& a, const CModelValues& b) {
     return a.baudRate == b.baudRate && a.parityName == b.parityName && a.codes == b.codes;
 }
@@ -73,10 +103,10 @@ std::string ParityText(const std::string& field) {
 
 bool IsHeader(const CCsvRecord& record) {
     const std::vector<std::string>& columns = ShareColumns();
-    if (record.fields.size() != columns.size()) {
+    if (record.fields.size() < kColumnCount || record.fields.size() > columns.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
         if (TrimBlanks(record.fields[i]) != columns[i]) {
             return false;
         }
@@ -190,12 +220,17 @@ std::string ChangedValues(const CModelText& present, const CModelValues& values)
         return value.empty() ? std::string(translate("LibraryShare", "（空）")) : ShownValue(value);
     };
     std::string changes;
-    for (const auto& [key, value] : fields) {
-        const auto& [old, written] = value;
-        if (*old != written) {
+    const auto change = [&](const char* key, const std::string& old, const std::string& written) {
+        if (old != written) {
             changes += (changes.empty() ? "" : translate("LibraryShare", "，")) +
-                       Format(translate("LibraryShare", "%1 %2 → %3"), {key, shown(*old), shown(written)});
+                       Format(translate("LibraryShare", "%1 %2 → %3"), {key, shown(old), shown(written)});
         }
+    };
+    for (const auto& [key, value] : fields) {
+        change(key, *value.first, value.second);
+    }
+    for (const auto& [key, old, given] : GivenNotes(present, values)) {
+        change(key, *old, **given);
     }
     return changes;
 }
@@ -272,7 +307,12 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     }
     CCheckedModel present;
     const bool good = CheckModel(row.model, ReadModelText(bytes), present).empty();
-    if (good && SameValues(ValuesOf(present), row.values)) {
+    CModelText presentText = ReadModelText(bytes);
+    // Models= and Source= as text, as the export writes them (a file of a library from Windows has GBK).
+    for (std::string* note : {&presentText.models, &presentText.source}) {
+        *note = NameAsText(*note, library.Text().gbkToUtf8);
+    }
+    if (good && SameValues(ValuesOf(present), row.values) && SameNotes(presentText, row.values)) {
         row.action = ImportAction::Same;
     } else if (std::string problem = options.replace ? OtherNamesProblem(row.modelPath) : std::string();
                !problem.empty()) {
@@ -280,7 +320,7 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
         row.why = problem;
     } else if (options.replace) {
         row.action = ImportAction::Replace;
-        row.changes = ChangedValues(ReadModelText(bytes), row.values);
+        row.changes = ChangedValues(presentText, row.values);
         if (row.modelPath != named) {
             row.changes +=
                 Format(translate("LibraryShare", "；写入链接指向的 %1"), {ShownPath(row.modelPath)});
@@ -295,13 +335,17 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
 void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
     CImportRow& row = planning.rows[index];
     const std::vector<std::string>& f = record.fields;
-    if (const std::size_t count = f.size() + record.dropped; count != kColumnCount) {
+    if (const std::size_t count = f.size() + record.dropped; count < kColumnCount || count > kMostColumns) {
         std::string columns;
-        for (const std::string& column : ShareColumns()) {
-            columns += (columns.empty() ? "" : ",") + column;
+        const std::vector<std::string>& all = ShareColumns();
+        for (std::size_t i = 0; i < (count < kColumnCount ? kColumnCount : kMostColumns); ++i) {
+            columns += (columns.empty() ? "" : ",") + all[i];
         }
-        row.why = Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
-                         {std::to_string(kColumnCount), columns, std::to_string(count)});
+        row.why = count < kColumnCount
+                      ? Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
+                               {std::to_string(kColumnCount), columns, std::to_string(count)})
+                      : Format(translate("LibraryShare", "最多有 %1 列（%2），这一行有 %3 列。"),
+                               {std::to_string(kMostColumns), columns, std::to_string(count)});
         return;
     }
     row.brand = f[kColumnBrand];
@@ -326,6 +370,19 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
         return;
     }
     row.values = ValuesOf(checked);
+    const std::pair<std::size_t, std::optional<std::string>*> notes[] = {{kColumnModels, &row.values.models},
+                                                                         {kColumnSource, &row.values.source}};
+    for (const auto& [column, note] : notes) {
+        if (column < f.size()) {
+            const std::string value = TrimBlanks(f[column]);
+            if (std::string refusal = CheckNoteText(value); !refusal.empty()) {
+                row.why = Format(translate("LibraryShare", "%1“%2”不能写入型号文件：%3"),
+                                 {ShareColumns()[column], ShownValue(value), refusal});
+                return;
+            }
+            *note = value;
+        }
+    }
     PlanAgainstLibrary(planning, index);
 }
 
@@ -351,6 +408,8 @@ const std::vector<std::string>& ShareColumns() {
         for (const CCommandRow& command : kCommands) {
             all.push_back(command.name);
         }
+        all.push_back("适用型号");
+        all.push_back("来源");
         return all;
     }();
     return columns;
@@ -377,7 +436,10 @@ std::string CanonicalCode(const std::string& checkedCode) {
 
 CExport ExportLibrary(const std::string& root, const std::string& brand, const CShareText& text) {
     CExport done;
-    done.csv = std::string(kUtf8Bom) + JoinCsvRow(ShareColumns());
+    // Models= and Source= get their columns when a model has one: the export of an older library stays
+    // the eight columns an older tool reads.
+    std::vector<std::vector<std::string>> rows;
+    bool notes = false;
     std::vector<std::string> brandNames;
     if (brand.empty()) {
         ListBrandFolders(root, brandNames);
@@ -407,9 +469,20 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
             for (const std::string& value : ValueFields(load.checked)) {
                 row.push_back(value);
             }
-            done.csv += JoinSpreadsheetRow(row);
+            row.push_back(NameAsText(load.text.models, text.gbkToUtf8));
+            row.push_back(NameAsText(load.text.source, text.gbkToUtf8));
+            notes = notes || !load.text.models.empty() || !load.text.source.empty();
+            rows.push_back(std::move(row));
             ++done.exported;
         }
+    }
+    const std::vector<std::string>& columns = ShareColumns();
+    done.csv = std::string(kUtf8Bom) +
+               JoinCsvRow(notes ? columns
+                                : std::vector<std::string>(columns.begin(), columns.begin() + kColumnCount));
+    for (std::vector<std::string>& row : rows) {
+        row.resize(notes ? kMostColumns : kColumnCount);
+        done.csv += JoinSpreadsheetRow(row);
     }
     return done;
 }
@@ -480,7 +553,7 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
     std::size_t pos = 0;
     for (record.row = 1; pos < decoded.text.size(); ++record.row) {
         // One field more than a row has tells a row with too many.
-        if (std::string problem = ReadCsvRecord(decoded.text, pos, record, kColumnCount + 1);
+        if (std::string problem = ReadCsvRecord(decoded.text, pos, record, kMostColumns + 1);
             !problem.empty()) {
             plan.rows.clear();
             plan.problem = problem;

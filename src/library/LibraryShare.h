@@ -26,7 +26,8 @@ struct CShareText {
     CNameText names;
 };
 
-// The columns of the file, in order: 品牌, 型号, 波特率, 校验, 开机, 关机, VGA, HDMI.
+// The columns of the file, in order: 品牌, 型号, 波特率, 校验, 开机, 关机, VGA, HDMI, then the two optional
+// ones, 适用型号 (Models=) and 来源 (Source=).
 const std::vector<std::string>& ShareColumns();
 
 // A code that passed the check ("2 50 4f") in the file's hex form ("02 50 4F").
@@ -44,7 +45,8 @@ struct CExport {
 // empty: brands and models in the lists' order, each loaded and checked as the dialog loads it. A model
 // that fails the check, or whose file cannot be read, is left out and said in skipped. Baud rate and
 // parity as numbers and names (9600, NONE), the codes in the file's hex form; names that a spreadsheet
-// would take for a formula are written as text (SpreadsheetField).
+// would take for a formula are written as text (SpreadsheetField). Models= and Source= follow in two columns
+// more when a model exported has one of them.
 CExport ExportLibrary(const std::string& root, const std::string& brand, const CShareText& text);
 
 // Writes the file at path, staged beside it and renamed over it. Only a new or a regular file is written:
@@ -101,7 +103,8 @@ struct CImportPlan {
 // Reads the CSV bytes and decides for every row what an import into the library at root would do, without
 // writing anything. A first row with the column names is the header; rows with every field empty are
 // ignored; a field's leading ' (SpreadsheetField) is taken off. Each row is refused for: a column count other
-// than eight, a brand or model name the Add dialog would refuse (CheckName), values that fail the check
+// than eight to ten (the ninth Models=, the tenth Source=; a value of theirs that CheckNoteText refuses
+// too), a brand or model name the Add dialog would refuse (CheckName), values that fail the check
 // (CheckModel; parity as a name or its digit), a model named by another row too (every such row: a later one
 // names the first, the first names the next one), a model of the library with other values unless replace, or
 // one whose file has other names (hard links). A model whose values equal the file's is Same and is not

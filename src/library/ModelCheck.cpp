@@ -95,6 +95,8 @@ CModelText ReadModelText(const std::string& fileBytes) {
     for (const CCommandRow& row : kCommands) {
         GetKeyValue(fileBytes, row.fileKey, model.codes[row.command]);
     }
+    GetKeyValue(fileBytes, kKeyModels, model.models);
+    GetKeyValue(fileBytes, kKeySource, model.source);
     return model;
 }
 

@@ -23,6 +23,9 @@ struct CModelText {
     std::string baudRate;
     std::string parity;
     CodeSet codes;
+    // The two optional keys (Models=, Source=), read the same way; the check does not look at them.
+    std::string models{};
+    std::string source{};
 };
 
 // The values of a model file's bytes.

@@ -17,6 +17,8 @@ using text::translate;
 
 const char kKeyBaudRate[] = "BaudRate=";
 const char kKeyParity[] = "Parity=";
+const char kKeyModels[] = "Models=";
+const char kKeySource[] = "Source=";
 
 namespace {
 
@@ -169,6 +171,15 @@ std::string FillTemplate(const std::string& templateBytes, const CModelValues& v
             fill(row.fileKey, code);
         }
     }
+    for (const auto& [key, value] :
+         {std::pair{kKeyModels, &values.models}, std::pair{kKeySource, &values.source}}) {
+        if (value->has_value() && !(*value)->empty() && FillKey(text, key, **value) == 0) {
+            if (!text.empty() && text.back() != '\n') {
+                text += '\n';
+            }
+            text += key + **value + '\n';
+        }
+    }
     return TextModeEncode(text);
 }
 
@@ -205,6 +216,14 @@ std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues&
     };
     for (const CCommandRow& row : kCommands) {
         pairs.emplace_back(row.fileKey, values.codes[row.command]);
+    }
+    for (const auto& [key, value] :
+         {std::pair{kKeyModels, &values.models}, std::pair{kKeySource, &values.source}}) {
+        // Not given: the file's own line stays; an empty one given is not added where the file has none.
+        std::string present;
+        if (value->has_value() && (!(*value)->empty() || GetKeyValue(fileBytes, key, present) == 0)) {
+            pairs.emplace_back(key, **value);
+        }
     }
     std::string out = fileBytes;
     for (const auto& [key, value] : pairs) {

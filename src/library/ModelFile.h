@@ -5,6 +5,7 @@
 #include "CsvText.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 // kCommands (CommandTable.h).
 extern const char kKeyBaudRate[]; // "BaudRate="
 extern const char kKeyParity[];   // "Parity="
+// Two optional keys the tool reads and the unit never sees: the models a file serves, and where its codes
+// come from (with their confidence).
+extern const char kKeyModels[]; // "Models="
+extern const char kKeySource[]; // "Source="
 
 // A model file larger than this is not a model file; it is refused instead of being read whole.
 constexpr std::size_t kMaxModelFileBytes = 1024 * 1024;
@@ -57,6 +62,10 @@ struct CModelValues {
     std::string baudRate;
     std::string parityName;
     CodeSet codes;
+    // Models= and Source=: not given, a new file has none and an edit keeps the file's own; given, a new
+    // file gets its line (when not empty) and an edit writes it as any value.
+    std::optional<std::string> models{};
+    std::optional<std::string> source{};
 };
 
 // The parity code of a name of kParityNames (ModelCheck.h): "0" NONE, "1" ODD, "2" EVEN, "3" MARK, "4" SPACE;
@@ -65,7 +74,8 @@ std::string ParityDigit(const std::string& parityName);
 
 // The fill rule: template bytes in, model file bytes out. The template is read in text mode, each key at
 // the start of a line receives its value (BaudRate= and Parity= always, each command's code only when not
-// empty), and the text is written back in text mode, so every line of the result ends in CR LF.
+// empty), and the text is written back in text mode, so every line of the result ends in CR LF. Models= and
+// Source=, when given and not empty, fill their lines or, where the template has none, are added at its end.
 std::string FillTemplate(const std::string& templateBytes, const CModelValues& values);
 
 // The edit rule: a model file's bytes in, the same bytes out with only the values (baud rate, parity, the
@@ -73,7 +83,8 @@ std::string FillTemplate(const std::string& templateBytes, const CModelValues& v
 // key, before any NUL) is replaced up to its line's end by the new one: BaudRate= and Parity= (its digit)
 // always, each command's code as given, empty included. Every other byte stays as it was: other keys,
 // comments, later lines of the same key, the line ends and the encoding. A key the file lacks is added as a
-// line of its own ending in CR LF, behind the text the lookup reads.
+// line of its own ending in CR LF, behind the text the lookup reads. Models= and Source= are changed (or
+// added, when not empty) only when given.
 std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues& values);
 
 // Reads a whole regular file as raw bytes. Throws CFileError naming the path when it cannot be opened or

@@ -20,6 +20,8 @@ constexpr unsigned kLog = cli::CommandBit(CCommand::Log);
 constexpr unsigned kTry = cli::CommandBit(CCommand::Try);
 constexpr unsigned kExport = cli::CommandBit(CCommand::Export);
 constexpr unsigned kImport = cli::CommandBit(CCommand::Import);
+constexpr unsigned kCheck = cli::CommandBit(CCommand::Check);
+constexpr unsigned kSamples = cli::CommandBit(CCommand::Samples);
 struct COptionContract {
     const char* m_name;
     unsigned m_takenBy;
@@ -28,7 +30,7 @@ struct COptionContract {
     const char* m_asked; // what the refusal of a missing required option asks for
 };
 const COptionContract kContract[] = {
-    {"--brand", kImage | kWrite | kTry | kExport, kImage | kWrite, "Other", "品牌"},
+    {"--brand", kImage | kWrite | kTry | kExport | kCheck, kImage | kWrite, "Other", "品牌"},
     {"--model", kImage | kWrite | kTry, kImage | kWrite, "N", "型号"},
     {"--delay", kImage | kWrite, 0, "0:07", ""},
     {"--port", kWrite | kTry, kWrite | kTry, "/dev/ttyS9", "设备路径"},
@@ -45,6 +47,7 @@ const COptionContract kContract[] = {
     {"--replace", kImport, 0, "x", ""},
     {"--skip-bad", kImport, 0, "x", ""},
     {"--encoding", kImport, 0, "gbk", ""},
+    {"--add", kSamples, kSamples, "x", ""}, // read by LibraryCommandsAndTheirArguments below
 };
 
 // What a command needs at least, with values that are not the samples.
@@ -363,6 +366,41 @@ TEST(OptionTable, FileAndItsOptions) {
                               QString::number(request.m_bReplace) + QString::number(request.m_bSkipBad) +
                               request.m_strEncoding;
         EXPECT_EQ(flags, c.m_strFlags) << label;
+    }
+}
+
+TEST(OptionTable, LibraryCommandsAndTheirArguments) {
+    struct CCase {
+        QStringList m_args;
+        std::string m_strRefusal; // found in the refusal, or
+        QString m_strRead;        // text, brand and add as read
+    };
+    const CCase cases[] = {
+        {{"find", "eb x41"}, "", "eb x41||0"},
+        {{"find", "--", "--x"}, "", "--x||0"},
+        {{"find"}, "find 需要一段要查找的文字", ""},
+        {{"find", "  "}, "find 需要一段要查找的文字", ""},
+        {{"find", "--brand", "NEC", "P554"}, "find 没有选项 “--brand”", ""},
+        {{"find", "EB", "X41"}, "find 只接受一段文字，多余的参数：“X41”（文字中有空格时请加引号）", ""},
+        {{"check"}, "", "||0"},
+        {{"check", "--brand=NEC"}, "", "|NEC|0"},
+        {{"check", "NEC"}, "check 没有选项", ""},
+        {{"check", "--brand", "../x"}, "品牌应是代码库中的名称，不能是路径", ""},
+        {{"samples", "--add"}, "", "||1"},
+        {{"samples"}, "samples 需要选项 --add", ""},
+        {{"samples", "--add", "--add"}, "选项 --add 给了两次", ""},
+    };
+    for (const CCase& c : cases) {
+        const std::string label = c.m_args.join(' ').toStdString();
+        if (!c.m_strRefusal.empty()) {
+            EXPECT_NE(Refusal(c.m_args).find(c.m_strRefusal), std::string::npos)
+                << label << ": " << Refusal(c.m_args);
+            continue;
+        }
+        const CCommandRequest request = ParseCommandLine(c.m_args);
+        EXPECT_EQ(request.m_strCodeText + '|' + request.m_strBrand + '|' + QString::number(request.m_bAdd),
+                  c.m_strRead)
+            << label;
     }
 }
 

@@ -368,4 +368,65 @@ TEST_F(ShareProgram, ImportKilledAtAnyMomentLeavesEveryModelOldOrNew) {
     checkEveryModel("after a whole run", true);
 }
 
+// find, check and samples --add as the program runs them: what each prints and exits with.
+TEST_F(ShareProgram, FindCheckAndSamplesExitAsTheySay) {
+    const char kGood[] = "BaudRate=9600\r\nParity=0\r\nOpen=01\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+    m_folder.Write("232Code/Epson/EB-X41.ini", std::string(kGood) + "Models=EMP-S3, EB-440W\r\n");
+    struct CCase {
+        std::vector<std::string> args;
+        int exit;
+        std::string out; // the whole of stdout, or with a leading '~' a part of it
+    };
+    const CCase clean[] = {
+        {{"find", "emp-S3 "}, 0, "Epson/EB-X41\n"},
+        {{"find", "X42"}, 1, ""},
+        {{"check"}, 0, "检查了 1 个品牌、1 个型号：0 个问题，0 条提示。\n"},
+        {{"check", "--brand", "NEC"}, 2, ""},
+    };
+    const auto run = [](const CCase& c) {
+        const CRun done = RunQarvex(c.args);
+        std::string label;
+        for (const std::string& arg : c.args) {
+            label += arg + " ";
+        }
+        EXPECT_EQ(done.m_nExit, c.exit) << label << done.m_strErr;
+        if (!c.out.empty() && c.out[0] == '~') {
+            EXPECT_TRUE(Contains(done.m_strOut, c.out.substr(1))) << label << done.m_strOut;
+        } else {
+            EXPECT_EQ(done.m_strOut, c.out) << label;
+        }
+    };
+    for (const CCase& c : clean) {
+        run(c);
+    }
+    m_folder.Write("232Code/Epson/eb-x41 .ini", kGood);
+    run({{"check"}, 1, "~问题：品牌“Epson”的型号“EB-X41”、“eb-x41 ”看起来一样"});
+    fs::remove(m_folder.Path() / "232Code/Epson/eb-x41 .ini");
+    // Two Unicode forms of one name (é as one character, and e with its accent after it).
+    m_folder.Write("232Code/Caf\xC3\xA9/A.ini", kGood);
+    m_folder.Write("232Code/Cafe\xCC\x81/B.ini", kGood);
+    run({{"check", "--brand", "Caf\xC3\xA9"},
+         1,
+         "~看起来一样，只是空格、大小写、看不见的字符或 Unicode 的写法不同"});
+    fs::remove_all(m_folder.Path() / "232Code/Caf\xC3\xA9");
+    fs::remove_all(m_folder.Path() / "232Code/Cafe\xCC\x81");
+
+    // The samples of the source tree, for the program in its build tree: every one added but the model
+    // the library has, which stays as it is; all of them pass the check.
+    m_folder.Write("232Code/NEC/P554W.ini", "BaudRate=9600\r\nParity=0\r\nOpen=AA\r\n");
+    run({{"samples", "--add"}, 0, "~已添加品牌“Epson”型号“ESC-VP21 带 HDMI (EB-Z 系列)”"});
+    EXPECT_EQ(m_folder.Read("232Code/NEC/P554W.ini"), "BaudRate=9600\r\nParity=0\r\nOpen=AA\r\n");
+    EXPECT_EQ(m_folder.Read("232Code/Epson/EB-X41.ini"), std::string(kGood) + "Models=EMP-S3, EB-440W\r\n");
+    run({{"samples", "--add"}, 0, "~添加了 0 个型号"});
+    const CRun check = RunQarvex({"check"});
+    EXPECT_EQ(check.m_nExit, 0) << check.m_strOut;
+    EXPECT_FALSE(Contains(check.m_strOut, "问题：")) << check.m_strOut;
+
+    fs::remove_all(m_folder.Path() / "232Code");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"find", "x"}, {"check"}, {"samples", "--add"}}) {
+        run({args, 2, ""});
+    }
+}
+
 } // namespace

@@ -116,6 +116,11 @@ status=0
 QT_QPA_PLATFORM=offscreen timeout 2 "$prefix/bin/qarvex" 2>"$prefix/dialog.err" || status=$?
 [ "$status" -eq 124 ] || fail "qarvex did not keep its dialog open (status $status): $(cat "$prefix/dialog.err")"
 "$prefix/bin/qarvex-unit" --help | grep 'qarvex-unit' >/dev/null || fail "qarvex-unit --help"
+# A library made before a brand's samples: samples --add brings them from share/qarvex, once.
+rm -r 232Code/Panasonic
+"$prefix/bin/qarvex" samples --add | grep -q '已添加品牌“Panasonic”型号“PT-LB”' || fail "qarvex samples --add"
+diff -r "$prefix/share/qarvex/232Code" 232Code >/dev/null || fail "samples --add did not copy the samples as they are"
+"$prefix/bin/qarvex" samples --add | grep -q '添加了 0 个型号' || fail "qarvex samples --add added a sample twice"
 
 # From the menu: started in a home folder with no library, the dialog works in the user's data folder and
 # fills it from the installed samples; the command line there keeps refusing.

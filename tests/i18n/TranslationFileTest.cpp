@@ -45,6 +45,8 @@ const CAllowed kAllowed[] = {
     {"library/LibraryShare.cpp", "\"校验\"", "a column of the export file's header row (data)"},
     {"library/LibraryShare.cpp", "\"开机\"", "a column of the export file's header row (data)"},
     {"library/LibraryShare.cpp", "\"关机\"", "a column of the export file's header row (data)"},
+    {"library/LibraryShare.cpp", "\"适用型号\"", "a column of the export file's header row (data)"},
+    {"library/LibraryShare.cpp", "\"来源\"", "a column of the export file's header row (data)"},
     {"platform/DialogUnits.cpp", "\"宋体\"", "the family name of the font the templates were drawn in"},
 };
 

@@ -426,7 +426,9 @@ const BadRowCase kBadRows[] = {
     {"too_few_columns",
      {"Epson", "EB", "9600"},
      "应有 8 列（品牌,型号,波特率,校验,开机,关机,VGA,HDMI），这一行有 3 列"},
-    {"too_many_columns", {"Epson", "EB", "9600", "0", "", "", "", "", "x"}, "这一行有 9 列"},
+    {"too_many_columns",
+     {"Epson", "EB", "9600", "0", "", "", "", "", "", "", "x"},
+     "最多有 10 列（品牌,型号,波特率,校验,开机,关机,VGA,HDMI,适用型号,来源），这一行有 11 列"},
     // Only the text behind the eighth column tells this row from a blank one.
     {"many_columns_text_at_the_end", Blanks(100000, "x"), "这一行有 100000 列"},
     {"baud_not_a_number", {"Epson", "EB", "fast", "0", "", "", "", ""}, "波特率（BaudRate=）“fast”无效"},

@@ -15,8 +15,24 @@ constexpr int kExitDone = 0;           // the command did its work; for write: "
 constexpr int kExitTransferFailed = 1; // write: the transfer ended with any other outcome
 constexpr int kExitNoReply = 1;        // try: the projector did not answer within the wait
 constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
+constexpr int kExitNotFound = 1;       // find: no model holds the text
+constexpr int kExitFindings = 1;       // check: the library has findings
 
-enum class CCommand { Help, Version, List, Image, Write, Hex, Log, Try, Export, Import };
+enum class CCommand {
+    Help,
+    Version,
+    List,
+    Image,
+    Write,
+    Hex,
+    Log,
+    Try,
+    Export,
+    Import,
+    Find,
+    Check,
+    Samples
+};
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
 struct CCommandRequest {
@@ -27,7 +43,7 @@ struct CCommandRequest {
     int m_nProtocol = 1;                            // 0 = V1.0, 1 = V2.0 (the dialog starts at V2.0)
     QString m_strLinkBaud = QStringLiteral("9600"); // "9600" or "115200"; V1.0 alone selects 115200
     std::uint32_t m_nDelaySeconds = 60;             // the unit's delayed shut-down, 1:00 unless given
-    QString m_strCodeText;                          // hex: the code as typed
+    QString m_strCodeText;                          // hex: the code as typed; find: the text looked for
     bool m_bShow = false;                           // hex: the text form on a second line
     int m_nLast = 10;                               // log: how many of the last downloads to show
     QString m_strTryCommand;                        // try: on, off, vga or hdmi (the model's command)
@@ -41,6 +57,7 @@ struct CCommandRequest {
     bool m_bReplace = false; // import: replace models whose values differ
     bool m_bSkipBad = false; // import: write the good rows when others are refused
     QString m_strEncoding;   // import: "utf-8" or "gbk"; empty: detected
+    bool m_bAdd = false;     // samples: add the installed samples the library lacks
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).

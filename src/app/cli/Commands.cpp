@@ -69,6 +69,23 @@ const std::vector<CCommandEntry>& Commands() {
              "      每行报告一行：新增、与现有相同、将替换/已替换、拒绝（原因），最后是合计。\n"
              "      退出状态：0 要求的都已完成；1 有型号写入失败；2 整个文件或有行被拒绝，什么也没有写入\n"
              "      （--skip-bad 时，只有整个文件被拒绝才是 2）。\n")},
+        {"find", CCommand::Find, RunFind, CArguments::Text,
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "  qarvex find 文字\n"
+                           "      列出名称或 Models=（适用型号）中含有这段文字的型号，每行一个“品牌/型号”；\n"
+                           "      不分大小写，不计空格。退出状态：0 找到，1 没有找到。\n")},
+        {"check", CCommand::Check, RunCheck, CArguments::Options,
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex check [--brand 品牌]\n"
+             "      检查整个代码库（或一个品牌），每个问题一行：没有通过检查的型号、看起来一样的名称、\n"
+             "      旧版程序会读错的型号文件、中断的保存留下的临时文件；四个代码相同的型号只是提示。\n"
+             "      退出状态：0 没有问题，1 有问题。\n")},
+        {"samples", CCommand::Samples, RunSamples, CArguments::Options,
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex samples --add\n"
+             "      把安装的示例中代码库还没有的型号加入代码库，已有的型号不改动，并列出加入了什么。\n")},
     };
     return commands;
 }

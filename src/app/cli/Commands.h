@@ -18,6 +18,7 @@ enum class CArguments {
     Brand,    // no options, only one optional brand (list)
     CodeText, // one code text, and its options; after "--" a text may start with "--" (hex)
     File,     // one file path, and its options; after "--" a path may start with "--" (export, import)
+    Text,     // one text, and its options; after "--" a text may start with "--" (find)
 };
 
 struct CCommandEntry {
@@ -50,5 +51,8 @@ int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err)
 int RunTry(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunFind(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunCheck(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunSamples(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace cli

@@ -178,6 +178,12 @@ constexpr unsigned kLog = CommandBit(CCommand::Log);
 constexpr unsigned kTry = CommandBit(CCommand::Try);
 constexpr unsigned kExport = CommandBit(CCommand::Export);
 constexpr unsigned kImport = CommandBit(CCommand::Import);
+constexpr unsigned kCheck = CommandBit(CCommand::Check);
+constexpr unsigned kSamples = CommandBit(CCommand::Samples);
+
+void StoreAdd(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bAdd = true;
+}
 
 // list: only its brand argument.
 void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
@@ -206,7 +212,8 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
     // The value given to each option of the table, each once.
     std::vector<std::optional<QString>> given(options.size());
     const bool takesFile = command.m_arguments == CArguments::File;
-    const bool takesText = command.m_arguments == CArguments::CodeText || takesFile;
+    const bool takesText =
+        command.m_arguments == CArguments::CodeText || command.m_arguments == CArguments::Text || takesFile;
     bool afterDashes = false; // behind "--" every argument is the text
     std::optional<QString> text;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -219,6 +226,12 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
             if (text && takesFile) {
                 throw CUsageError(
                     Utf8(QCoreApplication::translate("CommandLine", "%1 只接受一个文件，多余的参数：%2。")
+                             .arg(commandName, Quoted(arg))));
+            }
+            if (text && command.m_arguments == CArguments::Text) {
+                throw CUsageError(
+                    Utf8(QCoreApplication::translate(
+                             "CommandLine", "%1 只接受一段文字，多余的参数：%2（文字中有空格时请加引号）。")
                              .arg(commandName, Quoted(arg))));
             }
             if (text) {
@@ -272,6 +285,13 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
                     .arg(commandName)));
         }
         request.m_strFile = *text;
+    } else if (command.m_arguments == CArguments::Text) {
+        if (!text || text->trimmed().isEmpty()) {
+            throw CUsageError(Utf8(QCoreApplication::translate(
+                                       "CommandLine", "%1 需要一段要查找的文字（qarvex --help 说明用法）。")
+                                       .arg(commandName)));
+        }
+        request.m_strCodeText = *text;
     } else if (takesText) {
         if (!text) {
             throw CUsageError(
@@ -312,7 +332,7 @@ const std::vector<COption>& Options() {
         return words;
     }();
     static const std::vector<COption> options = {
-        {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite,
+        {"--brand", true, kImage | kWrite | kTry | kExport | kCheck, kImage | kWrite,
          QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model, StoreBrand},
         {"--model", true, kImage | kWrite | kTry, kImage | kWrite, QT_TRANSLATE_NOOP("CommandLine", "型号"),
          COptionStage::Model, StoreModel},
@@ -334,6 +354,8 @@ const std::vector<COption>& Options() {
         {"--replace", false, kImport, 0, "", COptionStage::Model, StoreReplace},
         {"--skip-bad", false, kImport, 0, "", COptionStage::Model, StoreSkipBad},
         {"--encoding", true, kImport, 0, "utf-8|gbk", COptionStage::Model, StoreEncoding},
+        // samples.
+        {"--add", false, kSamples, kSamples, "", COptionStage::Model, StoreAdd},
     };
     return options;
 }

@@ -1,0 +1,244 @@
+#include "LibraryCheck.h"
+
+#include "CodeLibrary.h"
+#include "FileNames.h"
+#include "LibraryFiles.h"
+#include "LibraryFind.h"
+#include "ModelCheck.h"
+#include "ModelFile.h"
+#include "Translate.h"
+
+#include <algorithm>
+#include <map>
+
+using text::Format;
+using text::translate;
+
+namespace {
+
+// The keys the older program reads, in its order: the baud rate, the parity, then each command's.
+const std::vector<const char*>& ReadKeys() {
+    static const std::vector<const char*> keys = [] {
+        std::vector<const char*> all = {kKeyBaudRate, kKeyParity};
+        for (const CCommandRow& row : kCommands) {
+            all.push_back(row.fileKey);
+        }
+        return all;
+    }();
+    return keys;
+}
+
+bool IsGbkLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+
+std::string ModelLabel(const std::string& brand, const std::string& model) {
+    return Format(translate("LibraryCheck", "品牌“%1”型号“%2”"), {ShownValue(brand), ShownValue(model)});
+}
+
+std::string Quoted(const std::string& name) {
+    return Format(translate("LibraryCheck", "“%1”"), {ShownValue(name)});
+}
+
+// The names of one folder that look alike, a group per look (in the order given), each group of two or
+// more.
+std::vector<std::vector<std::string>> LookAlikes(const std::vector<CNamedEntry>& names,
+                                                 const CNameText& text) {
+    std::map<std::string, std::size_t> groupOf;
+    std::vector<std::vector<std::string>> groups;
+    for (const CNamedEntry& name : names) {
+        const auto [it, added] = groupOf.emplace(LookAlikeKey(name.text, text), groups.size());
+        if (added) {
+            groups.emplace_back();
+        }
+        groups[it->second].push_back(name.text);
+    }
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const auto& g) { return g.size() < 2; }),
+                 groups.end());
+    return groups;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) {
+        joined += (joined.empty() ? "" : translate("LibraryCheck", "、")) + Quoted(name);
+    }
+    return joined;
+}
+
+class CReport {
+public:
+    explicit CReport(CLibraryCheck& check) : m_check(check) {}
+    void Finding(const std::string& line) {
+        m_check.lines.push_back(Format(translate("LibraryCheck", "问题：%1"), {line}));
+        ++m_check.findings;
+    }
+    void Note(const std::string& line) {
+        m_check.lines.push_back(Format(translate("LibraryCheck", "提示：%1"), {line}));
+        ++m_check.notes;
+    }
+
+private:
+    CLibraryCheck& m_check;
+};
+
+} // namespace
+
+bool OldReaderValue(const std::string& fileBytes, const std::string& key, std::string& value) {
+    const std::string body = fileBytes.substr(0, fileBytes.find('\0'));
+    if (key.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < body.size();) {
+        if (body.compare(i, key.size(), key) == 0) {
+            const std::size_t start = i + key.size();
+            const std::size_t end = std::min(body.find('\r', start), body.size());
+            value = body.substr(start, end - start);
+            return true;
+        }
+        i += IsGbkLead(static_cast<unsigned char>(body[i])) && i + 1 < body.size() ? 2 : 1;
+    }
+    return false;
+}
+
+std::vector<std::string> OldReaderDifferences(const std::string& fileBytes) {
+    std::vector<std::string> differences;
+    const auto shown = [](bool found, const std::string& value) {
+        return !found          ? std::string(translate("LibraryCheck", "（没有）"))
+               : value.empty() ? std::string(translate("LibraryCheck", "（空）"))
+                               : Quoted(value);
+    };
+    for (const char* key : ReadKeys()) {
+        std::string old;
+        std::string now;
+        const bool oldFound = OldReaderValue(fileBytes, key, old);
+        const bool nowFound = GetKeyValue(fileBytes, key, now) == 0;
+        old = TrimBlanks(old);
+        if (oldFound != nowFound || old != now) {
+            differences.push_back(Format(translate("LibraryCheck", "%1 旧版程序读作%2，本程序读作%3"),
+                                         {key, shown(oldFound, old), shown(nowFound, now)}));
+        }
+    }
+    return differences;
+}
+
+std::string CheckNoteText(const std::string& value) {
+    for (const char c : value) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return translate("LibraryCheck", "其中不能有控制字符（如换行符）。");
+        }
+    }
+    for (const char* key : ReadKeys()) {
+        if (value.find(key) != std::string::npos) {
+            return Format(translate("LibraryCheck", "其中不能有“%1”：旧版程序会把它当作这个键读取。"), {key});
+        }
+    }
+    return {};
+}
+
+std::string LookAlikeKey(const std::string& nameText, const CNameText& text) {
+    std::string key = NameLook(nameText, text);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return key;
+}
+
+CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, const CShareText& text) {
+    CLibraryCheck check;
+    CReport report(check);
+    CNameText names = text.names;
+    if (!names.gbkToUtf8) {
+        names.gbkToUtf8 = text.gbkToUtf8;
+    }
+    std::vector<std::string> brandNames;
+    ListBrandFolders(root, brandNames);
+    const std::vector<CNamedEntry> allBrands = SortedByText(brandNames, text);
+    // Brands that look alike are a finding of the brand asked for too.
+    for (const std::vector<std::string>& group : LookAlikes(allBrands, names)) {
+        const std::string brandText = NameAsText(brand, text.gbkToUtf8);
+        if (brand.empty() || std::find(group.begin(), group.end(), brandText) != group.end()) {
+            report.Finding(
+                Format(translate("LibraryCheck", "品牌%1看起来一样，只是空格、大小写、看不见的字符或 "
+                                                 "Unicode 的写法不同。"),
+                       {Joined(group)}));
+        }
+    }
+    // The codes of every good model, for the models that share them.
+    std::map<std::string, std::vector<std::string>> byCodes;
+    std::vector<std::string> codeOrder;
+    for (const CNamedEntry& brandName : allBrands) {
+        if (!brand.empty() && brandName.bytes != brand) {
+            continue;
+        }
+        ++check.brands;
+        const std::string folder = ChildPath(root, brandName.bytes);
+        std::vector<CFolderEntry> entries;
+        std::error_code ec;
+        ListFolder(folder, entries, ec);
+        for (const CFolderEntry& entry : entries) {
+            if (IsStagingName(entry.name) && !entry.folder && IsStagingLeftover(folder, entry.name)) {
+                report.Finding(
+                    Format(translate("LibraryCheck", "%1 是一次中断的保存留下的临时文件，可以删除。"),
+                           {ShownPath(ChildPath(folder, NameAsText(entry.name, text.gbkToUtf8)))}));
+            }
+        }
+        std::vector<std::string> modelNames;
+        ListModelFiles(folder, modelNames);
+        const std::vector<CNamedEntry> models = SortedByText(modelNames, text);
+        for (const std::vector<std::string>& group : LookAlikes(models, names)) {
+            report.Finding(Format(translate("LibraryCheck", "品牌“%1”的型号%2看起来一样，只是空格、大小写、"
+                                                            "看不见的字符或 Unicode 的写法不同。"),
+                                  {ShownValue(brandName.text), Joined(group)}));
+        }
+        for (const CNamedEntry& model : models) {
+            ++check.models;
+            const std::string label = ModelLabel(brandName.text, model.text);
+            std::string bytes;
+            try {
+                bytes = ReadFileBytes(ModelPath(folder, model.bytes));
+            } catch (const CFileError& error) {
+                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label, error.what()}));
+                continue;
+            }
+            CCheckedModel checked;
+            if (std::string problem = CheckModel(model.text, ReadModelText(bytes), checked);
+                !problem.empty()) {
+                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label, problem}));
+            } else {
+                std::string codes;
+                bool any = false;
+                for (const std::string& code : checked.codes) {
+                    codes += CanonicalCode(code) + '|';
+                    any = any || !code.empty();
+                }
+                if (any) {
+                    auto [it, added] = byCodes.emplace(codes, std::vector<std::string>());
+                    if (added) {
+                        codeOrder.push_back(codes);
+                    }
+                    it->second.push_back(brandName.text + "/" + model.text);
+                }
+            }
+            const std::vector<std::string> differences = OldReaderDifferences(bytes);
+            if (!differences.empty()) {
+                std::string joined;
+                for (const std::string& difference : differences) {
+                    joined += (joined.empty() ? "" : translate("LibraryCheck", "；")) + difference;
+                }
+                report.Finding(
+                    Format(translate("LibraryCheck", "%1：旧版程序会读出不同的值（%2）。"), {label, joined}));
+            }
+        }
+    }
+    for (const std::string& codes : codeOrder) {
+        const std::vector<std::string>& sharing = byCodes[codes];
+        if (sharing.size() > 1) {
+            report.Note(Format(translate("LibraryCheck", "型号%1的四个代码相同。"), {Joined(sharing)}));
+        }
+    }
+    check.lines.push_back(
+        Format(translate("LibraryCheck", "检查了 %1 个品牌、%2 个型号：%3 个问题，%4 条提示。"),
+               {std::to_string(check.brands), std::to_string(check.models), std::to_string(check.findings),
+                std::to_string(check.notes)}));
+    return check;
+}
