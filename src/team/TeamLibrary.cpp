@@ -22,14 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kContext[] = "Team";
 constexpr char kRemote[] = "origin";
 constexpr char kLibraryFolder[] = "232Code";
 constexpr char kModelExtension[] = ".ini";
-
-const char* Tr(const char* source) {
-    return text::translate(kContext, source);
-}
 
 std::string Trim(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
@@ -57,8 +52,9 @@ std::string FirstLine(const CGitResult& result) {
 }
 
 [[noreturn]] void GitMissing() {
-    throw CTeamError(Tr("找不到 git：团队功能需要 git 程序（Windows 上是 Git for Windows），请安装后再试；"
-                        "其他功能照常可用。"));
+    throw CTeamError(text::translate(
+        "Team", "找不到 git：团队功能需要 git 程序（Windows 上是 Git for Windows），请安装后再试；"
+                "其他功能照常可用。"));
 }
 
 CGitResult Must(const CGit& git, const std::vector<std::string>& args) {
@@ -70,8 +66,8 @@ CGitResult Must(const CGit& git, const std::vector<std::string>& args) {
         GitMissing();
     }
     if (!result.Ok()) {
-        throw CTeamError(
-            text::Format(Tr("git %1 失败：%2"), {args.empty() ? "" : args.front(), FirstLine(result)}));
+        throw CTeamError(text::Format(text::translate("Team", "git %1 失败：%2"),
+                                      {args.empty() ? "" : args.front(), FirstLine(result)}));
     }
     return result;
 }
@@ -165,14 +161,15 @@ void RenameGbkNames(const std::string& root, const std::string& relative, GbkDec
             const std::string utf8 = NameTextOf(name, gbkToUtf8);
             const std::string target = relative + "/" + utf8;
             if (utf8.empty() || utf8 == name || TypeOf(ChildPath(root, target), false) != EntryType::None) {
-                result.notRenamed.push_back(text::Format(Tr("%1 没有改名：已有同名的 %2"), {path, target}));
+                result.notRenamed.push_back(
+                    text::Format(text::translate("Team", "%1 没有改名：已有同名的 %2"), {path, target}));
             } else {
                 std::error_code renameError;
                 fs::rename(NativePath(ChildPath(root, path)), NativePath(ChildPath(root, target)),
                            renameError);
                 if (renameError) {
-                    result.notRenamed.push_back(
-                        text::Format(Tr("%1 没有改名：%2"), {path, renameError.message()}));
+                    result.notRenamed.push_back(text::Format(text::translate("Team", "%1 没有改名：%2"),
+                                                             {path, renameError.message()}));
                 } else {
                     result.renamed.emplace_back(path, target);
                     name = utf8;
@@ -196,8 +193,9 @@ std::string KeptCopyPath(const std::string& root, const std::string& path, const
     }
     for (int n = 1;; ++n) {
         const std::string number = n == 1 ? std::string() : " " + std::to_string(n);
-        const std::string candidate =
-            text::Format(Tr("%1（%2 %3%4）"), {stem, options.machine, options.date, number}) + extension;
+        const std::string candidate = text::Format(text::translate("Team", "%1（%2 %3%4）"),
+                                                   {stem, options.machine, options.date, number}) +
+                                      extension;
         if (TypeOf(ChildPath(root, candidate), false) == EntryType::None) {
             return candidate;
         }
@@ -219,7 +217,7 @@ void SettleConflicts(const CGit& git, const CSyncOptions& options, CSyncReport& 
         }
     }
     if (stages.empty()) {
-        throw CTeamError(text::Format(Tr("合并失败：%1"), {"git merge"}));
+        throw CTeamError(text::Format(text::translate("Team", "合并失败：%1"), {"git merge"}));
     }
     for (const auto& [path, blobs] : stages) {
         const bool ours = blobs.count(2) > 0;
@@ -238,19 +236,20 @@ void SettleConflicts(const CGit& git, const CSyncOptions& options, CSyncReport& 
             Must(git, {"add", "--", path, copy});
             report.keptCopies.push_back(copy);
             report.settled.push_back(text::Format(
-                Tr("%1 两边都改了：对方的版本留在原名下，本机的版本另存为 %2"), {shown, ShownModel(copy)}));
+                text::translate("Team", "%1 两边都改了：对方的版本留在原名下，本机的版本另存为 %2"),
+                {shown, ShownModel(copy)}));
         } else if (theirs) {
             Must(git, {"checkout", "--theirs", "--", path});
             Must(git, {"add", "--", path});
-            report.settled.push_back(
-                text::Format(Tr("%1 本机删除了，对方修改了：保留修改后的版本"), {shown}));
+            report.settled.push_back(text::Format(
+                text::translate("Team", "%1 本机删除了，对方修改了：保留修改后的版本"), {shown}));
         } else {
             Must(git, {"add", "--", path});
-            report.settled.push_back(
-                text::Format(Tr("%1 对方删除了，本机修改了：保留修改后的版本"), {shown}));
+            report.settled.push_back(text::Format(
+                text::translate("Team", "%1 对方删除了，本机修改了：保留修改后的版本"), {shown}));
         }
     }
-    Commit(git, Tr("同步：合并团队的修改"));
+    Commit(git, text::translate("Team", "同步：合并团队的修改"));
 }
 
 // What a fetch or push that failed means: the report's line.
@@ -265,16 +264,16 @@ void Offline(const CGit& git, const CGitResult& result, const std::string& remot
     const CGitResult pending = git.Run(count);
     report.pending = pending.Ok() ? std::stoul(Trim(pending.out)) : 0;
     if (result.timedOut) {
-        report.problem =
-            text::Format(Tr("远程仓库 %1 没有及时回答；本机的修改都在，下次同步时发出。"), {url});
+        report.problem = text::Format(
+            text::translate("Team", "远程仓库 %1 没有及时回答；本机的修改都在，下次同步时发出。"), {url});
     } else if (IsCredentialProblem(said)) {
-        report.problem =
-            text::Format(Tr("远程仓库 %1 需要登录凭据，但没有可用的（请用 git 配置凭据或 SSH 密钥）；"
-                            "本机的修改都在，下次同步时发出。"),
-                         {url});
+        report.problem = text::Format(
+            text::translate("Team", "远程仓库 %1 需要登录凭据，但没有可用的（请用 git 配置凭据或 SSH 密钥）；"
+                                    "本机的修改都在，下次同步时发出。"),
+            {url});
     } else {
-        report.problem =
-            text::Format(Tr("连不上远程仓库 %1（离线？）；本机的修改都在，下次同步时发出。"), {url});
+        report.problem = text::Format(
+            text::translate("Team", "连不上远程仓库 %1（离线？）；本机的修改都在，下次同步时发出。"), {url});
     }
 }
 
@@ -339,8 +338,9 @@ void CheckAuthor(const CGit& git) {
         GitMissing();
     }
     if (!result.Ok()) {
-        throw CTeamError(Tr("git 还不知道作者是谁：请先运行 git config --global user.name \"你的名字\" 和 "
-                            "git config --global user.email \"你的邮箱\"。"));
+        throw CTeamError(text::translate(
+            "Team", "git 还不知道作者是谁：请先运行 git config --global user.name \"你的名字\" 和 "
+                    "git config --global user.email \"你的邮箱\"。"));
     }
 }
 
@@ -349,11 +349,12 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
         GitMissing();
     }
     if (TypeOf(ChildPath(git.Folder(), kLibraryFolder), true) != EntryType::Folder) {
-        throw CTeamError(text::Format(Tr("%1 中没有代码库 232Code：在放代码库的文件夹中运行。"),
-                                      {ShownPath(git.Folder())}));
+        throw CTeamError(
+            text::Format(text::translate("Team", "%1 中没有代码库 232Code：在放代码库的文件夹中运行。"),
+                         {ShownPath(git.Folder())}));
     }
     if (TypeOf(ChildPath(git.Folder(), ".git"), false) != EntryType::None) {
-        throw CTeamError(Tr("这里已经是团队代码库了。"));
+        throw CTeamError(text::translate("Team", "这里已经是团队代码库了。"));
     }
     CheckAuthor(git);
     const CLibraryLock lock(git.Folder());
@@ -378,7 +379,7 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
         Must(git, {"remote", "add", kRemote, options.remote});
     }
     Must(git, {"add", "-A"});
-    Commit(git, Tr("团队代码库：第一次提交"));
+    Commit(git, text::translate("Team", "团队代码库：第一次提交"));
     return result;
 }
 
@@ -393,9 +394,10 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
     if (!result.Ok()) {
         const std::string said = result.err + result.out;
         if (IsCredentialProblem(said)) {
-            throw CTeamError(text::Format(Tr("没有克隆 %1：远程仓库需要登录凭据，但没有可用的。"), {url}));
+            throw CTeamError(text::Format(
+                text::translate("Team", "没有克隆 %1：远程仓库需要登录凭据，但没有可用的。"), {url}));
         }
-        throw CTeamError(text::Format(Tr("没有克隆 %1：%2"), {url, FirstLine(result)}));
+        throw CTeamError(text::Format(text::translate("Team", "没有克隆 %1：%2"), {url, FirstLine(result)}));
     }
     const CGit clone(ChildPath(git.Folder(), folder));
     Must(clone, {"config", "core.quotePath", "false"});
@@ -426,26 +428,29 @@ std::vector<std::string> CSyncReport::Lines() const {
     }
     std::vector<std::string> parts;
     if (added > 0) {
-        parts.push_back(text::Format(Tr("新增 %1 个型号"), {std::to_string(added)}));
+        parts.push_back(text::Format(text::translate("Team", "新增 %1 个型号"), {std::to_string(added)}));
     }
     if (changed > 0) {
-        parts.push_back(
-            text::Format(parts.empty() ? Tr("修改 %1 个型号") : Tr("修改 %1 个"), {std::to_string(changed)}));
+        parts.push_back(text::Format(parts.empty() ? text::translate("Team", "修改 %1 个型号")
+                                                   : text::translate("Team", "修改 %1 个"),
+                                     {std::to_string(changed)}));
     }
     if (deleted > 0) {
-        parts.push_back(
-            text::Format(parts.empty() ? Tr("删除 %1 个型号") : Tr("删除 %1 个"), {std::to_string(deleted)}));
+        parts.push_back(text::Format(parts.empty() ? text::translate("Team", "删除 %1 个型号")
+                                                   : text::translate("Team", "删除 %1 个"),
+                                     {std::to_string(deleted)}));
     }
     std::string in;
     for (const std::string& part : parts) {
-        in += (in.empty() ? "" : Tr("，")) + part;
+        in += (in.empty() ? "" : text::translate("Team", "，")) + part;
     }
-    const std::string incoming = in.empty() ? Tr("没有新的修改") : in;
+    const std::string incoming = in.empty() ? text::translate("Team", "没有新的修改") : in;
     const std::string outgoing =
-        sent == 0 ? std::string(Tr("没有修改")) : text::Format(Tr("%1 个修改"), {std::to_string(sent)});
-    lines.push_back(text::Format(Tr("收到：%1；发出：%2"), {incoming, outgoing}));
+        sent == 0 ? std::string(text::translate("Team", "没有修改"))
+                  : text::Format(text::translate("Team", "%1 个修改"), {std::to_string(sent)});
+    lines.push_back(text::Format(text::translate("Team", "收到：%1；发出：%2"), {incoming, outgoing}));
     if (handCommitted) {
-        lines.push_back(Tr("在本工具之外改过的文件已作为一个提交记下并发出。"));
+        lines.push_back(text::translate("Team", "在本工具之外改过的文件已作为一个提交记下并发出。"));
     }
     lines.insert(lines.end(), settled.begin(), settled.end());
     return lines;
@@ -456,18 +461,19 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
         GitMissing();
     }
     if (!IsTeamLibrary(git)) {
-        throw CTeamError(Tr("这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
+        throw CTeamError(
+            text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
     }
     CheckAuthor(git);
     const CLibraryLock lock(git.Folder());
     CSyncReport report;
     // The team's logs, then what was changed by hand, each as a commit of its own.
     if (TypeOf(ChildPath(git.Folder(), kLogsFolder), false) == EntryType::Folder) {
-        CommitChanges(git, {kLogsFolder}, Tr("下载记录"));
+        CommitChanges(git, {kLogsFolder}, text::translate("Team", "下载记录"));
     }
     Must(git, {"add", "-A"});
     if (HasStagedChanges(git)) {
-        Commit(git, Tr("在本工具之外改过的文件（同步时提交）"));
+        Commit(git, text::translate("Team", "在本工具之外改过的文件（同步时提交）"));
         report.handCommitted = true;
     }
     const std::string branch = Trim(Must(git, {"symbolic-ref", "--short", "HEAD"}).out);
@@ -475,7 +481,8 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
     if (Fields(remotes.out, '\n').empty() ||
         std::find(Fields(remotes.out, '\n').begin(), Fields(remotes.out, '\n').end(), kRemote) ==
             Fields(remotes.out, '\n').end()) {
-        throw CTeamError(Tr("这个团队代码库没有远程仓库：用 git remote add origin 网址 加上一个。"));
+        throw CTeamError(
+            text::translate("Team", "这个团队代码库没有远程仓库：用 git remote add origin 网址 加上一个。"));
     }
     const std::string remoteRef = std::string("refs/remotes/") + kRemote + "/" + branch;
     std::set<std::string> kept;
@@ -489,8 +496,8 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
         const bool remoteHas = git.Run({"rev-parse", "-q", "--verify", remoteRef}).Ok();
         if (remoteHas) {
             const std::string before = Head(git);
-            const CGitResult merge = git.Run(
-                {"merge", "-q", "--no-edit", "--no-verify", "-m", Tr("同步：合并团队的修改"), remoteRef});
+            const CGitResult merge = git.Run({"merge", "-q", "--no-edit", "--no-verify", "-m",
+                                              text::translate("Team", "同步：合并团队的修改"), remoteRef});
             if (!merge.Ok()) {
                 SettleConflicts(git, options, report);
             }
@@ -519,13 +526,15 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
         // Another push came first: fetch, merge and try again.
     }
     report.offline = true;
-    report.problem = Tr("远程仓库一直在被别人更新，这次没有发出；本机的修改都在，下次同步时发出。");
+    report.problem =
+        text::translate("Team", "远程仓库一直在被别人更新，这次没有发出；本机的修改都在，下次同步时发出。");
     return report;
 }
 
 std::vector<CHistoryEntry> History(const CGit& git, const std::string& path) {
     if (!IsTeamLibrary(git)) {
-        throw CTeamError(Tr("这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
+        throw CTeamError(
+            text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
     }
     std::vector<std::string> args = {"log", "-z", "--format=%h%x1f%ad%x1f%an%x1f%s",
                                      "--date=format-local:%Y-%m-%d %H:%M"};
@@ -550,13 +559,15 @@ std::vector<CHistoryEntry> History(const CGit& git, const std::string& path) {
 std::string Restore(const CGit& git, const std::string& path, const std::string& revision,
                     const std::string& message) {
     if (!IsTeamLibrary(git)) {
-        throw CTeamError(Tr("这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
+        throw CTeamError(
+            text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
     }
     CheckAuthor(git);
     const CLibraryLock lock(git.Folder());
     const CGitResult blob = git.Run({"cat-file", "blob", revision + ":" + path});
     if (!blob.Ok()) {
-        throw CTeamError(text::Format(Tr("版本 %1 中没有 %2。"), {revision, ShownModel(path)}));
+        throw CTeamError(
+            text::Format(text::translate("Team", "版本 %1 中没有 %2。"), {revision, ShownModel(path)}));
     }
     const std::string target = ChildPath(git.Folder(), path);
     std::error_code ec;
@@ -567,8 +578,8 @@ std::string Restore(const CGit& git, const std::string& path, const std::string&
         throw CTeamError(error.what());
     }
     if (!CommitChanges(git, {path}, message)) {
-        throw CTeamError(
-            text::Format(Tr("%1 已经是版本 %2 的样子，没有新的提交。"), {ShownModel(path), revision}));
+        throw CTeamError(text::Format(text::translate("Team", "%1 已经是版本 %2 的样子，没有新的提交。"),
+                                      {ShownModel(path), revision}));
     }
     return message;
 }

@@ -15,10 +15,6 @@ namespace {
 
 constexpr char kWorkingFolder[] = ".";
 
-QString Tr(const char* source) {
-    return QCoreApplication::translate("CommandLine", source);
-}
-
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         out << line << '\n';
@@ -34,8 +30,9 @@ std::string TypedModelPath(const QString& brand, const QString& model) {
 } // namespace
 
 void ReadTeamArguments(const QStringList& arguments, CCommandRequest& request) {
-    const QString usage =
-        Tr("用法：qarvex team init [--remote 网址] [--with-logs] 或 qarvex team clone 网址 [文件夹]。");
+    const QString usage = QCoreApplication::translate(
+        "CommandLine",
+        "用法：qarvex team init [--remote 网址] [--with-logs] 或 qarvex team clone 网址 [文件夹]。");
     if (arguments.size() < 2) {
         throw CUsageError(Utf8(usage));
     }
@@ -51,11 +48,13 @@ void ReadTeamArguments(const QStringList& arguments, CCommandRequest& request) {
             } else if (arg.startsWith(QLatin1String("--remote=")) && request.m_strRemote.isNull()) {
                 request.m_strRemote = arg.mid(9);
             } else {
-                throw CUsageError(Utf8(Tr("team init 不接受 %1。").arg(Quoted(arg)) + usage));
+                throw CUsageError(Utf8(
+                    QCoreApplication::translate("CommandLine", "team init 不接受 %1。").arg(Quoted(arg)) +
+                    usage));
             }
         }
         if (!request.m_strRemote.isNull() && request.m_strRemote.isEmpty()) {
-            throw CUsageError(Utf8(Tr("--remote 的网址是空的。")));
+            throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "--remote 的网址是空的。")));
         }
     } else if (arguments[1] == QLatin1String("clone")) {
         if (arguments.size() < 3 || arguments.size() > 4 || arguments[2].startsWith(QLatin1Char('-')) ||
@@ -80,11 +79,12 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
                 }
             }
             if (folder.isEmpty()) {
-                Refuse(Tr("请给出克隆到的文件夹。"));
+                Refuse(QCoreApplication::translate("CommandLine", "请给出克隆到的文件夹。"));
             }
             team::CloneTeam(team::CGit(kWorkingFolder), ToNameBytes(request.m_strRemote),
                             ToNameBytes(folder));
-            out << Utf8(Tr("已把团队代码库克隆到 %1。").arg(folder)) << '\n';
+            out << Utf8(QCoreApplication::translate("CommandLine", "已把团队代码库克隆到 %1。").arg(folder))
+                << '\n';
             out.flush();
             return kExitDone;
         }
@@ -94,13 +94,17 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
         options.gbkToUtf8 = &FileBytesAsUtf8;
         const team::CInitResult result = team::InitTeam(team::CGit(kWorkingFolder), options);
         for (const auto& [from, to] : result.renamed) {
-            out << Utf8(Tr("改名：%1 → %2").arg(FromNameBytes(from), FromUtf8(to))) << '\n';
+            out << Utf8(QCoreApplication::translate("CommandLine", "改名：%1 → %2")
+                            .arg(FromNameBytes(from), FromUtf8(to)))
+                << '\n';
         }
         for (const std::string& line : result.notRenamed) {
             err << kProgram << ": " << line << '\n';
         }
         err.flush();
-        out << Utf8(Tr("当前文件夹已是团队代码库；用 qarvex sync 与团队同步。")) << '\n';
+        out << Utf8(QCoreApplication::translate("CommandLine",
+                                                "当前文件夹已是团队代码库；用 qarvex sync 与团队同步。"))
+            << '\n';
         out.flush();
         return kExitDone;
     } catch (const team::CTeamError& error) {
@@ -129,7 +133,7 @@ int RunSync(const CCommandRequest& /*request*/, std::ostream& out, std::ostream&
 
 int RunHistory(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
     if (!request.m_strModel.isNull() && request.m_strBrand.isNull()) {
-        Refuse(Tr("history 的 --model 需要 --brand。"));
+        Refuse(QCoreApplication::translate("CommandLine", "history 的 --model 需要 --brand。"));
     }
     std::string path;
     if (!request.m_strModel.isNull()) {
@@ -151,8 +155,8 @@ int RunHistory(const CCommandRequest& request, std::ostream& out, std::ostream& 
 
 int RunRestore(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
     const std::string path = TypedModelPath(request.m_strBrand, request.m_strModel);
-    const QString message =
-        Tr("恢复 %1 %2 为版本 %3").arg(request.m_strBrand, request.m_strModel, request.m_strRevision);
+    const QString message = QCoreApplication::translate("CommandLine", "恢复 %1 %2 为版本 %3")
+                                .arg(request.m_strBrand, request.m_strModel, request.m_strRevision);
     try {
         team::Restore(team::CGit(kWorkingFolder), path, ToNameBytes(request.m_strRevision), Utf8(message));
     } catch (const team::CTeamError& error) {
