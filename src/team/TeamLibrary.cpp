@@ -514,9 +514,7 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
         }
         const CGitResult push = git.Run({"push", "-q", "--no-verify", kRemote, "HEAD:refs/heads/" + branch});
         if (push.Ok()) {
-            report.sent = outgoing;
-            git.Run({"fetch", "-q", kRemote}); // the remote's branch as pushed
-            git.Run({"branch", "-q", "--set-upstream-to=" + std::string(kRemote) + "/" + branch});
+            report.sent = outgoing; // the push moved the remote-tracking branch too
             return report;
         }
         if (!IsRejectedPush(push.err + push.out)) {
