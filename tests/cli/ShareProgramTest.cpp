@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -304,6 +305,48 @@ TEST_F(ShareProgram, RefusalsWriteNothingAndExitWithTwo) {
     const CRun noLibrary = RunQarvex({"import", "in.csv"});
     EXPECT_EQ(noLibrary.m_nExit, 2);
     EXPECT_TRUE(Contains(noLibrary.m_strErr, "当前文件夹中没有代码库 232Code")) << noLibrary.m_strErr;
+}
+
+} // namespace
+
+namespace {
+
+// git run in the working folder, its output.
+std::string GitOutput(const QStringList& args) {
+    QProcess git;
+    git.start(QStringLiteral("git"), args);
+    EXPECT_TRUE(git.waitForFinished(kProgramTimeoutMs));
+    return git.readAllStandardOutput().toStdString();
+}
+
+// In a team library an import run is one commit naming what it changed; a dry run is none.
+TEST_F(ShareProgram, AnImportInATeamLibraryIsOneCommit) {
+    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) {
+        GTEST_SKIP() << "no git";
+    }
+    for (const char* name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"}) {
+        qputenv(name, "li");
+    }
+    for (const char* name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"}) {
+        qputenv(name, "li@example.com");
+    }
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
+    Add("Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "", "", ""});
+    const CRun init = RunQarvex({"team", "init"});
+    ASSERT_EQ(init.m_nExit, 0) << init.m_strErr;
+    m_folder.Write("new.csv",
+                   std::string(kHeader) + "Epson,EB-X42,9600,NONE,0D,,,\r\nNEC,P554W,38400,0,0D,,,\r\n");
+
+    EXPECT_EQ(RunQarvex({"import", "--dry-run", "new.csv"}).m_nExit, 0);
+    const CRun imported = RunQarvex({"import", "new.csv"});
+    EXPECT_EQ(imported.m_nExit, 0) << imported.m_strErr;
+    EXPECT_EQ(GitOutput({"log", "--format=%an %s"}),
+              "li 导入 new.csv：新增 2 个型号，替换 0 个\nli 团队代码库：第一次提交\n");
+    EXPECT_EQ(GitOutput({"show", "--name-only", "--format="}),
+              "232Code/Epson/EB-X42.ini\n232Code/NEC/P554W.ini\n");
+    // Only the CSV itself is left uncommitted.
+    EXPECT_EQ(GitOutput({"status", "--porcelain"}), "?? new.csv\n");
 }
 
 } // namespace
