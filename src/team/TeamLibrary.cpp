@@ -371,6 +371,8 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
     }
     // Names as bytes, never quoted, on every client.
     Must(git, {"config", "core.quotePath", "false"});
+    // A library of thousands of files: git keeps what it learnt of its folders.
+    Must(git, {"config", "core.untrackedCache", "true"});
     Must(git, {"config", "core.precomposeUnicode", "true"});
     if (options.withLogs) {
         Must(git, {"config", "qarvex.teamLogs", "true"});
@@ -401,6 +403,7 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
     }
     const CGit clone(ChildPath(git.Folder(), folder));
     Must(clone, {"config", "core.quotePath", "false"});
+    Must(clone, {"config", "core.untrackedCache", "true"});
 }
 
 bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const std::string& message) {
@@ -467,12 +470,16 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
     CheckAuthor(git);
     const CLibraryLock lock(git.Folder());
     CSyncReport report;
-    // The team's logs, then what was changed by hand, each as a commit of its own.
-    if (TypeOf(ChildPath(git.Folder(), kLogsFolder), false) == EntryType::Folder) {
+    // The team's logs, then what was changed by hand, each as a commit of its own. One look at the work
+    // tree first (the cheaper one): most syncs find nothing to add.
+    const bool changes = !Must(git, {"status", "--porcelain", "-z"}).out.empty();
+    if (changes && TypeOf(ChildPath(git.Folder(), kLogsFolder), false) == EntryType::Folder) {
         CommitChanges(git, {kLogsFolder}, text::translate("Team", "下载记录"));
     }
-    Must(git, {"add", "-A"});
-    if (HasStagedChanges(git)) {
+    if (changes) {
+        Must(git, {"add", "-A"});
+    }
+    if (changes && HasStagedChanges(git)) {
         Commit(git, text::translate("Team", "在本工具之外改过的文件（同步时提交）"));
         report.handCommitted = true;
     }
@@ -512,7 +519,14 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
         if (remoteHas && Head(git) == Trim(Must(git, {"rev-parse", remoteRef}).out)) {
             return report;
         }
-        const CGitResult push = git.Run({"push", "-q", "--no-verify", kRemote, "HEAD:refs/heads/" + branch});
+        // The first push makes the remote's branch this one's upstream, so that git pull works by hand too.
+        const bool upstream = git.Run({"config", "branch." + branch + ".merge"}).Ok();
+        std::vector<std::string> pushArgs = {"push", "-q", "--no-verify"};
+        if (!upstream) {
+            pushArgs.push_back("-u");
+        }
+        pushArgs.insert(pushArgs.end(), {kRemote, "HEAD:refs/heads/" + branch});
+        const CGitResult push = git.Run(pushArgs);
         if (push.Ok()) {
             report.sent = outgoing; // the push moved the remote-tracking branch too
             return report;
