@@ -465,17 +465,6 @@ Nothing was sent to the unit.</translation>
 </translation>
     </message>
     <message>
-        <source>  qarvex log [--last N]
-      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：
-      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。
-</source>
-        <translation>  qarvex log [--last N]
-      shows the last N downloads (10 by default) of the download log, logs/downloads.csv in
-      the working folder: time, brand, model, port, outcome, data length and CRC-32,
-      duration. Exits with status 2 when there is no log yet.
-</translation>
-    </message>
-    <message>
         <source> 或 </source>
         <translation> or </translation>
     </message>
@@ -853,6 +842,23 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     <message>
         <source>恢复 %1 %2 为版本 %3</source>
         <translation>Restore %1 %2 to revision %3</translation>
+    </message>
+    <message>
+        <source>  qarvex log [--last N] [--team]
+      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：
+      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。
+      --team 读团队代码库中每台电脑的记录（logs/downloads-*.csv），按时间顺序。
+</source>
+        <translation>  qarvex log [--last N] [--team]
+      shows the last N downloads (10 by default) of the download log, logs/downloads.csv in
+      the working folder: time, brand, model, port, outcome, data length and CRC-32,
+      duration. Exits with status 2 when there is no log yet. --team reads the log of
+      every machine of the team library (logs/downloads-*.csv), in time order.
+</translation>
+    </message>
+    <message>
+        <source>团队代码库中还没有下载记录（logs/downloads-*.csv）。</source>
+        <translation>The team library holds no download logs yet (logs/downloads-*.csv).</translation>
     </message>
 </context>
 <context>

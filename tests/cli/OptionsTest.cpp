@@ -48,6 +48,7 @@ const COptionContract kContract[] = {
     {"--replace", kImport, 0, "x", ""},
     {"--skip-bad", kImport, 0, "x", ""},
     {"--encoding", kImport, 0, "gbk", ""},
+    {"--team", kLog, 0, "x", ""},
     {"--to", kRestore, kRestore, "1a2b3c", "版本"},
 };
 

@@ -32,9 +32,10 @@ const std::vector<CCommandEntry>& Commands() {
         {"log", CCommand::Log, RunLog, CArguments::Options,
          QT_TRANSLATE_NOOP(
              "CommandLine",
-             "  qarvex log [--last N]\n"
+             "  qarvex log [--last N] [--team]\n"
              "      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：\n"
-             "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n")},
+             "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n"
+             "      --team 读团队代码库中每台电脑的记录（logs/downloads-*.csv），按时间顺序。\n")},
         {"try", CCommand::Try, RunTry, CArguments::Options,
          QT_TRANSLATE_NOOP(
              "CommandLine",

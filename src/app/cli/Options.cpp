@@ -177,6 +177,10 @@ constexpr unsigned kImport = CommandBit(CCommand::Import);
 constexpr unsigned kHistory = CommandBit(CCommand::History);
 constexpr unsigned kRestore = CommandBit(CCommand::Restore);
 
+void StoreTeamLog(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bTeamLog = true;
+}
+
 void StoreRevision(CCommandRequest& request, const QString& value) {
     if (value.isEmpty() || value.startsWith(QLatin1Char('-'))) {
         throw CUsageError(
@@ -333,6 +337,7 @@ const std::vector<COption>& Options() {
         {"--skip-bad", false, kImport, 0, "", COptionStage::Model, StoreSkipBad},
         {"--encoding", true, kImport, 0, "utf-8|gbk", COptionStage::Model, StoreEncoding},
         // The team library.
+        {"--team", false, kLog, 0, "", COptionStage::Model, StoreTeamLog},
         {"--to", true, kRestore, kRestore, QT_TRANSLATE_NOOP("CommandLine", "版本"), COptionStage::Model,
          StoreRevision},
     };
