@@ -203,7 +203,8 @@ std::string KeptCopyPath(const std::string& root, const std::string& path, const
 }
 
 // Settles every conflict of the merge so that nothing is lost, and commits it.
-void SettleConflicts(const CGit& git, const CSyncOptions& options, CSyncReport& report) {
+void SettleConflicts(const CGit& git, const CGitResult& merge, const CSyncOptions& options,
+                     CSyncReport& report) {
     const CGitResult unmerged = Must(git, {"ls-files", "-u", "-z"});
     std::map<std::string, std::map<int, std::string>> stages; // path → stage → blob
     for (const std::string& line : Fields(unmerged.out)) {
@@ -217,7 +218,9 @@ void SettleConflicts(const CGit& git, const CSyncOptions& options, CSyncReport& 
         }
     }
     if (stages.empty()) {
-        throw CTeamError(text::Format(text::translate("Team", "合并失败：%1"), {"git merge"}));
+        // No conflict to settle: git refused the merge itself (histories of two separate team inits).
+        git.Run({"merge", "--abort"});
+        throw CTeamError(text::Format(text::translate("Team", "合并失败：%1"), {FirstLine(merge)}));
     }
     for (const auto& [path, blobs] : stages) {
         const bool ours = blobs.count(2) > 0;
@@ -506,7 +509,7 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
             const CGitResult merge = git.Run({"merge", "-q", "--no-edit", "--no-verify", "-m",
                                               text::translate("Team", "同步：合并团队的修改"), remoteRef});
             if (!merge.Ok()) {
-                SettleConflicts(git, options, report);
+                SettleConflicts(git, merge, options, report);
             }
             kept.insert(report.keptCopies.begin(), report.keptCopies.end());
             CountIncoming(git, before, Head(git), kept, report);

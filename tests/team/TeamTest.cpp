@@ -323,6 +323,56 @@ TEST_F(Team, WithoutGitTheTeamCommandsSaySo) {
     EXPECT_FALSE(IsTeamLibrary(none));
 }
 
+// What the remote said becomes one line: a missing credential told apart from a remote out of reach; the
+// local commit stays and waits.
+TEST_F(Team, AFetchThatFailsIsOneLineSayingWhy) {
+    MakeTeam();
+    Write("li/232Code/NEC/P525.ini", kModel);
+    CommitChanges(CGit(Path("li")), {"232Code/NEC/P525.ini"}, "增加 NEC P525");
+    struct Case {
+        const char* said;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"fatal: could not read Username for 'https://example.com': terminal prompts disabled",
+         "需要登录凭据"},
+        {"git@example.com: Permission denied (publickey).", "需要登录凭据"},
+        {"Host key verification failed.", "需要登录凭据"},
+        {"fatal: unable to access 'https://example.com/': Could not resolve host: example.com",
+         "连不上远程仓库"},
+        {"ssh: connect to host example.com port 22: Network is unreachable", "连不上远程仓库"},
+    };
+    const std::string git = FindGit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        Write("failing-git", std::string("#!/bin/sh\ncase \" $* \" in *\" fetch \"*) echo \"") + c.said +
+                                 "\" >&2; exit 128;; esac\nexec '" + git + "' \"$@\"\n");
+        fs::permissions(m_root / "failing-git", fs::perms::owner_all);
+        const CSyncReport report =
+            team::Sync(CGit(Path("li"), Path("failing-git")), CSyncOptions{"li", "2026-12-31", 5});
+        EXPECT_TRUE(report.offline);
+        EXPECT_EQ(report.pending, 1u);
+        EXPECT_NE(report.problem.find(c.line), std::string::npos) << report.problem;
+        EXPECT_EQ(report.Lines().size(), 1u);
+    }
+}
+
+// Two folders made team libraries apart share no history: the sync says so and leaves both as they were.
+TEST_F(Team, TwoSeparateInitsAreRefusedWithGitsReason) {
+    MakeTeam();
+    Write("wang/232Code/NEC/P525.ini", kModel);
+    Write("home/gitconfig", "[user]\n\tname = wang\n\temail = wang@example.com\n");
+    InitTeam(CGit(Path("wang")), CInitOptions{Url(), false, nullptr});
+    try {
+        Sync("wang");
+        FAIL() << "merged unrelated histories";
+    } catch (const CTeamError& error) {
+        EXPECT_NE(std::string(error.what()).find("unrelated histories"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Read("wang/232Code/NEC/P525.ini"), kModel);
+    EXPECT_TRUE(CGit(Path("wang")).Run({"diff", "--quiet", "HEAD"}).Ok());
+}
+
 TEST_F(Team, GitRunsWithoutPromptsAndWithinItsTimeBound) {
     const std::vector<std::string> env =
         GitEnvironment({"PATH=/bin", "GIT_TERMINAL_PROMPT=1", "LC_ALL=zh_CN.UTF-8", "GIT_ASKPASS=/x"});
