@@ -6,7 +6,13 @@
 #include <cstring>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <thread>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -61,16 +67,173 @@ std::vector<std::string> GitEnvironment(const std::vector<std::string>& inherite
 
 #ifdef _WIN32
 
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) {
+        return std::wstring();
+    }
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+// One argument as the C runtime's parser of a command line reads it back whole.
+std::wstring Quoted(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return arg;
+    }
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+void ReadAll(HANDLE pipe, std::string& into) {
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        into.append(buffer, got);
+    }
+}
+
+} // namespace
+
 std::string FindGit() {
-    // Running git on Windows is not there yet: the team commands say that git is missing.
-    return std::string();
+    wchar_t found[MAX_PATH] = {};
+    const DWORD length = SearchPathW(nullptr, L"git.exe", nullptr, MAX_PATH, found, nullptr);
+    return length > 0 && length < MAX_PATH ? Narrow(found) : std::string();
 }
 
 CGit::CGit(std::string folder, std::string program)
-    : m_strFolder(std::move(folder)), m_strProgram(program.empty() ? FindGit() : std::move(program)) {}
+    : m_strFolder(std::move(folder)), m_strProgram(program.empty() ? FindGit() : std::move(program)) {
+    if (!m_strProgram.empty() && GetFileAttributesW(Wide(m_strProgram).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        m_strProgram.clear(); // a program that is not there is no git
+    }
+}
 
-CGitResult CGit::Run(const std::vector<std::string>&) const {
-    return CGitResult{};
+CGitResult CGit::Run(const std::vector<std::string>& args) const {
+    CGitResult result;
+    if (m_strProgram.empty()) {
+        return result;
+    }
+    std::wstring commandLine = Quoted(Wide(m_strProgram)) + L" -C " +
+                               Quoted(Wide(m_strFolder.empty() ? std::string(".") : m_strFolder));
+    for (const std::string& arg : args) {
+        commandLine += L" " + Quoted(Wide(arg));
+    }
+    std::vector<std::string> inherited;
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
+            if (entry[0] != L'=') { // the drives' current folders ("=C:=C:\...") are left out
+                inherited.push_back(Narrow(entry));
+            }
+        }
+        FreeEnvironmentStringsW(block);
+    }
+    std::wstring environment;
+    for (const std::string& entry : GitEnvironment(inherited)) {
+        environment += Wide(entry) + L'\0';
+    }
+    environment += L'\0';
+
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    // No standard input: git reads nothing from the user.
+    HANDLE nullIn = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                OPEN_EXISTING, 0, nullptr);
+    if (nullIn == INVALID_HANDLE_VALUE || !CreatePipe(&outRead, &outWrite, &inheritable, 0) ||
+        !CreatePipe(&errRead, &errWrite, &inheritable, 0)) {
+        for (HANDLE handle : {nullIn, outRead, outWrite, errRead, errWrite}) {
+            if (handle && handle != INVALID_HANDLE_VALUE) {
+                CloseHandle(handle);
+            }
+        }
+        return result;
+    }
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullIn;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process{};
+    // A job, so that a timeout ends what git started too (ssh, a credential helper).
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job) {
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
+                                        environment.data(), nullptr, &startup, &process);
+    CloseHandle(nullIn);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (!started) {
+        CloseHandle(outRead);
+        CloseHandle(errRead);
+        if (job) {
+            CloseHandle(job);
+        }
+        return result;
+    }
+    if (job) {
+        AssignProcessToJobObject(job, process.hProcess);
+    }
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+    result.started = true;
+    std::thread errReader([&] { ReadAll(errRead, result.err); });
+    std::thread outReader([&] { ReadAll(outRead, result.out); });
+    const auto bound = static_cast<DWORD>(std::min<long long>(m_timeout.count(), 0x7FFFFFFF));
+    if (WaitForSingleObject(process.hProcess, bound) == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        if (job) {
+            TerminateJobObject(job, 1);
+        }
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    if (job) {
+        CloseHandle(job); // ends whatever git left running
+    }
+    outReader.join();
+    errReader.join();
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    if (!result.timedOut) {
+        result.status = static_cast<int>(status);
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    return result;
 }
 
 #else
