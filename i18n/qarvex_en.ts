@@ -1863,6 +1863,10 @@ Nothing was sent to the unit.</translation>
         <source>%1 已经是版本 %2 的样子，没有新的提交。</source>
         <translation>%1 is as it was in revision %2 already; no new commit.</translation>
     </message>
+    <message>
+        <source>%1 没有改名：名称既不是 UTF-8 也不是 GBK</source>
+        <translation>%1 not renamed: the name is neither UTF-8 nor GBK</translation>
+    </message>
 </context>
 <context>
     <name>TryExchange</name>

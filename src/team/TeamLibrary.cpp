@@ -1,6 +1,7 @@
 #include "TeamLibrary.h"
 
 #include "CodeLibrary.h"
+#include "Gbk.h"
 #include "LibraryShare.h"
 #include "Translate.h"
 
@@ -158,9 +159,12 @@ void RenameGbkNames(const std::string& root, const std::string& relative, GbkDec
         std::string name = entry.name;
         const std::string path = relative + "/" + name;
         if (!IsValidUtf8(name) && gbkToUtf8) {
-            const std::string utf8 = NameTextOf(name, gbkToUtf8);
+            const std::string utf8 = gbkToUtf8(name);
             const std::string target = relative + "/" + utf8;
-            if (utf8.empty() || utf8 == name || TypeOf(ChildPath(root, target), false) != EntryType::None) {
+            if (utf8.empty() || !text::IsValidGbk(name, utf8)) {
+                result.notRenamed.push_back(text::Format(
+                    text::translate("Team", "%1 没有改名：名称既不是 UTF-8 也不是 GBK"), {path}));
+            } else if (TypeOf(ChildPath(root, target), false) != EntryType::None) {
                 result.notRenamed.push_back(
                     text::Format(text::translate("Team", "%1 没有改名：已有同名的 %2"), {path, target}));
             } else {
@@ -625,9 +629,17 @@ std::string TeamLogPath(const CGit& git, const std::string& machine) {
 
 std::string MachineName() {
 #ifdef _WIN32
-    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = sizeof name;
-    return GetComputerNameA(name, &size) ? std::string(name, size) : std::string("PC");
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(name, &size) || size == 0) {
+        return "PC";
+    }
+    // The name as UTF-8, as the cores take text ("张工的电脑").
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(size), utf8.data(), length, nullptr, nullptr);
+    return utf8;
 #else
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {

@@ -26,7 +26,8 @@ std::string FakeGbk(const std::string& bytes) {
                                                              {"\xB6\xAB\xD6\xA5.ini", "东芝.ini"},
                                                              {"\xD0\xCD\xBA\xC5.ini", "型号.ini"}};
     const auto found = names.find(bytes);
-    return found == names.end() ? std::string() : found->second;
+    // Anything else as a decoder reads bytes that are no GBK: marked with U+FFFD.
+    return found == names.end() ? std::string("\xEF\xBF\xBD\xEF\xBF\xBD.ini") : found->second;
 }
 
 class Team : public ::testing::Test {
@@ -229,7 +230,8 @@ TEST_F(Team, GbkNamesBecomeUtf8AndTheFilesSurviveTheRemoteByteForByte) {
     ASSERT_EQ(init.renamed.size(), 2u);
     EXPECT_EQ(init.renamed[0].second, "232Code/东芝");
     EXPECT_EQ(init.renamed[1].second, "232Code/东芝/型号.ini");
-    EXPECT_EQ(init.notRenamed.size(), 1u);
+    ASSERT_EQ(init.notRenamed.size(), 1u);
+    EXPECT_EQ(init.notRenamed[0], "232Code/东芝/\xFF\xFE.ini 没有改名：名称既不是 UTF-8 也不是 GBK");
     Sync("zhang");
     CloneTeam(CGit(Path("")), Url(), "li");
     EXPECT_EQ(Read("li/232Code/东芝/型号.ini"), gbkText);
