@@ -408,7 +408,8 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
         }
         throw CTeamError(text::Format(text::translate("Team", "没有克隆 %1：%2"), {url, FirstLine(result)}));
     }
-    const CGit clone(ChildPath(git.Folder(), folder));
+    // The clone's folder as given: absolute, or in the folder git ran in.
+    const CGit clone(NativePath(folder).is_absolute() ? folder : ChildPath(git.Folder(), folder));
     Must(clone, {"config", "core.quotePath", "false"});
     Must(clone, {"config", "core.untrackedCache", "true"});
 }
