@@ -47,6 +47,9 @@ std::vector<std::string> GitEnvironment(const std::vector<std::string>& inherite
         if (StartsWith(entry, "GIT_TERMINAL_PROMPT=") || StartsWith(entry, "GCM_INTERACTIVE=") ||
             StartsWith(entry, "LC_MESSAGES=") || StartsWith(entry, "LANGUAGE=") ||
             StartsWith(entry, "GIT_ASKPASS=") || StartsWith(entry, "SSH_ASKPASS=") ||
+            // git works on the folder it is given, whatever repository the caller's shell pointed at.
+            StartsWith(entry, "GIT_DIR=") || StartsWith(entry, "GIT_WORK_TREE=") ||
+            StartsWith(entry, "GIT_INDEX_FILE=") || StartsWith(entry, "GIT_OBJECT_DIRECTORY=") ||
             (!ctype.empty() && StartsWith(entry, "LC_CTYPE="))) {
             continue;
         }
@@ -60,8 +63,11 @@ std::vector<std::string> GitEnvironment(const std::vector<std::string>& inherite
     env.push_back("GIT_TERMINAL_PROMPT=0");
     env.push_back("GCM_INTERACTIVE=never");
     if (!userSsh) {
-        env.push_back("GIT_SSH_COMMAND=ssh -o BatchMode=yes");
+        env.push_back("GIT_SSH_COMMAND=ssh -o BatchMode=yes -o ConnectTimeout=30");
     }
+    // A line that stalls ends the transfer instead of holding it until the time bound.
+    env.push_back("GIT_HTTP_LOW_SPEED_LIMIT=1000");
+    env.push_back("GIT_HTTP_LOW_SPEED_TIME=60");
     return env;
 }
 

@@ -376,14 +376,15 @@ TEST_F(Team, TwoSeparateInitsAreRefusedWithGitsReason) {
 }
 
 TEST_F(Team, GitRunsWithoutPromptsAndWithinItsTimeBound) {
-    const std::vector<std::string> env =
-        GitEnvironment({"PATH=/bin", "GIT_TERMINAL_PROMPT=1", "LC_ALL=zh_CN.UTF-8", "GIT_ASKPASS=/x"});
-    for (const char* wanted :
-         {"PATH=/bin", "GIT_TERMINAL_PROMPT=0", "GCM_INTERACTIVE=never",
-          "GIT_SSH_COMMAND=ssh -o BatchMode=yes", "LC_CTYPE=zh_CN.UTF-8", "LC_MESSAGES=C"}) {
+    const std::vector<std::string> env = GitEnvironment(
+        {"PATH=/bin", "GIT_TERMINAL_PROMPT=1", "LC_ALL=zh_CN.UTF-8", "GIT_ASKPASS=/x", "GIT_DIR=/elsewhere"});
+    for (const char* wanted : {"PATH=/bin", "GIT_TERMINAL_PROMPT=0", "GCM_INTERACTIVE=never",
+                               "GIT_SSH_COMMAND=ssh -o BatchMode=yes -o ConnectTimeout=30",
+                               "LC_CTYPE=zh_CN.UTF-8", "LC_MESSAGES=C"}) {
         EXPECT_NE(std::find(env.begin(), env.end(), wanted), env.end()) << wanted;
     }
-    for (const char* gone : {"GIT_TERMINAL_PROMPT=1", "LC_ALL=zh_CN.UTF-8", "GIT_ASKPASS=/x"}) {
+    for (const char* gone :
+         {"GIT_TERMINAL_PROMPT=1", "LC_ALL=zh_CN.UTF-8", "GIT_ASKPASS=/x", "GIT_DIR=/elsewhere"}) {
         EXPECT_EQ(std::find(env.begin(), env.end(), gone), env.end()) << gone;
     }
     const std::vector<std::string> own = GitEnvironment({"GIT_SSH_COMMAND=ssh -i key"});
