@@ -16,7 +16,22 @@ constexpr int kExitTransferFailed = 1; // write: the transfer ended with any oth
 constexpr int kExitNoReply = 1;        // try: the projector did not answer within the wait
 constexpr int kExitRefused = 2;        // refused before the transfer (options, library, codes, port)
 
-enum class CCommand { Help, Version, List, Image, Write, Hex, Log, Try, Export, Import };
+enum class CCommand {
+    Help,
+    Version,
+    List,
+    Image,
+    Write,
+    Hex,
+    Log,
+    Try,
+    Export,
+    Import,
+    Team,
+    Sync,
+    History,
+    Restore
+};
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
 struct CCommandRequest {
@@ -41,6 +56,13 @@ struct CCommandRequest {
     bool m_bReplace = false; // import: replace models whose values differ
     bool m_bSkipBad = false; // import: write the good rows when others are refused
     QString m_strEncoding;   // import: "utf-8" or "gbk"; empty: detected
+    // The team library: team init|clone, history, restore, log --team.
+    QString m_strTeamAction;  // team: "init" or "clone"
+    QString m_strRemote;      // team init --remote, team clone's URL
+    QString m_strFolder;      // team clone: the folder made (empty: the URL's last name)
+    bool m_bWithLogs = false; // team init: the download logs in the repository
+    QString m_strRevision;    // restore --to
+    bool m_bTeamLog = false;  // log --team: every machine's log in the team library
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).

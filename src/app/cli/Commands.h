@@ -18,6 +18,7 @@ enum class CArguments {
     Brand,    // no options, only one optional brand (list)
     CodeText, // one code text, and its options; after "--" a text may start with "--" (hex)
     File,     // one file path, and its options; after "--" a path may start with "--" (export, import)
+    Team,     // an action and its words (team init|clone)
 };
 
 struct CCommandEntry {
@@ -50,5 +51,12 @@ int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err)
 int RunTry(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunSync(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunHistory(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunRestore(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+
+// team's arguments: init [--remote URL] [--with-logs] or clone URL [DIR]. Throws CUsageError.
+void ReadTeamArguments(const QStringList& arguments, CCommandRequest& request);
 
 } // namespace cli

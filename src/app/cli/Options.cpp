@@ -174,6 +174,20 @@ constexpr unsigned kLog = CommandBit(CCommand::Log);
 constexpr unsigned kTry = CommandBit(CCommand::Try);
 constexpr unsigned kExport = CommandBit(CCommand::Export);
 constexpr unsigned kImport = CommandBit(CCommand::Import);
+constexpr unsigned kHistory = CommandBit(CCommand::History);
+constexpr unsigned kRestore = CommandBit(CCommand::Restore);
+
+void StoreTeamLog(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bTeamLog = true;
+}
+
+void StoreRevision(CCommandRequest& request, const QString& value) {
+    if (value.isEmpty() || value.startsWith(QLatin1Char('-'))) {
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "--to 的版本 %1 无效。").arg(Quoted(value))));
+    }
+    request.m_strRevision = value;
+}
 
 // list: only its brand argument.
 void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
@@ -300,10 +314,10 @@ void ReadOptions(const CCommandEntry& command, const QStringList& arguments, CCo
 
 const std::vector<COption>& Options() {
     static const std::vector<COption> options = {
-        {"--brand", true, kImage | kWrite | kTry | kExport, kImage | kWrite,
+        {"--brand", true, kImage | kWrite | kTry | kExport | kHistory | kRestore, kImage | kWrite | kRestore,
          QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model, StoreBrand},
-        {"--model", true, kImage | kWrite | kTry, kImage | kWrite, QT_TRANSLATE_NOOP("CommandLine", "型号"),
-         COptionStage::Model, StoreModel},
+        {"--model", true, kImage | kWrite | kTry | kHistory | kRestore, kImage | kWrite | kRestore,
+         QT_TRANSLATE_NOOP("CommandLine", "型号"), COptionStage::Model, StoreModel},
         {"--delay", true, kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
         {"--port", true, kWrite | kTry, kWrite | kTry, QT_TRANSLATE_NOOP("CommandLine", "设备路径"),
          COptionStage::Port, StorePort},
@@ -322,6 +336,10 @@ const std::vector<COption>& Options() {
         {"--replace", false, kImport, 0, "", COptionStage::Model, StoreReplace},
         {"--skip-bad", false, kImport, 0, "", COptionStage::Model, StoreSkipBad},
         {"--encoding", true, kImport, 0, "utf-8|gbk", COptionStage::Model, StoreEncoding},
+        // The team library.
+        {"--team", false, kLog, 0, "", COptionStage::Model, StoreTeamLog},
+        {"--to", true, kRestore, kRestore, QT_TRANSLATE_NOOP("CommandLine", "版本"), COptionStage::Model,
+         StoreRevision},
     };
     return options;
 }
@@ -329,6 +347,8 @@ const std::vector<COption>& Options() {
 void ReadArguments(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
     if (command.m_arguments == CArguments::Brand) {
         ReadBrandArgument(command, arguments, request);
+    } else if (command.m_arguments == CArguments::Team) {
+        ReadTeamArguments(arguments, request);
     } else {
         ReadOptions(command, arguments, request);
     }
