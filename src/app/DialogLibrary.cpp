@@ -4,6 +4,7 @@
 
 #include "Accessibility.h"
 #include "HandlerGuard.h"
+#include "TeamActions.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -52,6 +53,9 @@ QMenu* CQarvexDlg::OnModelContextMenu(const QPoint& at) {
             [this] { RunGuarded(this, [this] { OnEditModel(); }); });
     connect(menu->addAction(QCoreApplication::translate("CQarvexDlg", "复制")), &QAction::triggered, this,
             [this] { RunGuarded(this, [this] { OnDuplicateModel(); }); });
+    AddModelTeamActions(
+        *menu, this, m_listBrand.GetCurSel() >= 0 ? m_listBrand.GetText(m_listBrand.GetCurSel()) : "",
+        m_listModel.GetText(m_listModel.GetCurSel()), [this] { m_library.ShowLibraryAgain(); });
     menu->popup(list->viewport()->mapToGlobal(at));
     return menu;
 }

@@ -3,6 +3,7 @@
 
 #include "CodeLibrary.h"
 #include "FileNames.h"
+#include "LibraryChangeNotes.h"
 #include "LibraryFiles.h"
 #include "Lists.h"
 #include "MessageBoxes.h"
@@ -193,6 +194,7 @@ void CLibraryPanel::OnAddModel() {
     // path stay.
     RelistBrands();
     if (saved) {
+        NoteModelSaved(CModelDialog::Mode::Add, std::string(), std::string(), CModelText{}, brand, model);
         ShowAdded(brand, model);
     } else if (!selectedBrand.empty()) {
         // The model list was not touched: only the brand's entry comes back, quietly.
@@ -254,6 +256,8 @@ void CLibraryPanel::OpenSelectedModel(bool edit) {
         savedBrand = dlg.m_strBrand;
         savedModel = dlg.m_strModel;
     }
+    NoteModelSaved(edit ? CModelDialog::Mode::Edit : CModelDialog::Mode::Duplicate, brand, model, load.text,
+                   savedBrand, savedModel);
     RelistBrands();
     ShowAdded(savedBrand, savedModel);
 }
@@ -301,6 +305,7 @@ void CLibraryPanel::OnDeleteBrand() {
         throw std::runtime_error(text::Format(text::translate("LibraryPanel", "品牌“%1”没有删除。%2"),
                                               {ShownName(brand), DescribeStayed(brandPath, failures)}));
     }
+    NoteBrandDeleted(brand);
     brands.DeleteString(brands.GetCurSel());
 }
 
@@ -323,6 +328,7 @@ void CLibraryPanel::OnDeleteModel() {
         throw std::runtime_error(text::Format(text::translate("LibraryPanel", "型号“%1”没有删除：%2"),
                                               {ShownName(model), stayed}));
     }
+    NoteModelDeleted(brand, model);
     CListBox& models = m_view.ModelList();
     models.DeleteString(models.GetCurSel());
 }
@@ -335,6 +341,10 @@ void CLibraryPanel::OnImportLibrary() {
     if (!ImportLibraryFromDialog(m_view.Owner())) {
         return;
     }
+    ShowLibraryAgain();
+}
+
+void CLibraryPanel::ShowLibraryAgain() {
     std::string brand;
     std::string model;
     const bool selected = SelectedModel(brand, model);

@@ -69,6 +69,9 @@ public:
     // again, with the brand and model selected before selected and loaded again.
     void OnExportLibrary();
     void OnImportLibrary();
+    // The brands listed again from the library as it is now (after a sync or a restore), with the brand
+    // and model selected before selected and loaded again where they are still there.
+    void ShowLibraryAgain();
 
     // "./232Code/<brand>" of the brand selected last; empty until a brand is selected.
     const std::string& SelectedBrandPath() const { return g_strBrandPath; }
