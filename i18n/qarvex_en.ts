@@ -1227,6 +1227,61 @@ Nothing was sent to the unit.</translation>
     </message>
 </context>
 <context>
+    <name>LibraryChanges</name>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>奇偶</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>开机</source>
+        <translation>Power on</translation>
+    </message>
+    <message>
+        <source>关机</source>
+        <translation>Power off</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>修改 %1</source>
+        <translation>Changed %1</translation>
+    </message>
+    <message>
+        <source>修改 %1：%2</source>
+        <translation>Changed %1: %2</translation>
+    </message>
+    <message>
+        <source>增加 %1 %2</source>
+        <translation>Added %1 %2</translation>
+    </message>
+    <message>
+        <source>复制 %1 %2 为 %3 %4</source>
+        <translation>Copied %1 %2 as %3 %4</translation>
+    </message>
+    <message>
+        <source>删除品牌 %1</source>
+        <translation>Deleted brand %1</translation>
+    </message>
+    <message>
+        <source>删除型号 %1 %2</source>
+        <translation>Deleted model %1 %2</translation>
+    </message>
+    <message>
+        <source>导入 %1：新增 %2 个型号，替换 %3 个</source>
+        <translation>Imported %1: %2 models added, %3 replaced</translation>
+    </message>
+</context>
+<context>
     <name>LibraryFiles</name>
     <message>
         <source>品牌名称</source>
@@ -1940,6 +1995,128 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1 已经是版本 %2 的样子，没有新的提交。</source>
         <translation>%1 is as it was in revision %2 already; no new commit.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamActions</name>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>奇偶</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>开机</source>
+        <translation>Power on</translation>
+    </message>
+    <message>
+        <source>关机</source>
+        <translation>Power off</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>已保存，还没有提交：下次同步时提交。</source>
+        <translation>Saved, not committed yet: the next sync commits it.</translation>
+    </message>
+    <message>
+        <source>已保存，但没有提交：%1</source>
+        <translation>Saved, but not committed: %1</translation>
+    </message>
+    <message>
+        <source>没有同步：%1</source>
+        <translation>Not synced: %1</translation>
+    </message>
+    <message>
+        <source>同步代码库</source>
+        <translation>Sync library</translation>
+    </message>
+    <message>
+        <source>历史：%1</source>
+        <translation>History: %1</translation>
+    </message>
+    <message>
+        <source>恢复 %1 到 %2 的版本（%3）</source>
+        <translation>Restored %1 to its version of %2 (%3)</translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>（团队：没有远程仓库）</source>
+        <translation> (team: no remote)</translation>
+    </message>
+    <message>
+        <source>（团队：%1，尚未同步）</source>
+        <translation> (team: %1, not synced yet)</translation>
+    </message>
+    <message>
+        <source>（团队：%1，上次同步 %2）</source>
+        <translation> (team: %1, last sync %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TeamWindows</name>
+    <message>
+        <source>名字</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>作者</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>团队代码库的每个修改都记下是谁改的。请填写你的名字和邮箱（只保存在这个代码库里）：</source>
+        <translation>Every change of a team library records who made it. Enter your name and e-mail (kept in this library only):</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Versions</translation>
+    </message>
+    <message>
+        <source>这个版本的值：</source>
+        <translation>Values of this version:</translation>
+    </message>
+    <message>
+        <source>这个版本的值</source>
+        <translation>Values of this version</translation>
+    </message>
+    <message>
+        <source>恢复此版本</source>
+        <translation>Restore this version</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>这个版本里没有这个型号（它被删除了）。</source>
+        <translation>This version has no such model (it was deleted).</translation>
     </message>
 </context>
 <context>

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kContext[] = "LibraryChanges";
-
 // The values a change names, in the dialog's order.
 struct CNamedValue {
     const char* name;
@@ -38,7 +36,7 @@ std::string ModelFilePath(const std::string& brand, const std::string& model) {
 }
 
 std::string ValueText(const std::string& value) {
-    return value.empty() ? text::translate(kContext, "（空）") : value;
+    return value.empty() ? text::translate("LibraryChanges", "（空）") : value;
 }
 
 CModelText ReadSaved(const std::string& path) {
@@ -62,13 +60,13 @@ std::string EditMessage(const std::string& brand, const std::string& model, cons
     std::string changes;
     for (const CNamedValue& value : kValues) {
         if (before.*value.value != after.*value.value) {
-            changes += (changes.empty() ? "" : text::translate(kContext, "，")) +
-                       std::string(text::translate(kContext, value.name)) + " " +
+            changes += (changes.empty() ? "" : text::translate("LibraryChanges", "，")) +
+                       std::string(text::translate("LibraryChanges", value.name)) + " " +
                        ValueText(before.*value.value) + " → " + ValueText(after.*value.value);
         }
     }
-    return changes.empty() ? text::Format(text::translate(kContext, "修改 %1"), {named})
-                           : text::Format(text::translate(kContext, "修改 %1：%2"), {named, changes});
+    return changes.empty() ? text::Format(text::translate("LibraryChanges", "修改 %1"), {named})
+                           : text::Format(text::translate("LibraryChanges", "修改 %1：%2"), {named, changes});
 }
 
 void NoteModelSaved(CModelDialog::Mode mode, const std::string& openedBrand, const std::string& openedModel,
@@ -81,10 +79,10 @@ void NoteModelSaved(CModelDialog::Mode mode, const std::string& openedBrand, con
     std::string message;
     switch (mode) {
     case CModelDialog::Mode::Add:
-        message = text::Format(text::translate(kContext, "增加 %1 %2"), {Shown(brand), Shown(model)});
+        message = text::Format(text::translate("LibraryChanges", "增加 %1 %2"), {Shown(brand), Shown(model)});
         break;
     case CModelDialog::Mode::Duplicate:
-        message = text::Format(text::translate(kContext, "复制 %1 %2 为 %3 %4"),
+        message = text::Format(text::translate("LibraryChanges", "复制 %1 %2 为 %3 %4"),
                                {Shown(openedBrand), Shown(openedModel), Shown(brand), Shown(model)});
         break;
     case CModelDialog::Mode::Edit:
@@ -100,13 +98,13 @@ void NoteModelSaved(CModelDialog::Mode mode, const std::string& openedBrand, con
 
 void NoteBrandDeleted(const std::string& brand) {
     TellLibraryChanged({BrandPath(brand)},
-                       text::Format(text::translate(kContext, "删除品牌 %1"), {Shown(brand)}));
+                       text::Format(text::translate("LibraryChanges", "删除品牌 %1"), {Shown(brand)}));
 }
 
 void NoteModelDeleted(const std::string& brand, const std::string& model) {
     TellLibraryChanged(
         {ModelFilePath(brand, model)},
-        text::Format(text::translate(kContext, "删除型号 %1 %2"), {Shown(brand), Shown(model)}));
+        text::Format(text::translate("LibraryChanges", "删除型号 %1 %2"), {Shown(brand), Shown(model)}));
 }
 
 void NoteImport(const std::string& file, const CImportPlan& plan) {
@@ -120,6 +118,7 @@ void NoteImport(const std::string& file, const CImportPlan& plan) {
         }
     }
     const std::string name = QFileInfo(FromNameBytes(file)).fileName().toStdString();
-    TellLibraryChanged(written, text::Format(text::translate(kContext, "导入 %1：新增 %2 个型号，替换 %3 个"),
-                                             {name, std::to_string(added), std::to_string(replaced)}));
+    TellLibraryChanged(written,
+                       text::Format(text::translate("LibraryChanges", "导入 %1：新增 %2 个型号，替换 %3 个"),
+                                    {name, std::to_string(added), std::to_string(replaced)}));
 }

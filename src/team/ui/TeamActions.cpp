@@ -83,7 +83,8 @@ std::vector<std::string> VersionValues(const team::CGit& git, const std::string&
     };
     std::vector<std::string> lines;
     for (const auto& [name, value] : shown) {
-        lines.push_back(Utf8(Tr("%1：%2").arg(Tr(name), FromUtf8(*value))));
+        lines.push_back(
+            Utf8(QCoreApplication::translate("TeamActions", "%1：%2").arg(Tr(name), FromUtf8(*value))));
     }
     return lines;
 }
@@ -99,13 +100,15 @@ public:
         try {
             const team::CGit git(kFolder);
             if (!EnsureAuthor(m_owner, git)) {
-                Warn(m_owner, Tr("已保存，还没有提交：下次同步时提交。"));
+                Warn(m_owner,
+                     QCoreApplication::translate("TeamActions", "已保存，还没有提交：下次同步时提交。"));
                 return;
             }
             const team::CLibraryLock lock(kFolder);
             team::CommitChanges(git, paths, message);
         } catch (const std::exception& error) {
-            Warn(m_owner, Tr("已保存，但没有提交：%1").arg(FromUtf8(error.what())));
+            Warn(m_owner, QCoreApplication::translate("TeamActions", "已保存，但没有提交：%1")
+                              .arg(FromUtf8(error.what())));
         }
     }
 
@@ -137,7 +140,7 @@ void SyncFromDialog(QWidget* owner) {
         report = team::Sync(git, options);
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
-        Warn(owner, Tr("没有同步：%1").arg(FromUtf8(error.what())));
+        Warn(owner, QCoreApplication::translate("TeamActions", "没有同步：%1").arg(FromUtf8(error.what())));
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -145,7 +148,8 @@ void SyncFromDialog(QWidget* owner) {
         git.Run({"config", kLastSyncKey,
                  Utf8(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
     }
-    CShareReportDlg shown(owner, Tr("同步代码库"), CShareReportDlg::Kind::Result);
+    CShareReportDlg shown(owner, QCoreApplication::translate("TeamActions", "同步代码库"),
+                          CShareReportDlg::Kind::Result);
     shown.SetLines(report.Lines());
     shown.DoModal();
 }
@@ -159,7 +163,8 @@ bool ShowModelHistory(QWidget* owner, const std::string& brand, const std::strin
                             VersionValues(git, entry.revision, path)});
     }
     const QString named = FromNameBytes(brand) + QLatin1Char(' ') + FromNameBytes(model);
-    CTeamHistoryDlg history(owner, Tr("历史：%1").arg(named), versions);
+    CTeamHistoryDlg history(owner, QCoreApplication::translate("TeamActions", "历史：%1").arg(named),
+                            versions);
     if (history.DoModal() != QDialog::Accepted || history.Chosen() < 0) {
         return false;
     }
@@ -167,9 +172,9 @@ bool ShowModelHistory(QWidget* owner, const std::string& brand, const std::strin
     if (!EnsureAuthor(owner, git)) {
         return false;
     }
-    team::Restore(
-        git, path, chosen.revision,
-        Utf8(Tr("恢复 %1 到 %2 的版本（%3）").arg(named, FromUtf8(chosen.time), FromUtf8(chosen.revision))));
+    team::Restore(git, path, chosen.revision,
+                  Utf8(QCoreApplication::translate("TeamActions", "恢复 %1 到 %2 的版本（%3）")
+                           .arg(named, FromUtf8(chosen.time), FromUtf8(chosen.revision))));
     return true;
 }
 
@@ -177,7 +182,7 @@ QAction* AddTeamActions(QMenu& menu, QWidget* owner, std::function<void()> shown
     if (!IsTeam(team::CGit(kFolder))) {
         return nullptr;
     }
-    QAction* sync = menu.addAction(Tr("同步代码库"));
+    QAction* sync = menu.addAction(QCoreApplication::translate("TeamActions", "同步代码库"));
     QObject::connect(sync, &QAction::triggered, owner, [owner, shown] {
         RunGuarded(owner, [&] {
             SyncFromDialog(owner);
@@ -194,7 +199,7 @@ void AddModelTeamActions(QMenu& menu, QWidget* owner, const std::string& brand, 
     if (!IsTeam(team::CGit(kFolder))) {
         return;
     }
-    QAction* history = menu.addAction(Tr("历史"));
+    QAction* history = menu.addAction(QCoreApplication::translate("TeamActions", "历史"));
     QObject::connect(history, &QAction::triggered, owner, [owner, brand, model, shown] {
         RunGuarded(owner, [&] {
             if (ShowModelHistory(owner, brand, model) && shown) {
@@ -212,17 +217,17 @@ QString TeamStatusNote(const QString& folder) {
     const std::string remotes = git.Run({"remote"}).out;
     const QString remote = FromUtf8(remotes.substr(0, remotes.find('\n')));
     if (remote.isEmpty()) {
-        return Tr("（团队：没有远程仓库）");
+        return QCoreApplication::translate("TeamActions", "（团队：没有远程仓库）");
     }
     std::string last = git.Run({"config", kLastSyncKey}).out;
     while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) {
         last.pop_back();
     }
     if (last.empty()) {
-        return Tr("（团队：%1，尚未同步）").arg(remote);
+        return QCoreApplication::translate("TeamActions", "（团队：%1，尚未同步）").arg(remote);
     }
     // Today's sync by its time; an older one with its date.
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QString when = FromUtf8(last).startsWith(today) ? FromUtf8(last).mid(11) : FromUtf8(last);
-    return Tr("（团队：%1，上次同步 %2）").arg(remote, when);
+    return QCoreApplication::translate("TeamActions", "（团队：%1，上次同步 %2）").arg(remote, when);
 }

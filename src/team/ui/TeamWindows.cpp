@@ -43,12 +43,15 @@ void Dress(QDialog& dlg, const QString& title) {
 } // namespace
 
 CTeamAuthorDlg::CTeamAuthorDlg(QWidget* parent) : QDialog(parent) {
-    Dress(*this, Tr("作者"));
+    Dress(*this, QCoreApplication::translate("TeamWindows", "作者"));
     const CDialogUnits units(font());
     resize(units.X(220), units.Y(90));
     auto* layout = new QVBoxLayout(this);
-    auto* why = new QLabel(
-        Tr("团队代码库的每个修改都记下是谁改的。请填写你的名字和邮箱（只保存在这个代码库里）："), this);
+    auto* why =
+        new QLabel(QCoreApplication::translate(
+                       "TeamWindows",
+                       "团队代码库的每个修改都记下是谁改的。请填写你的名字和邮箱（只保存在这个代码库里）："),
+                   this);
     why->setWordWrap(true);
     layout->addWidget(why);
     auto* form = new QFormLayout;
@@ -65,8 +68,8 @@ CTeamAuthorDlg::CTeamAuthorDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ok = new QPushButton(Tr("确定"), this);
-    auto* cancel = new QPushButton(Tr("取消"), this);
+    m_ok = new QPushButton(QCoreApplication::translate("TeamWindows", "确定"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TeamWindows", "取消"), this);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -103,8 +106,10 @@ CTeamHistoryDlg::CTeamHistoryDlg(QWidget* parent, const QString& title, std::vec
     auto* layout = new QVBoxLayout(this);
     m_versions = new QTreeWidget(this);
     m_versions->setRootIsDecorated(false);
-    m_versions->setHeaderLabels({Tr("时间"), Tr("作者"), Tr("说明")});
-    m_versions->setAccessibleName(Tr("版本"));
+    m_versions->setHeaderLabels({QCoreApplication::translate("TeamWindows", "时间"),
+                                 QCoreApplication::translate("TeamWindows", "作者"),
+                                 QCoreApplication::translate("TeamWindows", "说明")});
+    m_versions->setAccessibleName(QCoreApplication::translate("TeamWindows", "版本"));
     for (const CTeamVersion& version : m_list) {
         auto* item = new QTreeWidgetItem(
             m_versions, {FromUtf8(version.time), FromUtf8(version.author), FromUtf8(version.message)});
@@ -113,17 +118,17 @@ CTeamHistoryDlg::CTeamHistoryDlg(QWidget* parent, const QString& title, std::vec
     m_versions->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_versions->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(m_versions, 3);
-    auto* valuesLabel = new QLabel(Tr("这个版本的值："), this);
+    auto* valuesLabel = new QLabel(QCoreApplication::translate("TeamWindows", "这个版本的值："), this);
     m_values = new QPlainTextEdit(this);
     m_values->setReadOnly(true);
-    m_values->setAccessibleName(Tr("这个版本的值"));
+    m_values->setAccessibleName(QCoreApplication::translate("TeamWindows", "这个版本的值"));
     valuesLabel->setBuddy(m_values);
     layout->addWidget(valuesLabel);
     layout->addWidget(m_values, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_restore = new QPushButton(Tr("恢复此版本"), this);
-    auto* close = new QPushButton(Tr("关闭"), this);
+    m_restore = new QPushButton(QCoreApplication::translate("TeamWindows", "恢复此版本"), this);
+    auto* close = new QPushButton(QCoreApplication::translate("TeamWindows", "关闭"), this);
     buttons->addWidget(m_restore);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -152,7 +157,7 @@ void CTeamHistoryDlg::ShowChosen() {
             text += FromUtf8(line) + QLatin1Char('\n');
         }
         if (version.values.empty()) {
-            text = Tr("这个版本里没有这个型号（它被删除了）。");
+            text = QCoreApplication::translate("TeamWindows", "这个版本里没有这个型号（它被删除了）。");
         }
     }
     m_values->setPlainText(text);

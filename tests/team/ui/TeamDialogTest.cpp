@@ -3,6 +3,7 @@
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
 #include "ModelDialog.h"
+#include "ScriptedFileDialogs.h"
 #include "ScriptedMessageBoxes.h"
 #include "ShareDialogs.h"
 #include "TeamActions.h"
@@ -207,6 +208,35 @@ TEST_F(TeamDialog, ACopyAndTheTwoDeletesCommit) {
     dlg.OnDeleteBrand();
     EXPECT_EQ(LastMessage(), "删除品牌 NEC");
     EXPECT_EQ(Git(".", {"ls-tree", "-r", "--name-only", "HEAD", "232Code/"}), "");
+    EXPECT_EQ(Uncommitted(), "");
+}
+
+TEST_F(TeamDialog, AnImportFromTheDialogIsOneCommitOfTheModelsItWrote) {
+    SetAuthor(".", "zhang");
+    const std::string csv = (m_root / "a.csv").string();
+    {
+        std::FILE* file = std::fopen(csv.c_str(), "wb");
+        const std::string bytes = "品牌,型号,波特率,校验,开机,关机,VGA,HDMI\r\n"
+                                  "Epson,EB-X41,9600,NONE,01,02,03,04\r\nAcer,P1,9600,NONE,01,,,\r\n";
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    CQarvexDlg dlg;
+    const CTeamLibraryScope scope(&dlg);
+    CScriptedFileDialogs files;
+    files.answers = {QString::fromStdString(csv)};
+    const CRunner<CShareReportDlg> reports([](CShareReportDlg& report) {
+        if (report.ImportButton()) {
+            report.ImportButton()->click();
+        }
+        return report.result();
+    });
+    const int before = Commits();
+    dlg.Library().OnImportLibrary();
+    EXPECT_EQ(Commits(), before + 1);
+    EXPECT_EQ(LastMessage(), "导入 a.csv：新增 2 个型号，替换 0 个");
+    EXPECT_EQ(Git(".", {"show", "--name-only", "--format=", "HEAD"}),
+              "232Code/Acer/P1.ini\n232Code/Epson/EB-X41.ini");
     EXPECT_EQ(Uncommitted(), "");
 }
 
