@@ -2059,6 +2059,10 @@ Nothing was sent to the unit.</translation>
         <source>（团队：%1，上次同步 %2）</source>
         <translation> (team: %1, last sync %2)</translation>
     </message>
+    <message>
+        <source>没有恢复：%1</source>
+        <translation>Not restored: %1</translation>
+    </message>
 </context>
 <context>
     <name>TeamWindows</name>

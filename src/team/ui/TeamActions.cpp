@@ -172,9 +172,14 @@ bool ShowModelHistory(QWidget* owner, const std::string& brand, const std::strin
     if (!EnsureAuthor(owner, git)) {
         return false;
     }
-    team::Restore(git, path, chosen.revision,
-                  Utf8(QCoreApplication::translate("TeamActions", "恢复 %1 到 %2 的版本（%3）")
-                           .arg(named, FromUtf8(chosen.time), FromUtf8(chosen.revision))));
+    try {
+        team::Restore(git, path, chosen.revision,
+                      Utf8(QCoreApplication::translate("TeamActions", "恢复 %1 到 %2 的版本（%3）")
+                               .arg(named, FromUtf8(chosen.time), FromUtf8(chosen.revision))));
+    } catch (const team::CTeamError& error) {
+        Warn(owner, QCoreApplication::translate("TeamActions", "没有恢复：%1").arg(FromUtf8(error.what())));
+        return false;
+    }
     return true;
 }
 
