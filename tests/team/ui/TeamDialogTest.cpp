@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,10 @@ void Click(const CListBox& list, const QString& text) {
     const int row = static_cast<int>(Entries(list.Widget()).indexOf(text));
     ASSERT_GE(row, 0) << text.toStdString() << " is not listed";
     list.Widget()->setCurrentRow(row);
+}
+
+std::string Utf8Of(const QString& text) {
+    return text.toUtf8().toStdString();
 }
 
 QLineEdit* FieldOf(const CModelDialog& dlg, int id) {
@@ -354,6 +359,23 @@ TEST_F(TeamDialog, HistoryListsTheVersionsAndRestoreBringsOneBack) {
     ASSERT_NE(dlg.Library().Loaded(), nullptr);
     EXPECT_EQ(dlg.Library().Loaded()->text.define, "02 03 00 00 02 01 1A 22");
     EXPECT_EQ(Uncommitted(), "");
+}
+
+TEST_F(TeamDialog, TheStatusNoteSaysTheRemoteAndTheLastSync) {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const std::pair<std::string, QString> cases[] = {
+        {"", "（团队：origin，尚未同步）"},
+        {Utf8Of(today + " 10:42"), "（团队：origin，上次同步 10:42）"},
+        {"2020-01-02 09:00", "（团队：origin，上次同步 2020-01-02 09:00）"},
+    };
+    for (const auto& [last, note] : cases) {
+        if (!last.empty()) {
+            Git(".", {"config", "qarvex.lastsync", last});
+        }
+        EXPECT_EQ(TeamStatusNote(QDir::currentPath()), note) << last;
+    }
+    Git(".", {"remote", "remove", "origin"});
+    EXPECT_EQ(TeamStatusNote(QDir::currentPath()), "（团队：没有远程仓库）");
 }
 
 TEST_F(TeamDialog, OutsideATeamLibraryNothingChanges) {
