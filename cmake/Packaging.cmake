@@ -31,6 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # still, so it comes last, for systems that have it already.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-arphic-uming | fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+# The team commands drive the git program; without it everything else works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "git")
 
 # lintian's one remaining tag, maintscript-calls-ldconfig, is overridden (cmake/lintian-overrides): CPack
 # adds an ldconfig call to postinst and postrm for any shared object under lib/, here the dialog module in

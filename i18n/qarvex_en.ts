@@ -480,17 +480,6 @@ Nothing was sent to the unit.</translation>
 </translation>
     </message>
     <message>
-        <source>  qarvex log [--last N]
-      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：
-      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。
-</source>
-        <translation>  qarvex log [--last N]
-      shows the last N downloads (10 by default) of the download log, logs/downloads.csv in
-      the working folder: time, brand, model, port, outcome, data length and CRC-32,
-      duration. Exits with status 2 when there is no log yet.
-</translation>
-    </message>
-    <message>
         <source> 或 </source>
         <translation> or </translation>
     </message>
@@ -839,6 +828,116 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <source>%1 只接受一段文字，多余的参数：%2（文字中有空格时请加引号）。</source>
         <translation>%1 takes one text only; extra argument: %2 (quote a text that holds spaces).</translation>
     </message>
+    <message>
+        <source>  qarvex log [--last N] [--team]
+      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：
+      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。
+      --team 读团队代码库中每台电脑的记录（logs/downloads-*.csv），按时间顺序。
+</source>
+        <translation>  qarvex log [--last N] [--team]
+      shows the last N downloads (10 by default) of the download log, logs/downloads.csv in
+      the working folder: time, brand, model, port, outcome, data length and CRC-32,
+      duration. Exits with status 2 when there is no log yet. --team reads the log of
+      every machine of the team library (logs/downloads-*.csv), in time order.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex team init [--remote 网址] [--with-logs]
+  qarvex team clone 网址 [文件夹]
+      init 把当前文件夹（放 232Code 和 Config 的）变成团队代码库（git 仓库），
+      提交现有的一切，GBK 名称改为 UTF-8（逐个说明）；--with-logs 把下载记录也放进去。
+      clone 把团队的代码库取到一个新文件夹。需要 git。
+</source>
+        <translation>  qarvex team init [--remote URL] [--with-logs]
+  qarvex team clone URL [FOLDER]
+      init makes the current folder (the one holding 232Code and Config) a team library
+      (a git repository) and commits all there is, GBK names renamed to UTF-8 (each one
+      said); --with-logs keeps the download logs in it too. clone fetches the team&apos;s
+      library into a new folder. Needs git.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex sync
+      与团队的远程仓库同步：取来、合并、发出，并报告收到和发出了什么。两边都改了的型号
+      两个版本都保留：对方的在原名下，本机的另存为“型号（电脑名 日期）”。
+      退出状态：0 已同步；1 连不上远程仓库（本机的修改都在，下次发出）；2 被拒绝。
+</source>
+        <translation>  qarvex sync
+      syncs with the team&apos;s remote repository: fetches, merges, pushes, and reports what
+      came in and what went out. A model changed on both sides keeps both versions: the
+      remote&apos;s under its name, this machine&apos;s as &quot;MODEL (machine date)&quot;. Exit status: 0
+      synced; 1 the remote cannot be reached (local changes kept, sent next time); 2 refused.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex history [--brand 品牌 [--model 型号]]
+      列出改过团队代码库（或一个品牌、一个型号）的提交：版本、时间、作者、说明。
+</source>
+        <translation>  qarvex history [--brand BRAND [--model MODEL]]
+      lists the commits that changed the team library (or a brand, or a model): revision,
+      time, author, message.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex restore --brand 品牌 --model 型号 --to 版本
+      把型号恢复为 history 列出的某个版本，作为一个新的提交。
+</source>
+        <translation>  qarvex restore --brand BRAND --model MODEL --to REVISION
+      brings the model back as it was in a revision that history lists, as a new commit.
+</translation>
+    </message>
+    <message>
+        <source>团队代码库中还没有下载记录（logs/downloads-*.csv）。</source>
+        <translation>The team library holds no download logs yet (logs/downloads-*.csv).</translation>
+    </message>
+    <message>
+        <source>--to 的版本 %1 无效。</source>
+        <translation>The revision %1 of --to is not valid.</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>REVISION</translation>
+    </message>
+    <message>
+        <source>导入 %1：新增 %2 个型号，替换 %3 个</source>
+        <translation>Import %1: %2 models added, %3 replaced</translation>
+    </message>
+    <message>
+        <source>用法：qarvex team init [--remote 网址] [--with-logs] 或 qarvex team clone 网址 [文件夹]。</source>
+        <translation>Usage: qarvex team init [--remote URL] [--with-logs] or qarvex team clone URL [FOLDER].</translation>
+    </message>
+    <message>
+        <source>team init 不接受 %1。</source>
+        <translation>team init does not take %1. </translation>
+    </message>
+    <message>
+        <source>--remote 的网址是空的。</source>
+        <translation>The URL of --remote is empty.</translation>
+    </message>
+    <message>
+        <source>请给出克隆到的文件夹。</source>
+        <translation>Give the folder to clone into.</translation>
+    </message>
+    <message>
+        <source>已把团队代码库克隆到 %1。</source>
+        <translation>Cloned the team library into %1.</translation>
+    </message>
+    <message>
+        <source>改名：%1 → %2</source>
+        <translation>Renamed: %1 -&gt; %2</translation>
+    </message>
+    <message>
+        <source>当前文件夹已是团队代码库；用 qarvex sync 与团队同步。</source>
+        <translation>The current folder is a team library now; qarvex sync syncs it with the team.</translation>
+    </message>
+    <message>
+        <source>history 的 --model 需要 --brand。</source>
+        <translation>--model of history needs --brand.</translation>
+    </message>
+    <message>
+        <source>恢复 %1 %2 为版本 %3</source>
+        <translation>Restore %1 %2 to revision %3</translation>
+    </message>
 </context>
 <context>
     <name>CsvText</name>
@@ -1161,6 +1260,53 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>发生了未知错误。</source>
         <translation>An unknown error occurred.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryChanges</name>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>奇偶</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>修改 %1</source>
+        <translation>Changed %1</translation>
+    </message>
+    <message>
+        <source>修改 %1：%2</source>
+        <translation>Changed %1: %2</translation>
+    </message>
+    <message>
+        <source>增加 %1 %2</source>
+        <translation>Added %1 %2</translation>
+    </message>
+    <message>
+        <source>复制 %1 %2 为 %3 %4</source>
+        <translation>Copied %1 %2 as %3 %4</translation>
+    </message>
+    <message>
+        <source>删除品牌 %1</source>
+        <translation>Deleted brand %1</translation>
+    </message>
+    <message>
+        <source>删除型号 %1 %2</source>
+        <translation>Deleted model %1 %2</translation>
+    </message>
+    <message>
+        <source>导入 %1：新增 %2 个型号，替换 %3 个</source>
+        <translation>Imported %1: %2 models added, %3 replaced</translation>
     </message>
 </context>
 <context>
@@ -1832,6 +1978,279 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>按“导入”写入上面新增和替换的型号。</source>
         <translation>Press &quot;Import&quot; to write the new and replaced models above.</translation>
+    </message>
+</context>
+<context>
+    <name>Team</name>
+    <message>
+        <source>找不到 git：团队功能需要 git 程序（Windows 上是 Git for Windows），请安装后再试；其他功能照常可用。</source>
+        <translation>git not found: the team commands need the git program (Git for Windows on Windows); install it and try again. Everything else works as before.</translation>
+    </message>
+    <message>
+        <source>git %1 失败：%2</source>
+        <translation>git %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>%1 没有改名：名称既不是 UTF-8 也不是 GBK</source>
+        <translation>%1 not renamed: the name is neither UTF-8 nor GBK</translation>
+    </message>
+    <message>
+        <source>%1 没有改名：已有同名的 %2</source>
+        <translation>%1 not renamed: %2 is there already</translation>
+    </message>
+    <message>
+        <source>%1 没有改名：%2</source>
+        <translation>%1 not renamed: %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 %3%4）</source>
+        <translation>%1 (%2 %3%4)</translation>
+    </message>
+    <message>
+        <source>合并失败：%1</source>
+        <translation>Merge failed: %1</translation>
+    </message>
+    <message>
+        <source>%1 两边都改了：对方的版本留在原名下，本机的版本另存为 %2</source>
+        <translation>%1 was changed on both sides: the remote&apos;s version keeps the name, this machine&apos;s is kept as %2</translation>
+    </message>
+    <message>
+        <source>%1 本机删除了，对方修改了：保留修改后的版本</source>
+        <translation>%1 was deleted here and changed on the remote: the changed version is kept</translation>
+    </message>
+    <message>
+        <source>%1 对方删除了，本机修改了：保留修改后的版本</source>
+        <translation>%1 was deleted on the remote and changed here: the changed version is kept</translation>
+    </message>
+    <message>
+        <source>同步：合并团队的修改</source>
+        <translation>Sync: merge the team&apos;s changes</translation>
+    </message>
+    <message>
+        <source>远程仓库 %1 没有及时回答；本机的修改都在，下次同步时发出。</source>
+        <translation>The remote repository %1 did not answer in time; the local changes are kept and go out at the next sync.</translation>
+    </message>
+    <message>
+        <source>远程仓库 %1 需要登录凭据，但没有可用的（请用 git 配置凭据或 SSH 密钥）；本机的修改都在，下次同步时发出。</source>
+        <translation>The remote repository %1 needs a credential and none is available (set one up for git, or an SSH key); the local changes are kept and go out at the next sync.</translation>
+    </message>
+    <message>
+        <source>连不上远程仓库 %1（离线？）；本机的修改都在，下次同步时发出。</source>
+        <translation>Cannot reach the remote repository %1 (offline?); the local changes are kept and go out at the next sync.</translation>
+    </message>
+    <message>
+        <source>git 还不知道作者是谁：请先运行 git config --global user.name &quot;你的名字&quot; 和 git config --global user.email &quot;你的邮箱&quot;。</source>
+        <translation>git does not know who the author is: run git config --global user.name &quot;Your Name&quot; and git config --global user.email &quot;you@example.com&quot; first.</translation>
+    </message>
+    <message>
+        <source>%1 中没有代码库 232Code：在放代码库的文件夹中运行。</source>
+        <translation>%1 holds no code library 232Code: run it in the folder that holds the library.</translation>
+    </message>
+    <message>
+        <source>这里已经是团队代码库了。</source>
+        <translation>This is a team library already.</translation>
+    </message>
+    <message>
+        <source>团队代码库：第一次提交</source>
+        <translation>Team library: first commit</translation>
+    </message>
+    <message>
+        <source>没有克隆 %1：远程仓库需要登录凭据，但没有可用的。</source>
+        <translation>%1 not cloned: the remote repository needs a credential and none is available.</translation>
+    </message>
+    <message>
+        <source>没有克隆 %1：%2</source>
+        <translation>%1 not cloned: %2</translation>
+    </message>
+    <message>
+        <source>新增 %1 个型号</source>
+        <translation>%1 models added</translation>
+    </message>
+    <message>
+        <source>修改 %1 个型号</source>
+        <translation>%1 models changed</translation>
+    </message>
+    <message>
+        <source>修改 %1 个</source>
+        <translation>%1 changed</translation>
+    </message>
+    <message>
+        <source>删除 %1 个型号</source>
+        <translation>%1 models deleted</translation>
+    </message>
+    <message>
+        <source>删除 %1 个</source>
+        <translation>%1 deleted</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>没有新的修改</source>
+        <translation>no new changes</translation>
+    </message>
+    <message>
+        <source>没有修改</source>
+        <translation>no changes</translation>
+    </message>
+    <message>
+        <source>%1 个修改</source>
+        <translation>%1 changes</translation>
+    </message>
+    <message>
+        <source>收到：%1；发出：%2</source>
+        <translation>In: %1; out: %2</translation>
+    </message>
+    <message>
+        <source>在本工具之外改过的文件已作为一个提交记下并发出。</source>
+        <translation>Files changed outside the tool were committed as one commit.</translation>
+    </message>
+    <message>
+        <source>这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。</source>
+        <translation>This is no team library: run qarvex team init or qarvex team clone first.</translation>
+    </message>
+    <message>
+        <source>下载记录</source>
+        <translation>Download log</translation>
+    </message>
+    <message>
+        <source>在本工具之外改过的文件（同步时提交）</source>
+        <translation>Files changed outside the tool (committed at the sync)</translation>
+    </message>
+    <message>
+        <source>这个团队代码库没有远程仓库：用 git remote add origin 网址 加上一个。</source>
+        <translation>This team library has no remote repository: add one with git remote add origin URL.</translation>
+    </message>
+    <message>
+        <source>远程仓库一直在被别人更新，这次没有发出；本机的修改都在，下次同步时发出。</source>
+        <translation>Others kept updating the remote repository, nothing went out this time; the local changes are kept and go out at the next sync.</translation>
+    </message>
+    <message>
+        <source>版本 %1 中没有 %2。</source>
+        <translation>Revision %1 has no %2.</translation>
+    </message>
+    <message>
+        <source>%1 已经是版本 %2 的样子，没有新的提交。</source>
+        <translation>%1 is as it was in revision %2 already; no new commit.</translation>
+    </message>
+</context>
+<context>
+    <name>TeamActions</name>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>奇偶</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>已保存，还没有提交：下次同步时提交。</source>
+        <translation>Saved, not committed yet: the next sync commits it.</translation>
+    </message>
+    <message>
+        <source>已保存，但没有提交：%1</source>
+        <translation>Saved, but not committed: %1</translation>
+    </message>
+    <message>
+        <source>没有同步：%1</source>
+        <translation>Not synced: %1</translation>
+    </message>
+    <message>
+        <source>同步代码库</source>
+        <translation>Sync library</translation>
+    </message>
+    <message>
+        <source>历史：%1</source>
+        <translation>History: %1</translation>
+    </message>
+    <message>
+        <source>恢复 %1 到 %2 的版本（%3）</source>
+        <translation>Restored %1 to its version of %2 (%3)</translation>
+    </message>
+    <message>
+        <source>没有恢复：%1</source>
+        <translation>Not restored: %1</translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>（团队：没有远程仓库）</source>
+        <translation> (team: no remote)</translation>
+    </message>
+    <message>
+        <source>（团队：%1，尚未同步）</source>
+        <translation> (team: %1, not synced yet)</translation>
+    </message>
+    <message>
+        <source>（团队：%1，上次同步 %2）</source>
+        <translation> (team: %1, last sync %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TeamWindows</name>
+    <message>
+        <source>作者</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>团队代码库的每个修改都记下是谁改的。请填写你的名字和邮箱（只保存在这个代码库里）：</source>
+        <translation>Every change of a team library records who made it. Enter your name and e-mail (kept in this library only):</translation>
+    </message>
+    <message>
+        <source>名字</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Versions</translation>
+    </message>
+    <message>
+        <source>这个版本的值：</source>
+        <translation>Values of this version:</translation>
+    </message>
+    <message>
+        <source>这个版本的值</source>
+        <translation>Values of this version</translation>
+    </message>
+    <message>
+        <source>恢复此版本</source>
+        <translation>Restore this version</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>这个版本里没有这个型号（它被删除了）。</source>
+        <translation>This version has no such model (it was deleted).</translation>
     </message>
 </context>
 <context>

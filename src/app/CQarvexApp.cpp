@@ -8,6 +8,7 @@
 #include "FileNames.h"
 #include "HandlerGuard.h"
 #include "LibraryFiles.h"
+#include "TeamActions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,7 @@ bool CQarvexApp::InitInstance(const QStringList& extraPorts, UiLanguage language
     const CWorkingFolder where = ChooseWorkingFolder(QDir::currentPath(), applicationDirPath());
     QDir::setCurrent(where.folder);
     CQarvexDlg dlg(nullptr, extraPorts);
+    const CTeamLibraryScope team(&dlg);
     ShowWorkingFolder(dlg, where);
     dlg.exec();
     return false;
@@ -142,7 +144,8 @@ QString WorkingFolderStatus(const CWorkingFolder& where) {
         return QCoreApplication::translate("CQarvexApp", "代码库：%1（首次使用，已从安装的示例复制）")
             .arg(library);
     }
-    return QCoreApplication::translate("CQarvexApp", "代码库：%1").arg(library);
+    return QCoreApplication::translate("CQarvexApp", "代码库：%1").arg(library) +
+           TeamStatusNote(where.folder);
 }
 
 void ShowWorkingFolder(CQarvexDlg& dlg, const CWorkingFolder& where) {

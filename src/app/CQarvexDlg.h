@@ -199,6 +199,7 @@ private:
         void UpdateControls() override;
         void SetStatus(const QString& text) override;
         QWidget* OwnerWindow() override { return &m_dlg; }
+        void AddModelActions(QMenu& menu, const std::string& brand, const std::string& model) override;
 
     private:
         CQarvexDlg& m_dlg;

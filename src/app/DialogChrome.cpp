@@ -3,11 +3,13 @@
 #include "Chrome.h"
 
 #include "CAboutDlg.h"
+#include "CQarvexApp.h"
 #include "CQarvexDlg.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
 #include "ProcessExit.h"
+#include "TeamActions.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +210,13 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QAction* exportLibrary = menu.addAction(QCoreApplication::translate("DialogChrome", "导出代码库…"));
     QAction* importLibrary = menu.addAction(QCoreApplication::translate("DialogChrome", "导入代码库…"));
     importLibrary->setEnabled(!IsDownloading());
+    const auto synced = [this] {
+        m_library.ShowLibraryAgain();
+        m_libraryView.SetStatus(WorkingFolderStatus(CWorkingFolder{QDir::currentPath(), false, QString()}));
+    };
+    if (QAction* sync = AddTeamActions(menu, this, synced)) {
+        sync->setEnabled(!IsDownloading());
+    }
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about) {
         RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); });

@@ -2,6 +2,7 @@
 #include "CQarvexDlg.h"
 
 #include "Accessibility.h"
+#include "TeamActions.h"
 
 #include <QLabel>
 
@@ -33,4 +34,9 @@ void CQarvexDlg::CLibraryViewOfDialog::UpdateControls() {
 void CQarvexDlg::CLibraryViewOfDialog::SetStatus(const QString& text) {
     SetAnnouncedText(*m_dlg.m_staticStatus, text);
     m_dlg.m_staticStatus->setToolTip(text);
+}
+
+void CQarvexDlg::CLibraryViewOfDialog::AddModelActions(QMenu& menu, const std::string& brand,
+                                                       const std::string& model) {
+    AddModelTeamActions(menu, &m_dlg, brand, model, [this] { m_dlg.m_library.ShowLibraryAgain(); });
 }

@@ -457,6 +457,23 @@ std::string CDownloadLog::Append(const CDownloadRecord& record) {
     return why;
 }
 
+namespace {
+
+std::string& ChosenLogPath() {
+    static std::string path = kDownloadLogPath;
+    return path;
+}
+
+} // namespace
+
+std::string DownloadLogPath() {
+    return ChosenLogPath();
+}
+
+void SetDownloadLogPath(std::string path) {
+    ChosenLogPath() = path.empty() ? std::string(kDownloadLogPath) : std::move(path);
+}
+
 bool ForEachLastLogRecord(const std::string& path, std::size_t last,
                           const std::function<void(const std::vector<std::string>&)>& each, std::size_t& torn,
                           std::string& why, bool& missing) {

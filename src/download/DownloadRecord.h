@@ -51,9 +51,14 @@ std::vector<std::string> RecordFields(const CDownloadRecord& record);
 
 // The log file at one path. A log that cannot be written never changes a download: Append says why it
 // failed, and only the first failure of this object is to be shown to the user.
+// The log file this process's downloads go to: kDownloadLogPath, unless SetDownloadLogPath chose another
+// (this machine's log in a team library that keeps its logs).
+std::string DownloadLogPath();
+void SetDownloadLogPath(std::string path);
+
 class CDownloadLog {
 public:
-    explicit CDownloadLog(std::string path = kDownloadLogPath) : m_strPath(std::move(path)) {}
+    explicit CDownloadLog(std::string path = DownloadLogPath()) : m_strPath(std::move(path)) {}
 
     // Appends the record's line and flushes it; a missing log folder is created. Only a regular file is
     // written: a link, folder, FIFO or device at the path is a failure. The file is locked while the line

@@ -396,3 +396,52 @@ TEST(Language, EnglishOnlyForAnEnglishLocale) {
 }
 
 } // namespace
+
+namespace {
+
+// team init and clone: what each reads, and the command lines refused with the usage.
+TEST(CommandLine, TeamReadsInitAndCloneAndRefusesTheRest) {
+    struct CRead {
+        QStringList m_args;
+        const char* m_action;
+        const char* m_remote;
+        const char* m_folder;
+        bool m_bWithLogs;
+    };
+    const CRead reads[] = {
+        {{"team", "init"}, "init", "", "", false},
+        {{"team", "init", "--with-logs", "--remote", "file:///srv/codes.git"},
+         "init",
+         "file:///srv/codes.git",
+         "",
+         true},
+        {{"team", "init", "--remote=git@host:t/codes.git"}, "init", "git@host:t/codes.git", "", false},
+        {{"team", "clone", "file:///srv/codes.git"}, "clone", "file:///srv/codes.git", "", false},
+        {{"team", "clone", "file:///srv/codes.git", "库"}, "clone", "file:///srv/codes.git", "库", false},
+    };
+    for (const CRead& c : reads) {
+        const std::string name = c.m_args.join(' ').toStdString();
+        const CCommandRequest request = ParseCommandLine(c.m_args);
+        EXPECT_EQ(request.m_command, CCommand::Team) << name;
+        EXPECT_EQ(request.m_strTeamAction, QString::fromUtf8(c.m_action)) << name;
+        EXPECT_EQ(request.m_strRemote, QString::fromUtf8(c.m_remote)) << name;
+        EXPECT_EQ(request.m_strFolder, QString::fromUtf8(c.m_folder)) << name;
+        EXPECT_EQ(request.m_bWithLogs, c.m_bWithLogs) << name;
+    }
+    const QStringList refused[] = {
+        {"team"},
+        {"team", "push"},
+        {"team", "init", "--remote"},
+        {"team", "init", "--remote="},
+        {"team", "init", "--with-logs", "--with-logs"},
+        {"team", "init", "extra"},
+        {"team", "clone"},
+        {"team", "clone", "--bare", "url"},
+        {"team", "clone", "url", "dir", "more"},
+    };
+    for (const QStringList& args : refused) {
+        EXPECT_THROW(ParseCommandLine(args), CUsageError) << args.join(' ').toStdString();
+    }
+}
+
+} // namespace

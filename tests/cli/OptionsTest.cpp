@@ -22,6 +22,8 @@ constexpr unsigned kExport = cli::CommandBit(CCommand::Export);
 constexpr unsigned kImport = cli::CommandBit(CCommand::Import);
 constexpr unsigned kCheck = cli::CommandBit(CCommand::Check);
 constexpr unsigned kSamples = cli::CommandBit(CCommand::Samples);
+constexpr unsigned kHistory = cli::CommandBit(CCommand::History);
+constexpr unsigned kRestore = cli::CommandBit(CCommand::Restore);
 struct COptionContract {
     const char* m_name;
     unsigned m_takenBy;
@@ -30,8 +32,9 @@ struct COptionContract {
     const char* m_asked; // what the refusal of a missing required option asks for
 };
 const COptionContract kContract[] = {
-    {"--brand", kImage | kWrite | kTry | kExport | kCheck, kImage | kWrite, "Other", "品牌"},
-    {"--model", kImage | kWrite | kTry, kImage | kWrite, "N", "型号"},
+    {"--brand", kImage | kWrite | kTry | kExport | kCheck | kHistory | kRestore, kImage | kWrite | kRestore,
+     "Other", "品牌"},
+    {"--model", kImage | kWrite | kTry | kHistory | kRestore, kImage | kWrite | kRestore, "N", "型号"},
     {"--delay", kImage | kWrite, 0, "0:07", ""},
     {"--port", kWrite | kTry, kWrite | kTry, "/dev/ttyS9", "设备路径"},
     {"--protocol", kWrite, 0, "1.0", ""},
@@ -48,6 +51,8 @@ const COptionContract kContract[] = {
     {"--skip-bad", kImport, 0, "x", ""},
     {"--encoding", kImport, 0, "gbk", ""},
     {"--add", kSamples, kSamples, "x", ""}, // read by LibraryCommandsAndTheirArguments below
+    {"--team", kLog, 0, "x", ""},
+    {"--to", kRestore, kRestore, "1a2b3c", "版本"},
 };
 
 // What a command needs at least, with values that are not the samples.
@@ -56,6 +61,10 @@ QStringList Minimal(CCommand command) {
     if (command == CCommand::Write || command == CCommand::Try) {
         args << "--port"
              << "/dev/ttyS0";
+    }
+    if (command == CCommand::Restore) {
+        args << "--to"
+             << "HEAD~1";
     }
     return args;
 }
@@ -85,7 +94,8 @@ std::string Describe(const CCommandRequest& request) {
                .arg(request.m_nTryBaud)
                .arg(request.m_nTryParity)
                .arg(request.m_nTryWaitMs)
-               .toStdString();
+               .toStdString() +
+           (request.m_strRevision.isEmpty() ? std::string() : " to=" + request.m_strRevision.toStdString());
 }
 
 // The refusal of a command line, or "" when it was read.
@@ -102,8 +112,10 @@ struct CCommandCase {
     const char* m_name;
     CCommand m_command;
 };
-const CCommandCase kCommands[] = {
-    {"image", CCommand::Image}, {"write", CCommand::Write}, {"try", CCommand::Try}};
+const CCommandCase kCommands[] = {{"image", CCommand::Image},
+                                  {"write", CCommand::Write},
+                                  {"try", CCommand::Try},
+                                  {"restore", CCommand::Restore}};
 
 TEST(OptionTable, HoldsTheOptionsTheHelpNames) {
     std::vector<std::string> names;

@@ -265,6 +265,26 @@ TEST_F(ProgramTest, LogShowsTheLastLinesOneEach) {
     EXPECT_EQ(bad.m_nExit, 2);
 }
 
+// log --team: every machine's log of a team library, the last N of them all in time order.
+TEST_F(ProgramTest, TeamLogReadsEveryMachinesLogInTimeOrder) {
+    const std::string header =
+        "\xEF\xBB\xBF"
+        "时间,版本,串口,协议,连接速率,品牌,型号,延时,数据长度,CRC-32,结果,用时(ms)\r\n";
+    m_folder.Write("logs/downloads-zhang-1a2b3c.csv",
+                   header + "2026-12-30 09:00:00,1,/dev/a,V2.0,9600,松下,一,1:00,,,串口已断开,10\r\n"
+                            "2026-12-31 11:00:00,1,/dev/a,V2.0,9600,松下,三,1:00,,,串口已断开,30\r\n");
+    m_folder.Write("logs/downloads-li-4d5e6f.csv",
+                   header + "2026-12-31 10:00:00,1,/dev/b,V2.0,9600,明基,二,1:00,,,串口已断开,20\r\n");
+    m_folder.Write("logs/downloads.csv",
+                   header + "2027-01-01 00:00:00,1,/dev/c,V2.0,9600,X,Y,1:00,,,串口已断开,1\r\n");
+    const CRun run = RunQarvex({"log", "--team", "--last", "2"});
+    EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+    EXPECT_EQ(run.m_strOut, "2026-12-31 10:00:00  明基 二  /dev/b  串口已断开  没有数据  20 ms\n"
+                            "2026-12-31 11:00:00  松下 三  /dev/a  串口已断开  没有数据  30 ms\n");
+    std::filesystem::remove_all(m_folder.Path() / "logs");
+    EXPECT_EQ(RunQarvex({"log", "--team"}).m_nExit, 2);
+}
+
 // A log that cannot be written is said once on stderr; the download's outcome and exit stay as they are.
 // A FIFO at the log's path never holds the program up (nor does qarvex log wait on it).
 TEST_F(ProgramTest, AnUnwritableLogChangesNoOutcome) {

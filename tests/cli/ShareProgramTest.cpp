@@ -6,11 +6,14 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -427,6 +430,119 @@ TEST_F(ShareProgram, FindCheckAndSamplesExitAsTheySay) {
          std::vector<std::vector<std::string>>{{"find", "x"}, {"check"}, {"samples", "--add"}}) {
         run({args, 2, ""});
     }
+}
+
+} // namespace
+
+namespace {
+
+// git run in the working folder, its output.
+std::string GitOutput(const QStringList& args) {
+    QProcess git;
+    git.start(QStringLiteral("git"), args);
+    EXPECT_TRUE(git.waitForFinished(kProgramTimeoutMs));
+    return git.readAllStandardOutput().toStdString();
+}
+
+// git's author for the programs the test starts, and no settings of the machine's user.
+void SetGitAuthor() {
+    for (const char* name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"}) {
+        qputenv(name, "li");
+    }
+    for (const char* name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"}) {
+        qputenv(name, "li@example.com");
+    }
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
+}
+
+// In a team library an import run is one commit naming what it changed; a dry run is none.
+TEST_F(ShareProgram, AnImportInATeamLibraryIsOneCommit) {
+    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) {
+        GTEST_SKIP() << "no git";
+    }
+    SetGitAuthor();
+    Add("Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "", "", ""});
+    const CRun init = RunQarvex({"team", "init"});
+    ASSERT_EQ(init.m_nExit, 0) << init.m_strErr;
+    m_folder.Write("new.csv",
+                   std::string(kHeader) + "Epson,EB-X42,9600,NONE,0D,,,\r\nNEC,P554W,38400,0,0D,,,\r\n");
+
+    EXPECT_EQ(RunQarvex({"import", "--dry-run", "new.csv"}).m_nExit, 0);
+    const CRun imported = RunQarvex({"import", "new.csv"});
+    EXPECT_EQ(imported.m_nExit, 0) << imported.m_strErr;
+    EXPECT_EQ(GitOutput({"log", "--format=%an %s"}),
+              "li 导入 new.csv：新增 2 个型号，替换 0 个\nli 团队代码库：第一次提交\n");
+    EXPECT_EQ(GitOutput({"show", "--name-only", "--format="}),
+              "232Code/Epson/EB-X42.ini\n232Code/NEC/P554W.ini\n");
+    // Only the CSV itself is left uncommitted.
+    EXPECT_EQ(GitOutput({"status", "--porcelain"}), "?? new.csv\n");
+}
+
+// The team commands as a technician runs them: init, sync, clone, a change by hand on the other laptop,
+// history and restore, the remote gone, and no git at all.
+TEST_F(ShareProgram, TeamCommandsFromInitToRestore) {
+    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) {
+        GTEST_SKIP() << "no git";
+    }
+    SetGitAuthor();
+    const fs::path remote = m_folder.Path().string() + "-remote.git";
+    const fs::path other = m_folder.Path().string() + "-other";
+    struct CCleanUp {
+        std::vector<fs::path> m_paths;
+        ~CCleanUp() {
+            for (const fs::path& path : m_paths) {
+                fs::remove_all(path);
+            }
+        }
+    } cleanUp{{remote, other, m_folder.Path().string() + "-away.git"}};
+    QProcess::execute(QStringLiteral("git"),
+                      {"init", "-q", "--bare", QString::fromStdString(remote.string())});
+    const std::string url = "file://" + remote.string();
+    Add("Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "", "", ""});
+    const std::string made = m_folder.Read("232Code/Epson/EB-X41.ini");
+
+    EXPECT_EQ(RunQarvex({"team", "init", "--remote", url}).m_nExit, 0);
+    const CRun first = RunQarvex({"sync"});
+    EXPECT_EQ(first.m_nExit, 0) << first.m_strErr;
+    EXPECT_EQ(first.m_strOut, "收到：没有新的修改；发出：1 个修改\n");
+    const CRun cloned = RunQarvex({"team", "clone", url, other.string()});
+    EXPECT_EQ(cloned.m_nExit, 0) << cloned.m_strErr;
+
+    const fs::path here = fs::current_path();
+    fs::current_path(other);
+    std::ofstream(other / "232Code/Epson/EB-X41.ini", std::ios::binary | std::ios::app) << "; by hand\r\n";
+    const CRun byHand = RunQarvex({"sync"});
+    EXPECT_EQ(byHand.m_strOut,
+              "收到：没有新的修改；发出：1 个修改\n在本工具之外改过的文件已作为一个提交记下并发出。\n");
+    fs::current_path(here);
+
+    const CRun received = RunQarvex({"sync"});
+    EXPECT_EQ(received.m_strOut, "收到：修改 1 个型号；发出：没有修改\n");
+    const CRun history = RunQarvex({"history", "--brand", "Epson", "--model", "EB-X41"});
+    EXPECT_EQ(std::count(history.m_strOut.begin(), history.m_strOut.end(), '\n'), 2) << history.m_strOut;
+    const std::string firstRevision =
+        history.m_strOut.substr(history.m_strOut.rfind('\n', history.m_strOut.size() - 2) + 1, 7);
+    const CRun restored =
+        RunQarvex({"restore", "--brand", "Epson", "--model", "EB-X41", "--to", firstRevision});
+    EXPECT_EQ(restored.m_nExit, 0) << restored.m_strErr;
+    EXPECT_EQ(restored.m_strOut, "恢复 Epson EB-X41 为版本 " + firstRevision + "\n");
+    EXPECT_EQ(m_folder.Read("232Code/Epson/EB-X41.ini"), made);
+
+    fs::rename(remote, m_folder.Path().string() + "-away.git");
+    const CRun offline = RunQarvex({"sync"});
+    EXPECT_EQ(offline.m_nExit, 1);
+    EXPECT_TRUE(Contains(offline.m_strErr, "连不上远程仓库")) << offline.m_strErr;
+    EXPECT_TRUE(Contains(RunQarvex({"--lang", "en", "sync"}).m_strErr, "Cannot reach the remote repository"));
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    const CRun noGit = RunQarvex({"sync"});
+    const CRun list = RunQarvex({"list"});
+    qputenv("PATH", path);
+    EXPECT_EQ(noGit.m_nExit, 2);
+    EXPECT_TRUE(Contains(noGit.m_strErr, "找不到 git")) << noGit.m_strErr;
+    EXPECT_EQ(list.m_nExit, 0) << list.m_strErr;
 }
 
 } // namespace

@@ -183,6 +183,19 @@ TEST_F(DownloadLogFile, PythonsCsvModuleReadsTheSameFields) {
 }
 #endif
 
+// A team library that keeps its logs chooses this machine's log: a log made without a path writes there,
+// and choosing none goes back to logs/downloads.csv.
+TEST_F(DownloadLogFile, ALogWithoutAPathWritesToTheChosenOne) {
+    const std::string team = (m_folder / "logs" / "downloads-pc-1a2b3c.csv").string();
+    SetDownloadLogPath(team);
+    EXPECT_EQ(CDownloadLog().Append(m_record), "");
+    SetDownloadLogPath("");
+    EXPECT_EQ(DownloadLogPath(), kDownloadLogPath);
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    m_path = team;
+    ASSERT_EQ(Rows(Read()).size(), 2u);
+}
+
 TEST_F(DownloadLogFile, AFailureIsToldOnlyTheFirstTime) {
     // A file where the log folder should be.
     std::ofstream(m_folder / "logs") << "x";

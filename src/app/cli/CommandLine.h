@@ -31,7 +31,11 @@ enum class CCommand {
     Import,
     Find,
     Check,
-    Samples
+    Samples,
+    Team,
+    Sync,
+    History,
+    Restore
 };
 
 // One command line, read and checked, with the dialog's start state filled in for what was not given.
@@ -58,6 +62,13 @@ struct CCommandRequest {
     bool m_bSkipBad = false; // import: write the good rows when others are refused
     QString m_strEncoding;   // import: "utf-8" or "gbk"; empty: detected
     bool m_bAdd = false;     // samples: add the installed samples the library lacks
+    // The team library: team init|clone, history, restore, log --team.
+    QString m_strTeamAction;  // team: "init" or "clone"
+    QString m_strRemote;      // team init --remote, team clone's URL
+    QString m_strFolder;      // team clone: the folder made (empty: the URL's last name)
+    bool m_bWithLogs = false; // team init: the download logs in the repository
+    QString m_strRevision;    // restore --to
+    bool m_bTeamLog = false;  // log --team: every machine's log in the team library
 };
 
 // A command line that cannot be used; what() says why, in one line (UTF-8).

@@ -35,9 +35,10 @@ const std::vector<CCommandEntry>& Commands() {
         {"log", CCommand::Log, RunLog, CArguments::Options,
          QT_TRANSLATE_NOOP(
              "CommandLine",
-             "  qarvex log [--last N]\n"
+             "  qarvex log [--last N] [--team]\n"
              "      显示下载记录（工作目录下的 logs/downloads.csv）中最近 N 次下载（默认 10 次）：\n"
-             "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n")},
+             "      时间、品牌、型号、串口、结果、数据长度与 CRC-32、用时。还没有记录时退出状态为 2。\n"
+             "      --team 读团队代码库中每台电脑的记录（logs/downloads-*.csv），按时间顺序。\n")},
         {"try", CCommand::Try, RunTry, CArguments::Options,
          QT_TRANSLATE_NOOP(
              "CommandLine",
@@ -86,6 +87,29 @@ const std::vector<CCommandEntry>& Commands() {
              "CommandLine",
              "  qarvex samples --add\n"
              "      把安装的示例中代码库还没有的型号加入代码库，已有的型号不改动，并列出加入了什么。\n")},
+        {"team", CCommand::Team, RunTeam, CArguments::Team,
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex team init [--remote 网址] [--with-logs]\n"
+             "  qarvex team clone 网址 [文件夹]\n"
+             "      init 把当前文件夹（放 232Code 和 Config 的）变成团队代码库（git 仓库），\n"
+             "      提交现有的一切，GBK 名称改为 UTF-8（逐个说明）；--with-logs 把下载记录也放进去。\n"
+             "      clone 把团队的代码库取到一个新文件夹。需要 git。\n")},
+        {"sync", CCommand::Sync, RunSync, CArguments::Options,
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex sync\n"
+             "      与团队的远程仓库同步：取来、合并、发出，并报告收到和发出了什么。两边都改了的型号\n"
+             "      两个版本都保留：对方的在原名下，本机的另存为“型号（电脑名 日期）”。\n"
+             "      退出状态：0 已同步；1 连不上远程仓库（本机的修改都在，下次发出）；2 被拒绝。\n")},
+        {"history", CCommand::History, RunHistory, CArguments::Options,
+         QT_TRANSLATE_NOOP(
+             "CommandLine",
+             "  qarvex history [--brand 品牌 [--model 型号]]\n"
+             "      列出改过团队代码库（或一个品牌、一个型号）的提交：版本、时间、作者、说明。\n")},
+        {"restore", CCommand::Restore, RunRestore, CArguments::Options,
+         QT_TRANSLATE_NOOP("CommandLine", "  qarvex restore --brand 品牌 --model 型号 --to 版本\n"
+                                          "      把型号恢复为 history 列出的某个版本，作为一个新的提交。\n")},
     };
     return commands;
 }

@@ -19,6 +19,7 @@ enum class CArguments {
     CodeText, // one code text, and its options; after "--" a text may start with "--" (hex)
     File,     // one file path, and its options; after "--" a path may start with "--" (export, import)
     Text,     // one text, and its options; after "--" a text may start with "--" (find)
+    Team,     // an action and its words (team init|clone)
 };
 
 struct CCommandEntry {
@@ -54,5 +55,12 @@ int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& e
 int RunFind(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunCheck(const CCommandRequest& request, std::ostream& out, std::ostream& err);
 int RunSamples(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunSync(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunHistory(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+int RunRestore(const CCommandRequest& request, std::ostream& out, std::ostream& err);
+
+// team's arguments: init [--remote URL] [--with-logs] or clone URL [DIR]. Throws CUsageError.
+void ReadTeamArguments(const QStringList& arguments, CCommandRequest& request);
 
 } // namespace cli

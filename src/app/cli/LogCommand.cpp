@@ -1,9 +1,12 @@
-// qarvex log [--last N]: the last downloads of the download log in the working folder, one line each.
+// qarvex log [--last N] [--team]: the last downloads of the download log in the working folder (or of every
+// machine's log in a team library), one line each.
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "DownloadRecord.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -63,8 +66,33 @@ int RunLog(const CCommandRequest& request, std::ostream& out, std::ostream& err)
     std::size_t torn = 0;
     std::string why;
     bool missing = false;
-    if (!ForEachLastLogRecord(kDownloadLogPath, static_cast<std::size_t>(request.m_nLast), print, torn, why,
-                              missing)) {
+    if (request.m_bTeamLog) {
+        // The last N of each machine's log, then the last N of them all in time order.
+        const QStringList logs = QDir(QStringLiteral("logs"))
+                                     .entryList({QStringLiteral("downloads-*.csv")}, QDir::Files, QDir::Name);
+        if (logs.isEmpty()) {
+            Refuse(QCoreApplication::translate("CommandLine",
+                                               "团队代码库中还没有下载记录（logs/downloads-*.csv）。"));
+        }
+        std::vector<std::vector<std::string>> rows;
+        for (const QString& name : logs) {
+            std::size_t tornHere = 0;
+            const auto keep = [&rows](const std::vector<std::string>& row) { rows.push_back(row); };
+            if (!ForEachLastLogRecord(Utf8(QStringLiteral("logs/") + name),
+                                      static_cast<std::size_t>(request.m_nLast), keep, tornHere, why,
+                                      missing)) {
+                Refuse(QString::fromStdString(why));
+            }
+            torn += tornHere;
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return (a.empty() ? std::string() : a[kTime]) < (b.empty() ? std::string() : b[kTime]);
+        });
+        const std::size_t skip =
+            rows.size() > static_cast<std::size_t>(request.m_nLast) ? rows.size() - request.m_nLast : 0;
+        std::for_each(rows.begin() + static_cast<std::ptrdiff_t>(skip), rows.end(), print);
+    } else if (!ForEachLastLogRecord(kDownloadLogPath, static_cast<std::size_t>(request.m_nLast), print, torn,
+                                     why, missing)) {
         out.flush();
         Refuse(QString::fromStdString(why));
     }

@@ -185,6 +185,21 @@ void StoreAdd(CCommandRequest& request, const QString& /*value*/) {
     request.m_bAdd = true;
 }
 
+constexpr unsigned kHistory = CommandBit(CCommand::History);
+constexpr unsigned kRestore = CommandBit(CCommand::Restore);
+
+void StoreTeamLog(CCommandRequest& request, const QString& /*value*/) {
+    request.m_bTeamLog = true;
+}
+
+void StoreRevision(CCommandRequest& request, const QString& value) {
+    if (value.isEmpty() || value.startsWith(QLatin1Char('-'))) {
+        throw CUsageError(
+            Utf8(QCoreApplication::translate("CommandLine", "--to 的版本 %1 无效。").arg(Quoted(value))));
+    }
+    request.m_strRevision = value;
+}
+
 // list: only its brand argument.
 void ReadBrandArgument(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
     const QString name = QLatin1String(command.m_name);
@@ -332,10 +347,11 @@ const std::vector<COption>& Options() {
         return words;
     }();
     static const std::vector<COption> options = {
-        {"--brand", true, kImage | kWrite | kTry | kExport | kCheck, kImage | kWrite,
-         QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model, StoreBrand},
-        {"--model", true, kImage | kWrite | kTry, kImage | kWrite, QT_TRANSLATE_NOOP("CommandLine", "型号"),
-         COptionStage::Model, StoreModel},
+        {"--brand", true, kImage | kWrite | kTry | kExport | kCheck | kHistory | kRestore,
+         kImage | kWrite | kRestore, QT_TRANSLATE_NOOP("CommandLine", "品牌"), COptionStage::Model,
+         StoreBrand},
+        {"--model", true, kImage | kWrite | kTry | kHistory | kRestore, kImage | kWrite | kRestore,
+         QT_TRANSLATE_NOOP("CommandLine", "型号"), COptionStage::Model, StoreModel},
         {"--delay", true, kImage | kWrite, 0, "M:SS", COptionStage::Model, StoreDelay},
         {"--port", true, kWrite | kTry, kWrite | kTry, QT_TRANSLATE_NOOP("CommandLine", "设备路径"),
          COptionStage::Port, StorePort},
@@ -356,6 +372,10 @@ const std::vector<COption>& Options() {
         {"--encoding", true, kImport, 0, "utf-8|gbk", COptionStage::Model, StoreEncoding},
         // samples.
         {"--add", false, kSamples, kSamples, "", COptionStage::Model, StoreAdd},
+        // The team library.
+        {"--team", false, kLog, 0, "", COptionStage::Model, StoreTeamLog},
+        {"--to", true, kRestore, kRestore, QT_TRANSLATE_NOOP("CommandLine", "版本"), COptionStage::Model,
+         StoreRevision},
     };
     return options;
 }
@@ -363,6 +383,8 @@ const std::vector<COption>& Options() {
 void ReadArguments(const CCommandEntry& command, const QStringList& arguments, CCommandRequest& request) {
     if (command.m_arguments == CArguments::Brand) {
         ReadBrandArgument(command, arguments, request);
+    } else if (command.m_arguments == CArguments::Team) {
+        ReadTeamArguments(arguments, request);
     } else {
         ReadOptions(command, arguments, request);
     }

@@ -6,10 +6,12 @@
 #include "LibraryShare.h"
 #include "NameText.h"
 #include "SortOrder.h"
+#include "TeamLibrary.h"
 #include "Text.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -30,6 +32,31 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
         out << line << '\n';
     }
     out.flush();
+}
+
+// The import's one commit: the model files it wrote, and a message naming what changed.
+void CommitImport(const team::CGit& git, const CImportPlan& plan, const std::string& path,
+                  std::ostream& err) {
+    std::vector<std::string> written;
+    std::size_t added = 0;
+    std::size_t replaced = 0;
+    for (const CImportRow& row : plan.rows) {
+        if (row.written) {
+            written.push_back(row.modelPath);
+            (row.action == ImportAction::Add ? added : replaced) += 1;
+        }
+    }
+    const QString message = QCoreApplication::translate("CommandLine", "导入 %1：新增 %2 个型号，替换 %3 个")
+                                .arg(FromNameBytes(path))
+                                .arg(static_cast<qulonglong>(added))
+                                .arg(static_cast<qulonglong>(replaced));
+    try {
+        team::CommitChanges(git, written, Utf8(message));
+    } catch (const team::CTeamError& error) {
+        // The files are written; the next sync commits them.
+        err << kProgram << ": " << error.what() << '\n';
+        err.flush();
+    }
 }
 
 } // namespace
@@ -66,7 +93,7 @@ int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& e
     return exported.skipped.empty() ? kExitDone : kExitTransferFailed;
 }
 
-int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
+int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
     ListedBrands(); // refuses when there is no library
     const std::string path = ToNameBytes(request.m_strFile);
     std::string bytes;
@@ -89,7 +116,17 @@ int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& /
                    .arg(FromNameBytes(path), FromUtf8(plan.problem)));
     }
     if (!request.m_bDryRun) {
+        // In a team library the import holds the library's lock and is one commit.
+        const team::CGit git(".");
+        const bool teamLibrary = team::IsTeamLibrary(git);
+        std::unique_ptr<team::CLibraryLock> lock;
+        if (teamLibrary) {
+            lock = std::make_unique<team::CLibraryLock>(".");
+        }
         ApplyImport(plan, kTemplatePath);
+        if (teamLibrary) {
+            CommitImport(git, plan, path, err);
+        }
     }
     WriteImportReport(plan, options, [&out](const std::string& line) { out << line << '\n'; });
     out.flush();

@@ -7,6 +7,7 @@
 #include "PortLine.h"
 #include "ReceivePath.h"
 #include "SerialControl.h"
+#include "TeamLibrary.h"
 #include "Text.h"
 #include "Version.h"
 
@@ -192,6 +193,8 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
     names.m_strVersion = kFileVersion;
     names.m_strBrand = Utf8(request.m_strBrand);
     names.m_strModel = Utf8(request.m_strModel);
+    // In a team library that keeps its logs, this machine's own log there.
+    SetDownloadLogPath(team::TeamLogPath(team::CGit("."), team::MachineName()));
     CDownloadLog log;
     CTransferResult result;
     try {

@@ -4,6 +4,7 @@
 #include "CodeLibrary.h"
 #include "FileNames.h"
 #include "HandlerGuard.h"
+#include "LibraryChangeNotes.h"
 #include "LibraryFiles.h"
 #include "Lists.h"
 #include "MessageBoxes.h"
@@ -194,6 +195,7 @@ void CLibraryPanel::OnAddModel() {
     // path stay.
     RelistBrands();
     if (saved) {
+        NoteModelSaved(CModelDialog::Mode::Add, std::string(), std::string(), CModelText{}, brand, model);
         ShowAdded(brand, model);
     } else if (!selectedBrand.empty()) {
         // The model list was not touched: only the brand's entry comes back, quietly.
@@ -229,6 +231,11 @@ QMenu* CLibraryPanel::OnModelContextMenu(const QPoint& at) {
     QObject::connect(menu->addAction(QCoreApplication::translate("LibraryPanel", "复制")),
                      &QAction::triggered, menu,
                      [this, owner] { RunGuarded(owner, [this] { OnDuplicateModel(); }); });
+    std::string brand;
+    std::string model;
+    if (SelectedModel(brand, model)) {
+        m_view.AddModelActions(*menu, brand, model);
+    }
     menu->popup(list->viewport()->mapToGlobal(at));
     return menu;
 }
@@ -276,6 +283,8 @@ void CLibraryPanel::OpenSelectedModel(bool edit) {
         savedBrand = dlg.m_strBrand;
         savedModel = dlg.m_strModel;
     }
+    NoteModelSaved(edit ? CModelDialog::Mode::Edit : CModelDialog::Mode::Duplicate, brand, model, load.text,
+                   savedBrand, savedModel);
     RelistBrands();
     ShowAdded(savedBrand, savedModel);
 }
@@ -323,6 +332,7 @@ void CLibraryPanel::OnDeleteBrand() {
         throw std::runtime_error(text::Format(text::translate("LibraryPanel", "品牌“%1”没有删除。%2"),
                                               {ShownName(brand), DescribeStayed(brandPath, failures)}));
     }
+    NoteBrandDeleted(brand);
     brands.DeleteString(brands.GetCurSel());
 }
 
@@ -345,6 +355,7 @@ void CLibraryPanel::OnDeleteModel() {
         throw std::runtime_error(text::Format(text::translate("LibraryPanel", "型号“%1”没有删除：%2"),
                                               {ShownName(model), stayed}));
     }
+    NoteModelDeleted(brand, model);
     CListBox& models = m_view.ModelList();
     models.DeleteString(models.GetCurSel());
 }
@@ -357,6 +368,10 @@ void CLibraryPanel::OnImportLibrary() {
     if (!ImportLibraryFromDialog(m_view.OwnerWindow())) {
         return;
     }
+    ShowLibraryAgain();
+}
+
+void CLibraryPanel::ShowLibraryAgain() {
     std::string brand;
     std::string model;
     const bool selected = SelectedModel(brand, model);

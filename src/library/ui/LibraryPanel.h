@@ -30,6 +30,10 @@ public:
     virtual void SetStatus(const QString& text) = 0;
     // The window that owns the panel's message boxes.
     virtual QWidget* OwnerWindow() = 0;
+    // Entries the window adds to the model list's menu, after 修改 and 复制, for the model (brand and model
+    // as the lists show them); the panel lists the library again when one of them changed it.
+    virtual void AddModelActions(QMenu& /*menu*/, const std::string& /*brand*/,
+                                 const std::string& /*model*/) {}
 
 protected:
     ~CLibraryView() = default;
@@ -69,6 +73,9 @@ public:
     // again, with the brand and model selected before selected and loaded again.
     void OnExportLibrary();
     void OnImportLibrary();
+    // The brands listed again from the library as it is now (after a sync or a restore), with the brand
+    // and model selected before selected and loaded again where they are still there.
+    void ShowLibraryAgain();
 
     // "./232Code/<brand>" of the brand selected last; empty until a brand is selected.
     const std::string& SelectedBrandPath() const { return m_strBrandPath; }

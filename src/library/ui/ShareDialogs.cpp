@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FileNames.h"
 #include "HandlerGuard.h"
+#include "LibraryChangeNotes.h"
 #include "LibraryShare.h"
 #include "MessageBoxes.h"
 #include "ModelFile.h"
@@ -190,6 +191,7 @@ bool ImportLibraryFromDialog(QWidget* owner) {
         return false;
     }
     ApplyImport(plan, kTemplatePath);
+    NoteImport(path, plan);
     CShareReportDlg result(owner, QCoreApplication::translate("ShareDialogs", "导入代码库"),
                            CShareReportDlg::Kind::Result);
     result.SetLines(ImportReport(plan, options));

@@ -1,0 +1,125 @@
+// The code library as a git repository shared by a team: made from the working folder or cloned, every
+// change a commit, synced with one remote (fetch, merge, push), its history read and a version brought
+// back. The engine is the git program (GitProcess.h). Plain C++17, no Qt; messages are UTF-8 in the
+// interface's language (text::translate).
+#pragma once
+
+#include "CsvText.h"
+#include "FileNames.h"
+#include "GitProcess.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace team {
+
+// A team command that cannot go on; what() is its one line.
+class CTeamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The lock file in the working folder that the tool's writes and git's share.
+constexpr char kLockFile[] = ".qarvex.lock";
+// The folder of the team's download logs.
+constexpr char kLogsFolder[] = "logs";
+
+// Holds the library's lock for its life: a sync waits for a writer that holds it, and a writer for a
+// sync. A file system without locks gives none (Locked() false) and the caller goes on without it.
+class CLibraryLock {
+public:
+    explicit CLibraryLock(const std::string& folder);
+    ~CLibraryLock();
+    CLibraryLock(const CLibraryLock&) = delete;
+    CLibraryLock& operator=(const CLibraryLock&) = delete;
+    bool Locked() const { return m_lock && m_lock->Locked(); }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::unique_ptr<CFileLock> m_lock;
+};
+
+// True when the folder is the top of a git work tree (a team library).
+bool IsTeamLibrary(const CGit& git);
+
+// Throws CTeamError when git is not there, and when it knows no author: the line says how to set one.
+void CheckAuthor(const CGit& git);
+
+struct CInitOptions {
+    std::string remote; // the remote's URL (origin), or none
+    bool withLogs = false;
+    GbkDecoder gbkToUtf8 = nullptr; // names that are no UTF-8 read as GBK
+};
+
+struct CInitResult {
+    std::vector<std::pair<std::string, std::string>> renamed; // GBK name → UTF-8 name (paths)
+    std::vector<std::string> notRenamed;                      // one line each: why a name stays as it is
+};
+
+// Makes git.Folder() (the folder holding 232Code and Config) a repository with a first commit of what is
+// there, after turning GBK-byte names under 232Code into UTF-8 ones. Throws CTeamError.
+CInitResult InitTeam(const CGit& git, const CInitOptions& options);
+
+// Clones url into folder (created; an existing one must be empty). git runs in folder's parent.
+void CloneTeam(const CGit& git, const std::string& url, const std::string& folder);
+
+// Commits the changed files (paths relative to git.Folder(), new, changed or deleted) with message, with
+// git's author; nothing changed: no commit, false. The library's writers call it once per run. Throws
+// CTeamError when git fails.
+bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const std::string& message);
+
+struct CSyncOptions {
+    std::string machine; // the name of this machine, for a model both sides changed
+    std::string date;    // today, YYYY-MM-DD
+    int attempts = 5;    // pushes tried when the remote moved meanwhile
+};
+
+struct CSyncReport {
+    // The remote could not be reached, or refused the credential: problem says so; nothing was lost.
+    bool offline = false;
+    std::string problem;
+    std::size_t added = 0, changed = 0, deleted = 0; // models that came in
+    std::size_t sent = 0;                            // commits that went out
+    std::size_t pending = 0;                         // offline: local commits waiting to go out
+    bool handCommitted = false;                      // files changed outside the tool were committed
+    std::vector<std::string> settled;                // one line per conflict settled
+    std::vector<std::string> keptCopies;             // paths of the local versions kept beside
+    // The report's lines: "收到：新增 3 个型号，修改 1 个；发出：2 个修改", then each conflict.
+    std::vector<std::string> Lines() const;
+};
+
+// Takes the lock, commits what changed outside the tool (and the logs), fetches, merges (settling every
+// conflict so that nothing is lost), and pushes, fetching again when another push came first. Throws
+// CTeamError for what is no network trouble (no repository, no remote, no author, git missing).
+CSyncReport Sync(const CGit& git, const CSyncOptions& options);
+
+struct CHistoryEntry {
+    std::string revision; // short
+    std::string time;     // YYYY-MM-DD HH:MM, local time
+    std::string author;
+    std::string message;
+};
+
+// The commits that touched path (relative to the folder; empty: all), newest first.
+std::vector<CHistoryEntry> History(const CGit& git, const std::string& path);
+
+// Brings the file at path back as it was in revision, as a new commit; returns its message. Throws
+// CTeamError for a revision that git does not know or that has no such file.
+std::string Restore(const CGit& git, const std::string& path, const std::string& revision,
+                    const std::string& message);
+
+// The model file's path in the repository: 232Code/brand/model.ini.
+std::string ModelPath(const std::string& brand, const std::string& model);
+
+// The name of this machine's download log with --with-logs: logs/downloads-<machine>-<id>.csv, the id
+// made once and kept in the repository's own config. Empty when the library keeps no team logs.
+std::string TeamLogPath(const CGit& git, const std::string& machine);
+
+// This machine's name as the system gives it.
+std::string MachineName();
+
+} // namespace team

@@ -1,0 +1,413 @@
+// The team library on the real git: a bare repository in a temporary folder as the remote (file://),
+// clones of it as the technicians' laptops.
+#include "TeamLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using namespace team;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kModel[] = "BaudRate=38400\r\nParity=0\r\nOpen=02 00 00 00 00 02\r\nClose=02 01 00 00 00 03\r\n"
+                      "Rgb=02 03 00 00 02 01 01 09\r\nDefine=02 03 00 00 02 01 1A 22\r\n";
+
+// GBK bytes of the few names the tests use, read as their UTF-8 (the program asks the text layer).
+std::string FakeGbk(const std::string& bytes) {
+    static const std::map<std::string, std::string> names = {{"\xB6\xAB\xD6\xA5", "东芝"},
+                                                             {"\xD0\xCD\xBA\xC5", "型号"},
+                                                             {"\xB6\xAB\xD6\xA5.ini", "东芝.ini"},
+                                                             {"\xD0\xCD\xBA\xC5.ini", "型号.ini"}};
+    const auto found = names.find(bytes);
+    // Anything else as a decoder reads bytes that are no GBK: marked with U+FFFD.
+    return found == names.end() ? std::string("\xEF\xBF\xBD\xEF\xBF\xBD.ini") : found->second;
+}
+
+class Team : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("qarvex-team-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "home");
+        // No user's or system's git settings: each laptop sets its own author.
+        ::setenv("HOME", (m_root / "home").c_str(), 1);
+        ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+        ::setenv("GIT_CONFIG_GLOBAL", (m_root / "home" / "gitconfig").c_str(), 1);
+        for (const char* name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME",
+                                 "GIT_COMMITTER_EMAIL", "EMAIL", "GIT_DIR", "GIT_WORK_TREE"}) {
+            ::unsetenv(name);
+        }
+        ASSERT_TRUE(CGit(Path("")).Found()) << "git is needed on PATH";
+        Git("", {"init", "-q", "--bare", "remote.git"});
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
+    std::string Url() const { return "file://" + Path("remote.git"); }
+    CGitResult Git(const std::string& folder, const std::vector<std::string>& args) const {
+        const CGitResult result = CGit(Path(folder)).Run(args);
+        EXPECT_TRUE(result.Ok()) << result.err;
+        return result;
+    }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        fs::create_directories((m_root / relative).parent_path());
+        std::ofstream(m_root / relative, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(m_root / relative, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool Exists(const std::string& relative) const { return fs::exists(m_root / relative); }
+    void SetAuthor(const std::string& folder, const std::string& name) const {
+        Git(folder, {"config", "user.name", name});
+        Git(folder, {"config", "user.email", name + "@example.com"});
+    }
+    // Laptop "zhang" makes the team library from its folder and pushes it; "li" clones it.
+    void MakeTeam() {
+        Write("zhang/232Code/NEC/P554W.ini", kModel);
+        Write("zhang/Config/template.ini", "BaudRate=\r\n");
+        // The author in the global settings while init runs, as a technician has it.
+        Write("home/gitconfig", "[user]\n\tname = zhang\n\temail = zhang@example.com\n");
+        InitTeam(CGit(Path("zhang")), CInitOptions{Url(), false, &FakeGbk});
+        Write("home/gitconfig", "");
+        SetAuthor("zhang", "zhang");
+        Sync("zhang");
+        CloneTeam(CGit(Path("")), Url(), "li");
+        SetAuthor("li", "li");
+    }
+    CSyncReport Sync(const std::string& folder, const std::string& machine = "laptop") const {
+        return team::Sync(CGit(Path(folder)), CSyncOptions{machine, "2026-12-31", 5});
+    }
+    std::string RemoteFile(const std::string& path) const {
+        return CGit(Path("remote.git")).Run({"cat-file", "blob", "HEAD:" + path}).out;
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(Team, TwoTechniciansAddingDifferentModelsSeeBoth) {
+    MakeTeam();
+    Write("zhang/232Code/NEC/P525.ini", kModel);
+    ASSERT_TRUE(CommitChanges(CGit(Path("zhang")), {"232Code/NEC/P525.ini"}, "增加 NEC P525"));
+    Write("li/232Code/Epson/EB-X05.ini", kModel);
+    ASSERT_TRUE(CommitChanges(CGit(Path("li")), {"232Code/Epson/EB-X05.ini"}, "增加 Epson EB-X05"));
+
+    const CSyncReport first = Sync("zhang");
+    EXPECT_EQ(first.sent, 1u);
+    EXPECT_EQ(first.Lines().front(), "收到：没有新的修改；发出：1 个修改");
+    const CSyncReport second = Sync("li");
+    EXPECT_EQ(second.added, 1u);
+    EXPECT_EQ(second.sent, 1u);
+    EXPECT_EQ(second.Lines().front(), "收到：新增 1 个型号；发出：1 个修改");
+    Sync("zhang");
+    for (const char* laptop : {"zhang", "li"}) {
+        EXPECT_TRUE(Exists(std::string(laptop) + "/232Code/NEC/P525.ini")) << laptop;
+        EXPECT_TRUE(Exists(std::string(laptop) + "/232Code/Epson/EB-X05.ini")) << laptop;
+    }
+}
+
+TEST_F(Team, TheSameModelChangedOnBothSidesKeepsBothVersions) {
+    MakeTeam();
+    const std::string theirs = std::string(kModel) + "; zhang's HDMI\r\n";
+    const std::string ours = std::string(kModel) + "; li's HDMI\r\n";
+    Write("zhang/232Code/NEC/P554W.ini", theirs);
+    CommitChanges(CGit(Path("zhang")), {"232Code/NEC/P554W.ini"}, "修改 NEC P554W");
+    Sync("zhang");
+    Write("li/232Code/NEC/P554W.ini", ours);
+    CommitChanges(CGit(Path("li")), {"232Code/NEC/P554W.ini"}, "修改 NEC P554W");
+
+    const CSyncReport report = Sync("li", "张工的电脑");
+    const std::string copy = "232Code/NEC/P554W（张工的电脑 2026-12-31）.ini";
+    EXPECT_FALSE(report.offline) << report.problem;
+    EXPECT_EQ(Read("li/232Code/NEC/P554W.ini"), theirs);
+    EXPECT_EQ(Read("li/" + copy), ours);
+    EXPECT_EQ(RemoteFile(copy), ours);
+    EXPECT_EQ(report.changed, 1u);
+    ASSERT_EQ(report.settled.size(), 1u);
+    EXPECT_EQ(
+        report.settled[0],
+        "NEC P554W 两边都改了：对方的版本留在原名下，本机的版本另存为 NEC P554W（张工的电脑 2026-12-31）");
+    Sync("zhang");
+    EXPECT_EQ(Read("zhang/" + copy), ours);
+}
+
+// A model deleted on one side and changed on the other is kept with the change, whichever side did what.
+TEST_F(Team, DeletedOnOneSideAndChangedOnTheOtherIsKeptWithTheChange) {
+    struct Case {
+        const char* deleter;
+        const char* changer;
+        bool localDeleted; // the laptop that syncs second deleted it
+    };
+    for (const Case& c : {Case{"zhang", "li", false}, Case{"li", "zhang", true}}) {
+        SCOPED_TRACE(c.deleter);
+        TearDown();
+        SetUp();
+        MakeTeam();
+        const std::string changed = std::string(kModel) + "; changed\r\n";
+        fs::remove(m_root / c.deleter / "232Code/NEC/P554W.ini");
+        CommitChanges(CGit(Path(c.deleter)), {"232Code/NEC/P554W.ini"}, "删除 NEC P554W");
+        Write(std::string(c.changer) + "/232Code/NEC/P554W.ini", changed);
+        CommitChanges(CGit(Path(c.changer)), {"232Code/NEC/P554W.ini"}, "修改 NEC P554W");
+        const char* first = c.localDeleted ? c.changer : c.deleter;
+        const char* second = c.localDeleted ? c.deleter : c.changer;
+        Sync(first);
+        const CSyncReport report = Sync(second);
+        EXPECT_EQ(report.settled.size(), 1u);
+        EXPECT_EQ(Read(std::string(second) + "/232Code/NEC/P554W.ini"), changed);
+        EXPECT_EQ(RemoteFile("232Code/NEC/P554W.ini"), changed);
+    }
+}
+
+TEST_F(Team, ASyncWithTheRemoteGoneKeepsTheLocalCommitAndSendsItLater) {
+    MakeTeam();
+    Write("li/232Code/NEC/P525.ini", kModel);
+    CommitChanges(CGit(Path("li")), {"232Code/NEC/P525.ini"}, "增加 NEC P525");
+    fs::rename(m_root / "remote.git", m_root / "away.git");
+
+    const CSyncReport offline = Sync("li");
+    EXPECT_TRUE(offline.offline);
+    EXPECT_EQ(offline.pending, 1u);
+    ASSERT_EQ(offline.Lines().size(), 1u);
+    EXPECT_NE(offline.problem.find("连不上远程仓库"), std::string::npos) << offline.problem;
+    EXPECT_EQ(History(CGit(Path("li")), "232Code/NEC/P525.ini").size(), 1u);
+
+    fs::rename(m_root / "away.git", m_root / "remote.git");
+    const CSyncReport online = Sync("li");
+    EXPECT_FALSE(online.offline) << online.problem;
+    EXPECT_EQ(online.sent, 1u);
+    EXPECT_EQ(RemoteFile("232Code/NEC/P525.ini"), kModel);
+}
+
+// The first push of li's sync loses the race: zhang's push lands between li's fetch and li's push.
+TEST_F(Team, APushThatLosesTheRaceFetchesAndTriesAgain) {
+    MakeTeam();
+    Write("zhang/232Code/NEC/P525.ini", kModel);
+    CommitChanges(CGit(Path("zhang")), {"232Code/NEC/P525.ini"}, "增加 NEC P525");
+    Write("li/232Code/Epson/EB-X05.ini", kModel);
+    CommitChanges(CGit(Path("li")), {"232Code/Epson/EB-X05.ini"}, "增加 Epson EB-X05");
+    const std::string git = FindGit();
+    Write("racing-git", "#!/bin/sh\n"
+                        "case \" $* \" in *\" push \"*)\n"
+                        "  if [ ! -e '" +
+                            Path("raced") + "' ]; then : > '" + Path("raced") +
+                            "';\n"
+                            "    '" +
+                            git + "' -C '" + Path("zhang") + "' push -q origin HEAD:refs/heads/$(\"" + git +
+                            "\" -C '" + Path("zhang") +
+                            "' symbolic-ref --short HEAD) || exit 9; fi;;\n"
+                            "esac\n"
+                            "exec '" +
+                            git + "' \"$@\"\n");
+    fs::permissions(m_root / "racing-git", fs::perms::owner_all);
+
+    const CSyncReport report =
+        team::Sync(CGit(Path("li"), Path("racing-git")), CSyncOptions{"li", "2026-12-31", 5});
+    EXPECT_TRUE(Exists("raced"));
+    EXPECT_FALSE(report.offline) << report.problem;
+    EXPECT_EQ(report.added, 1u);
+    EXPECT_EQ(RemoteFile("232Code/NEC/P525.ini"), kModel);
+    EXPECT_EQ(RemoteFile("232Code/Epson/EB-X05.ini"), kModel);
+}
+
+TEST_F(Team, GbkNamesBecomeUtf8AndTheFilesSurviveTheRemoteByteForByte) {
+    const std::string gbkText = "BaudRate=9600\r\n; \xB6\xAB\xD6\xA5\r\n";
+    Write("zhang/232Code/\xB6\xAB\xD6\xA5/\xD0\xCD\xBA\xC5.ini", gbkText);
+    Write("zhang/232Code/\xB6\xAB\xD6\xA5/\xFF\xFE.ini", kModel); // no GBK: stays as it is
+    Write("zhang/Config/template.ini", "BaudRate=\r\n");
+    Write("home/gitconfig", "[user]\n\tname = zhang\n\temail = zhang@example.com\n");
+    const CInitResult init = InitTeam(CGit(Path("zhang")), CInitOptions{Url(), false, &FakeGbk});
+    ASSERT_EQ(init.renamed.size(), 2u);
+    EXPECT_EQ(init.renamed[0].second, "232Code/东芝");
+    EXPECT_EQ(init.renamed[1].second, "232Code/东芝/型号.ini");
+    ASSERT_EQ(init.notRenamed.size(), 1u);
+    EXPECT_EQ(init.notRenamed[0], "232Code/东芝/\xFF\xFE.ini 没有改名：名称既不是 UTF-8 也不是 GBK");
+    Sync("zhang");
+    CloneTeam(CGit(Path("")), Url(), "li");
+    EXPECT_EQ(Read("li/232Code/东芝/型号.ini"), gbkText);
+    EXPECT_EQ(Read("li/232Code/东芝/\xFF\xFE.ini"), kModel);
+    EXPECT_EQ(Read("li/.gitattributes").find("*.ini -text -merge"), Read("li/.gitattributes").find("*.ini"));
+}
+
+TEST_F(Team, AChangeMadeByHandIsCommittedOnce) {
+    MakeTeam();
+    Write("li/232Code/NEC/P554W.ini", std::string(kModel) + "; by hand\r\n");
+    const CSyncReport first = Sync("li");
+    EXPECT_TRUE(first.handCommitted);
+    EXPECT_EQ(first.sent, 1u);
+    const CSyncReport second = Sync("li");
+    EXPECT_FALSE(second.handCommitted);
+    EXPECT_EQ(second.sent, 0u);
+    const std::vector<CHistoryEntry> history = History(CGit(Path("li")), "232Code/NEC/P554W.ini");
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].message, "在本工具之外改过的文件（同步时提交）");
+    EXPECT_EQ(history[0].author, "li");
+}
+
+TEST_F(Team, HistoryListsTheModelsCommitsAndRestoreBringsOneBack) {
+    MakeTeam();
+    const CGit li(Path("li"));
+    Write("li/232Code/NEC/P554W.ini", "BaudRate=9600\r\n");
+    CommitChanges(li, {"232Code/NEC/P554W.ini"}, "修改 NEC P554W：波特率");
+    Write("li/232Code/Epson/EB-X05.ini", kModel);
+    CommitChanges(li, {"232Code/Epson/EB-X05.ini"}, "增加 Epson EB-X05");
+
+    const std::vector<CHistoryEntry> model = History(li, "232Code/NEC/P554W.ini");
+    ASSERT_EQ(model.size(), 2u);
+    EXPECT_EQ(model[0].message, "修改 NEC P554W：波特率");
+    EXPECT_EQ(model[0].author, "li");
+    EXPECT_EQ(model[1].author, "zhang");
+    EXPECT_EQ(model[0].time.size(), 16u); // YYYY-MM-DD HH:MM
+    EXPECT_EQ(History(li, "232Code/NEC").size(), 2u);
+    EXPECT_EQ(History(li, "").size(), 3u);
+
+    Restore(li, "232Code/NEC/P554W.ini", model[1].revision, "恢复 NEC P554W");
+    EXPECT_EQ(Read("li/232Code/NEC/P554W.ini"), kModel);
+    EXPECT_EQ(History(li, "232Code/NEC/P554W.ini").size(), 3u);
+    EXPECT_THROW(Restore(li, "232Code/NEC/P554W.ini", model[1].revision, "again"), CTeamError);
+    EXPECT_THROW(Restore(li, "232Code/NEC/NONE.ini", model[1].revision, "none"), CTeamError);
+    EXPECT_THROW(Restore(li, "232Code/NEC/P554W.ini", "no-such-revision", "none"), CTeamError);
+}
+
+// The import holds the lock while it writes; the sync waits and then sends what it wrote.
+TEST_F(Team, ASyncStartedWhileAnImportWritesWaitsForIt) {
+    MakeTeam();
+    std::thread sync;
+    CSyncReport report;
+    {
+        const CLibraryLock lock(Path("li"));
+        ASSERT_TRUE(lock.Locked());
+        sync = std::thread([&] { report = Sync("li"); });
+        Write("li/232Code/Epson/EB-X05.ini", kModel);
+        Write("li/232Code/Epson/EB-X06.ini", kModel);
+        CommitChanges(CGit(Path("li")), {"232Code/Epson"}, "导入 a.csv：新增 2 个型号");
+    }
+    sync.join();
+    EXPECT_FALSE(report.handCommitted);
+    EXPECT_EQ(report.sent, 1u);
+    EXPECT_EQ(RemoteFile("232Code/Epson/EB-X06.ini"), kModel);
+}
+
+TEST_F(Team, WithoutAnAuthorTheCommandsSayHowToSetOne) {
+    MakeTeam();
+    Git("li", {"config", "--unset", "user.name"});
+    Git("li", {"config", "--unset", "user.email"});
+    try {
+        Sync("li");
+        FAIL() << "synced without an author";
+    } catch (const CTeamError& error) {
+        EXPECT_NE(std::string(error.what()).find("git config --global user.name"), std::string::npos);
+    }
+}
+
+TEST_F(Team, WithoutGitTheTeamCommandsSaySo) {
+    const CGit none(Path(""), Path("no-git-here"));
+    for (const auto& run : std::vector<std::function<void()>>{
+             [&] { team::Sync(none, CSyncOptions{}); }, [&] { InitTeam(none, CInitOptions{}); },
+             [&] { CloneTeam(none, Url(), "x"); }, [&] { CheckAuthor(none); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "ran without git";
+        } catch (const CTeamError& error) {
+            EXPECT_NE(std::string(error.what()).find("找不到 git"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_FALSE(IsTeamLibrary(none));
+}
+
+// What the remote said becomes one line: a missing credential told apart from a remote out of reach; the
+// local commit stays and waits.
+TEST_F(Team, AFetchThatFailsIsOneLineSayingWhy) {
+    MakeTeam();
+    Write("li/232Code/NEC/P525.ini", kModel);
+    CommitChanges(CGit(Path("li")), {"232Code/NEC/P525.ini"}, "增加 NEC P525");
+    struct Case {
+        const char* said;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"fatal: could not read Username for 'https://example.com': terminal prompts disabled",
+         "需要登录凭据"},
+        {"git@example.com: Permission denied (publickey).", "需要登录凭据"},
+        {"Host key verification failed.", "需要登录凭据"},
+        {"fatal: unable to access 'https://example.com/': Could not resolve host: example.com",
+         "连不上远程仓库"},
+        {"ssh: connect to host example.com port 22: Network is unreachable", "连不上远程仓库"},
+    };
+    const std::string git = FindGit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        Write("failing-git", std::string("#!/bin/sh\ncase \" $* \" in *\" fetch \"*) echo \"") + c.said +
+                                 "\" >&2; exit 128;; esac\nexec '" + git + "' \"$@\"\n");
+        fs::permissions(m_root / "failing-git", fs::perms::owner_all);
+        const CSyncReport report =
+            team::Sync(CGit(Path("li"), Path("failing-git")), CSyncOptions{"li", "2026-12-31", 5});
+        EXPECT_TRUE(report.offline);
+        EXPECT_EQ(report.pending, 1u);
+        EXPECT_NE(report.problem.find(c.line), std::string::npos) << report.problem;
+        EXPECT_EQ(report.Lines().size(), 1u);
+    }
+}
+
+// Two folders made team libraries apart share no history: the sync says so and leaves both as they were.
+TEST_F(Team, TwoSeparateInitsAreRefusedWithGitsReason) {
+    MakeTeam();
+    Write("wang/232Code/NEC/P525.ini", kModel);
+    Write("home/gitconfig", "[user]\n\tname = wang\n\temail = wang@example.com\n");
+    InitTeam(CGit(Path("wang")), CInitOptions{Url(), false, nullptr});
+    try {
+        Sync("wang");
+        FAIL() << "merged unrelated histories";
+    } catch (const CTeamError& error) {
+        EXPECT_NE(std::string(error.what()).find("unrelated histories"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Read("wang/232Code/NEC/P525.ini"), kModel);
+    EXPECT_TRUE(CGit(Path("wang")).Run({"diff", "--quiet", "HEAD"}).Ok());
+}
+
+TEST_F(Team, GitRunsWithoutPromptsAndWithinItsTimeBound) {
+    const std::vector<std::string> env = GitEnvironment(
+        {"PATH=/bin", "GIT_TERMINAL_PROMPT=1", "LC_ALL=zh_CN.UTF-8", "GIT_ASKPASS=/x", "GIT_DIR=/elsewhere"});
+    for (const char* wanted : {"PATH=/bin", "GIT_TERMINAL_PROMPT=0", "GCM_INTERACTIVE=never",
+                               "GIT_SSH_COMMAND=ssh -o BatchMode=yes -o ConnectTimeout=30",
+                               "LC_CTYPE=zh_CN.UTF-8", "LC_MESSAGES=C"}) {
+        EXPECT_NE(std::find(env.begin(), env.end(), wanted), env.end()) << wanted;
+    }
+    for (const char* gone :
+         {"GIT_TERMINAL_PROMPT=1", "LC_ALL=zh_CN.UTF-8", "GIT_ASKPASS=/x", "GIT_DIR=/elsewhere"}) {
+        EXPECT_EQ(std::find(env.begin(), env.end(), gone), env.end()) << gone;
+    }
+    const std::vector<std::string> own = GitEnvironment({"GIT_SSH_COMMAND=ssh -i key"});
+    EXPECT_EQ(std::count_if(own.begin(), own.end(),
+                            [](const std::string& e) { return e.rfind("GIT_SSH_COMMAND=", 0) == 0; }),
+              1);
+
+    Write("slow-git", "#!/bin/sh\nexec sleep 30\n");
+    fs::permissions(m_root / "slow-git", fs::perms::owner_all);
+    CGit slow(Path(""), Path("slow-git"));
+    slow.SetTimeout(std::chrono::milliseconds(200));
+    const CGitResult result = slow.Run({"status"});
+    EXPECT_TRUE(result.started);
+    EXPECT_TRUE(result.timedOut);
+}
+
+TEST_F(Team, TheTeamLogIsNamedOnceForThisMachine) {
+    MakeTeam();
+    EXPECT_EQ(TeamLogPath(CGit(Path("li")), "pc"), "");
+    Git("li", {"config", "qarvex.teamLogs", "true"});
+    const std::string first = TeamLogPath(CGit(Path("li")), "张工的电脑");
+    EXPECT_EQ(first.rfind("logs/downloads-张工的电脑-", 0), 0u) << first;
+    EXPECT_EQ(TeamLogPath(CGit(Path("li")), "张工的电脑"), first);
+}
+
+} // namespace
