@@ -158,6 +158,9 @@ TEST(ProgramLanguage, HelpNamesEveryCommandThatReadsTheLibrary) {
         {"write", "--brand", "B", "--model", "M", "--port", "/dev/null"},
         {"export", "out.csv"},
         {"import", "in.csv"},
+        {"find", "P554W"},
+        {"check"},
+        {"samples", "--add"},
         {"try", "--brand", "B", "--model", "M", "--command", "on", "--port", "/dev/null"},
     };
     for (const std::vector<std::string>& args : readers) {
