@@ -899,10 +899,6 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <translation>REVISION</translation>
     </message>
     <message>
-        <source>导入 %1：新增 %2 个型号，替换 %3 个</source>
-        <translation>Import %1: %2 models added, %3 replaced</translation>
-    </message>
-    <message>
         <source>用法：qarvex team init [--remote 网址] [--with-logs] 或 qarvex team clone 网址 [文件夹]。</source>
         <translation>Usage: qarvex team init [--remote URL] [--with-logs] or qarvex team clone URL [FOLDER].</translation>
     </message>
@@ -1303,10 +1299,6 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>删除型号 %1 %2</source>
         <translation>Deleted model %1 %2</translation>
-    </message>
-    <message>
-        <source>导入 %1：新增 %2 个型号，替换 %3 个</source>
-        <translation>Imported %1: %2 models added, %3 replaced</translation>
     </message>
 </context>
 <context>
@@ -1769,6 +1761,10 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1“%2”不能写入型号文件：%3</source>
         <translation>%1 &quot;%2&quot; cannot go into a model file: %3</translation>
+    </message>
+    <message>
+        <source>导入 %1：新增 %2 个型号，替换 %3 个</source>
+        <translation>Import %1: %2 models added, %3 replaced</translation>
     </message>
 </context>
 <context>

@@ -617,6 +617,27 @@ void RemoveOneEntry(const fs::path& path, std::error_code& ec) {
 
 #endif
 
+#ifndef _WIN32
+namespace {
+
+// A file opened with O_NONBLOCK (so that the open of a FIFO never waits) as a stream that waits again, as
+// a file's does; nullptr with error set, and fd closed, when the stream cannot be made.
+std::FILE* BlockingStream(int fd, const char* mode, int& error) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        error = errno ? errno : EIO;
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+#endif
+
 CReadOpen OpenRegularFileForReading(const std::string& path) {
     CReadOpen result;
 #ifdef _WIN32
@@ -670,15 +691,7 @@ CReadOpen OpenRegularFileForReading(const std::string& path) {
         ::close(fd);
         return result;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    result.file = ::fdopen(fd, "rb");
-    if (!result.file) {
-        result.error = errno ? errno : EIO;
-        ::close(fd);
-    }
+    result.file = BlockingStream(fd, "rb", result.error);
 #endif
     return result;
 }
@@ -790,15 +803,7 @@ CAppendOpen OpenRegularFileForAppending(const std::string& path) {
         ::close(fd);
         return result;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    result.file = ::fdopen(fd, "a+b");
-    if (!result.file) {
-        result.error = errno ? errno : EIO;
-        ::close(fd);
-    }
+    result.file = BlockingStream(fd, "a+b", result.error);
     return result;
 }
 

@@ -586,6 +586,21 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
     return plan;
 }
 
+CImportChange ImportChange(const CImportPlan& plan, const std::string& fileName) {
+    CImportChange change;
+    std::size_t added = 0;
+    std::size_t replaced = 0;
+    for (const CImportRow& row : plan.rows) {
+        if (row.written) {
+            change.paths.push_back(row.modelPath);
+            (row.action == ImportAction::Add ? added : replaced) += 1;
+        }
+    }
+    change.message = Format(translate("LibraryShare", "导入 %1：新增 %2 个型号，替换 %3 个"),
+                            {fileName, std::to_string(added), std::to_string(replaced)});
+    return change;
+}
+
 void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
     if (!plan.MayApply()) {
         return;

@@ -118,6 +118,14 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
 // brand folder made for it goes again when it fails); a failed row is noted and the others go on.
 void ApplyImport(CImportPlan& plan, const std::string& templatePath);
 
+// What an applied import changed, as one commit of a team library takes it: the model files it wrote and
+// a message naming the file (fileName, as shown) and the counts ("导入 a.csv：新增 2 个型号，替换 0 个").
+struct CImportChange {
+    std::vector<std::string> paths;
+    std::string message;
+};
+CImportChange ImportChange(const CImportPlan& plan, const std::string& fileName);
+
 // The lines that tell what the plan does (before ApplyImport) or did: a line per row (新增, 与现有相同,
 // 将替换 / 已替换, 拒绝 with why), the totals, and what was written.
 std::vector<std::string> ImportReport(const CImportPlan& plan, const CImportOptions& options);

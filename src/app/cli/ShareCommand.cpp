@@ -37,21 +37,9 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 // The import's one commit: the model files it wrote, and a message naming what changed.
 void CommitImport(const team::CGit& git, const CImportPlan& plan, const std::string& path,
                   std::ostream& err) {
-    std::vector<std::string> written;
-    std::size_t added = 0;
-    std::size_t replaced = 0;
-    for (const CImportRow& row : plan.rows) {
-        if (row.written) {
-            written.push_back(row.modelPath);
-            (row.action == ImportAction::Add ? added : replaced) += 1;
-        }
-    }
-    const QString message = QCoreApplication::translate("CommandLine", "导入 %1：新增 %2 个型号，替换 %3 个")
-                                .arg(FromNameBytes(path))
-                                .arg(static_cast<qulonglong>(added))
-                                .arg(static_cast<qulonglong>(replaced));
+    const CImportChange change = ImportChange(plan, Utf8(FromNameBytes(path)));
     try {
-        team::CommitChanges(git, written, Utf8(message));
+        team::CommitChanges(git, change.paths, change.message);
     } catch (const team::CTeamError& error) {
         // The files are written; the next sync commits them.
         err << kProgram << ": " << error.what() << '\n';

@@ -99,17 +99,6 @@ void NoteModelDeleted(const std::string& brand, const std::string& model) {
 }
 
 void NoteImport(const std::string& file, const CImportPlan& plan) {
-    std::vector<std::string> written;
-    std::size_t added = 0;
-    std::size_t replaced = 0;
-    for (const CImportRow& row : plan.rows) {
-        if (row.written) {
-            written.push_back(row.modelPath);
-            (row.action == ImportAction::Add ? added : replaced) += 1;
-        }
-    }
-    const std::string name = QFileInfo(FromNameBytes(file)).fileName().toStdString();
-    TellLibraryChanged(written,
-                       text::Format(text::translate("LibraryChanges", "导入 %1：新增 %2 个型号，替换 %3 个"),
-                                    {name, std::to_string(added), std::to_string(replaced)}));
+    const CImportChange change = ImportChange(plan, QFileInfo(FromNameBytes(file)).fileName().toStdString());
+    TellLibraryChanged(change.paths, change.message);
 }
