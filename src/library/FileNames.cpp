@@ -339,7 +339,9 @@ std::FILE* CreateNewFile(const std::string& path, int& err, bool hidden) {
     return file;
 }
 
-void ShowFile(std::FILE* file, std::error_code& ec) {
+// Changes the attributes of an open file through its handle: change gets them and returns them as they are
+// to be; a file left with none gets FILE_ATTRIBUTE_NORMAL, as Windows wants.
+template <class Change> void ChangeAttributes(std::FILE* file, std::error_code& ec, Change change) {
     ec.clear();
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     FILE_BASIC_INFO info{};
@@ -347,7 +349,7 @@ void ShowFile(std::FILE* file, std::error_code& ec) {
         ec = Win32Error(GetLastError());
         return;
     }
-    info.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+    info.FileAttributes = change(info.FileAttributes);
     if (info.FileAttributes == 0) {
         info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     }
@@ -356,25 +358,19 @@ void ShowFile(std::FILE* file, std::error_code& ec) {
     }
 }
 
+void ShowFile(std::FILE* file, std::error_code& ec) {
+    ChangeAttributes(
+        file, ec, [](DWORD attributes) { return attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN); });
+}
+
 void SetFileMode(std::FILE* file, fs::perms mode, std::error_code& ec) {
-    ec.clear();
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    FILE_BASIC_INFO info{};
-    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
-        ec = Win32Error(GetLastError());
-        return;
-    }
     const bool writable =
         (mode & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) !=
         fs::perms::none;
-    info.FileAttributes = writable ? info.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)
-                                   : info.FileAttributes | FILE_ATTRIBUTE_READONLY;
-    if (info.FileAttributes == 0) {
-        info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    }
-    if (!SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info)) {
-        ec = Win32Error(GetLastError());
-    }
+    ChangeAttributes(file, ec, [writable](DWORD attributes) {
+        return writable ? attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)
+                        : attributes | FILE_ATTRIBUTE_READONLY;
+    });
 }
 
 void TruncateFile(std::FILE* file, std::size_t size, std::error_code& ec) {
