@@ -130,20 +130,6 @@ std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& rec
     return {};
 }
 
-bool IsValidUtf8(const std::string& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-        } else if (const std::size_t n = Utf8SequenceLength(bytes, i); n > 0) {
-            i += n;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 namespace {
 
 // "2、5、9" of the first rows, "等" behind them when there are more.

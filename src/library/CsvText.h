@@ -2,6 +2,7 @@
 // Plain C++17; text inside the program is UTF-8.
 #pragma once
 
+#include "TextBytes.h"
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -52,19 +53,12 @@ std::string ReadCsvRecords(const std::string& text, std::vector<CCsvRecord>& rec
 std::string ReadCsvRecord(const std::string& text, std::size_t& pos, CCsvRecord& record,
                           std::size_t keep = static_cast<std::size_t>(-1));
 
-// True when bytes are UTF-8 (ASCII included): no invalid sequence, no overlong form, no surrogate.
-bool IsValidUtf8(const std::string& bytes);
-
 // How a CSV file's bytes are read.
 enum class CsvEncoding {
     Detect, // valid UTF-8 (a leading byte-order mark allowed) as UTF-8, anything else as GBK
     Utf8,
     Gbk,
 };
-
-// Turns GBK bytes into UTF-8 text, a character that cannot be read becoming U+FFFD. The core has no table
-// for GBK: the text layer above it gives one.
-using GbkDecoder = std::string (*)(const std::string& bytes);
 
 // A CSV file's text in UTF-8.
 struct CDecodedCsv {

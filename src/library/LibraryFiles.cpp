@@ -206,54 +206,10 @@ std::string LookOf(const std::string& name, const CNameText& text) {
     return text.normalized && !ascii && IsValidUtf8(look) ? text.normalized(look) : look;
 }
 
-bool IsGbkLead(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
-bool IsGbkTrail(unsigned char c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE);
-}
-
-std::string EscapedByte(unsigned char c) {
-    const char digits[] = "0123456789ABCDEF";
-    return std::string("\\x") + digits[c >> 4] + digits[c & 0xF];
-}
-
 } // namespace
 
 std::string NameLook(const std::string& name, const CNameText& text) {
     return LookOf(name, text);
-}
-
-std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8) {
-    if (IsValidUtf8(bytes)) {
-        return bytes;
-    }
-    // Runs of GBK characters (ASCII and lead-trail pairs) are read whole; a byte between them is escaped.
-    std::string text;
-    std::string run;
-    const auto flush = [&] {
-        if (!run.empty()) {
-            text += gbkToUtf8 ? gbkToUtf8(run) : run;
-            run.clear();
-        }
-    };
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            run += bytes[i++];
-        } else if (gbkToUtf8 && IsGbkLead(c) && i + 1 < bytes.size() &&
-                   IsGbkTrail(static_cast<unsigned char>(bytes[i + 1]))) {
-            run += bytes.substr(i, 2);
-            i += 2;
-        } else {
-            flush();
-            text += EscapedByte(c);
-            ++i;
-        }
-    }
-    flush();
-    return text;
 }
 
 std::vector<CListedName>

@@ -7,6 +7,7 @@
 #include "CsvText.h"
 #include "ModelCheck.h"
 #include "ModelFile.h"
+#include "TextBytes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,22 +34,9 @@ std::string CheckName(NameField field, const std::string& name);
 // A name that addresses exactly one entry of its folder: not empty, not "." or "..", no separator.
 bool IsSinglePathPart(const std::string& name);
 
-// What the core needs of the text layer above it to read names as text and to judge the names a user
-// types (all text UTF-8). A member left nullptr skips what it serves.
-struct CNameText {
-    GbkDecoder gbkToUtf8 = nullptr;                               // GBK bytes as text
-    std::string (*normalized)(const std::string& text) = nullptr; // the text in Unicode form NFC
-    // The text in GBK (code page 936); false when a character of it has no GBK form.
-    bool (*toGbk)(const std::string& text, std::string& gbk) = nullptr;
-};
-
 // What a name (text, UTF-8) looks like: without blanks at its ends and invisible characters, in Unicode
 // form NFC. Two names of one look are told apart by nothing a user sees.
 std::string NameLook(const std::string& name, const CNameText& text);
-
-// A name (bytes as the file system gives them) as text: valid UTF-8 as it is; else read as GBK, where each
-// byte that is no part of a GBK character is written as \xHH, so that no byte is dropped from what is shown.
-std::string NameAsText(const std::string& bytes, GbkDecoder gbkToUtf8);
 
 // A name as the lists show it (its NameAsText), with the bytes it has on disk.
 struct CListedName {

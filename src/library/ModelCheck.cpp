@@ -58,36 +58,6 @@ std::string Refusal(const std::string& modelName, const char* label, const char*
 
 } // namespace
 
-std::size_t Utf8SequenceLength(const std::string& s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        low = c == 0xE0 ? 0xA0 : 0x80;  // no overlong form
-        high = c == 0xED ? 0x9F : 0xBF; // no surrogate
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        low = c == 0xF0 ? 0x90 : 0x80;
-        high = c == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if (k == 1 ? (t < low || t > high) : (t & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return n;
-}
-
 CModelText ReadModelText(const std::string& fileBytes) {
     CModelText model;
     GetKeyValue(fileBytes, kKeyBaudRate, model.baudRate);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommandTable.h"
+#include "TextBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,10 +53,6 @@ std::string CheckModel(const std::string& modelName, const CModelText& model, CC
 std::string CheckBaudRateText(const std::string& text, std::uint32_t& rate);
 std::string CheckParityText(const std::string& text, std::uint32_t& parity);
 std::string CheckCodeText(const std::string& text, std::string& normalised);
-
-// The length of the UTF-8 character starting at i (2 to 4 bytes: no overlong form, no surrogate, nothing
-// above U+10FFFF), 0 when none starts there (ASCII included).
-std::size_t Utf8SequenceLength(const std::string& s, std::size_t i);
 
 // A value as a message shows it: printable ASCII and valid UTF-8 as they are, other bytes escaped (\t,
 // \r, \n, \xNN), cut after 60 bytes.

@@ -2,7 +2,7 @@
 // Unicode and of GBK, which the core has no tables for.
 #pragma once
 
-#include "LibraryFiles.h"
+#include "TextBytes.h"
 
 // GBK read through the text layer, Unicode normalisation NFC, and the GBK form of a text (code page 936 on
 // Windows, Qt's GBK converter elsewhere).

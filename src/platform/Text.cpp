@@ -1,6 +1,6 @@
 #include "Text.h"
 
-#include "LibraryFiles.h"
+#include "TextBytes.h"
 
 #include <QFile>
 #include <QStringDecoder>
