@@ -11,6 +11,7 @@
 #include "ModelFile.h"
 #include "Samples.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,6 +39,15 @@ std::string Joined(const std::vector<std::string>& lines) {
 // 爱普生 in GBK, the brand folder of a library copied from Windows.
 const char kGbkEpson[] = "\xB0\xAE\xC6\xD5\xC9\xFA";
 const char kUtf8Epson[] = "爱普生";
+// Its brand folder: the GBK bytes on Linux; on Windows every name is text, so the folder is 爱普生 itself.
+#ifdef _WIN32
+const std::string kEpsonFolder = kUtf8Epson;
+// Windows' file names do not tell case apart: EPSON and Epson are one folder there.
+constexpr bool kNamesKeepCase = false;
+#else
+const std::string kEpsonFolder = kGbkEpson;
+constexpr bool kNamesKeepCase = true;
+#endif
 
 std::string FakeGbk(const std::string& bytes) {
     std::string text = bytes;
@@ -87,8 +97,10 @@ protected:
         std::map<std::string, std::string> tree;
         for (const auto& e : fs::recursive_directory_iterator(NativePath(Path(folder)))) {
             if (!e.is_directory()) {
-                tree[NameText(fs::relative(e.path(), NativePath(Path(folder))))] =
-                    Read(folder + "/" + NameText(fs::relative(e.path(), NativePath(Path(folder)))));
+                // Relative names with '/' between their parts on every system.
+                std::string name = NameText(fs::relative(e.path(), NativePath(Path(folder))));
+                std::replace(name.begin(), name.end(), '\\', '/');
+                tree[name] = Read(folder + "/" + name);
             }
         }
         return tree;
@@ -261,35 +273,45 @@ TEST_F(Library, CheckFindsEachKindOfFindingALineEachAndNotesSharedCodes) {
     Write("lib/232Code/Epson/Bad.ini", "BaudRate=96OO\r\nParity=0\r\n");
     Write("lib/232Code/Epson/Comment.ini", std::string("; Open=77\r\n") + kGood);
     Write("lib/232Code/Epson/.Old.ini.saving", "half");
-    Write("lib/232Code/EPSON/Other.ini", "BaudRate=9600\r\nParity=0\r\nOpen=03\r\n");
-    Write("lib/232Code/" + std::string(kGbkEpson) + "/M.ini", "BaudRate=9600\r\nParity=0\r\nOpen=04\r\n");
+    // A brand that differs only in case: its own folder where names tell case apart (not on Windows).
+    if (kNamesKeepCase) {
+        Write("lib/232Code/EPSON/Other.ini", "BaudRate=9600\r\nParity=0\r\nOpen=03\r\n");
+    }
+    Write("lib/232Code/" + kEpsonFolder + "/M.ini", "BaudRate=9600\r\nParity=0\r\nOpen=04\r\n");
 
     const CLibraryCheck check = CheckLibrary(Root(), "", m_text);
     const std::string report = Joined(check.lines);
-    const char* const findings[] = {
-        "问题：品牌“EPSON”、“Epson”看起来一样",
+    std::vector<std::string> findings = {
         "问题：品牌“Epson”的型号“EB-X41”、“eb-x41 ”看起来一样",
         "问题：品牌“Epson”型号“Bad”：型号“Bad”的波特率",
         "问题：品牌“Epson”型号“Comment”：旧版程序会读出不同的值（Open= 旧版程序读作“77”",
         ".Old.ini.saving 是一次中断的保存留下的临时文件",
     };
-    for (const char* finding : findings) {
+    if (kNamesKeepCase) {
+        findings.push_back("问题：品牌“EPSON”、“Epson”看起来一样");
+    }
+    for (const std::string& finding : findings) {
         EXPECT_TRUE(Contains(report, finding)) << finding << "\n" << report;
     }
-    EXPECT_EQ(check.findings, std::size(findings)) << report;
+    EXPECT_EQ(check.findings, findings.size()) << report;
     EXPECT_TRUE(Contains(
         report,
         "提示：型号“Epson/Comment”、“Epson/EB-X41”、“Epson/EB-X41 (copy)”、“Epson/eb-x41 ”的四个代码相同。"))
         << report;
     EXPECT_EQ(check.notes, 1u) << report;
     EXPECT_FALSE(Contains(report, kUtf8Epson)) << report; // a GBK-named brand of its own is no finding
-    EXPECT_TRUE(Contains(check.lines.back(), "检查了 3 个品牌、7 个型号：5 个问题，1 条提示。")) << report;
+    EXPECT_TRUE(Contains(check.lines.back(), kNamesKeepCase
+                                                 ? "检查了 3 个品牌、7 个型号：5 个问题，1 条提示。"
+                                                 : "检查了 2 个品牌、6 个型号：4 个问题，1 条提示。"))
+        << report;
 
     // One brand: its look-alike brand still counts, the other brands' models do not.
-    const CLibraryCheck one = CheckLibrary(Root(), "EPSON", m_text);
-    EXPECT_EQ(one.findings, 1u) << Joined(one.lines);
-    EXPECT_EQ(one.models, 1u);
-    const CLibraryCheck gbk = CheckLibrary(Root(), kGbkEpson, m_text);
+    if (kNamesKeepCase) {
+        const CLibraryCheck one = CheckLibrary(Root(), "EPSON", m_text);
+        EXPECT_EQ(one.findings, 1u) << Joined(one.lines);
+        EXPECT_EQ(one.models, 1u);
+    }
+    const CLibraryCheck gbk = CheckLibrary(Root(), kEpsonFolder, m_text);
     EXPECT_EQ(gbk.findings, 0u) << Joined(gbk.lines);
     EXPECT_TRUE(Contains(gbk.lines.back(), "检查了 1 个品牌、1 个型号：0 个问题，0 条提示。"))
         << Joined(gbk.lines);
@@ -300,7 +322,7 @@ TEST_F(Library, CheckFindsEachKindOfFindingALineEachAndNotesSharedCodes) {
 TEST_F(Library, FindTakesTheNameOrModelsWithoutCaseAndBlanks) {
     Write("lib/232Code/Epson/EB-X41.ini", std::string(kGood) + "Models=EMP-S3, EB 440W\r\n");
     Write("lib/232Code/NEC/P554W.ini", kGood);
-    Write("lib/232Code/" + std::string(kGbkEpson) + "/EB-Z.ini", kGood);
+    Write("lib/232Code/" + kEpsonFolder + "/EB-Z.ini", kGood);
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"eb-x41", {"Epson/EB-X41"}},
         {"EB440w", {"Epson/EB-X41"}},  // in Models=, blanks ignored
@@ -328,7 +350,7 @@ TEST_F(Library, SamplesAreAddedWhereMissingAndNeverOverAModelTheUserHas) {
     Write("samples/232Code/Sony/VPL.ini", "sample VPL");
     Write("lib/232Code/Epson/EB-X41.ini", "the user's own"); // kept
     Write("lib/232Code/nec/p554w .ini", "the user's P554W"); // the same look: kept, no new brand
-    Write("lib/232Code/" + std::string(kGbkEpson) + "/Old.ini", "old");
+    Write("lib/232Code/" + kEpsonFolder + "/Old.ini", "old");
 
     const CSamplesAdded added = AddSamples(Path("samples/232Code"), Root(), m_text);
     const std::string report = Joined(added.lines);
@@ -341,8 +363,8 @@ TEST_F(Library, SamplesAreAddedWhereMissingAndNeverOverAModelTheUserHas) {
         {"Epson/EB-X41.ini", "the user's own"},
         {"Epson/EB-W42.ini", "sample EB-W42"},
         {"nec/p554w .ini", "the user's P554W"},
-        {std::string(kGbkEpson) + "/Old.ini", "old"},
-        {std::string(kGbkEpson) + "/EB-Z.ini", "sample EB-Z"}, // into the GBK folder of that text
+        {kEpsonFolder + "/Old.ini", "old"},
+        {kEpsonFolder + "/EB-Z.ini", "sample EB-Z"}, // into the GBK folder of that text
         {"Sony/VPL.ini", "sample VPL"},
     };
     EXPECT_EQ(Tree("lib/232Code"), expected);
