@@ -3,6 +3,7 @@
 #include "CodeLibrary.h"
 #include "ModelSave.h"
 #include "TestSupport.h"
+#include "TextParts.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -56,10 +57,6 @@ CRun RunQarvex(const std::vector<std::string>& args) {
     run.m_strOut = qarvex.readAllStandardOutput().toStdString();
     run.m_strErr = qarvex.readAllStandardError().toStdString();
     return run;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 class ShareProgram : public ::testing::Test {

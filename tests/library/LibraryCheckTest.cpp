@@ -10,6 +10,7 @@
 #include "ModelCheck.h"
 #include "ModelFile.h"
 #include "Samples.h"
+#include "TextParts.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -23,18 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
 
 // 爱普生 in GBK, the brand folder of a library copied from Windows.
 const char kGbkEpson[] = "\xB0\xAE\xC6\xD5\xC9\xFA";

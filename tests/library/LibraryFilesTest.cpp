@@ -2,6 +2,7 @@
 #include "CodeLibrary.h"
 #include "FileNames.h"
 #include "ModelFile.h"
+#include "TextParts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // ---- Names ----
 

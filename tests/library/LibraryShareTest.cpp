@@ -1,5 +1,6 @@
 // The shared library file: CSV text, its encodings, export and the import's plan and writing.
 #include "LibraryShare.h"
+#include "TextParts.h"
 
 #include "CodeLibrary.h"
 #include "CsvText.h"
@@ -26,18 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
 
 // ---- CSV text ----
 

@@ -1,15 +1,12 @@
 // The check a model passes before a download may send it, and the template a new model is made from.
 #include "ModelCheck.h"
+#include "TextParts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::string Bytes(int count) {
     std::string out;

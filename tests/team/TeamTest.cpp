@@ -1,5 +1,6 @@
 // The team library on the real git: a bare repository in a temporary folder as the remote (file://),
 // clones of it as the technicians' laptops.
+#include "GitHome.h"
 #include "TeamLibrary.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,7 @@ protected:
         fs::remove_all(m_root);
         fs::create_directories(m_root / "home");
         // No user's or system's git settings: each laptop sets its own author.
-        ::setenv("HOME", (m_root / "home").c_str(), 1);
-        ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-        ::setenv("GIT_CONFIG_GLOBAL", (m_root / "home" / "gitconfig").c_str(), 1);
-        for (const char* name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME",
-                                 "GIT_COMMITTER_EMAIL", "EMAIL", "GIT_DIR", "GIT_WORK_TREE"}) {
-            ::unsetenv(name);
-        }
+        UseOwnGitSettings(m_root / "home");
         ASSERT_TRUE(CGit(Path("")).Found()) << "git is needed on PATH";
         Git("", {"init", "-q", "--bare", "remote.git"});
     }

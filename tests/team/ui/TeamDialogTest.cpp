@@ -2,6 +2,7 @@
 // 同步代码库 and its report, 历史 and 恢复此版本. The real git on temporary repositories, file:// remotes.
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
+#include "GitHome.h"
 #include "ModelDialog.h"
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessageBoxes.h"
@@ -77,13 +78,7 @@ protected:
         fs::remove_all(m_root);
         fs::create_directories(m_root / "home");
         // No user's or system's git settings: the library's own config says who the author is.
-        ::setenv("HOME", (m_root / "home").c_str(), 1);
-        ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-        ::setenv("GIT_CONFIG_GLOBAL", (m_root / "home" / "gitconfig").c_str(), 1);
-        for (const char* name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME",
-                                 "GIT_COMMITTER_EMAIL", "EMAIL", "GIT_DIR", "GIT_WORK_TREE"}) {
-            ::unsetenv(name);
-        }
+        UseOwnGitSettings(m_root / "home");
         ASSERT_TRUE(team::CGit(".").Found()) << "git is needed on PATH";
         Git(m_root.string(), {"init", "-q", "--bare", "remote.git"});
         m_folder.Write("232Code/NEC/P554W.ini", kModel);
