@@ -8,10 +8,12 @@
 #include "Text.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +44,7 @@ CFindModelDlg::CFindModelDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_field);
     layout->addWidget(m_results);
 
+    m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, [this] { RunGuarded(this, [this] { Search(); }); });
     connect(m_field, &QLineEdit::returnPressed, this,
             [this] { RunGuarded(this, [this] { Choose(m_results->currentRow()); }); });
@@ -53,6 +56,18 @@ CFindModelDlg::CFindModelDlg(QWidget* parent) : QDialog(parent) {
     connect(m_results, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         RunGuarded(this, [this, item] { Choose(m_results->row(item)); });
     });
+}
+
+bool CFindModelDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress && m_results->count() > 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const int row = m_results->currentRow() + (key == Qt::Key_Down ? 1 : -1);
+            m_results->setCurrentRow(std::clamp(row, 0, m_results->count() - 1));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CFindModelDlg::Search() {

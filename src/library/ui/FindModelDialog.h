@@ -1,6 +1,6 @@
 // 查找型号… (Ctrl+F in the main dialog): a field for a model number as the projector's label gives it,
-// the library's entries that hold it (LibraryFind.h) listed as it is typed, and Enter or a double-click
-// that chooses one.
+// the library's entries that hold it (LibraryFind.h) listed as it is typed (Up and Down move through them),
+// and Enter or a double-click that chooses one.
 #pragma once
 
 #include "LibraryFind.h"
@@ -26,6 +26,10 @@ public:
     int DoModal();
     using CModalRunner = std::function<int(CFindModelDlg&)>;
     static void SetModalRunner(CModalRunner runner);
+
+protected:
+    // Up and Down in the field move through the entries found, so that Enter chooses without a mouse.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Search();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -91,7 +92,8 @@ TEST_F(LibraryTools, SearchListsMatchesAsTypedAndSelectsTheChosenEntry) {
         const char* label;
         const char* typed;
         QStringList listed;
-        bool doubleClick; // else Enter on the field
+        int downs;        // Down pressed in the field so often before Enter
+        bool doubleClick; // on the last entry; else Enter on the field
         const char* brand;
         const char* model;
         const char* baudRate;
@@ -100,6 +102,7 @@ TEST_F(LibraryTools, SearchListsMatchesAsTypedAndSelectsTheChosenEntry) {
         {"a Models= entry, blanks and case ignored",
          "eb-x 41",
          {"Epson / EB-1"},
+         0,
          false,
          "Epson",
          "EB-1",
@@ -107,11 +110,20 @@ TEST_F(LibraryTools, SearchListsMatchesAsTypedAndSelectsTheChosenEntry) {
         {"names of two brands, the second chosen",
          "B",
          {"Epson / EB-1", "Epson / EB-2", "爱普生 / CB 5"},
+         0,
          true,
          "爱普生",
          "CB 5",
          "38400"},
-        {"a GBK brand by its model", "cb5", {"爱普生 / CB 5"}, false, "爱普生", "CB 5", "38400"},
+        {"a GBK brand by its model", "cb5", {"爱普生 / CB 5"}, 0, false, "爱普生", "CB 5", "38400"},
+        {"Down past the last entry stays on it",
+         "eb-",
+         {"Epson / EB-1", "Epson / EB-2"},
+         3,
+         false,
+         "Epson",
+         "EB-2",
+         "19200"},
     };
     for (const Case& c : cases) {
         CQarvexDlg dlg;
@@ -124,6 +136,9 @@ TEST_F(LibraryTools, SearchListsMatchesAsTypedAndSelectsTheChosenEntry) {
                 QListWidget* results = find.Results();
                 emit results->itemDoubleClicked(results->item(results->count() - 1));
             } else {
+                for (int i = 0; i < c.downs; ++i) {
+                    QTest::keyClick(find.Field(), Qt::Key_Down);
+                }
                 QTest::keyClick(find.Field(), Qt::Key_Return);
             }
         };
@@ -135,7 +150,7 @@ TEST_F(LibraryTools, SearchListsMatchesAsTypedAndSelectsTheChosenEntry) {
         EXPECT_EQ(Selected(dlg, IDC_MODEL), QString::fromUtf8(c.model)) << c.label;
         EXPECT_EQ(LoadedText(dlg).baudRate, c.baudRate) << c.label;
     }
-    EXPECT_EQ(m_windows.searches, 3);
+    EXPECT_EQ(m_windows.searches, static_cast<int>(std::size(cases)));
 }
 
 TEST_F(LibraryTools, SearchWithoutAMatchOrClosedChangesNothingAndTheMenuOpensItToo) {
