@@ -992,6 +992,18 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <source>导入代码库…</source>
         <translation>Import code library...</translation>
     </message>
+    <message>
+        <source>查找型号…</source>
+        <translation>Find model...</translation>
+    </message>
+    <message>
+        <source>检查代码库…</source>
+        <translation>Check code library...</translation>
+    </message>
+    <message>
+        <source>添加新示例…</source>
+        <translation>Add new samples...</translation>
+    </message>
 </context>
 <context>
     <name>DialogTemplate</name>
@@ -1249,6 +1261,21 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>这不是普通文件（而是文件夹、管道或设备），下载记录只读取普通文件</source>
         <translation>it is no regular file (but a folder, pipe or device); the log is only read from a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>FindModelDialog</name>
+    <message>
+        <source>查找型号</source>
+        <translation>Find model</translation>
+    </message>
+    <message>
+        <source>型号（名称或适用型号）：</source>
+        <translation>Model (name or models served):</translation>
+    </message>
+    <message>
+        <source>找到的型号</source>
+        <translation>Models found</translation>
     </message>
 </context>
 <context>
@@ -1615,6 +1642,14 @@ Nothing was sent to the unit.</translation>
         <source>型号“%1”没有删除：%2</source>
         <translation>Model &quot;%1&quot; was not deleted: %2</translation>
     </message>
+    <message>
+        <source>适用型号：%1</source>
+        <translation>Models: %1</translation>
+    </message>
+    <message>
+        <source>来源：%1</source>
+        <translation>Source: %1</translation>
+    </message>
 </context>
 <context>
     <name>LibraryShare</name>
@@ -1974,6 +2009,18 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>按“导入”写入上面新增和替换的型号。</source>
         <translation>Press &quot;Import&quot; to write the new and replaced models above.</translation>
+    </message>
+    <message>
+        <source>检查代码库</source>
+        <translation>Check code library</translation>
+    </message>
+    <message>
+        <source>添加新示例</source>
+        <translation>Add new samples</translation>
+    </message>
+    <message>
+        <source>没有找到安装的示例代码库。</source>
+        <translation>The installed sample library was not found.</translation>
     </message>
 </context>
 <context>

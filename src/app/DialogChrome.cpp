@@ -5,11 +5,13 @@
 #include "CAboutDlg.h"
 #include "CQarvexApp.h"
 #include "CQarvexDlg.h"
+#include "CommandSupport.h"
 #include "DialogUnits.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
 #include "ProcessExit.h"
 #include "TeamActions.h"
+#include "Text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -134,6 +136,15 @@ void CQarvexDlg::ApplyChrome() {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this,
             [this] { RunGuarded(this, [this] { OnSysCommand(kIdmAboutBox); }); });
+    // 查找型号…, also on Ctrl+F; the lists stay as they are during a download.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        RunGuarded(this, [this] {
+            if (!IsDownloading()) {
+                m_library.OnFindModel();
+            }
+        });
+    });
 }
 
 QBrush CQarvexDlg::OnCtlColor(QWidget* pWnd, unsigned nCtlColor) {
@@ -210,6 +221,13 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     QAction* exportLibrary = menu.addAction(QCoreApplication::translate("DialogChrome", "导出代码库…"));
     QAction* importLibrary = menu.addAction(QCoreApplication::translate("DialogChrome", "导入代码库…"));
     importLibrary->setEnabled(!IsDownloading());
+    QAction* findModel = menu.addAction(QCoreApplication::translate("DialogChrome", "查找型号…"));
+    findModel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* checkLibrary = menu.addAction(QCoreApplication::translate("DialogChrome", "检查代码库…"));
+    QAction* addSamples = menu.addAction(QCoreApplication::translate("DialogChrome", "添加新示例…"));
+    for (QAction* entry : {findModel, addSamples}) {
+        entry->setEnabled(!IsDownloading());
+    }
     const auto synced = [this] {
         m_library.ShowLibraryAgain();
         m_libraryView.SetStatus(WorkingFolderStatus(CWorkingFolder{QDir::currentPath(), false, QString()}));
@@ -226,6 +244,12 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
         RunGuarded(this, [this] { m_library.OnExportLibrary(); });
     } else if (chosen == importLibrary) {
         RunGuarded(this, [this] { m_library.OnImportLibrary(); });
+    } else if (chosen == findModel) {
+        RunGuarded(this, [this] { m_library.OnFindModel(); });
+    } else if (chosen == checkLibrary) {
+        RunGuarded(this, [this] { m_library.OnCheckLibrary(); });
+    } else if (chosen == addSamples) {
+        RunGuarded(this, [this] { m_library.OnAddSamples(ToNameBytes(cli::SampleLibrary())); });
     } else if (chosen == resetCount) {
         RunGuarded(this, [this] { m_download->ResetCount(); });
     }

@@ -145,8 +145,9 @@ TEST_F(Chrome, F1AndTheContextMenuGoToTheAboutBox) {
     const QPoint at(5, 5);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg.mapToGlobal(at));
     QApplication::sendEvent(&dlg, &event);
-    EXPECT_EQ(entries, (QStringList{"关于 Qarvex(&A)...", "投影机测试(&T)...", "重新计数(&R)", "",
-                                    "导出代码库…", "导入代码库…"}));
+    EXPECT_EQ(entries,
+              (QStringList{"关于 Qarvex(&A)...", "投影机测试(&T)...", "重新计数(&R)", "", "导出代码库…",
+                           "导入代码库…", "查找型号…", "检查代码库…", "添加新示例…"}));
     EXPECT_EQ(m_about.m_nShown - before, 1);
 }
 

@@ -36,4 +36,8 @@ std::string BrandBytes(const QString& brand);
 // is refused before any port is touched.
 CCheckedModel LoadNamedModel(const QString& brand, const QString& model);
 
+// The installed sample library, found as the dialog's seeding finds it (share/qarvex beside bin/), or,
+// for a program run from its build tree, the source tree's examples/. Empty when there is none.
+QString SampleLibrary();
+
 } // namespace cli

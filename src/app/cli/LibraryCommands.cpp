@@ -31,8 +31,8 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
     out.flush();
 }
 
-// The installed sample library, found as the dialog's seeding finds it (share/qarvex beside bin/), or,
-// for a program run from its build tree, the source tree's examples/. Empty when there is none.
+} // namespace
+
 QString SampleLibrary() {
     const QDir program(QCoreApplication::applicationDirPath());
     // A build tree is told by CMake's folder beside the program.
@@ -49,8 +49,6 @@ QString SampleLibrary() {
     }
     return {};
 }
-
-} // namespace
 
 int RunFind(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
     ListedBrands(); // refuses when there is no library

@@ -3,6 +3,7 @@
 
 #include "CodeLibrary.h"
 #include "FileNames.h"
+#include "FindModelDialog.h"
 #include "HandlerGuard.h"
 #include "LibraryChangeNotes.h"
 #include "LibraryFiles.h"
@@ -49,6 +50,20 @@ int FindEntry(const CListBox& list, const std::string& name) {
         }
     }
     return -1;
+}
+
+// The model list's tool tip for the loaded entry: its Models= and Source=, a line each; empty without.
+QString NotesTip(const CModelText& values) {
+    QStringList lines;
+    if (!values.models.empty()) {
+        lines << QCoreApplication::translate("LibraryPanel", "适用型号：%1")
+                     .arg(FromUtf8(FileBytesAsUtf8(values.models)));
+    }
+    if (!values.source.empty()) {
+        lines << QCoreApplication::translate("LibraryPanel", "来源：%1")
+                     .arg(FromUtf8(FileBytesAsUtf8(values.source)));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool ExistsNoFollow(const std::string& path) {
@@ -134,6 +149,9 @@ void CLibraryPanel::OnSelchangeModel() {
     m_strLoadedBrand = m_strListedBrand;
     m_bModelLoaded = true;
     const CModelText& values = m_load.text;
+    if (QListWidgetItem* item = models.Widget()->item(models.GetCurSel())) {
+        item->setToolTip(NotesTip(values));
+    }
 
     // The lists show what a download would send, and nothing when it would send nothing.
     std::uint32_t rate = 0;
@@ -366,6 +384,25 @@ void CLibraryPanel::OnExportLibrary() {
 
 void CLibraryPanel::OnImportLibrary() {
     if (!ImportLibraryFromDialog(m_view.OwnerWindow())) {
+        return;
+    }
+    ShowLibraryAgain();
+}
+
+void CLibraryPanel::OnFindModel() {
+    CFindModelDlg find(m_view.OwnerWindow());
+    if (find.DoModal() != QDialog::Accepted || !find.Chosen()) {
+        return;
+    }
+    ShowAdded(find.Chosen()->brandBytes, find.Chosen()->modelBytes);
+}
+
+void CLibraryPanel::OnCheckLibrary() {
+    CheckLibraryFromDialog(m_view.OwnerWindow());
+}
+
+void CLibraryPanel::OnAddSamples(const std::string& samplesRoot) {
+    if (!AddSamplesFromDialog(m_view.OwnerWindow(), samplesRoot)) {
         return;
     }
     ShowLibraryAgain();

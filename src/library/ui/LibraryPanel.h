@@ -73,6 +73,14 @@ public:
     // again, with the brand and model selected before selected and loaded again.
     void OnExportLibrary();
     void OnImportLibrary();
+    // 查找型号… and Ctrl+F: the search window (FindModelDialog.h); the entry chosen is selected in the two
+    // lists and loaded as clicks on it do.
+    void OnFindModel();
+    // 检查代码库…: the library's check report (ShareDialogs.h).
+    void OnCheckLibrary();
+    // 添加新示例…: the samples of samplesRoot the library lacks added (ShareDialogs.h), then the library
+    // shown again.
+    void OnAddSamples(const std::string& samplesRoot);
     // The brands listed again from the library as it is now (after a sync or a restore), with the brand
     // and model selected before selected and loaded again where they are still there.
     void ShowLibraryAgain();

@@ -7,10 +7,12 @@
 #include "FileNames.h"
 #include "HandlerGuard.h"
 #include "LibraryChangeNotes.h"
+#include "LibraryCheck.h"
 #include "LibraryShare.h"
 #include "MessageBoxes.h"
 #include "ModelFile.h"
 #include "NameText.h"
+#include "Samples.h"
 #include "SortOrder.h"
 #include "Text.h"
 
@@ -34,12 +36,11 @@ CShareReportDlg::CModalRunner& Runner() {
     return runner;
 }
 
-// Names and GBK files read as the dialog reads them, sorted as its lists are.
+} // namespace
+
 CShareText ShareText() {
     return CShareText{&FileBytesAsUtf8, &SortsBefore, QtNameText()};
 }
-
-} // namespace
 
 CShareReportDlg::CShareReportDlg(QWidget* parent, const QString& title, Kind kind) : QDialog(parent) {
     setWindowTitle(title);
@@ -197,4 +198,25 @@ bool ImportLibraryFromDialog(QWidget* owner) {
     result.SetLines(ImportReport(plan, options));
     result.DoModal();
     return true;
+}
+
+void CheckLibraryFromDialog(QWidget* owner) {
+    CShareReportDlg report(owner, QCoreApplication::translate("ShareDialogs", "检查代码库"),
+                           CShareReportDlg::Kind::Result);
+    report.SetLines(CheckLibrary(kCodeLibraryRoot, std::string(), ShareText()).lines);
+    report.DoModal();
+}
+
+bool AddSamplesFromDialog(QWidget* owner, const std::string& samplesRoot) {
+    if (samplesRoot.empty()) {
+        QarvexMessageBox(owner, QCoreApplication::translate("ShareDialogs", "没有找到安装的示例代码库。"),
+                         MbButtons::Ok, MbIcon::Exclamation);
+        return false;
+    }
+    const CSamplesAdded added = AddSamples(samplesRoot, kCodeLibraryRoot, ShareText());
+    CShareReportDlg report(owner, QCoreApplication::translate("ShareDialogs", "添加新示例"),
+                           CShareReportDlg::Kind::Result);
+    report.SetLines(added.lines);
+    report.DoModal();
+    return added.added > 0;
 }

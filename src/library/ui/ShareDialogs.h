@@ -1,8 +1,10 @@
-// 导出代码库… and 导入代码库… of the main dialog's context menu: the file asked for in a file dialog, the
-// library written to it or read from it by the library core (LibraryShare.h), and the same report as the
-// command line's in a window. An import shows what it would do first, with 导入 and 取消, and its two
-// choices (替换已有的型号, 只导入正确的行) that plan it again; then what it did.
+// 导出代码库…, 导入代码库…, 检查代码库… and 添加新示例… of the main dialog's context menu: the file asked for
+// in a file dialog, the library written to it or read from it by the library core (LibraryShare.h), and the
+// same report as the command line's in a window. An import shows what it would do first, with 导入 and 取消,
+// and its two choices (替换已有的型号, 只导入正确的行) that plan it again; then what it did.
 #pragma once
+
+#include "LibraryShare.h"
 
 #include <QDialog>
 #include <functional>
@@ -57,3 +59,14 @@ void ExportLibraryFromDialog(QWidget* owner);
 // 导入代码库…: asks which file, shows what the import would do and, after 导入, does it and shows what it
 // did. Returns true when it wrote anything (the lists are then refilled).
 bool ImportLibraryFromDialog(QWidget* owner);
+
+// Names and GBK files read as the dialog reads them, sorted as its lists are.
+CShareText ShareText();
+
+// 检查代码库…: the whole library checked (LibraryCheck.h), its report shown.
+void CheckLibraryFromDialog(QWidget* owner);
+
+// 添加新示例…: the models of the sample library at samplesRoot (a 232Code folder; empty: none installed,
+// said in a message box) that the library lacks are added (Samples.h), and what was added is shown.
+// Returns true when it added any (the lists are then refilled).
+bool AddSamplesFromDialog(QWidget* owner, const std::string& samplesRoot);
