@@ -240,9 +240,20 @@ struct CPlanning {
     CLibraryNames& library;
     const CImportOptions& options;
     std::deque<CImportRow>& rows;
+    CImportShared& shared;
     CRowsByFile byFile;
     std::unordered_set<std::size_t> firstsRefused; // first rows of a model refused as named again
 };
+
+// The one copy of text the plan holds.
+const std::string* Shared(CPlanning& planning, std::string text) {
+    return &*planning.shared.texts.insert(std::move(text)).first;
+}
+
+void Refuse(CPlanning& planning, CImportRow& row, std::string why) {
+    row.action = ImportAction::Refuse;
+    row.why = Shared(planning, std::move(why));
+}
 
 // Refuses rows[index] when a row before it names the same model, and that first row with it; true then.
 bool RefusedAsDuplicate(CPlanning& planning, std::size_t index) {
@@ -251,15 +262,13 @@ bool RefusedAsDuplicate(CPlanning& planning, std::size_t index) {
         return false;
     }
     CImportRow& row = planning.rows[index];
-    row.action = ImportAction::Refuse;
-    row.why = DuplicateRefusal(planning.rows[first].row);
-    row.changes.clear();
+    Refuse(planning, row, DuplicateRefusal(planning.rows[first].row));
+    row.notes.reset();
     std::string().swap(row.modelPath); // not in the index: a million copies of a row keep no path
     if (planning.firstsRefused.insert(first).second) {
         CImportRow& firstRow = planning.rows[first];
-        firstRow.action = ImportAction::Refuse;
-        firstRow.why = DuplicateRefusal(row.row);
-        firstRow.changes.clear();
+        Refuse(planning, firstRow, DuplicateRefusal(row.row));
+        firstRow.notes.reset();
     }
     return true;
 }
@@ -270,12 +279,13 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     CLibraryNames& library = planning.library;
     const CImportOptions& options = planning.options;
     bool brandExists = false;
-    row.brandFolder = library.BrandFolder(row.brand, brandExists);
-    const std::string* listed = brandExists ? library.Models(row.brandFolder).Find(row.model) : nullptr;
+    row.brandFolder = Shared(planning, library.BrandFolder(row.brand, brandExists));
+    const std::string& brandFolder = *row.brandFolder;
+    const std::string* listed = brandExists ? library.Models(brandFolder).Find(row.model) : nullptr;
     // A new model takes the library's form: in a GBK brand folder its name is GBK too.
-    const std::string folderName = row.brandFolder.substr(row.brandFolder.find_last_of('/') + 1);
+    const std::string folderName = brandFolder.substr(brandFolder.find_last_of('/') + 1);
     const std::string named =
-        ModelPath(row.brandFolder,
+        ModelPath(brandFolder,
                   listed ? *listed : TypedNameBytes(row.model, CFolderNames({}, library.Text()), folderName));
     // A model that is a link is written through it: two rows that reach one file name one model.
     row.modelPath = brandExists ? EditTarget(named) : named;
@@ -292,17 +302,17 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
         return;
     }
     if (type != EntryType::File) {
-        row.action = ImportAction::Refuse;
-        row.why = Format(translate("LibraryShare", "代码库中已有 %1，但它不是型号文件。"),
-                         {ShownPath(row.modelPath)});
+        Refuse(planning, row,
+               Format(translate("LibraryShare", "代码库中已有 %1，但它不是型号文件。"),
+                      {ShownPath(row.modelPath)}));
         return;
     }
     std::string bytes;
     try {
         bytes = ReadFileBytes(row.modelPath);
     } catch (const CFileError& error) {
-        row.action = ImportAction::Refuse;
-        row.why = Format(translate("LibraryShare", "代码库中已有这个型号，但无法读取：%1"), {error.what()});
+        Refuse(planning, row,
+               Format(translate("LibraryShare", "代码库中已有这个型号，但无法读取：%1"), {error.what()}));
         return;
     }
     CCheckedModel present;
@@ -312,23 +322,25 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     for (std::string* note : {&presentText.models, &presentText.source}) {
         *note = NameAsText(*note, library.Text().gbkToUtf8);
     }
-    if (good && SameValues(ValuesOf(present), row.values) && SameNotes(presentText, row.values)) {
+    const CModelValues& values = *row.values;
+    if (good && SameValues(ValuesOf(present), values) && SameNotes(presentText, values)) {
         row.action = ImportAction::Same;
     } else if (std::string problem = options.replace ? OtherNamesProblem(row.modelPath) : std::string();
                !problem.empty()) {
-        row.action = ImportAction::Refuse;
-        row.why = problem;
+        Refuse(planning, row, problem);
     } else if (options.replace) {
         row.action = ImportAction::Replace;
-        row.changes = ChangedValues(presentText, row.values);
+        std::string changes = ChangedValues(presentText, values);
         if (row.modelPath != named) {
-            row.changes +=
-                Format(translate("LibraryShare", "；写入链接指向的 %1"), {ShownPath(row.modelPath)});
+            changes += Format(translate("LibraryShare", "；写入链接指向的 %1"), {ShownPath(row.modelPath)});
+        }
+        if (!changes.empty()) {
+            row.notes = std::make_unique<CImportRowNotes>(CImportRowNotes{std::move(changes), {}});
         }
     } else {
-        row.action = ImportAction::Refuse;
-        row.why =
-            Format(translate("LibraryShare", "代码库中已有这个型号，内容不同；%1。"), {options.replaceHint});
+        Refuse(
+            planning, row,
+            Format(translate("LibraryShare", "代码库中已有这个型号，内容不同；%1。"), {options.replaceHint}));
     }
 }
 
@@ -341,11 +353,12 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
         for (std::size_t i = 0; i < (count < kColumnCount ? kColumnCount : kMostColumns); ++i) {
             columns += (columns.empty() ? "" : ",") + all[i];
         }
-        row.why = count < kColumnCount
-                      ? Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
-                               {std::to_string(kColumnCount), columns, std::to_string(count)})
-                      : Format(translate("LibraryShare", "最多有 %1 列（%2），这一行有 %3 列。"),
-                               {std::to_string(kMostColumns), columns, std::to_string(count)});
+        Refuse(planning, row,
+               count < kColumnCount
+                   ? Format(translate("LibraryShare", "应有 %1 列（%2），这一行有 %3 列。"),
+                            {std::to_string(kColumnCount), columns, std::to_string(count)})
+                   : Format(translate("LibraryShare", "最多有 %1 列（%2），这一行有 %3 列。"),
+                            {std::to_string(kMostColumns), columns, std::to_string(count)}));
         return;
     }
     row.brand = f[kColumnBrand];
@@ -356,7 +369,7 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
         if (std::string refusal =
                 CheckTypedName(field, *name, planning.library.NamesBeside(field, row.brand));
             !refusal.empty()) {
-            row.why = refusal;
+            Refuse(planning, row, std::move(refusal));
             return;
         }
     }
@@ -366,23 +379,26 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
     }
     CCheckedModel checked;
     if (std::string refusal = CheckModel(row.model, text, checked); !refusal.empty()) {
-        row.why = refusal;
+        Refuse(planning, row, std::move(refusal));
         return;
     }
-    row.values = ValuesOf(checked);
-    const std::pair<std::size_t, std::optional<std::string>*> notes[] = {{kColumnModels, &row.values.models},
-                                                                         {kColumnSource, &row.values.source}};
+    CModelValues values = ValuesOf(checked);
+    const std::pair<std::size_t, std::optional<std::string>*> notes[] = {{kColumnModels, &values.models},
+                                                                         {kColumnSource, &values.source}};
     for (const auto& [column, note] : notes) {
         if (column < f.size()) {
             const std::string value = TrimBlanks(f[column]);
             if (std::string refusal = CheckNoteText(value); !refusal.empty()) {
-                row.why = Format(translate("LibraryShare", "%1“%2”不能写入型号文件：%3"),
-                                 {ShareColumns()[column], ShownValue(value), refusal});
+                Refuse(planning, row,
+                       Format(translate("LibraryShare", "%1“%2”不能写入型号文件：%3"),
+                              {ShareColumns()[column], ShownValue(value), refusal}));
                 return;
             }
             *note = value;
         }
     }
+    // Many rows write the same values: the plan holds them once.
+    row.values = &*planning.shared.values.insert(std::move(values)).first;
     PlanAgainstLibrary(planning, index);
 }
 
@@ -522,6 +538,50 @@ std::vector<std::string> ExportReport(const CExport& done, const std::string& pa
 
 // ---- Import ----
 
+namespace {
+
+const std::string kNoText;
+
+// A failure of ApplyImport, or none when failure is empty.
+void SetFailure(CImportRow& row, const std::string& failure) {
+    if (!row.notes) {
+        if (failure.empty()) {
+            return;
+        }
+        row.notes = std::make_unique<CImportRowNotes>();
+    }
+    row.notes->failure = failure;
+}
+
+} // namespace
+
+const std::string& CImportRow::Why() const {
+    return why ? *why : kNoText;
+}
+const std::string& CImportRow::Changes() const {
+    return notes ? notes->changes : kNoText;
+}
+const std::string& CImportRow::Failure() const {
+    return notes ? notes->failure : kNoText;
+}
+
+std::size_t CImportShared::HashValues::operator()(const CModelValues& values) const {
+    std::size_t hash =
+        std::hash<std::string>()(values.baudRate) ^ std::hash<std::string>()(values.parityName);
+    for (const std::string& code : values.codes) {
+        hash = hash * 31 + std::hash<std::string>()(code);
+    }
+    for (const std::optional<std::string>* note : {&values.models, &values.source}) {
+        hash = hash * 31 + (note->has_value() ? std::hash<std::string>()(**note) + 1 : 0);
+    }
+    return hash;
+}
+
+bool CImportShared::SameValues::operator()(const CModelValues& a, const CModelValues& b) const {
+    return a.baudRate == b.baudRate && a.parityName == b.parityName && a.codes == b.codes &&
+           a.models == b.models && a.source == b.source;
+}
+
 std::size_t CImportPlan::Count(ImportAction action) const {
     return static_cast<std::size_t>(std::count_if(
         rows.begin(), rows.end(), [action](const CImportRow& r) { return r.action == action; }));
@@ -529,7 +589,7 @@ std::size_t CImportPlan::Count(ImportAction action) const {
 
 std::size_t CImportPlan::Failures() const {
     return static_cast<std::size_t>(
-        std::count_if(rows.begin(), rows.end(), [](const CImportRow& r) { return !r.failure.empty(); }));
+        std::count_if(rows.begin(), rows.end(), [](const CImportRow& r) { return !r.Failure().empty(); }));
 }
 
 bool CImportPlan::MayApply() const {
@@ -547,7 +607,7 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
         return plan;
     }
     CLibraryNames library(root, text);
-    CPlanning planning{library, options, plan.rows, CRowsByFile(plan.rows), {}};
+    CPlanning planning{library, options, plan.rows, *plan.shared, CRowsByFile(plan.rows), {}};
     // One record at a time: the plan's rows are all that grows with the file.
     CCsvRecord record;
     std::size_t pos = 0;
@@ -572,8 +632,8 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
         PlanRow(planning, plan.rows.size() - 1, record);
         if (row.action == ImportAction::Refuse) {
             // Nothing of it is written: what it would have been written with goes.
-            row.values = {};
-            std::string().swap(row.brandFolder);
+            row.values = nullptr;
+            row.brandFolder = nullptr;
         }
     }
     if (plan.rows.empty()) {
@@ -615,7 +675,7 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
     } catch (const CFileError& error) {
         for (CImportRow& row : plan.rows) {
             if (Writes(row)) {
-                row.failure = error.what();
+                SetFailure(row, error.what());
             }
         }
         return;
@@ -626,13 +686,14 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
         if (!Writes(row)) {
             continue;
         }
-        std::unique_ptr<CBrandFolderForSave>& folder = folders[row.brandFolder];
+        const std::string& brandFolder = *row.brandFolder;
+        std::unique_ptr<CBrandFolderForSave>& folder = folders[brandFolder];
         if (!folder) {
-            folder = std::make_unique<CBrandFolderForSave>(row.brandFolder);
+            folder = std::make_unique<CBrandFolderForSave>(brandFolder);
             if (folder->Created()) {
-                batch.SyncAtFinish(FolderOf(row.brandFolder));
+                batch.SyncAtFinish(FolderOf(brandFolder));
             } else {
-                RemoveStagingLeftovers(row.brandFolder);
+                RemoveStagingLeftovers(brandFolder);
             }
         }
         try {
@@ -640,26 +701,26 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
             std::unique_ptr<CStagedFile> staged;
             CSaveResult saved;
             if (row.action == ImportAction::Replace) {
-                saved = StageEditedModelFile(row.modelPath, row.modelPath, row.model, row.values, staged,
+                saved = StageEditedModelFile(row.modelPath, row.modelPath, row.model, *row.values, staged,
                                              CStagedFile::Leftovers::Leave);
             } else {
                 staged = std::make_unique<CStagedFile>(row.modelPath, CStagedFile::Leftovers::Leave);
-                saved = StageNewModelFileFromBytes(templateBytes, *staged, row.model, row.values);
+                saved = StageNewModelFileFromBytes(templateBytes, *staged, row.model, *row.values);
             }
             if (saved.failure != SaveFailure::None) {
-                row.failure = saved.description;
+                SetFailure(row, saved.description);
                 continue;
             }
             CBrandFolderForSave* brandFolder = folder.get();
             batch.Add(std::move(staged), [&row, brandFolder](const std::string& failure) {
-                row.failure = failure;
+                SetFailure(row, failure);
                 row.written = failure.empty();
                 if (row.written) {
                     brandFolder->Keep();
                 }
             });
         } catch (const CFileError& error) {
-            row.failure = error.what();
+            SetFailure(row, error.what());
         }
         if (batch.Full()) {
             batch.Commit();
@@ -686,16 +747,16 @@ void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,
         case ImportAction::Replace:
             what = plan.applied && row.written ? translate("LibraryShare", "已替换")
                                                : translate("LibraryShare", "将替换");
-            if (!row.changes.empty()) {
-                what += Format(translate("LibraryShare", "（%1）"), {row.changes});
+            if (!row.Changes().empty()) {
+                what += Format(translate("LibraryShare", "（%1）"), {row.Changes()});
             }
             break;
         case ImportAction::Refuse:
-            what = Format(translate("LibraryShare", "拒绝：%1"), {row.why});
+            what = Format(translate("LibraryShare", "拒绝：%1"), {row.Why()});
             break;
         }
-        if (!row.failure.empty()) {
-            what += Format(translate("LibraryShare", "；写入失败：%1"), {row.failure});
+        if (!row.Failure().empty()) {
+            what += Format(translate("LibraryShare", "；写入失败：%1"), {row.Failure()});
         }
         const std::string number = std::to_string(row.row);
         const std::string shown = row.brand.empty() && row.model.empty()

@@ -10,9 +10,12 @@
 #include "Translate.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // What the share needs of the text layer above the core.
@@ -70,27 +73,51 @@ struct CImportOptions {
     std::string skipBadHint = text::translate("LibraryShare", "只导入正确的行：--skip-bad");
 };
 
-enum class ImportAction { Add, Same, Replace, Refuse };
+enum class ImportAction : std::uint8_t { Add, Same, Replace, Refuse };
 
+// What a row keeps only once something is said of it: most rows need neither.
+struct CImportRowNotes {
+    std::string changes; // Replace: the values that change, old → new, and where a link leads
+    std::string failure; // after ApplyImport: why it was not written
+};
+
+// A planned row. A million rows are held at once, so a row is small: what many rows share (brand folders,
+// reasons, values) is held once by the plan and pointed to.
 struct CImportRow {
-    std::size_t row = 0; // the file's row, the header being row 1
-    std::string brand;   // as the file gives them
-    std::string model;
+    std::uint32_t row = 0; // the file's row, the header being row 1 (a share file has fewer than 2^32)
     ImportAction action = ImportAction::Refuse;
-    std::string why;         // Refuse: the reason
-    std::string brandFolder; // the brand's folder: the library's own when it has one of that name
-    std::string modelPath;   // Add, Replace: the file written
-    CModelValues values;     // what it is written with
-    std::string changes;     // Replace: the values that change, old → new, and where a link leads
-    // After ApplyImport: written, or why not.
-    bool written = false;
-    std::string failure;
+    bool written = false; // after ApplyImport: written
+    std::string brand;    // as the file gives them
+    std::string model;
+    const std::string* why = nullptr; // Refuse: the reason
+    const std::string* brandFolder =
+        nullptr;           // the brand's folder: the library's own when it has one of that name
+    std::string modelPath; // Add, Replace: the file written
+    const CModelValues* values = nullptr;   // what it is written with
+    std::unique_ptr<CImportRowNotes> notes; // none: no changes, no failure
+
+    const std::string& Why() const;
+    const std::string& Changes() const;
+    const std::string& Failure() const;
+};
+
+// What the rows of a plan share, each held once. Nodes of the sets stay where they are when the plan moves.
+struct CImportShared {
+    struct HashValues {
+        std::size_t operator()(const CModelValues& values) const;
+    };
+    struct SameValues {
+        bool operator()(const CModelValues& a, const CModelValues& b) const;
+    };
+    std::unordered_set<std::string> texts; // brand folders and reasons
+    std::unordered_set<CModelValues, HashValues, SameValues> values;
 };
 
 struct CImportPlan {
     std::string problem; // the whole file refused (unreadable text, no CSV, no rows, no usable template)
     bool gbk = false;    // the file was read as GBK
     std::deque<CImportRow> rows; // a deque: a million rows grow without being copied
+    std::unique_ptr<CImportShared> shared = std::make_unique<CImportShared>(); // what rows point to
     bool skipBad = false;
     bool applied = false;
 
