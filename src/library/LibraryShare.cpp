@@ -274,19 +274,19 @@ bool RefusedAsDuplicate(CPlanning& planning, std::size_t index) {
 }
 
 // Decides what the row does with the model already in the library (or not), once its values are good.
-void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
+void PlanAgainstLibrary(CPlanning& planning, std::size_t index, const std::string& brand,
+                        const std::string& model) {
     CImportRow& row = planning.rows[index];
     CLibraryNames& library = planning.library;
     const CImportOptions& options = planning.options;
     bool brandExists = false;
-    row.brandFolder = Shared(planning, library.BrandFolder(row.brand, brandExists));
+    row.brandFolder = Shared(planning, library.BrandFolder(brand, brandExists));
     const std::string& brandFolder = *row.brandFolder;
-    const std::string* listed = brandExists ? library.Models(brandFolder).Find(row.model) : nullptr;
+    const std::string* listed = brandExists ? library.Models(brandFolder).Find(model) : nullptr;
     // A new model takes the library's form: in a GBK brand folder its name is GBK too.
     const std::string folderName = brandFolder.substr(brandFolder.find_last_of('/') + 1);
-    const std::string named =
-        ModelPath(brandFolder,
-                  listed ? *listed : TypedNameBytes(row.model, CFolderNames({}, library.Text()), folderName));
+    const std::string named = ModelPath(
+        brandFolder, listed ? *listed : TypedNameBytes(model, CFolderNames({}, library.Text()), folderName));
     // A model that is a link is written through it: two rows that reach one file name one model.
     row.modelPath = brandExists ? EditTarget(named) : named;
     if (RefusedAsDuplicate(planning, index)) {
@@ -316,7 +316,7 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
         return;
     }
     CCheckedModel present;
-    const bool good = CheckModel(row.model, ReadModelText(bytes), present).empty();
+    const bool good = CheckModel(model, ReadModelText(bytes), present).empty();
     CModelText presentText = ReadModelText(bytes);
     // Models= and Source= as text, as the export writes them (a file of a library from Windows has GBK).
     for (std::string* note : {&presentText.models, &presentText.source}) {
@@ -344,6 +344,51 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index) {
     }
 }
 
+// Why the values of a record with all its columns fail the check, or empty when they pass into checked.
+std::string ValuesRefusal(const std::vector<std::string>& f, CCheckedModel& checked) {
+    CModelText text{f[kColumnBaudRate], ParityText(f[kColumnParity]), {}};
+    for (const CCommandRow& command : kCommands) {
+        text.codes[command.command] = f[kColumnFirstCode + CommandIndex(command.command)];
+    }
+    return CheckModel(f[kColumnModel], text, checked);
+}
+
+// Reads the record at pos as the plan reads it; why the text is no CSV there, or empty.
+std::string ReadPlannedRecord(const std::string& csv, std::size_t& pos, CCsvRecord& record) {
+    // One field more than a row has tells a row with too many.
+    std::string problem = ReadCsvRecord(csv, pos, record, kMostColumns + 1);
+    // Fields as the export wrote them for a spreadsheet: a leading ' is no part of the name.
+    for (std::string& field : record.fields) {
+        field = TextOfSpreadsheetField(field);
+    }
+    return problem;
+}
+
+// The names of a planned row, and why it is refused, read again from its record.
+struct CRowText {
+    std::string brand;
+    std::string model;
+    std::string why;
+};
+CRowText TextOf(const CImportPlan& plan, const CImportRow& row) {
+    CRowText text;
+    if (row.named) {
+        CCsvRecord record;
+        std::size_t pos = row.offset;
+        ReadPlannedRecord(plan.shared->text, pos, record); // read once without a problem
+        text.brand = record.fields[kColumnBrand];
+        text.model = record.fields[kColumnModel];
+        if (row.badValues) {
+            CCheckedModel checked;
+            text.why = ValuesRefusal(record.fields, checked);
+        }
+    }
+    if (!row.badValues) {
+        text.why = row.Why();
+    }
+    return text;
+}
+
 void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
     CImportRow& row = planning.rows[index];
     const std::vector<std::string>& f = record.fields;
@@ -361,25 +406,22 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
                             {std::to_string(kMostColumns), columns, std::to_string(count)}));
         return;
     }
-    row.brand = f[kColumnBrand];
-    row.model = f[kColumnModel];
-    const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &row.brand},
-                                                              {NameField::Model, &row.model}};
+    row.named = true;
+    const std::string& brand = f[kColumnBrand];
+    const std::string& model = f[kColumnModel];
+    const std::pair<NameField, const std::string*> names[] = {{NameField::Brand, &brand},
+                                                              {NameField::Model, &model}};
     for (const auto& [field, name] : names) {
-        if (std::string refusal =
-                CheckTypedName(field, *name, planning.library.NamesBeside(field, row.brand));
+        if (std::string refusal = CheckTypedName(field, *name, planning.library.NamesBeside(field, brand));
             !refusal.empty()) {
             Refuse(planning, row, std::move(refusal));
             return;
         }
     }
-    CModelText text{f[kColumnBaudRate], ParityText(f[kColumnParity]), {}};
-    for (const CCommandRow& command : kCommands) {
-        text.codes[command.command] = f[kColumnFirstCode + CommandIndex(command.command)];
-    }
     CCheckedModel checked;
-    if (std::string refusal = CheckModel(row.model, text, checked); !refusal.empty()) {
-        Refuse(planning, row, std::move(refusal));
+    if (!ValuesRefusal(f, checked).empty()) {
+        // Why is told again from the record when the report is made: a reason names its model.
+        row.badValues = true;
         return;
     }
     CModelValues values = ValuesOf(checked);
@@ -399,7 +441,7 @@ void PlanRow(CPlanning& planning, std::size_t index, const CCsvRecord& record) {
     }
     // Many rows write the same values: the plan holds them once.
     row.values = &*planning.shared.values.insert(std::move(values)).first;
-    PlanAgainstLibrary(planning, index);
+    PlanAgainstLibrary(planning, index, brand, model);
 }
 
 std::string TemplateProblem(const std::string& templatePath) {
@@ -600,35 +642,34 @@ CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, con
                        const CImportOptions& options, const CShareText& text) {
     CImportPlan plan;
     plan.skipBad = options.skipBad;
-    const CDecodedCsv decoded = DecodeCsvBytes(csvBytes, options.encoding, text.gbkToUtf8);
+    CDecodedCsv decoded = DecodeCsvBytes(csvBytes, options.encoding, text.gbkToUtf8);
     plan.gbk = decoded.gbk;
     if (!decoded.problem.empty()) {
         plan.problem = decoded.problem;
         return plan;
     }
+    // The rows' names are read from the text again when they are written and reported.
+    plan.shared->text = std::move(decoded.text);
+    const std::string& csv = plan.shared->text;
     CLibraryNames library(root, text);
     CPlanning planning{library, options, plan.rows, *plan.shared, CRowsByFile(plan.rows), {}};
     // One record at a time: the plan's rows are all that grows with the file.
     CCsvRecord record;
     std::size_t pos = 0;
-    for (record.row = 1; pos < decoded.text.size(); ++record.row) {
-        // One field more than a row has tells a row with too many.
-        if (std::string problem = ReadCsvRecord(decoded.text, pos, record, kMostColumns + 1);
-            !problem.empty()) {
+    for (record.row = 1; pos < csv.size(); ++record.row) {
+        const std::size_t offset = pos;
+        if (std::string problem = ReadPlannedRecord(csv, pos, record); !problem.empty()) {
             plan.rows.clear();
             plan.problem = problem;
             return plan;
-        }
-        // Fields as the export wrote them for a spreadsheet: a leading ' is no part of the name.
-        for (std::string& field : record.fields) {
-            field = TextOfSpreadsheetField(field);
         }
         if ((record.row == 1 && IsHeader(record)) || IsEmptyRecord(record)) {
             continue;
         }
         plan.rows.emplace_back();
         CImportRow& row = plan.rows.back();
-        row.row = record.row;
+        row.row = static_cast<std::uint32_t>(record.row);
+        row.offset = offset;
         PlanRow(planning, plan.rows.size() - 1, record);
         if (row.action == ImportAction::Refuse) {
             // Nothing of it is written: what it would have been written with goes.
@@ -701,11 +742,12 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
             std::unique_ptr<CStagedFile> staged;
             CSaveResult saved;
             if (row.action == ImportAction::Replace) {
-                saved = StageEditedModelFile(row.modelPath, row.modelPath, row.model, *row.values, staged,
-                                             CStagedFile::Leftovers::Leave);
+                saved = StageEditedModelFile(row.modelPath, row.modelPath, TextOf(plan, row).model,
+                                             *row.values, staged, CStagedFile::Leftovers::Leave);
             } else {
                 staged = std::make_unique<CStagedFile>(row.modelPath, CStagedFile::Leftovers::Leave);
-                saved = StageNewModelFileFromBytes(templateBytes, *staged, row.model, *row.values);
+                saved =
+                    StageNewModelFileFromBytes(templateBytes, *staged, TextOf(plan, row).model, *row.values);
             }
             if (saved.failure != SaveFailure::None) {
                 SetFailure(row, saved.description);
@@ -736,6 +778,7 @@ void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,
         return;
     }
     for (const CImportRow& row : plan.rows) {
+        const CRowText text = TextOf(plan, row);
         std::string what;
         switch (row.action) {
         case ImportAction::Add:
@@ -752,17 +795,17 @@ void WriteImportReport(const CImportPlan& plan, const CImportOptions& options,
             }
             break;
         case ImportAction::Refuse:
-            what = Format(translate("LibraryShare", "拒绝：%1"), {row.Why()});
+            what = Format(translate("LibraryShare", "拒绝：%1"), {text.why});
             break;
         }
         if (!row.Failure().empty()) {
             what += Format(translate("LibraryShare", "；写入失败：%1"), {row.Failure()});
         }
         const std::string number = std::to_string(row.row);
-        const std::string shown = row.brand.empty() && row.model.empty()
+        const std::string shown = text.brand.empty() && text.model.empty()
                                       ? Format(translate("LibraryShare", "第 %1 行：%2"), {number, what})
                                       : Format(translate("LibraryShare", "第 %1 行 %2：%3"),
-                                               {number, ModelLabel(row.brand, row.model), what});
+                                               {number, ModelLabel(text.brand, text.model), what});
         line(shown);
     }
     const std::size_t refused = plan.Count(ImportAction::Refuse);

@@ -81,18 +81,21 @@ struct CImportRowNotes {
     std::string failure; // after ApplyImport: why it was not written
 };
 
-// A planned row. A million rows are held at once, so a row is small: what many rows share (brand folders,
-// reasons, values) is held once by the plan and pointed to.
+// A planned row. A million rows are held at once, so a row is small: its names are read again from the
+// file's text when they are needed, and what many rows share (brand folders, reasons, values) is held once
+// by the plan and pointed to.
 struct CImportRow {
     std::uint32_t row = 0; // the file's row, the header being row 1 (a share file has fewer than 2^32)
     ImportAction action = ImportAction::Refuse;
-    bool written = false; // after ApplyImport: written
-    std::string brand;    // as the file gives them
-    std::string model;
-    const std::string* why = nullptr; // Refuse: the reason
-    const std::string* brandFolder =
-        nullptr;           // the brand's folder: the library's own when it has one of that name
-    std::string modelPath; // Add, Replace: the file written
+    bool written = false;   // after ApplyImport: written
+    bool named = false;     // the record has a brand and a model (it has the columns)
+    bool badValues = false; // Refuse: the values fail the check, which tells why again from the record
+    std::size_t offset = 0; // where the row's record begins in the plan's text
+    // Refuse: the reason (unless badValues).
+    const std::string* why = nullptr;
+    // The brand's folder: the library's own when it has one of that name.
+    const std::string* brandFolder = nullptr;
+    std::string modelPath;                  // Add, Replace: the file written
     const CModelValues* values = nullptr;   // what it is written with
     std::unique_ptr<CImportRowNotes> notes; // none: no changes, no failure
 
@@ -109,6 +112,7 @@ struct CImportShared {
     struct SameValues {
         bool operator()(const CModelValues& a, const CModelValues& b) const;
     };
+    std::string text;                      // the file's text, without a byte-order mark
     std::unordered_set<std::string> texts; // brand folders and reasons
     std::unordered_set<CModelValues, HashValues, SameValues> values;
 };
