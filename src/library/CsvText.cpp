@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 bool StartsWithUtf8Bom(const std::string& bytes, std::size_t from) {
     return bytes.compare(from, kUtf8Bom.size(), kUtf8Bom.data(), kUtf8Bom.size()) == 0;
@@ -202,4 +203,16 @@ CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDe
         decoded.text.clear();
     }
     return decoded;
+}
+
+CDecodedCsv DecodeCsvBytes(std::string&& bytes, CsvEncoding encoding, GbkDecoder gbkToUtf8) {
+    if ((encoding == CsvEncoding::Utf8 || encoding == CsvEncoding::Detect) && IsValidUtf8(bytes)) {
+        CDecodedCsv decoded;
+        decoded.text = std::move(bytes);
+        if (StartsWithUtf8Bom(decoded.text)) {
+            decoded.text.erase(0, kUtf8Bom.size());
+        }
+        return decoded;
+    }
+    return DecodeCsvBytes(static_cast<const std::string&>(bytes), encoding, gbkToUtf8);
 }

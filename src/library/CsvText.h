@@ -71,3 +71,5 @@ struct CDecodedCsv {
 // that is not valid, or GBK that holds bytes no GBK character has, is a problem. Detected, a file of rows
 // that read as UTF-8 and rows that read only as GBK is a problem too, naming the rows of each.
 CDecodedCsv DecodeCsvBytes(const std::string& bytes, CsvEncoding encoding, GbkDecoder gbkToUtf8);
+// The same, taking the bytes: UTF-8 becomes the text in place (a large file is not held twice).
+CDecodedCsv DecodeCsvBytes(std::string&& bytes, CsvEncoding encoding, GbkDecoder gbkToUtf8);

@@ -638,11 +638,11 @@ bool CImportPlan::MayApply() const {
     return problem.empty() && (skipBad || Count(ImportAction::Refuse) == 0);
 }
 
-CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
+CImportPlan PlanImport(std::string csvBytes, const std::string& root, const std::string& templatePath,
                        const CImportOptions& options, const CShareText& text) {
     CImportPlan plan;
     plan.skipBad = options.skipBad;
-    CDecodedCsv decoded = DecodeCsvBytes(csvBytes, options.encoding, text.gbkToUtf8);
+    CDecodedCsv decoded = DecodeCsvBytes(std::move(csvBytes), options.encoding, text.gbkToUtf8);
     plan.gbk = decoded.gbk;
     if (!decoded.problem.empty()) {
         plan.problem = decoded.problem;

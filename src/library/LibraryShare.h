@@ -141,8 +141,9 @@ struct CImportPlan {
 // one whose file has other names (hard links). A model whose values equal the file's is Same and is not
 // written; a replace keeps the file's other lines and writes through a symbolic link to its target
 // (SaveEditedModelFile). templatePath must be a usable template when anything is to be written. Time and
-// memory grow linearly with the rows.
-CImportPlan PlanImport(const std::string& csvBytes, const std::string& root, const std::string& templatePath,
+// memory grow linearly with the rows; a large file is best given with std::move (its bytes become the plan's
+// text).
+CImportPlan PlanImport(std::string csvBytes, const std::string& root, const std::string& templatePath,
                        const CImportOptions& options, const CShareText& text);
 
 // Writes every Add and Replace row of a plan that MayApply, in order, each through SaveNewModelFile (a new

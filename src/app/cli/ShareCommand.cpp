@@ -98,7 +98,7 @@ int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& e
     } else if (request.m_strEncoding == QLatin1String("gbk")) {
         options.encoding = CsvEncoding::Gbk;
     }
-    CImportPlan plan = PlanImport(bytes, kCodeLibraryRoot, kTemplatePath, options, ShareText());
+    CImportPlan plan = PlanImport(std::move(bytes), kCodeLibraryRoot, kTemplatePath, options, ShareText());
     if (!plan.problem.empty() && plan.rows.empty()) {
         Refuse(QCoreApplication::translate("CommandLine", "没有导入 %1：%2")
                    .arg(FromNameBytes(path), FromUtf8(plan.problem)));
