@@ -37,6 +37,33 @@ const GbkCase kGbkCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, GbkCheck, ::testing::ValuesIn(kGbkCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The import gives its bytes away to be decoded in place: the text, the encoding and the problem are
+// those of the decoding of a copy.
+TEST(CsvDecoding, BytesGivenAwayDecodeAsACopyDoes) {
+    const struct {
+        std::string bytes;
+        CsvEncoding encoding;
+    } cases[] = {
+        {"\xEF\xBB\xBF品牌,型号\r\n", CsvEncoding::Detect},
+        {"\xEF\xBB\xBF品牌\r\n", CsvEncoding::Utf8},
+        {"Epson,EB\r\n", CsvEncoding::Detect},
+        {"\xEF\xBB\xBF", CsvEncoding::Detect},
+        {"", CsvEncoding::Detect},
+        {"\xB0\xAE,EB", CsvEncoding::Utf8},
+        {"\xB0\xAE,EB", CsvEncoding::Detect},
+        {"Epson,EB", CsvEncoding::Gbk},
+    };
+    const GbkDecoder gbk = [](const std::string& bytes) { return "gbk:" + bytes; };
+    for (const auto& c : cases) {
+        const CDecodedCsv copied = DecodeCsvBytes(c.bytes, c.encoding, gbk);
+        const CDecodedCsv moved = DecodeCsvBytes(std::string(c.bytes), c.encoding, gbk);
+        EXPECT_EQ(moved.text, copied.text) << c.bytes;
+        EXPECT_EQ(moved.gbk, copied.gbk) << c.bytes;
+        EXPECT_EQ(moved.problem, copied.problem) << c.bytes;
+    }
+    EXPECT_EQ(DecodeCsvBytes(std::string("\xEF\xBB\xBFx"), CsvEncoding::Detect, gbk).text, "x");
+}
+
 #ifdef _WIN32
 
 TEST(GbkOnWindows, ConvertsThroughCodePage936BothWays) {
