@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -190,12 +191,14 @@ public:
 private:
     struct Hash {
         const std::deque<CImportRow>* rows;
-        std::size_t operator()(std::size_t i) const { return std::hash<std::string>()((*rows)[i].modelPath); }
+        std::size_t operator()(std::size_t i) const {
+            return std::hash<std::string_view>()(std::string_view((*rows)[i].modelPath));
+        }
     };
     struct Same {
         const std::deque<CImportRow>* rows;
         bool operator()(std::size_t a, std::size_t b) const {
-            return (*rows)[a].modelPath == (*rows)[b].modelPath;
+            return std::string_view((*rows)[a].modelPath) == std::string_view((*rows)[b].modelPath);
         }
     };
     std::unordered_set<std::size_t, Hash, Same> m_index;
@@ -264,7 +267,8 @@ bool RefusedAsDuplicate(CPlanning& planning, std::size_t index) {
     CImportRow& row = planning.rows[index];
     Refuse(planning, row, DuplicateRefusal(planning.rows[first].row));
     row.notes.reset();
-    std::string().swap(row.modelPath); // not in the index: a million copies of a row keep no path
+    planning.shared.DropLastPath(row.modelPath); // not in the index: a million copies of a row keep no path
+    row.modelPath = nullptr;
     if (planning.firstsRefused.insert(first).second) {
         CImportRow& firstRow = planning.rows[first];
         Refuse(planning, firstRow, DuplicateRefusal(row.row));
@@ -288,7 +292,8 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index, const std::strin
     const std::string named = ModelPath(
         brandFolder, listed ? *listed : TypedNameBytes(model, CFolderNames({}, library.Text()), folderName));
     // A model that is a link is written through it: two rows that reach one file name one model.
-    row.modelPath = brandExists ? EditTarget(named) : named;
+    const std::string path = brandExists ? EditTarget(named) : named;
+    row.modelPath = planning.shared.KeepPath(path);
     if (RefusedAsDuplicate(planning, index)) {
         return;
     }
@@ -296,20 +301,19 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index, const std::strin
         row.action = ImportAction::Add;
         return;
     }
-    const EntryType type = TypeOf(row.modelPath, true);
-    if (type == EntryType::None && TypeOf(row.modelPath, false) == EntryType::None) {
+    const EntryType type = TypeOf(path, true);
+    if (type == EntryType::None && TypeOf(path, false) == EntryType::None) {
         row.action = ImportAction::Add;
         return;
     }
     if (type != EntryType::File) {
         Refuse(planning, row,
-               Format(translate("LibraryShare", "代码库中已有 %1，但它不是型号文件。"),
-                      {ShownPath(row.modelPath)}));
+               Format(translate("LibraryShare", "代码库中已有 %1，但它不是型号文件。"), {ShownPath(path)}));
         return;
     }
     std::string bytes;
     try {
-        bytes = ReadFileBytes(row.modelPath);
+        bytes = ReadFileBytes(path);
     } catch (const CFileError& error) {
         Refuse(planning, row,
                Format(translate("LibraryShare", "代码库中已有这个型号，但无法读取：%1"), {error.what()}));
@@ -325,14 +329,14 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index, const std::strin
     const CModelValues& values = *row.values;
     if (good && SameValues(ValuesOf(present), values) && SameNotes(presentText, values)) {
         row.action = ImportAction::Same;
-    } else if (std::string problem = options.replace ? OtherNamesProblem(row.modelPath) : std::string();
+    } else if (std::string problem = options.replace ? OtherNamesProblem(path) : std::string();
                !problem.empty()) {
         Refuse(planning, row, problem);
     } else if (options.replace) {
         row.action = ImportAction::Replace;
         std::string changes = ChangedValues(presentText, values);
-        if (row.modelPath != named) {
-            changes += Format(translate("LibraryShare", "；写入链接指向的 %1"), {ShownPath(row.modelPath)});
+        if (path != named) {
+            changes += Format(translate("LibraryShare", "；写入链接指向的 %1"), {ShownPath(path)});
         }
         if (!changes.empty()) {
             row.notes = std::make_unique<CImportRowNotes>(CImportRowNotes{std::move(changes), {}});
@@ -624,6 +628,27 @@ bool CImportShared::SameValues::operator()(const CModelValues& a, const CModelVa
            a.models == b.models && a.source == b.source;
 }
 
+const char* CImportShared::KeepPath(const std::string& path) {
+    constexpr std::size_t kBlock = 1u << 20;
+    if (path.size() + 1 > pathRoom - pathUsed) {
+        pathRoom = std::max(kBlock, path.size() + 1);
+        pathBlocks.push_back(std::make_unique<char[]>(pathRoom));
+        pathUsed = 0;
+    }
+    char* kept = pathBlocks.back().get() + pathUsed;
+    std::copy(path.begin(), path.end(), kept);
+    kept[path.size()] = '\0';
+    pathUsed += path.size() + 1;
+    return kept;
+}
+
+void CImportShared::DropLastPath(const char* path) {
+    if (path && !pathBlocks.empty() && path >= pathBlocks.back().get() &&
+        path < pathBlocks.back().get() + pathUsed) {
+        pathUsed = static_cast<std::size_t>(path - pathBlocks.back().get());
+    }
+}
+
 std::size_t CImportPlan::Count(ImportAction action) const {
     return static_cast<std::size_t>(std::count_if(
         rows.begin(), rows.end(), [action](const CImportRow& r) { return r.action == action; }));
@@ -693,7 +718,7 @@ CImportChange ImportChange(const CImportPlan& plan, const std::string& fileName)
     std::size_t replaced = 0;
     for (const CImportRow& row : plan.rows) {
         if (row.written) {
-            change.paths.push_back(row.modelPath);
+            change.paths.emplace_back(row.modelPath);
             (row.action == ImportAction::Add ? added : replaced) += 1;
         }
     }
@@ -738,14 +763,15 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
             }
         }
         try {
+            const std::string modelPath = row.modelPath;
             // A replaced model keeps its own lines, as 修改 keeps them.
             std::unique_ptr<CStagedFile> staged;
             CSaveResult saved;
             if (row.action == ImportAction::Replace) {
-                saved = StageEditedModelFile(row.modelPath, row.modelPath, TextOf(plan, row).model,
-                                             *row.values, staged, CStagedFile::Leftovers::Leave);
+                saved = StageEditedModelFile(modelPath, modelPath, TextOf(plan, row).model, *row.values,
+                                             staged, CStagedFile::Leftovers::Leave);
             } else {
-                staged = std::make_unique<CStagedFile>(row.modelPath, CStagedFile::Leftovers::Leave);
+                staged = std::make_unique<CStagedFile>(modelPath, CStagedFile::Leftovers::Leave);
                 saved =
                     StageNewModelFileFromBytes(templateBytes, *staged, TextOf(plan, row).model, *row.values);
             }

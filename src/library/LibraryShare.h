@@ -95,7 +95,7 @@ struct CImportRow {
     const std::string* why = nullptr;
     // The brand's folder: the library's own when it has one of that name.
     const std::string* brandFolder = nullptr;
-    std::string modelPath;                  // Add, Replace: the file written
+    const char* modelPath = nullptr;        // Add, Replace: the file written (held by the plan)
     const CModelValues* values = nullptr;   // what it is written with
     std::unique_ptr<CImportRowNotes> notes; // none: no changes, no failure
 
@@ -115,6 +115,13 @@ struct CImportShared {
     std::string text;                      // the file's text, without a byte-order mark
     std::unordered_set<std::string> texts; // brand folders and reasons
     std::unordered_set<CModelValues, HashValues, SameValues> values;
+    // The rows' paths, each ended by a NUL, in blocks that never move.
+    std::vector<std::unique_ptr<char[]>> pathBlocks;
+    std::size_t pathUsed = 0;
+    std::size_t pathRoom = 0;
+    const char* KeepPath(const std::string& path);
+    // Gives back the room of the path KeepPath gave last.
+    void DropLastPath(const char* path);
 };
 
 struct CImportPlan {
