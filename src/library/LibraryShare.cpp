@@ -180,28 +180,52 @@ private:
 };
 
 // The rows of a plan by the file they write, so that a row naming a model another row names already is
-// found in constant time. Holds indexes into rows, which may grow meanwhile.
+// found in constant time. Holds indexes into rows, which may grow meanwhile, in an open table of four
+// bytes a slot, at most half full (a million rows cost a few megabytes, not a node each).
 class CRowsByFile {
 public:
-    explicit CRowsByFile(const std::deque<CImportRow>& rows) : m_index(0, Hash{&rows}, Same{&rows}) {}
+    explicit CRowsByFile(const std::deque<CImportRow>& rows) : m_rows(rows) {}
 
     // The first row before index that writes the file row index writes; index itself when there is none.
-    std::size_t First(std::size_t index) { return *m_index.insert(index).first; }
+    std::size_t First(std::size_t index) {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            Grow();
+        }
+        const std::string_view path(m_rows[index].modelPath);
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = std::hash<std::string_view>()(path) & mask;
+        for (; m_slots[slot] != kEmpty; slot = (slot + 1) & mask) {
+            if (std::string_view(m_rows[m_slots[slot]].modelPath) == path) {
+                return m_slots[slot];
+            }
+        }
+        m_slots[slot] = static_cast<std::uint32_t>(index);
+        ++m_count;
+        return index;
+    }
 
 private:
-    struct Hash {
-        const std::deque<CImportRow>* rows;
-        std::size_t operator()(std::size_t i) const {
-            return std::hash<std::string_view>()(std::string_view((*rows)[i].modelPath));
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+
+    void Grow() {
+        std::vector<std::uint32_t> old(std::max<std::size_t>(16, m_slots.size() * 2), kEmpty);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const std::uint32_t index : old) {
+            if (index != kEmpty) {
+                std::size_t slot =
+                    std::hash<std::string_view>()(std::string_view(m_rows[index].modelPath)) & mask;
+                while (m_slots[slot] != kEmpty) {
+                    slot = (slot + 1) & mask;
+                }
+                m_slots[slot] = index;
+            }
         }
-    };
-    struct Same {
-        const std::deque<CImportRow>* rows;
-        bool operator()(std::size_t a, std::size_t b) const {
-            return std::string_view((*rows)[a].modelPath) == std::string_view((*rows)[b].modelPath);
-        }
-    };
-    std::unordered_set<std::size_t, Hash, Same> m_index;
+    }
+
+    const std::deque<CImportRow>& m_rows;
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_count = 0;
 };
 
 std::string DuplicateRefusal(std::size_t otherRow) {
