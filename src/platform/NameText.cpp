@@ -4,6 +4,7 @@
 #include "Windows.h"
 
 #include <QString>
+#include <algorithm>
 
 #ifndef Q_OS_WIN
 #include <QStringEncoder>
@@ -16,10 +17,12 @@ std::string Normalized(const std::string& text) {
 }
 
 bool ToGbk(const std::string& text, std::string& gbk) {
-    gbk.clear();
-    if (text.empty()) {
+    // ASCII is GBK as it is: most names need no converter (an import asks for every row's names).
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        gbk = text;
         return true;
     }
+    gbk.clear();
 #ifdef Q_OS_WIN
     // Without best-fit characters: a character code page 936 lacks is no GBK, not its look-alike or '?'.
     const std::wstring wide = QString::fromStdString(text).toStdWString();
