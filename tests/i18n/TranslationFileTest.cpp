@@ -152,11 +152,10 @@ QStringList Placeholders(QString text) {
     return found;
 }
 
-// A translation that drops a placeholder loses a part of its message; one that adds a placeholder shows
-// "%3" to the user.
-TEST(TranslationFile, EveryTranslationKeepsThePlaceholdersOfItsSource) {
+// Calls visit(context, source, translation) for every message of the translation file; false when the file
+// is no well-formed XML (why in error).
+template <class Visit> bool ForEachTranslation(Visit visit, std::string& error) {
     QXmlStreamReader xml(ReadAll(kTranslationFile));
-    std::string mismatched;
     QString context;
     QString source;
     while (!xml.atEnd()) {
@@ -169,14 +168,27 @@ TEST(TranslationFile, EveryTranslationKeepsThePlaceholdersOfItsSource) {
         } else if (xml.name() == QLatin1String("source")) {
             source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
-            const QString translation = xml.readElementText();
+            visit(context, source, xml.readElementText());
+        }
+    }
+    error = xml.errorString().toStdString();
+    return !xml.hasError();
+}
+
+// A translation that drops a placeholder loses a part of its message; one that adds a placeholder shows
+// "%3" to the user.
+TEST(TranslationFile, EveryTranslationKeepsThePlaceholdersOfItsSource) {
+    std::string mismatched;
+    std::string error;
+    ASSERT_TRUE(ForEachTranslation(
+        [&](const QString& context, const QString& source, const QString& translation) {
             if (Placeholders(source) != Placeholders(translation)) {
                 mismatched += "  " + context.toStdString() + ": " + source.toStdString() + " -> " +
                               translation.toStdString() + "\n";
             }
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        },
+        error))
+        << error;
     EXPECT_TRUE(mismatched.empty()) << "translations whose placeholders differ from their source's:\n"
                                     << mismatched;
 }
@@ -184,21 +196,10 @@ TEST(TranslationFile, EveryTranslationKeepsThePlaceholdersOfItsSource) {
 // English is written with ASCII punctuation: no full-width colon, comma or bracket, no curly quotes or
 // ellipsis carried over from the Chinese source, each of which draws wider and reads as a foreign mark.
 TEST(TranslationFile, EnglishTranslationsUseAsciiPunctuation) {
-    QXmlStreamReader xml(ReadAll(kTranslationFile));
     std::string foreign;
-    QString context;
-    QString source;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) {
-            continue;
-        }
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString translation = xml.readElementText();
+    std::string error;
+    ASSERT_TRUE(ForEachTranslation(
+        [&](const QString& context, const QString& /*source*/, const QString& translation) {
             for (const QChar c : translation) {
                 if (c.unicode() >= 0x80 && (c.isPunct() || c.isSymbol() || c.isSpace())) {
                     foreign += "  " + context.toStdString() + ": " + translation.toStdString() + " (" +
@@ -206,9 +207,9 @@ TEST(TranslationFile, EnglishTranslationsUseAsciiPunctuation) {
                     break;
                 }
             }
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        },
+        error))
+        << error;
     EXPECT_TRUE(foreign.empty()) << "English translations with punctuation that is not ASCII:\n" << foreign;
 }
 
