@@ -257,7 +257,25 @@ TEST_F(DownloadLogFile, ATornLastLineIsEndedBeforeTheNextRecord) {
         const bool wholeBefore = c.torn == whole.substr(0, whole.size() - 1);
         EXPECT_EQ(tail.rows.size(), wholeBefore ? 2u : 1u) << c.label;
         EXPECT_EQ(tail.torn, wholeBefore ? 0u : 1u) << c.label;
+        // The line end is completed, never doubled: a CR alone gets its LF, nothing more.
+        EXPECT_EQ(text.find("\r\r"), std::string::npos) << c.label << ":\n" << text;
+        if (wholeBefore) {
+            EXPECT_EQ(text, header + whole + JoinSpreadsheetRow(RecordFields(Numbered(2)))) << c.label;
+        }
     }
+}
+
+// A last line with every field but without its line end was cut inside its last field (the duration's
+// digits may be missing): it is torn, never shown as a record.
+TEST_F(DownloadLogFile, ALastLineCutInsideItsLastFieldIsTorn) {
+    const std::string whole = JoinSpreadsheetRow(RecordFields(Numbered(2)));
+    ASSERT_EQ(whole.substr(whole.size() - 2), "\r\n");
+    WriteLog("\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader()) +
+             JoinSpreadsheetRow(RecordFields(Numbered(1))) + whole.substr(0, whole.size() - 3));
+    const CLogTail tail = Tail(10);
+    ASSERT_EQ(tail.rows.size(), 1u);
+    EXPECT_EQ(tail.rows[0], RecordFields(Numbered(1)));
+    EXPECT_EQ(tail.torn, 1u);
 }
 
 // The reader takes the last records from the file's end: quoted line breaks stay inside their record,

@@ -82,6 +82,14 @@ const CFrameCase kFrameCases[] = {
     {"crc_over_a_crc", "{crc-hitachi} 01 00 {crc-hitachi} 00 00 60 01 00 00",
      "D6 49 01 00 25 9D 00 00 60 01 00 00"},
     {"sum_after_sum", "01 02 {sum} {sum}", "01 02 03 06"},
+    // A checksum standing in the data a CRC covers, at its first, a middle and its last byte.
+    {"sum_first_in_the_data_of_a_crc", "BE EF 03 06 00 {crc-hitachi} {sum 1-2} 00 00 60 01 00",
+     "BE EF 03 06 00 D6 CA AD 00 00 60 01 00"},
+    {"sum_in_the_data_of_a_crc", "BE EF 03 06 00 {crc-hitachi} 01 00 {sum 1-2} 60 01 00",
+     "BE EF 03 06 00 16 F2 01 00 AD 60 01 00"},
+    {"sum_last_in_the_data_of_a_crc", "BE EF 03 06 00 {crc-hitachi} 01 00 00 60 01 {sum 1-2}",
+     "BE EF 03 06 00 07 13 01 00 00 60 01 AD"},
+
     {"125_bytes_with_a_checksum", Repeat("0A", 124) + " {sum}", Repeat("0A", 124) + " D8"},
 };
 

@@ -147,6 +147,7 @@ TEST(ModelNotes, TextThatWouldBreakTheFileOrMisleadTheOlderProgramIsRefused) {
         {"see Open=", "Open="},
         {"XDefine=1", "Define="},
         {"BaudRate 9600", ""},
+        {"del\x7F", "控制字符"},
     };
     for (const auto& [value, refusal] : cases) {
         const std::string found = CheckNoteText(value);
@@ -218,6 +219,23 @@ TEST_F(Library, NotesTravelInTwoColumnsAndAreValuesOfTheirOwn) {
     EXPECT_EQ(Read("lib/232Code/NEC/Q.ini"), std::string(kGood) + "Models=Q1/Q2\r\nSource=table\r\n");
 }
 
+// A note cell with blanks at its ends is written trimmed, as the dialog writes it; a library whose only
+// note is a Source= still exports both note columns, so the source is not lost on the way.
+TEST_F(Library, NoteCellsAreTrimmedAndASourceAloneKeepsTheNoteColumns) {
+    Write("template.ini", kTemplate);
+    CImportPlan plan = PlanImport("NEC,Q,9600,NONE,01,02,,,  Q1/Q2 \t, manual p. 3  \r\n", Root(),
+                                  Path("template.ini"), {}, m_text);
+    ASSERT_TRUE(plan.MayApply()) << Joined(ImportReport(plan, {}));
+    ApplyImport(plan, Path("template.ini"));
+    EXPECT_EQ(Read("lib/232Code/NEC/Q.ini"), std::string(kGood) + "Models=Q1/Q2\r\nSource=manual p. 3\r\n");
+
+    fs::remove_all(NativePath(Root()));
+    Write("lib/232Code/NEC/P.ini", std::string(kGood) + "Source=manual p. 12\r\n");
+    EXPECT_EQ(ExportLibrary(Root(), "", m_text).csv,
+              std::string(kUtf8Bom) + "品牌,型号,波特率,校验,开机,关机,VGA,HDMI,适用型号,来源\r\nNEC,P,9600,"
+                                      "NONE,01,02,,,,manual p. 12\r\n");
+}
+
 // ---- The older program's look-up ----
 
 TEST(OldReader, IsToldApartWhereItReadsAnotherValue) {
@@ -242,6 +260,11 @@ TEST(OldReader, IsToldApartWhereItReadsAnotherValue) {
         // 0x81 'O' is one GBK character: "Open=" does not begin inside it.
         {"a GBK character ending in a key's letter", std::string("\x81Open=99\r\n") + kGood, ""},
         {"trailing blanks are no difference", "BaudRate=9600 \r\nParity=0\r\nOpen=01 \r\n", ""},
+        // Both read the file as a C string: what stands after a NUL byte is read by neither.
+        {"a NUL ends what both read",
+         std::string("BaudRate=9600\r\nParity=0\r\nOpen=01\r\n") + '\0' + "Define=1A\r\n", ""},
+        {"a key missing for one and empty for the other", std::string(kUtf8Bom) + "BaudRate=\r\nParity=0\r\n",
+         "BaudRate= 旧版程序读作（没有），本程序读作（空）"},
     };
     for (const CCase& c : cases) {
         const std::string found = Joined(OldReaderDifferences(c.file));
@@ -306,6 +329,23 @@ TEST_F(Library, CheckFindsEachKindOfFindingALineEachAndNotesSharedCodes) {
         << Joined(gbk.lines);
 }
 
+// Notes and leftovers at their edges: two models that share their codes are a note, models with no codes
+// share nothing, and a staging file of a save under way (this process, just made) is no leftover.
+TEST_F(Library, CheckNotesTwoEqualModelsButNotEmptyOnesNorASaveUnderWay) {
+    Write("lib/232Code/Epson/A.ini", kGood);
+    Write("lib/232Code/Epson/B.ini", kGood);
+    const char kNoCodes[] = "BaudRate=9600\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
+    Write("lib/232Code/NEC/X.ini", kNoCodes);
+    Write("lib/232Code/NEC/Y.ini", kNoCodes);
+    const std::string underWay = ".X.ini.saving-" + std::to_string(CurrentProcessId()) + "-0000beef";
+    Write("lib/232Code/NEC/" + underWay, "being written");
+    const CLibraryCheck check = CheckLibrary(Root(), "", m_text);
+    const std::string report = Joined(check.lines);
+    EXPECT_TRUE(Contains(report, "提示：型号“Epson/A”、“Epson/B”的四个代码相同。")) << report;
+    EXPECT_EQ(check.notes, 1u) << report;
+    EXPECT_EQ(check.findings, 0u) << report;
+}
+
 // ---- Finding a projector ----
 
 TEST_F(Library, FindTakesTheNameOrModelsWithoutCaseAndBlanks) {
@@ -361,6 +401,33 @@ TEST_F(Library, SamplesAreAddedWhereMissingAndNeverOverAModelTheUserHas) {
     const CSamplesAdded again = AddSamples(Path("samples/232Code"), Root(), m_text);
     EXPECT_EQ(again.added, 0u) << Joined(again.lines);
     EXPECT_EQ(again.kept, 5u);
+    EXPECT_EQ(Tree("lib/232Code"), expected);
+}
+
+// The path a user's model appears at while a sample is written there (set by the test below).
+std::string g_madeMeanwhile;
+
+// The flush before a sample's rename: the moment another copy of the tool makes the same model.
+void SyncMakingTheModelMeanwhile(std::FILE* file, std::error_code& ec) {
+    if (!g_madeMeanwhile.empty()) {
+        std::ofstream(NativePath(g_madeMeanwhile), std::ios::binary) << "made meanwhile";
+        g_madeMeanwhile.clear();
+    }
+    RealFileOps().syncToDisk(file, ec);
+}
+
+TEST_F(Library, ASampleNeverReplacesAModelMadeWhileItWasWritten) {
+    Write("samples/232Code/Epson/EB-W42.ini", "sample EB-W42");
+    fs::create_directories(NativePath(Root() + "/Epson"));
+    g_madeMeanwhile = Root() + "/Epson/EB-W42.ini";
+    CFileOps ops;
+    ops.syncToDisk = &SyncMakingTheModelMeanwhile;
+    SetFileOps(&ops);
+    const CSamplesAdded added = AddSamples(Path("samples/232Code"), Root(), m_text);
+    SetFileOps(nullptr);
+    EXPECT_EQ(added.added, 0u) << Joined(added.lines);
+    EXPECT_EQ(added.kept, 1u) << Joined(added.lines);
+    const std::map<std::string, std::string> expected = {{"Epson/EB-W42.ini", "made meanwhile"}};
     EXPECT_EQ(Tree("lib/232Code"), expected);
 }
 

@@ -289,6 +289,39 @@ TEST_F(LibraryFiles, SaveRemovesTheLeftoversOfItsFileOnlyAndNeverAStagingFileBei
     EXPECT_EQ(Entries("B"), expected);
 }
 
+// A staging file of a running process is its save under way for ten minutes; after that no save keeps it,
+// and it is a leftover whoever's it was.
+TEST_F(LibraryFiles, AStagingFileOfARunningProcessIsALeftoverOnlyAfterTenMinutes) {
+    const std::pair<int, bool> ages[] = {{0, false}, {9 * 60, false}, {11 * 60, true}, {3600, true}};
+    for (const auto& [seconds, leftover] : ages) {
+        const std::string name = ".M.ini.saving-" + OwnProcess() + "-0000beef";
+        Write("B/" + name, "being written");
+        fs::last_write_time(m_root / "B" / name,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+        EXPECT_EQ(IsStagingLeftover(Path("B"), name), leftover) << seconds << " s old";
+        fs::remove(m_root / "B" / name);
+    }
+}
+
+// The staging file is made by an exclusive create: an entry already at its name, a file or a link, is
+// never opened, emptied or written through.
+TEST_F(LibraryFiles, ANewFileIsNeverMadeOverAnEntryThatIsThere) {
+    Write("B/taken", "someone's bytes");
+    Write("outside", "outside bytes");
+    int err = 0;
+    EXPECT_EQ(CreateNewFile(Path("B/taken"), err), nullptr);
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_EQ(Read("B/taken"), "someone's bytes");
+    MAKE_LINK("outside", "B/link", false);
+    err = 0;
+    EXPECT_EQ(CreateNewFile(Path("B/link"), err), nullptr);
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_EQ(Read("outside"), "outside bytes");
+    std::FILE* made = CreateNewFile(Path("B/new"), err);
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+}
+
 TEST_F(LibraryFiles, EveryStagingFileHasANameOfItsOwn) {
     std::set<std::string> names;
     std::vector<std::unique_ptr<CStagedFile>> files;

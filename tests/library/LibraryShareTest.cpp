@@ -695,6 +695,33 @@ TEST_F(Share, AFailedWriteKeepsABrandFolderItDidNotMake) {
     EXPECT_EQ(Tree("b/232Code"), (std::map<std::string, std::string>{{"Epson/", ""}}));
 }
 
+std::vector<std::string> g_syncedFolders;
+
+void SyncFolderNoting(const fs::path& folder, std::error_code& ec) {
+    g_syncedFolders.push_back(NameText(folder));
+    RealFileOps().syncFolder(folder, ec);
+}
+
+// A new brand folder is an entry of 232Code: the import flushes 232Code once at its end, beside each
+// brand folder it wrote into, so the new folder and its models survive a power loss.
+TEST_F(Share, AnImportFlushesTheFolderThatGotANewBrandFolder) {
+    g_syncedFolders.clear();
+    CFileOps ops;
+    ops.syncFolder = &SyncFolderNoting;
+    SetFileOps(&ops);
+    CImportPlan plan = Plan(Csv({kGoodRow, {"NEC", "P554W", "9600", "NONE", "AA", "", "", ""}}));
+    ASSERT_TRUE(plan.MayApply()) << Joined(ImportReport(plan, {}));
+    ApplyImport(plan, Path("template.ini"));
+    SetFileOps(nullptr);
+    EXPECT_EQ(plan.Failures(), 0u);
+    const auto flushes = [](const std::string& folder) {
+        return std::count(g_syncedFolders.begin(), g_syncedFolders.end(), NameText(NativePath(folder)));
+    };
+    EXPECT_EQ(flushes(Path("b/232Code")), 1) << Joined(g_syncedFolders);
+    EXPECT_EQ(flushes(Path("b/232Code/Epson")), 1) << Joined(g_syncedFolders);
+    EXPECT_EQ(flushes(Path("b/232Code/NEC")), 1) << Joined(g_syncedFolders);
+}
+
 #ifndef _WIN32
 // The staged files of a run stay open until their batch is committed: a run of more models than the
 // process may hold files open is committed in several batches, and every model is written.

@@ -224,7 +224,7 @@ TEST_F(PortDialog, TypedTextThatNamesNoEntryIsADevicePath) {
     ExpectShown(*dlg, false, "closed again");
 
     // A path that names nothing: said so, each press tries again.
-    ComboOf(*dlg, IDC_PORT).Widget()->setEditText("/dev/qarvex-no-such-port");
+    ComboOf(*dlg, IDC_PORT).Widget()->setEditText(QString::fromStdString(MissingPortPath()));
     for (int press = 1; press <= 2; ++press) {
         Click(*dlg, IDC_OPEN_PORT);
         ExpectShown(*dlg, false, "missing device");

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 void OpenAsTheDialogDoes(CSerialControl& comm, const std::string& path, const QString& rate) {
@@ -92,20 +94,31 @@ std::string RefusalOfOpen(CSerialControl& comm) {
     return "(opened)";
 }
 
+// A link to /dev/null with a name of this process's own.
+std::string NameOfNull() {
+    const std::filesystem::path link =
+        std::filesystem::temp_directory_path() / ("qarvex-null-" + std::to_string(::getpid()));
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/dev/null", link);
+    return link.string();
+}
+
 TEST(SerialControl, RefusedAccessCarriesADescription) {
     CSerialControl comm;
-    comm.SetPortName("/dev/qarvex-no-such-port");
+    comm.SetPortName(QString::fromStdString(MissingPortPath()));
     // The system's words are in the language of Qt's translations.
     const std::string missing = RefusalOfOpen(comm);
-    EXPECT_EQ(missing.rfind("无法打开串口 /dev/qarvex-no-such-port：设备不存在（", 0), 0u) << missing;
+    EXPECT_EQ(missing.rfind("无法打开串口 " + MissingPortPath() + "：设备不存在（", 0), 0u) << missing;
     EXPECT_NE(missing.find("）。请检查设备是否已接上、名称是否有误。"), std::string::npos) << missing;
     EXPECT_FALSE(comm.GetPortOpen());
     EXPECT_THROW(comm.SetOutput("x"), CCommError);
     EXPECT_THROW(comm.SetSettings("fast,n,8,1"), CCommError);
 
-    // Not a serial line.
-    comm.SetPortName("/dev/null");
-    EXPECT_EQ(RefusalOfOpen(comm).rfind("无法打开串口 /dev/null：设备不支持这项串口操作（", 0), 0u);
+    // Not a serial line: /dev/null under a name of this process's own (the lock file is named after it).
+    const std::string null = NameOfNull();
+    comm.SetPortName(QString::fromStdString(null));
+    EXPECT_EQ(RefusalOfOpen(comm).rfind("无法打开串口 " + null + "：设备不支持这项串口操作（", 0), 0u);
+    std::filesystem::remove(null);
 }
 
 TEST(SerialControl, PortHeldByAnotherControlIsInUse) {

@@ -58,6 +58,10 @@ bool CTempWorkingFolder::Exists(const fs::path& relative) const {
     return fs::exists(fs::symlink_status(m_path / relative, ec));
 }
 
+std::string MissingPortPath() {
+    return "/dev/qarvex-no-such-port-" + std::to_string(::getpid());
+}
+
 CPty::CPty(bool keepSlaveOpen) {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {

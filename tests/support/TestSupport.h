@@ -24,6 +24,11 @@ private:
     std::filesystem::path m_previous;
 };
 
+// A device path that names nothing, its own in every test process. Qt SerialPort takes a lock file named
+// after the device (LCK..name) before it opens it: test programs running side by side that tried one
+// shared missing name would meet each other's lock and be told the device is busy.
+std::string MissingPortPath();
+
 // A pseudo-terminal pair: the tool opens SlavePath() as its port, the test plays the other end on the
 // master. The master is in raw mode; the test keeps no slave open unless asked.
 class CPty {

@@ -237,7 +237,7 @@ TEST_F(TryWindowTest, IsRefusedWithoutAModelItCanSendOrAPortItCanOpen) {
          [this] {
              LoadModel("Worked");
              ComboOf(*m_dlg, IDC_PORT).SetCurSel(-1);
-             ControlOf<QComboBox>(*m_dlg, IDC_PORT)->setEditText("/dev/qarvex-no-such-port");
+             ControlOf<QComboBox>(*m_dlg, IDC_PORT)->setEditText(QString::fromStdString(MissingPortPath()));
          },
          "无法打开串口"},
     };
@@ -422,7 +422,8 @@ TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
     ASSERT_NE(window, nullptr);
     CFakeEventClock clock;
     clock.Watch(m_dlg->ReceivePath());
-    for (const char* wait : {"2000", "750"}) {
+    // The longest wait the field takes is a wait like any other.
+    for (const char* wait : {"2000", "60000", "750"}) {
         SCOPED_TRACE(wait);
         Edit(*window, IDC_TRY_WAIT)->setText(wait);
         const std::uint32_t before = clock.TickCount();
