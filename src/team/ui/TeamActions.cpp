@@ -260,8 +260,8 @@ void SyncFromDialog(QWidget* owner) {
     std::vector<std::string> lines;
     CRunSteps steps;
     try {
-        RunOffThread(owner, QCoreApplication::translate("TeamActions", "同步代码库"),
-                     QCoreApplication::translate("TeamActions", "准备"), watch, steps, [&] {
+        RunOffThread(owner, QCoreApplication::translate("TeamActions", "同步代码库"), QString(), watch, steps,
+                     [&] {
                          try {
                              report = team::Sync(git, options);
                          } catch (const team::CTeamError&) {

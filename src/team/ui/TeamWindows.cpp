@@ -194,7 +194,7 @@ CTeamProgressDlg::CTeamProgressDlg(QWidget* parent, const QString& title) : QDia
 }
 
 void CTeamProgressDlg::SetStep(const QString& step) {
-    if (m_cancelled || step == m_step) {
+    if (m_cancelled || step.isEmpty() || step == m_step) {
         return;
     }
     m_step = step;

@@ -80,6 +80,7 @@ public:
     QLabel* ProgressLine() const { return m_line; }
     QPushButton* CancelButton() const { return m_cancel; }
 
+    // The step shown (none: the one shown stays); its progress starts empty.
     void SetStep(const QString& step);
     void SetProgress(const QString& progress);
     // The run ended: the window closes.
