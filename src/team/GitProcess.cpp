@@ -37,13 +37,14 @@ bool EndsWith(const std::string& text, const char* suffix) {
 
 // The arguments git is given: a transfer's progress asked for right after its command, so that a transfer
 // that moves is seen to move.
+// (ls-remote has no progress to give.)
 std::vector<std::string> CommandArgs(const std::vector<std::string>& args) {
     std::vector<std::string> command = args;
-    if (IsTransfer(args)) {
-        std::size_t at = 0;
-        while (at + 1 < command.size() && command[at] == "-c") {
-            at += 2;
-        }
+    std::size_t at = 0;
+    while (at + 1 < command.size() && command[at] == "-c") {
+        at += 2;
+    }
+    if (IsTransfer(args) && command[at] != "ls-remote") {
         command.insert(command.begin() + static_cast<std::ptrdiff_t>(at + 1), "--progress");
     }
     return command;

@@ -61,9 +61,9 @@ public:
     bool Found() const { return !m_strProgram.empty(); }
     const std::string& Folder() const { return m_strFolder; }
 
-    // Runs "git -C folder args...", with no standard input. Never throws for what git does. A transfer
-    // runs with --progress: what moves keeps it going, its progress goes to the watch and stays out of
-    // result.err.
+    // Runs "git -C folder args...", with no standard input. Never throws for what git does. A fetch,
+    // push, clone or pull runs with --progress: what moves keeps it going, its progress goes to the watch
+    // and stays out of result.err.
     CGitResult Run(const std::vector<std::string>& args) const;
 
     // The time bound of each local command.

@@ -135,6 +135,7 @@ TEST_F(GitProcess, ATransferAsksForProgressAndAnyOtherCommandRunsAsGiven) {
         {{"fetch", "-q", "origin"}, "-C %s fetch --progress -q origin"},
         {{"-c", "a=b", "push", "-q"}, "-C %s -c a=b push --progress -q"},
         {{"clone", "-q", "--", "url", "x"}, "-C %s clone --progress -q -- url x"},
+        {{"ls-remote", "origin"}, "-C %s ls-remote origin"},
         {{"status", "--porcelain"}, "-C %s status --porcelain"},
         {{"log", "--", "fetch"}, "-C %s log -- fetch"},
     };

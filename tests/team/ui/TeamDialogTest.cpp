@@ -509,6 +509,78 @@ TEST_F(TeamDialog, ACancelledSyncEndsGitsProcessTreeAndChangesNothing) {
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
 }
 
+// 取消 at each later step: while a local command after the merge still runs (ended after its grace), while
+// the push waits for the remote, and when the push has arrived but git has not ended. The report says what
+// stays; the merge is kept in every case, and the next sync leaves both sides with both changes.
+TEST_F(TeamDialog, ACancelAfterTheMergeKeepsItAndSaysWhetherThePushArrived) {
+    struct Case {
+        const char* name;
+        const char* standIn; // the step that never returns, with its helper; @GIT@ is the real git
+        const char* said;
+        bool arrived;
+    };
+    const char kHang[] = "sleep 300 & echo $$ $! > '@PIDS@'; exec sleep 300";
+    const Case cases[] = {
+        {"a local command after the merge", "*\" rev-list \"*) @HANG@;;",
+         "收到的修改已合并在本机，还没有发出：下次同步时发出。", false},
+        {"a push the remote never takes", "*\" push \"*) @HANG@;;",
+         "发出时取消了，没有发出：本机的修改都在，下次同步时发出。", false},
+        {"a push that arrived before git ended", "*\" push \"*) '@GIT@' \"$@\" || exit 1; @HANG@;;",
+         "发出时取消了，但发出已经完成：远程仓库有本机的修改。", true},
+    };
+    SetAuthor(".", "zhang");
+    const std::string li = CloneLi();
+    const std::string git = team::FindGit();
+    const fs::path pids = m_root / "pids";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string theirs = "232Code/NEC/R" + std::to_string(n) + ".ini";
+        const std::string ours = "232Code/NEC/L" + std::to_string(n++) + ".ini";
+        std::ofstream(fs::path(li) / theirs, std::ios::binary) << kModel;
+        ASSERT_TRUE(team::CommitChanges(team::CGit(li), {theirs}, "增加"));
+        team::Sync(team::CGit(li), team::CSyncOptions{"li", "2026-12-31", 5});
+        m_folder.Write(ours, kModel);
+        ASSERT_TRUE(team::CommitChanges(Here(), {ours}, "增加"));
+        fs::remove(pids);
+        QString report;
+        {
+            const CGitOnPath standIn(
+                m_root / "bin",
+                Filled(Filled("case \" $* \" in @CASE@ esac\nexec '@GIT@' \"$@\"\n", {{"@CASE@", c.standIn}}),
+                       {{"@HANG@", kHang}, {"@PIDS@", pids.string()}, {"@GIT@", git}}));
+            CQarvexDlg dlg;
+            QTimer watching;
+            QObject::connect(&watching, &QTimer::timeout, [&] {
+                auto* window = qobject_cast<CTeamProgressDlg*>(QApplication::activeModalWidget());
+                if (window && fs::exists(pids)) {
+                    watching.stop();
+                    window->CancelButton()->click();
+                }
+            });
+            watching.start(10);
+            const CRunner<CShareReportDlg> shown([&](CShareReportDlg& window) {
+                report = window.Text();
+                return 0;
+            });
+            QMenu menu;
+            AddTeamActions(menu, &dlg, nullptr)->trigger();
+        }
+        EXPECT_EQ(report, QString::fromUtf8("同步已取消。\n") + c.said + "\n");
+        EXPECT_TRUE(m_folder.Exists(theirs)) << "the merge was undone";
+        const std::string remote = Git(m_root.string(), {"--git-dir=remote.git", "rev-parse", "HEAD"});
+        EXPECT_EQ(remote == Git(".", {"rev-parse", "HEAD"}), c.arrived);
+        EXPECT_EQ(Git(".", {"status", "--porcelain"}), "");
+        // The next sync: both sides have both changes.
+        team::Sync(Here(), team::CSyncOptions{"zhang", "2026-12-31", 5});
+        team::Sync(team::CGit(li), team::CSyncOptions{"li", "2026-12-31", 5});
+        EXPECT_TRUE(fs::exists(fs::path(li) / ours));
+        EXPECT_EQ(Git(m_root.string(), {"--git-dir=remote.git", "rev-parse", "HEAD"}),
+                  Git(".", {"rev-parse", "HEAD"}));
+    }
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
+}
+
 // Another laptop's push beats this one's three times: the window's sync fetches, merges and tries again
 // as often as the team core's default allows, and sends.
 TEST_F(TeamDialog, TheWindowsSyncTriesALostPushRaceAgain) {
