@@ -50,10 +50,17 @@ std::vector<std::string> CommandArgs(const std::vector<std::string>& args) {
     return command;
 }
 
-void Started(const CGitWatch* watch, const std::vector<std::string>& args) {
+// True when the run is refused: a transfer after a cancel. Otherwise the watch is told it starts.
+bool Refused(const CGitWatch* watch, const std::vector<std::string>& args, CGitResult& result) {
+    if (watch && watch->Cancelled() && IsTransfer(args)) {
+        result.started = true;
+        result.cancelled = true;
+        return true;
+    }
     if (watch && watch->onStart) {
         watch->onStart(args);
     }
+    return false;
 }
 
 } // namespace
@@ -230,12 +237,9 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
     }
     const bool transfer = IsTransfer(args);
     const CGitWatch* watch = m_watch.get();
-    if (transfer && watch && watch->Cancelled()) {
-        result.started = true;
-        result.cancelled = true;
+    if (Refused(watch, args, result)) {
         return result;
     }
-    Started(watch, args);
     std::wstring commandLine = Quoted(Wide(m_strProgram)) + L" -C " +
                                Quoted(Wide(m_strFolder.empty() ? std::string(".") : m_strFolder));
     for (const std::string& arg : CommandArgs(args)) {
@@ -405,12 +409,9 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
     }
     const bool transfer = IsTransfer(args);
     const CGitWatch* watch = m_watch.get();
-    if (transfer && watch && watch->Cancelled()) {
-        result.started = true;
-        result.cancelled = true;
+    if (Refused(watch, args, result)) {
         return result;
     }
-    Started(watch, args);
     std::vector<std::string> argv = {"git", "-C", m_strFolder.empty() ? std::string(".") : m_strFolder};
     const std::vector<std::string> command = CommandArgs(args);
     argv.insert(argv.end(), command.begin(), command.end());

@@ -1,6 +1,7 @@
 // The git child process on its own: stand-in programs (shell scripts) in git's place show its bounds, the
 // cancel and what a transfer's standard error is split into.
 #include "GitProcess.h"
+#include "StandInProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +45,10 @@ protected:
     }
     // The process ids a stand-in wrote, waited for until it wrote them.
     std::vector<pid_t> Pids(const std::string& name, std::size_t count) const {
-        std::vector<pid_t> pids;
+        std::vector<pid_t> pids = PidsIn(m_root / name);
         for (int i = 0; i < 400 && pids.size() < count; ++i) {
-            pids.clear();
-            std::istringstream in(Read(name));
-            for (pid_t pid = 0; in >> pid;) {
-                pids.push_back(pid);
-            }
-            if (pids.size() < count) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            pids = PidsIn(m_root / name);
         }
         return pids;
     }
@@ -64,22 +59,6 @@ protected:
 // The script starts a child that sleeps, writes both ids, then sleeps itself: a git that never returns
 // and a helper it started (ssh).
 const char kNeverReturns[] = "sleep 300 &\necho $$ $! > \"$(dirname \"$0\")/pids\"\nexec sleep 300\n";
-
-// Gone, or a zombie nobody has reaped yet. The kernel ends a killed process at once; the loop only waits
-// for the process table to say so.
-bool Gone(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text;
-        std::getline(stat, text);
-        const std::size_t close = text.rfind(')');
-        if (!stat || close == std::string::npos || text.compare(close, 3, ") Z") == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 TEST_F(GitProcess, ABoundEndsGitAndEveryProcessItStarted) {
     struct Case {

@@ -9,6 +9,7 @@
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessageBoxes.h"
 #include "ShareDialogs.h"
+#include "StandInProcesses.h"
 #include "TeamActions.h"
 #include "TeamLibrary.h"
 #include "TeamWindows.h"
@@ -103,21 +104,6 @@ std::string Filled(std::string text, std::initializer_list<std::pair<const char*
     return text;
 }
 
-// Gone, or a zombie nobody has reaped yet (the killed helper's parent is gone too).
-bool Gone(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text;
-        std::getline(stat, text);
-        const std::size_t close = text.rfind(')');
-        if (!stat || close == std::string::npos || text.compare(close, 3, ") Z") == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 class TeamDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -170,6 +156,17 @@ protected:
         team::CloneTeam(team::CGit(m_root.string()), Url(), li);
         SetAuthor(li, "li");
         return li;
+    }
+    // 同步代码库 from the dialog's menu, to its end; the report's text.
+    QString SyncFromMenu(QWidget& dlg) const {
+        QString report;
+        const CRunner<CShareReportDlg> shown([&](CShareReportDlg& window) {
+            report = window.Text();
+            return 0;
+        });
+        QMenu menu;
+        AddTeamActions(menu, &dlg, nullptr)->trigger();
+        return report;
     }
     void SetAuthor(const std::string& folder, const std::string& name) const {
         Git(folder, {"config", "user.name", name});
@@ -481,22 +478,12 @@ TEST_F(TeamDialog, ACancelledSyncEndsGitsProcessTreeAndChangesNothing) {
         window->CancelButton()->click();
     });
     watching.start(10);
-    QString report;
-    const CRunner<CShareReportDlg> shown([&](CShareReportDlg& window) {
-        report = window.Text();
-        return 0;
-    });
-    QMenu menu;
-    AddTeamActions(menu, &dlg, nullptr)->trigger();
+    const QString report = SyncFromMenu(dlg);
 
     EXPECT_EQ(line, "取来…");
     EXPECT_TRUE(cancelShown);
     EXPECT_GT(ticksBeforeCancel, 0) << "the event loop stood still during the sync";
-    std::vector<pid_t> ids;
-    std::istringstream read(ReadOf(pids));
-    for (pid_t id = 0; read >> id;) {
-        ids.push_back(id);
-    }
+    const std::vector<pid_t> ids = PidsIn(pids);
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_TRUE(Gone(ids[0])) << "the stand-in git still runs";
     EXPECT_TRUE(Gone(ids[1])) << "the helper it started still runs";
@@ -559,12 +546,7 @@ TEST_F(TeamDialog, ACancelAfterTheMergeKeepsItAndSaysWhetherThePushArrived) {
                 }
             });
             watching.start(10);
-            const CRunner<CShareReportDlg> shown([&](CShareReportDlg& window) {
-                report = window.Text();
-                return 0;
-            });
-            QMenu menu;
-            AddTeamActions(menu, &dlg, nullptr)->trigger();
+            report = SyncFromMenu(dlg);
         }
         EXPECT_EQ(report, QString::fromUtf8("同步已取消。\n") + c.said + "\n");
         EXPECT_TRUE(m_folder.Exists(theirs)) << "the merge was undone";
@@ -604,13 +586,7 @@ TEST_F(TeamDialog, TheWindowsSyncTriesALostPushRaceAgain) {
     const CTeamLibraryScope scope(&dlg);
     SelectModel(dlg, "NEC", "P554W");
     EditHdmi(dlg, "02 53");
-    QString report;
-    const CRunner<CShareReportDlg> shown([&](CShareReportDlg& window) {
-        report = window.Text();
-        return 0;
-    });
-    QMenu menu;
-    AddTeamActions(menu, &dlg, nullptr)->trigger();
+    const QString report = SyncFromMenu(dlg);
     EXPECT_EQ(ReadOf(count), "3\n");
     EXPECT_EQ(report, "收到：新增 3 个型号；发出：1 个修改\n");
     EXPECT_EQ(Git(".", {"rev-parse", "HEAD"}),
