@@ -113,7 +113,8 @@ void CGitErrorStream::Segment(const std::string& line, char end) {
         return;
     }
     const std::string said = StartsWith(text, "remote: ") ? text.substr(8) : text;
-    const bool progress = end == '\r' || EndsWith(said, ", done.") || StartsWith(said, "Total ");
+    const bool progress = end == '\r' || EndsWith(said, ", done.") || StartsWith(said, "Total ") ||
+                          StartsWith(said, "Delta compression using ");
     if (!progress) {
         m_messages += text + "\n";
     } else if (m_watch && m_watch->onProgress) {

@@ -83,7 +83,8 @@ private:
 };
 
 // Splits what a transfer writes on standard error as it comes: progress (a line ended by a carriage
-// return, a counter's ", done." line, the remote's "Total" line) to the watch, the rest to messages.
+// return, a counter's ", done." line, the "Total" and "Delta compression" lines) to the watch, the rest
+// to messages.
 class CGitErrorStream {
 public:
     CGitErrorStream(std::string& messages, bool progress, const CGitWatch* watch)

@@ -138,11 +138,12 @@ TEST_F(GitProcess, AnErrorStreamKeepsGitsMessagesAndHandsOnItsProgress) {
          "",
          {"remote: Enumerating objects: 5, done.", "remote: Counting objects:  50% (1/2)",
           "remote: Counting objects: 100% (2/2), done.", "remote: Total 3 (delta 0), reused 0 (delta 0)"}},
-        {"Writing objects: 100% (3/3), done.\nremote: error: hook declined\nTo file:///r.git\n ! [remote "
+        {"Delta compression using up to 15 threads\nWriting objects: 100% (3/3), done.\nremote: error: hook "
+         "declined\nTo file:///r.git\n ! [remote "
          "rejected] main -> main (hook declined)\nerror: failed to push some refs",
          "remote: error: hook declined\nTo file:///r.git\n ! [remote rejected] main -> main (hook declined)\n"
          "error: failed to push some refs\n",
-         {"Writing objects: 100% (3/3), done."}},
+         {"Delta compression using up to 15 threads", "Writing objects: 100% (3/3), done."}},
         {"fatal: could not read Username for 'https://example.com': terminal prompts disabled\n",
          "fatal: could not read Username for 'https://example.com': terminal prompts disabled\n",
          {}},
