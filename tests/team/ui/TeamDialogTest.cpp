@@ -594,6 +594,32 @@ TEST_F(TeamDialog, TheWindowsSyncTriesALostPushRaceAgain) {
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
 }
 
+// The progress window: the step, then git's line after it; Escape or the title bar's close is 取消 and
+// leaves the window up until the run has ended (the sync's thread still writes the library).
+TEST(TeamProgressWindow, ClosingItCancelsOnceAndOnlyTheRunsEndClosesIt) {
+    CTeamProgressDlg window(nullptr, "同步代码库");
+    int cancels = 0;
+    window.onCancel = [&cancels] { ++cancels; };
+    window.show();
+    EXPECT_EQ(window.ProgressLine()->text(), "准备…");
+    window.SetStep("取来");
+    window.SetProgress("Receiving objects:  45% (450/1000)");
+    EXPECT_EQ(window.ProgressLine()->text(), "取来… Receiving objects:  45% (450/1000)");
+    window.SetStep("合并");
+    EXPECT_EQ(window.ProgressLine()->text(), "合并…");
+    window.reject();
+    window.close();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.CancelButton()->isEnabled());
+    EXPECT_EQ(window.ProgressLine()->text(), "正在取消…");
+    window.SetStep("发出"); // what the run posted before it saw the cancel
+    EXPECT_EQ(window.ProgressLine()->text(), "正在取消…");
+    window.Finish();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
 TEST_F(TeamDialog, TheStatusNoteSaysTheRemoteAndTheLastSync) {
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const std::pair<std::string, QString> cases[] = {
