@@ -34,13 +34,17 @@ std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
+// What git printed, without its line end.
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
 // The local time of the last sync that reached the remote ("2026-12-31 10:42"), or empty.
 std::string LastSyncTime(const team::CGit& git) {
-    std::string last = git.Run({"config", kLastSyncKey}).out;
-    while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) {
-        last.pop_back();
-    }
-    return last;
+    return Trimmed(git.Run({"config", kLastSyncKey}).out);
 }
 
 bool IsTeam(const team::CGit& git) {
@@ -134,8 +138,9 @@ void RunOffThread(QWidget* owner, const QString& title, const QString& step,
     CTeamProgressDlg* shown = &window; // lives until the thread is joined: what it posts arrives or goes
     watch->onStart = [shown, &steps](const std::vector<std::string>& args) {
         const QString step = StepOf(args);
-        steps.merged = steps.merged || args.front() == "merge";
-        steps.pushed = steps.pushed || args.front() == "push";
+        const std::string command = args.empty() ? std::string() : args.front();
+        steps.merged = steps.merged || command == "merge";
+        steps.pushed = steps.pushed || command == "push";
         if (!step.isEmpty()) {
             QMetaObject::invokeMethod(
                 shown, [shown, step] { shown->SetStep(step); }, Qt::QueuedConnection);
@@ -164,13 +169,6 @@ void RunOffThread(QWidget* owner, const QString& title, const QString& step,
     if (failure) {
         std::rethrow_exception(failure);
     }
-}
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    return text;
 }
 
 // What a cancelled sync left: whether a push that was under way arrived (asked of the remote, briefly),
