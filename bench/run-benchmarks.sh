@@ -18,7 +18,7 @@ for arg in "$@"; do
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQARVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bench_download bench_library bench_memory bench_log >/dev/null
+cmake --build "$build" -j "$(nproc)" --target bench_download bench_library bench_memory bench_log bench_team_window >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 # Qt wants a private runtime folder; one of our own keeps its warning out of the figures.
@@ -36,3 +36,6 @@ echo "== Memory"
 echo
 echo "== Download log"
 "$build/bench/bench_log"
+echo
+echo "== The team sync's window"
+"$build/bench/bench_team_window"

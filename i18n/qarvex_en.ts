@@ -2236,6 +2236,72 @@ Nothing was sent to the unit.</translation>
         <source>（团队：%1，上次同步 %2）</source>
         <translation> (team: %1, last sync %2)</translation>
     </message>
+    <message>
+        <source>取来</source>
+        <translation>Fetching</translation>
+    </message>
+    <message>
+        <source>合并</source>
+        <translation>Merging</translation>
+    </message>
+    <message>
+        <source>发出</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>同步已取消。</source>
+        <translation>Sync cancelled.</translation>
+    </message>
+    <message>
+        <source>在本工具之外改过的文件已作为一个提交记在本机，下次同步时发出。</source>
+        <translation>Files changed outside the tool were recorded as one commit on this computer; they go out at the next sync.</translation>
+    </message>
+    <message>
+        <source>发出时取消了，远程仓库没有回答是否收到；本机的修改都在，下次同步时核对并发出。</source>
+        <translation>Cancelled while sending, and the remote did not say whether it received the changes; every change is still on this computer, and the next sync checks and sends them.</translation>
+    </message>
+    <message>
+        <source>发出时取消了，但发出已经完成：远程仓库有本机的修改。</source>
+        <translation>Cancelled while sending, but the sending had finished: the remote has this computer&apos;s changes.</translation>
+    </message>
+    <message>
+        <source>发出时取消了，没有发出：本机的修改都在，下次同步时发出。</source>
+        <translation>Cancelled while sending; nothing was sent: every change is still on this computer and goes out at the next sync.</translation>
+    </message>
+    <message>
+        <source>收到的修改已合并在本机，还没有发出：下次同步时发出。</source>
+        <translation>The changes received are merged on this computer but not sent yet: they go out at the next sync.</translation>
+    </message>
+    <message>
+        <source>没有取来也没有合并：代码库没有改动。</source>
+        <translation>Nothing was fetched or merged: the library is unchanged.</translation>
+    </message>
+    <message>
+        <source>读取历史</source>
+        <translation>Reading the history</translation>
+    </message>
+    <message>
+        <source>%1（%2，%3）</source>
+        <translation>%1 (%2, %3)</translation>
+    </message>
+    <message>
+        <source>这个型号现在没有，恢复后重新有了。</source>
+        <translation>The model does not exist now; the restore brings it back.</translation>
+    </message>
+    <message>
+        <source>把 %1 恢复到 %2 的版本？
+%3</source>
+        <translation>Restore %1 to the version of %2?
+%3</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restoring</translation>
+    </message>
+    <message>
+        <source>已把 %1 恢复到 %2 的版本，并记为一个提交：%3</source>
+        <translation>Restored %1 to the version of %2, recorded as a commit: %3</translation>
+    </message>
 </context>
 <context>
     <name>TeamWindows</name>
@@ -2294,6 +2360,22 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>这个版本里没有这个型号（它被删除了）。</source>
         <translation>This version has no such model (it was deleted).</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>准备</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>%1…</source>
+        <translation>%1...</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling...</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "GitProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -29,7 +30,97 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+bool EndsWith(const std::string& text, const char* suffix) {
+    const std::size_t length = std::strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+// The arguments git is given: a transfer's progress asked for right after its command, so that a transfer
+// that moves is seen to move.
+// (ls-remote has no progress to give.)
+std::vector<std::string> CommandArgs(const std::vector<std::string>& args) {
+    std::vector<std::string> command = args;
+    std::size_t at = 0;
+    while (at + 1 < command.size() && command[at] == "-c") {
+        at += 2;
+    }
+    if (IsTransfer(args) && command[at] != "ls-remote") {
+        command.insert(command.begin() + static_cast<std::ptrdiff_t>(at + 1), "--progress");
+    }
+    return command;
+}
+
+// True when the run is refused: a transfer after a cancel. Otherwise the watch is told it starts.
+bool Refused(const CGitWatch* watch, const std::vector<std::string>& args, CGitResult& result) {
+    if (watch && watch->Cancelled() && IsTransfer(args)) {
+        result.started = true;
+        result.cancelled = true;
+        return true;
+    }
+    if (watch && watch->onStart) {
+        watch->onStart(args);
+    }
+    return false;
+}
+
 } // namespace
+
+bool IsTransfer(const std::vector<std::string>& args) {
+    std::size_t at = 0;
+    while (at + 1 < args.size() && args[at] == "-c") {
+        at += 2;
+    }
+    if (at >= args.size()) {
+        return false;
+    }
+    const std::string& command = args[at];
+    return command == "fetch" || command == "push" || command == "clone" || command == "pull" ||
+           command == "ls-remote";
+}
+
+void CGitErrorStream::Add(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            Segment(m_pending, c);
+            m_pending.clear();
+        } else {
+            m_pending += c;
+        }
+    }
+}
+
+void CGitErrorStream::End() {
+    if (!m_pending.empty()) {
+        Segment(m_pending, '\0');
+        m_pending.clear();
+    }
+}
+
+void CGitErrorStream::Segment(const std::string& line, char end) {
+    if (!m_progress) {
+        m_messages += line;
+        if (end != '\0') {
+            m_messages += end;
+        }
+        return;
+    }
+    std::string text = line;
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        return;
+    }
+    const std::string said = StartsWith(text, "remote: ") ? text.substr(8) : text;
+    const bool progress = end == '\r' || EndsWith(said, ", done.") || StartsWith(said, "Total ") ||
+                          StartsWith(said, "Delta compression using ");
+    if (!progress) {
+        m_messages += text + "\n";
+    } else if (m_watch && m_watch->onProgress) {
+        m_watch->onProgress(text);
+    }
+}
 
 std::vector<std::string> GitEnvironment(const std::vector<std::string>& inherited) {
     std::vector<std::string> env;
@@ -117,11 +208,11 @@ std::wstring Quoted(const std::wstring& arg) {
     return quoted + L"\"";
 }
 
-void ReadAll(HANDLE pipe, std::string& into) {
+void ReadAll(HANDLE pipe, const std::function<void(const char*, std::size_t)>& into) {
     char buffer[65536];
     DWORD got = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        into.append(buffer, got);
+        into(buffer, got);
     }
 }
 
@@ -145,9 +236,14 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
     if (m_strProgram.empty()) {
         return result;
     }
+    const bool transfer = IsTransfer(args);
+    const CGitWatch* watch = m_watch.get();
+    if (Refused(watch, args, result)) {
+        return result;
+    }
     std::wstring commandLine = Quoted(Wide(m_strProgram)) + L" -C " +
                                Quoted(Wide(m_strFolder.empty() ? std::string(".") : m_strFolder));
-    for (const std::string& arg : args) {
+    for (const std::string& arg : CommandArgs(args)) {
         commandLine += L" " + Quoted(Wide(arg));
     }
     std::vector<std::string> inherited;
@@ -215,16 +311,48 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     result.started = true;
-    std::thread errReader([&] { ReadAll(errRead, result.err); });
-    std::thread outReader([&] { ReadAll(outRead, result.out); });
-    const auto bound = static_cast<DWORD>(std::min<long long>(m_timeout.count(), 0x7FFFFFFF));
-    if (WaitForSingleObject(process.hProcess, bound) == WAIT_TIMEOUT) {
-        result.timedOut = true;
-        if (job) {
-            TerminateJobObject(job, 1);
+    using Clock = std::chrono::steady_clock;
+    const auto begun = Clock::now();
+    // The time of the last byte git wrote, as the readers see it.
+    std::atomic<Clock::rep> lastByte{begun.time_since_epoch().count()};
+    CGitErrorStream errors(result.err, transfer, watch);
+    std::thread errReader([&] {
+        ReadAll(errRead, [&](const char* data, std::size_t size) {
+            lastByte = Clock::now().time_since_epoch().count();
+            errors.Add(data, size);
+        });
+        errors.End();
+    });
+    std::thread outReader([&] {
+        ReadAll(outRead, [&](const char* data, std::size_t size) {
+            lastByte = Clock::now().time_since_epoch().count();
+            result.out.append(data, size);
+        });
+    });
+    Clock::time_point cancelSeen{};
+    // The loop looks at the cancel and the bounds this often.
+    constexpr DWORD kTick = 50;
+    while (WaitForSingleObject(process.hProcess, kTick) == WAIT_TIMEOUT) {
+        const auto now = Clock::now();
+        bool cancelled = false;
+        if (watch && watch->Cancelled()) {
+            if (cancelSeen == Clock::time_point{}) {
+                cancelSeen = now;
+            }
+            cancelled = transfer || now - cancelSeen >= kGitCancelGrace;
         }
-        TerminateProcess(process.hProcess, 1);
-        WaitForSingleObject(process.hProcess, INFINITE);
+        const bool timedOut = transfer
+                                  ? now - Clock::time_point(Clock::duration(lastByte.load())) >= m_silence
+                                  : now - begun >= m_timeout;
+        if (cancelled || timedOut) {
+            (cancelled ? result.cancelled : result.timedOut) = true;
+            if (job) {
+                TerminateJobObject(job, 1);
+            }
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            break;
+        }
     }
     if (job) {
         CloseHandle(job); // ends whatever git left running
@@ -233,7 +361,7 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
     errReader.join();
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);
-    if (!result.timedOut) {
+    if (!result.timedOut && !result.cancelled) {
         result.status = static_cast<int>(status);
     }
     CloseHandle(process.hProcess);
@@ -280,8 +408,14 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
     if (m_strProgram.empty()) {
         return result;
     }
+    const bool transfer = IsTransfer(args);
+    const CGitWatch* watch = m_watch.get();
+    if (Refused(watch, args, result)) {
+        return result;
+    }
     std::vector<std::string> argv = {"git", "-C", m_strFolder.empty() ? std::string(".") : m_strFolder};
-    argv.insert(argv.end(), args.begin(), args.end());
+    const std::vector<std::string> command = CommandArgs(args);
+    argv.insert(argv.end(), command.begin(), command.end());
     std::vector<std::string> inherited;
     for (char** entry = environ; entry && *entry; ++entry) {
         inherited.emplace_back(*entry);
@@ -316,7 +450,7 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
         ::dup2(nullIn, 0);
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
-        // Its own process group, so that a timeout ends what it started too (ssh, a helper).
+        // Its own process group, so that a timeout or a cancel ends what it started too (ssh, a helper).
         ::setpgid(0, 0);
         ::execve(m_strProgram.c_str(), argp.data(), envp.data());
         ::_exit(127);
@@ -329,29 +463,70 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
         ::close(errPipe[0]);
         return result;
     }
+    // The group made from this side too: a kill that comes before the child's own setpgid still finds it.
+    ::setpgid(pid, pid);
     result.started = true;
-    const auto deadline = std::chrono::steady_clock::now() + m_timeout;
+    using Clock = std::chrono::steady_clock;
+    const auto begun = Clock::now();
+    auto lastByte = begun;
+    Clock::time_point cancelSeen{};
+    // The loop looks at the cancel and the bounds this often.
+    constexpr std::chrono::milliseconds kTick{50};
+    CGitErrorStream errors(result.err, transfer, watch);
     int open = 2;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     char buffer[65536];
+    bool exited = false;
+    int status = 0;
+    const auto end = [&](bool cancelled) {
+        (cancelled ? result.cancelled : result.timedOut) = true;
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+    };
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            result.timedOut = true;
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
+        const auto now = Clock::now();
+        if (watch && watch->Cancelled()) {
+            if (cancelSeen == Clock::time_point{}) {
+                cancelSeen = now;
+            }
+            if (transfer || now - cancelSeen >= kGitCancelGrace) {
+                end(true);
+                break;
+            }
+        }
+        if (transfer ? now - lastByte >= m_silence : now - begun >= m_timeout) {
+            end(false);
             break;
         }
-        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            transfer ? lastByte + m_silence - now : begun + m_timeout - now);
+        const int ready = ::poll(
+            fds, 2,
+            static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), kTick.count()))));
         if (ready < 0 && errno != EINTR) {
             break;
+        }
+        if (ready < 0) {
+            continue;
+        }
+        if (ready == 0) {
+            // git gone while something it started holds its pipes: what it wrote is all there is.
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                exited = true;
+                break;
+            }
+            continue;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
                 if (got > 0) {
-                    (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(got));
+                    lastByte = Clock::now();
+                    if (i == 0) {
+                        result.out.append(buffer, static_cast<std::size_t>(got));
+                    } else {
+                        errors.Add(buffer, static_cast<std::size_t>(got));
+                    }
                 } else if (got == 0 || errno != EINTR) {
                     ::close(fds[i].fd);
                     fds[i].fd = -1;
@@ -360,15 +535,17 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
             }
         }
     }
+    errors.End();
     for (int fd : {fds[0].fd, fds[1].fd}) {
         if (fd >= 0) {
             ::close(fd);
         }
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (!exited) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
-    if (!result.timedOut) {
+    if (!result.timedOut && !result.cancelled) {
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (result.status == 127 && result.out.empty() && result.err.empty()) {
             result.started = false; // the program could not be started

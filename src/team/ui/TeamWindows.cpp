@@ -172,3 +172,69 @@ int CTeamHistoryDlg::DoModal() {
 void CTeamHistoryDlg::SetModalRunner(CModalRunner runner) {
     HistoryRunner() = std::move(runner);
 }
+
+CTeamProgressDlg::CTeamProgressDlg(QWidget* parent, const QString& title) : QDialog(parent) {
+    Dress(*this, title);
+    const CDialogUnits units(font());
+    resize(units.X(260), units.Y(50));
+    auto* layout = new QVBoxLayout(this);
+    m_line = new QLabel(this);
+    m_line->setTextFormat(Qt::PlainText);
+    m_line->setMinimumWidth(units.X(240));
+    m_line->setAccessibleName(QCoreApplication::translate("TeamWindows", "进度"));
+    layout->addWidget(m_line);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancel = new QPushButton(QCoreApplication::translate("TeamWindows", "取消"), this);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, &CTeamProgressDlg::reject);
+    m_step = QCoreApplication::translate("TeamWindows", "准备");
+    ShowLine();
+}
+
+void CTeamProgressDlg::SetStep(const QString& step) {
+    if (m_cancelled || step.isEmpty() || step == m_step) {
+        return;
+    }
+    m_step = step;
+    m_progress.clear();
+    ShowLine();
+}
+
+void CTeamProgressDlg::SetProgress(const QString& progress) {
+    if (m_cancelled) {
+        return;
+    }
+    m_progress = progress;
+    ShowLine();
+}
+
+void CTeamProgressDlg::ShowLine() {
+    QString line = QCoreApplication::translate("TeamWindows", "%1…").arg(m_step);
+    if (!m_progress.isEmpty()) {
+        line += QLatin1Char(' ') + m_progress;
+    }
+    m_line->setText(line);
+}
+
+void CTeamProgressDlg::Finish() {
+    m_finished = true;
+    accept();
+}
+
+void CTeamProgressDlg::reject() {
+    if (m_finished) {
+        QDialog::reject();
+        return;
+    }
+    if (m_cancelled) {
+        return;
+    }
+    m_cancelled = true;
+    m_cancel->setEnabled(false);
+    m_line->setText(QCoreApplication::translate("TeamWindows", "正在取消…"));
+    if (onCancel) {
+        RunGuarded(this, [this] { onCancel(); });
+    }
+}

@@ -1,5 +1,6 @@
-// The team library's own windows: who the author is (asked once when git knows none), and a model's
-// history with each version's values and 恢复此版本.
+// The team library's own windows: who the author is (asked once when git knows none), a model's history
+// with each version's values and 恢复此版本, and the window of a sync (or a history read, a restore) under
+// way with its progress and 取消.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -66,4 +68,37 @@ private:
     QTreeWidget* m_versions = nullptr;
     QPlainTextEdit* m_values = nullptr;
     QPushButton* m_restore = nullptr;
+};
+
+// The window of a team run under way: one line with the step (取来, 合并, 发出) and git's own progress
+// after it, and 取消. Finish() closes it; closing it any other way (Escape, the title bar) is 取消, and
+// the window stays until the run has ended.
+class CTeamProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    CTeamProgressDlg(QWidget* parent, const QString& title);
+    QLabel* ProgressLine() const { return m_line; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+    // The step shown (none: the one shown stays); its progress starts empty.
+    void SetStep(const QString& step);
+    void SetProgress(const QString& progress);
+    // The run ended: the window closes.
+    void Finish();
+    bool Cancelled() const { return m_cancelled; }
+
+    // Called once, on the window's thread, when the user cancels.
+    std::function<void()> onCancel;
+
+    void reject() override;
+
+private:
+    void ShowLine();
+
+    QLabel* m_line = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QString m_step;
+    QString m_progress;
+    bool m_cancelled = false;
+    bool m_finished = false;
 };

@@ -1,5 +1,7 @@
 // The team library in the main dialog: each change a commit with its message, the author asked once,
-// 同步代码库 and its report, 历史 and 恢复此版本. The real git on temporary repositories, file:// remotes.
+// 同步代码库 with its progress, 取消 and report, 历史 and 恢复此版本. The real git on temporary
+// repositories, file:// remotes; stand-in gits (shell scripts on PATH) for a remote that never answers and
+// one that another push keeps beating.
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
 #include "GitHome.h"
@@ -7,12 +9,14 @@
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessageBoxes.h"
 #include "ShareDialogs.h"
+#include "StandInProcesses.h"
 #include "TeamActions.h"
 #include "TeamLibrary.h"
 #include "TeamWindows.h"
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -22,10 +26,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -69,6 +78,32 @@ void Confirm(CModelDialog& dlg) {
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
 }
 
+// For its life, the stand-in at folder/git is the git on PATH.
+class CGitOnPath {
+public:
+    CGitOnPath(const fs::path& folder, const std::string& body) : m_previous(std::getenv("PATH")) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "git", std::ios::binary) << "#!/bin/sh\n" << body;
+        fs::permissions(folder / "git", fs::perms::owner_all);
+        ::setenv("PATH", (folder.string() + ":" + m_previous).c_str(), 1);
+    }
+    ~CGitOnPath() { ::setenv("PATH", m_previous.c_str(), 1); }
+
+private:
+    std::string m_previous;
+};
+
+// text with each placeholder replaced by its value.
+std::string Filled(std::string text, std::initializer_list<std::pair<const char*, std::string>> values) {
+    for (const auto& [placeholder, value] : values) {
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + value.size())) {
+            text.replace(at, std::strlen(placeholder), value);
+        }
+    }
+    return text;
+}
+
 class TeamDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,6 +143,30 @@ protected:
             out.pop_back();
         }
         return out;
+    }
+    std::string ReadOf(const fs::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Another laptop, li, cloned from the remote.
+    std::string CloneLi() const {
+        const std::string li = (m_root / "li").string();
+        team::CloneTeam(team::CGit(m_root.string()), Url(), li);
+        SetAuthor(li, "li");
+        return li;
+    }
+    // 同步代码库 from the dialog's menu, to its end; the report's text.
+    QString SyncFromMenu(QWidget& dlg) const {
+        QString report;
+        const CRunner<CShareReportDlg> shown([&](CShareReportDlg& window) {
+            report = window.Text();
+            return 0;
+        });
+        QMenu menu;
+        AddTeamActions(menu, &dlg, nullptr)->trigger();
+        return report;
     }
     void SetAuthor(const std::string& folder, const std::string& name) const {
         Git(folder, {"config", "user.name", name});
@@ -319,20 +378,17 @@ TEST_F(TeamDialog, SyncShowsTheReportAndBothVersionsOfAModelChangedOnBothSides) 
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
 }
 
-TEST_F(TeamDialog, HistoryListsTheVersionsAndRestoreBringsOneBack) {
+TEST_F(TeamDialog, HistoryListsTheVersionsAndRestoreAsksFirstThenBringsOneBack) {
     SetAuthor(".", "zhang");
     CQarvexDlg dlg;
     const CTeamLibraryScope scope(&dlg);
     SelectModel(dlg, "NEC", "P554W");
     EditHdmi(dlg, "02 53");
     QListWidget* list = ListOf(dlg, IDC_MODEL).Widget();
-    QMenu* menu = dlg.Library().OnModelContextMenu(list->visualItemRect(list->item(0)).center());
-    ASSERT_NE(menu, nullptr);
-    QAction* history = menu->actions().back();
-    ASSERT_EQ(history->text(), "历史");
     QStringList rows;
     QString oldValues;
     const CRunner<CTeamHistoryDlg> shown([&](CTeamHistoryDlg& window) {
+        rows.clear();
         QTreeWidget* versions = window.Versions();
         for (int i = 0; i < versions->topLevelItemCount(); ++i) {
             rows << versions->topLevelItem(i)->text(1) + " | " + versions->topLevelItem(i)->text(2);
@@ -344,16 +400,224 @@ TEST_F(TeamDialog, HistoryListsTheVersionsAndRestoreBringsOneBack) {
         window.RestoreButton()->click();
         return window.result();
     });
-    history->trigger();
+    const auto history = [&] {
+        QMenu* menu = dlg.Library().OnModelContextMenu(list->visualItemRect(list->item(0)).center());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().back()->text(), "历史");
+        menu->actions().back()->trigger();
+    };
+    const int before = Commits();
+    // Asked first: the version and what changes. No: nothing changes.
+    m_boxes.answers = {kIdNo};
+    history();
     EXPECT_EQ(rows, (QStringList{"zhang | 修改 NEC P554W：HDMI 02 03 00 00 02 01 1A 22 → 02 53",
                                  "init | 团队代码库：第一次提交"}));
     EXPECT_TRUE(oldValues.contains("HDMI：02 03 00 00 02 01 1A 22")) << oldValues.toStdString();
     EXPECT_TRUE(oldValues.contains("波特率：38400")) << oldValues.toStdString();
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    const QString asked = m_boxes.shown[0].text;
+    EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNo);
+    EXPECT_TRUE(asked.startsWith("把 NEC P554W 恢复到 ")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("（init，")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("HDMI 02 53 → 02 03 00 00 02 01 1A 22")) << asked.toStdString();
+    EXPECT_EQ(Commits(), before);
+    EXPECT_NE(m_folder.Read("232Code/NEC/P554W.ini"), kModel);
+
+    // Yes: restored, committed, and said.
+    m_boxes.shown.clear();
+    history();
     EXPECT_EQ(m_folder.Read("232Code/NEC/P554W.ini"), kModel);
+    EXPECT_EQ(Commits(), before + 1);
     EXPECT_TRUE(QString::fromStdString(LastMessage()).startsWith("恢复 NEC P554W 到 ")) << LastMessage();
+    ASSERT_EQ(m_boxes.shown.size(), 2u) << m_boxes.Texts().join('\n').toStdString();
+    EXPECT_TRUE(m_boxes.shown[1].text.startsWith("已把 NEC P554W 恢复到 "))
+        << m_boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(m_boxes.shown[1].text.contains(QString::fromStdString(LastMessage())));
     ASSERT_NE(dlg.Library().Loaded(), nullptr);
     EXPECT_EQ(dlg.Library().Loaded()->text.codes[Command::Hdmi], "02 03 00 00 02 01 1A 22");
     EXPECT_EQ(Uncommitted(), "");
+}
+
+// A remote that never answers: the fetch of a stand-in git sleeps, with a helper it started (as ssh is).
+// The window shows the step and 取消 while its event loop runs; 取消 ends both processes, and the library
+// is as it was although the remote has news.
+TEST_F(TeamDialog, ACancelledSyncEndsGitsProcessTreeAndChangesNothing) {
+    SetAuthor(".", "zhang");
+    const std::string li = CloneLi();
+    std::ofstream(m_root / "li/232Code/NEC/P525.ini", std::ios::binary) << kModel;
+    ASSERT_TRUE(team::CommitChanges(team::CGit(li), {"232Code/NEC/P525.ini"}, "增加 NEC P525"));
+    team::Sync(team::CGit(li), team::CSyncOptions{"li", "2026-12-31", 5});
+    const std::string head = Git(".", {"rev-parse", "HEAD"});
+    const fs::path pids = m_root / "pids";
+    const CGitOnPath standIn(m_root / "bin", Filled("case \" $* \" in *\" fetch \"*)\n"
+                                                    "  sleep 300 &\n"
+                                                    "  echo $$ $! > '@PIDS@'\n"
+                                                    "  exec sleep 300;;\n"
+                                                    "esac\n"
+                                                    "exec '@GIT@' \"$@\"\n",
+                                                    {{"@PIDS@", pids.string()}, {"@GIT@", team::FindGit()}}));
+    CQarvexDlg dlg;
+    const CTeamLibraryScope scope(&dlg);
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+    ticking.start(5);
+    QString line;
+    bool cancelShown = false;
+    int ticksBeforeCancel = 0;
+    QTimer watching;
+    QObject::connect(&watching, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<CTeamProgressDlg*>(QApplication::activeModalWidget());
+        if (!window || !fs::exists(pids) || !window->ProgressLine()->text().startsWith("取来")) {
+            return;
+        }
+        watching.stop();
+        line = window->ProgressLine()->text();
+        cancelShown = window->CancelButton()->isVisible() && window->CancelButton()->isEnabled();
+        ticksBeforeCancel = ticks;
+        window->CancelButton()->click();
+    });
+    watching.start(10);
+    const QString report = SyncFromMenu(dlg);
+
+    EXPECT_EQ(line, "取来…");
+    EXPECT_TRUE(cancelShown);
+    EXPECT_GT(ticksBeforeCancel, 0) << "the event loop stood still during the sync";
+    const std::vector<pid_t> ids = PidsIn(pids);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_TRUE(Gone(ids[0])) << "the stand-in git still runs";
+    EXPECT_TRUE(Gone(ids[1])) << "the helper it started still runs";
+    EXPECT_EQ(report, "同步已取消。\n没有取来也没有合并：代码库没有改动。\n");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Git(".", {"rev-parse", "HEAD"}), head);
+    EXPECT_FALSE(m_folder.Exists("232Code/NEC/P525.ini"));
+    EXPECT_EQ(Git(".", {"status", "--porcelain"}), "");
+    EXPECT_TRUE(TeamStatusNote(QDir::currentPath()).contains("尚未同步"));
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
+}
+
+// 取消 at each later step: while a local command after the merge still runs (ended after its grace), while
+// the push waits for the remote, and when the push has arrived but git has not ended. The report says what
+// stays; the merge is kept in every case, and the next sync leaves both sides with both changes.
+TEST_F(TeamDialog, ACancelAfterTheMergeKeepsItAndSaysWhetherThePushArrived) {
+    struct Case {
+        const char* name;
+        const char* standIn; // the step that never returns, with its helper; @GIT@ is the real git
+        const char* said;
+        bool arrived;
+    };
+    const char kHang[] = "sleep 300 & echo $$ $! > '@PIDS@'; exec sleep 300";
+    const Case cases[] = {
+        {"a local command after the merge", "*\" rev-list \"*) @HANG@;;",
+         "收到的修改已合并在本机，还没有发出：下次同步时发出。", false},
+        {"a push the remote never takes", "*\" push \"*) @HANG@;;",
+         "发出时取消了，没有发出：本机的修改都在，下次同步时发出。", false},
+        {"a push that arrived before git ended", "*\" push \"*) '@GIT@' \"$@\" || exit 1; @HANG@;;",
+         "发出时取消了，但发出已经完成：远程仓库有本机的修改。", true},
+    };
+    SetAuthor(".", "zhang");
+    const std::string li = CloneLi();
+    const std::string git = team::FindGit();
+    const fs::path pids = m_root / "pids";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string theirs = "232Code/NEC/R" + std::to_string(n) + ".ini";
+        const std::string ours = "232Code/NEC/L" + std::to_string(n++) + ".ini";
+        std::ofstream(fs::path(li) / theirs, std::ios::binary) << kModel;
+        ASSERT_TRUE(team::CommitChanges(team::CGit(li), {theirs}, "增加"));
+        team::Sync(team::CGit(li), team::CSyncOptions{"li", "2026-12-31", 5});
+        m_folder.Write(ours, kModel);
+        ASSERT_TRUE(team::CommitChanges(Here(), {ours}, "增加"));
+        fs::remove(pids);
+        QString report;
+        {
+            const CGitOnPath standIn(
+                m_root / "bin",
+                Filled(Filled("case \" $* \" in @CASE@ esac\nexec '@GIT@' \"$@\"\n", {{"@CASE@", c.standIn}}),
+                       {{"@HANG@", kHang}, {"@PIDS@", pids.string()}, {"@GIT@", git}}));
+            CQarvexDlg dlg;
+            QTimer watching;
+            QObject::connect(&watching, &QTimer::timeout, [&] {
+                auto* window = qobject_cast<CTeamProgressDlg*>(QApplication::activeModalWidget());
+                if (window && fs::exists(pids)) {
+                    watching.stop();
+                    window->CancelButton()->click();
+                }
+            });
+            watching.start(10);
+            report = SyncFromMenu(dlg);
+        }
+        EXPECT_EQ(report, QString::fromUtf8("同步已取消。\n") + c.said + "\n");
+        EXPECT_TRUE(m_folder.Exists(theirs)) << "the merge was undone";
+        const std::string remote = Git(m_root.string(), {"--git-dir=remote.git", "rev-parse", "HEAD"});
+        EXPECT_EQ(remote == Git(".", {"rev-parse", "HEAD"}), c.arrived);
+        EXPECT_EQ(Git(".", {"status", "--porcelain"}), "");
+        // The next sync: both sides have both changes.
+        team::Sync(Here(), team::CSyncOptions{"zhang", "2026-12-31", 5});
+        team::Sync(team::CGit(li), team::CSyncOptions{"li", "2026-12-31", 5});
+        EXPECT_TRUE(fs::exists(fs::path(li) / ours));
+        EXPECT_EQ(Git(m_root.string(), {"--git-dir=remote.git", "rev-parse", "HEAD"}),
+                  Git(".", {"rev-parse", "HEAD"}));
+    }
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
+}
+
+// Another laptop's push beats this one's three times: the window's sync fetches, merges and tries again
+// as often as the team core's default allows, and sends.
+TEST_F(TeamDialog, TheWindowsSyncTriesALostPushRaceAgain) {
+    SetAuthor(".", "zhang");
+    const std::string li = CloneLi();
+    const std::string git = team::FindGit();
+    const fs::path count = m_root / "races";
+    const CGitOnPath standIn(m_root / "bin",
+                             Filled("case \" $* \" in *\" push \"*)\n"
+                                    "  n=$(cat '@COUNT@' 2>/dev/null || echo 0)\n"
+                                    "  if [ \"$n\" -lt 3 ]; then\n"
+                                    "    echo $((n+1)) > '@COUNT@'\n"
+                                    "    printf 'BaudRate=9600\\r\\n' > '@LI@/232Code/NEC/R'$n.ini\n"
+                                    "    '@GIT@' -C '@LI@' add -A && '@GIT@' -C '@LI@' commit -qm race &&\n"
+                                    "      '@GIT@' -C '@LI@' push -q origin HEAD || exit 9\n"
+                                    "  fi;;\n"
+                                    "esac\n"
+                                    "exec '@GIT@' \"$@\"\n",
+                                    {{"@COUNT@", count.string()}, {"@LI@", li}, {"@GIT@", git}}));
+    CQarvexDlg dlg;
+    const CTeamLibraryScope scope(&dlg);
+    SelectModel(dlg, "NEC", "P554W");
+    EditHdmi(dlg, "02 53");
+    const QString report = SyncFromMenu(dlg);
+    EXPECT_EQ(ReadOf(count), "3\n");
+    EXPECT_EQ(report, "收到：新增 3 个型号；发出：1 个修改\n");
+    EXPECT_EQ(Git(".", {"rev-parse", "HEAD"}),
+              Git(m_root.string(), {"--git-dir=remote.git", "rev-parse", "HEAD"}));
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
+}
+
+// The progress window: the step, then git's line after it; Escape or the title bar's close is 取消 and
+// leaves the window up until the run has ended (the sync's thread still writes the library).
+TEST(TeamProgressWindow, ClosingItCancelsOnceAndOnlyTheRunsEndClosesIt) {
+    CTeamProgressDlg window(nullptr, "同步代码库");
+    int cancels = 0;
+    window.onCancel = [&cancels] { ++cancels; };
+    window.show();
+    EXPECT_EQ(window.ProgressLine()->text(), "准备…");
+    window.SetStep("取来");
+    window.SetProgress("Receiving objects:  45% (450/1000)");
+    EXPECT_EQ(window.ProgressLine()->text(), "取来… Receiving objects:  45% (450/1000)");
+    window.SetStep("合并");
+    EXPECT_EQ(window.ProgressLine()->text(), "合并…");
+    window.reject();
+    window.close();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.CancelButton()->isEnabled());
+    EXPECT_EQ(window.ProgressLine()->text(), "正在取消…");
+    window.SetStep("发出"); // what the run posted before it saw the cancel
+    EXPECT_EQ(window.ProgressLine()->text(), "正在取消…");
+    window.Finish();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
 TEST_F(TeamDialog, TheStatusNoteSaysTheRemoteAndTheLastSync) {
