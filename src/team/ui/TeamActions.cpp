@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDateTime>
 #include <QFile>
 #include <QMenu>
 #include <exception>
@@ -21,8 +20,6 @@ namespace {
 
 // The working folder: the dialog works in it, and so does git.
 const char kFolder[] = ".";
-// The last sync's local time, kept in the repository's own config.
-const char kLastSyncKey[] = "qarvex.lastsync";
 
 std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
@@ -137,10 +134,6 @@ void SyncFromDialog(QWidget* owner) {
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (!report.offline) {
-        git.Run({"config", kLastSyncKey,
-                 Utf8(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
-    }
     CShareReportDlg shown(owner, QCoreApplication::translate("TeamActions", "同步代码库"),
                           CShareReportDlg::Kind::Result);
     shown.SetLines(report.Lines());
@@ -217,10 +210,7 @@ QString TeamStatusNote(const QString& folder) {
     if (remote.isEmpty()) {
         return QCoreApplication::translate("TeamActions", "（团队：没有远程仓库）");
     }
-    std::string last = git.Run({"config", kLastSyncKey}).out;
-    while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) {
-        last.pop_back();
-    }
+    const std::string last = team::LastSync(git);
     if (last.empty()) {
         return QCoreApplication::translate("TeamActions", "（团队：%1，尚未同步）").arg(remote);
     }

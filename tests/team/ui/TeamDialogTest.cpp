@@ -363,6 +363,8 @@ TEST_F(TeamDialog, TheStatusNoteSaysTheRemoteAndTheLastSync) {
         {Utf8Of(today + " 10:42"), "（团队：origin，上次同步 10:42）"},
         {"2020-01-02 09:00", "（团队：origin，上次同步 2020-01-02 09:00）"},
     };
+    // The fixture's sync recorded its time: a library that never synced has none.
+    Git(".", {"config", "--unset", "qarvex.lastsync"});
     for (const auto& [last, note] : cases) {
         if (!last.empty()) {
             Git(".", {"config", "qarvex.lastsync", last});
