@@ -2191,7 +2191,7 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>没有版本 %1：qarvex history 列出这个型号的版本。</source>
-        <translation>There is no version %1: qarvex history lists the model's versions.</translation>
+        <translation>There is no version %1: qarvex history lists the model&apos;s versions.</translation>
     </message>
 </context>
 <context>
