@@ -233,7 +233,8 @@ TEST_F(Team, WithoutGitTheTeamCommandsSaySo) {
     const CGit none(Path(""), Path("no-git-here"));
     for (const auto& run : std::vector<std::function<void()>>{
              [&] { team::Sync(none, CSyncOptions{}); }, [&] { InitTeam(none, CInitOptions{}); },
-             [&] { CloneTeam(none, Url(), "x"); }, [&] { CheckAuthor(none); }}) {
+             [&] { CloneTeam(none, Url(), "x"); }, [&] { CheckAuthor(none); }, [&] { History(none, ""); },
+             [&] { Restore(none, "232Code/NEC/P554W.ini", "HEAD", "x"); }}) {
         try {
             run();
             ADD_FAILURE() << "ran without git";
