@@ -1,6 +1,7 @@
 // The team commands as the built program runs them where the core's tests cannot see: the retries of a
 // lost push race, the time of a command-line sync, init's refusals and their exit statuses, what history
 // and restore say when git or the revision is missing.
+#include "ProgramRun.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -17,15 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kProgramTimeoutMs = 30000; // a safety net against a hung program, never a measurement
-
 const char kModel[] = "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose=\r\nRgb=\r\nDefine=\r\n";
-
-struct CRun {
-    int m_nExit = -1;
-    std::string m_strOut;
-    std::string m_strErr;
-};
 
 class TeamProgram : public ::testing::Test {
 protected:
@@ -34,15 +27,7 @@ protected:
             GTEST_SKIP() << "no git";
         }
         m_git = QStandardPaths::findExecutable(QStringLiteral("git")).toStdString();
-        // git's author for every program the test starts, and no settings of the machine's user.
-        for (const char* name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"}) {
-            qputenv(name, "li");
-        }
-        for (const char* name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"}) {
-            qputenv(name, "li@example.com");
-        }
-        qputenv("GIT_CONFIG_NOSYSTEM", "1");
-        qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
+        SetGitAuthor();
         m_folder.Write("Config/template.ini", "BaudRate=\r\n");
         m_folder.Write("232Code/NEC/P554W.ini", kModel);
         // Beside the library, never in it: the remote, the other laptop, the stand-in programs.
@@ -56,31 +41,6 @@ protected:
         }
     }
 
-    // The built program in the library's folder, without a display; path: PATH when given.
-    CRun Run(const std::vector<std::string>& args, const char* path = nullptr) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name :
-             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
-            env.remove(QString::fromLatin1(name));
-        }
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        if (path) {
-            env.insert(QStringLiteral("PATH"), QString::fromUtf8(path));
-        }
-        QStringList list;
-        for (const std::string& arg : args) {
-            list << QString::fromStdString(arg);
-        }
-        QProcess qarvex;
-        qarvex.setProcessEnvironment(env);
-        qarvex.start(QStringLiteral(QARVEX_BINARY), list);
-        CRun run;
-        EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
-        run.m_nExit = qarvex.exitCode();
-        run.m_strOut = qarvex.readAllStandardOutput().toStdString();
-        run.m_strErr = qarvex.readAllStandardError().toStdString();
-        return run;
-    }
     // git's output in folder (the library's when empty).
     std::string Git(const std::vector<std::string>& args, const std::string& folder = ".") const {
         QStringList list = {QStringLiteral("-C"), QString::fromStdString(folder)};
@@ -109,8 +69,8 @@ protected:
 TEST_F(TeamProgram, ASyncTriesALostPushRaceFiveTimes) {
     const std::string url = "file://" + Beside("remote.git");
     Git({"init", "-q", "--bare", Beside("remote.git")});
-    ASSERT_EQ(Run({"team", "init", "--remote", url}).m_nExit, 0);
-    ASSERT_EQ(Run({"sync"}).m_nExit, 0);
+    ASSERT_EQ(RunQarvex({"team", "init", "--remote", url}).m_nExit, 0);
+    ASSERT_EQ(RunQarvex({"sync"}).m_nExit, 0);
     Git({"clone", "-q", url, Beside("other")});
     m_folder.Write("232Code/NEC/P554W.ini", std::string(kModel) + "; li's\r\n");
     fs::create_directories(Beside("bin"));
@@ -136,7 +96,7 @@ TEST_F(TeamProgram, ASyncTriesALostPushRaceFiveTimes) {
     fs::permissions(Beside("bin/git"), fs::perms::owner_all);
     const std::string path = Beside("bin") + ":" + qgetenv("PATH").toStdString();
 
-    const CRun sync = Run({"sync"}, path.c_str());
+    const CRun sync = RunQarvex({"sync"}, path.c_str());
     EXPECT_EQ(sync.m_nExit, 0) << sync.m_strErr;
     EXPECT_EQ(ReadBeside("count"), "4\n");
     EXPECT_EQ(Git({"show", "HEAD:232Code/NEC/P554W.ini"}, Beside("remote.git")),
@@ -152,7 +112,7 @@ TEST_F(TeamProgram, InitRefusalsChangeNothingAndExitAsTheySay) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"team", "init", "--remote", "--upload-pack=touch " + owned},
           std::vector<std::string>{"team", "init", "--remote=-oProxyCommand=touch " + owned}}) {
-        const CRun init = Run(args);
+        const CRun init = RunQarvex(args);
         EXPECT_EQ(init.m_nExit, 2) << init.m_strErr;
         EXPECT_NE(init.m_strErr.find("网址不以 - 开头"), std::string::npos) << init.m_strErr;
         EXPECT_FALSE(m_folder.Exists(".git"));
@@ -160,7 +120,7 @@ TEST_F(TeamProgram, InitRefusalsChangeNothingAndExitAsTheySay) {
     }
     m_folder.Write("232Code/NEC/\xD0\xCD\xBA\xC5.ini", "BaudRate=9600\r\n");
     m_folder.Write("232Code/NEC/型号.ini", "BaudRate=115200\r\n");
-    const CRun twin = Run({"team", "init"});
+    const CRun twin = RunQarvex({"team", "init"});
     EXPECT_EQ(twin.m_nExit, 1);
     for (const char* part : {"232Code/NEC/\\xD0\\xCD\\xBA\\xC5.ini", "232Code/NEC/型号.ini", "改名"}) {
         EXPECT_NE(twin.m_strErr.find(part), std::string::npos) << part << " in " << twin.m_strErr;
@@ -171,14 +131,14 @@ TEST_F(TeamProgram, InitRefusalsChangeNothingAndExitAsTheySay) {
 }
 
 TEST_F(TeamProgram, HistoryAndRestoreSayWhenGitOrTheRevisionIsMissing) {
-    ASSERT_EQ(Run({"team", "init"}).m_nExit, 0);
-    const CRun unknown = Run({"restore", "--brand", "NEC", "--model", "P554W", "--to", "deadbeef"});
+    ASSERT_EQ(RunQarvex({"team", "init"}).m_nExit, 0);
+    const CRun unknown = RunQarvex({"restore", "--brand", "NEC", "--model", "P554W", "--to", "deadbeef"});
     EXPECT_EQ(unknown.m_nExit, 2);
     EXPECT_NE(unknown.m_strErr.find("没有版本 deadbeef"), std::string::npos) << unknown.m_strErr;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"history", "--brand", "NEC"},
           std::vector<std::string>{"restore", "--brand", "NEC", "--model", "P554W", "--to", "HEAD"}}) {
-        const CRun noGit = Run(args, "");
+        const CRun noGit = RunQarvex(args, "");
         EXPECT_EQ(noGit.m_nExit, 2);
         EXPECT_NE(noGit.m_strErr.find("找不到 git"), std::string::npos) << noGit.m_strErr;
     }
