@@ -439,8 +439,8 @@ void RefuseOptionAddress(const std::string& address) {
 // How old git's index lock must be to be one that a killed git left: git holds it for a moment.
 constexpr auto kStaleIndexLock = std::chrono::minutes(1);
 
-// Removes git's index lock when a killed git left it; a fresh one belongs to a git that runs now (the
-// tool's own never do, under the library's lock): the sync waits for that one to end.
+// Removes git's index lock when a killed git left it. A fresh one belongs to a git that runs now (none of
+// the tool's, which all run under the library's lock): the sync is refused with a line that says to wait.
 void RemoveStaleIndexLock(const std::string& path) {
     if (TypeOf(path, false) != EntryType::File) {
         return;
