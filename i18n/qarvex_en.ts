@@ -2038,14 +2038,6 @@ Nothing was sent to the unit.</translation>
         <translation>%1 not renamed: the name is neither UTF-8 nor GBK</translation>
     </message>
     <message>
-        <source>%1 没有改名：已有同名的 %2</source>
-        <translation>%1 not renamed: %2 is there already</translation>
-    </message>
-    <message>
-        <source>%1 没有改名：%2</source>
-        <translation>%1 not renamed: %2</translation>
-    </message>
-    <message>
         <source>%1（%2 %3%4）</source>
         <translation>%1 (%2 %3%4)</translation>
     </message>
@@ -2176,6 +2168,30 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1 已经是版本 %2 的样子，没有新的提交。</source>
         <translation>%1 is as it was in revision %2 already; no new commit.</translation>
+    </message>
+    <message>
+        <source>%1 的名称是 GBK，不能改成 UTF-8 的 %2：那个名称已经有了。把其中一个改名（或把它的型号合到另一个里）后再运行 qarvex team init；什么都没有改。</source>
+        <translation>%1 has a GBK name and cannot become the UTF-8 %2: that name is taken. Rename one of them (or move its models into the other), then run qarvex team init again; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1 没有改名：%2；什么都没有改。</source>
+        <translation>%1 not renamed: %2; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1 不是远程仓库的网址：网址不以 - 开头。</source>
+        <translation>%1 is no address of a remote repository: an address never begins with -.</translation>
+    </message>
+    <message>
+        <source>另一个 git 正在改这个代码库（.git/index.lock 还在）：等它结束再同步；一分钟后它还在，就是被中断的 git 留下的，同步会把它清掉。</source>
+        <translation>Another git is changing this library (.git/index.lock is there): sync when it has ended; still there after a minute, it was left by an interrupted git and the sync removes it.</translation>
+    </message>
+    <message>
+        <source>上次没有做完的合并（中断的同步或手动的 git pull）已经做完。</source>
+        <translation>The merge left unfinished last time (an interrupted sync or a git pull by hand) is done.</translation>
+    </message>
+    <message>
+        <source>没有版本 %1：qarvex history 列出这个型号的版本。</source>
+        <translation>There is no version %1: qarvex history lists the model&apos;s versions.</translation>
     </message>
 </context>
 <context>

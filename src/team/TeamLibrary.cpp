@@ -3,9 +3,13 @@
 #include "CodeLibrary.h"
 #include "Gbk.h"
 #include "LibraryShare.h"
+#include "TextBytes.h"
 #include "Translate.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -45,7 +49,7 @@ std::string FirstLine(const CGitResult& result) {
         }
         std::string line = Trim(said.substr(start, end - start));
         if (!line.empty() && line.rfind("hint:", 0) != 0) {
-            return line;
+            return HidePasswords(line);
         }
         start = end + 1;
     }
@@ -56,6 +60,17 @@ std::string FirstLine(const CGitResult& result) {
     throw CTeamError(text::translate(
         "Team", "找不到 git：团队功能需要 git 程序（Windows 上是 Git for Windows），请安装后再试；"
                 "其他功能照常可用。"));
+}
+
+// History and restore work in a team library only; without git they say that git is missing.
+void RefuseOutsideTeamLibrary(const CGit& git) {
+    if (!git.Found()) {
+        GitMissing();
+    }
+    if (!IsTeamLibrary(git)) {
+        throw CTeamError(
+            text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
+    }
 }
 
 CGitResult Must(const CGit& git, const std::vector<std::string>& args) {
@@ -140,7 +155,8 @@ void Commit(const CGit& git, const std::string& message) {
     Must(git, {"commit", "-q", "--no-verify", "-m", message});
 }
 
-std::string WriteIgnoreFile(bool withLogs) {
+// The tool's own lines of .gitignore.
+std::string IgnoreLines(bool withLogs) {
     std::string ignore = "# The tool's staging leftovers and its lock.\n.*.saving*\n";
     ignore += std::string("/") + kLockFile + "\n";
     if (!withLogs) {
@@ -149,42 +165,143 @@ std::string WriteIgnoreFile(bool withLogs) {
     return ignore;
 }
 
-// Turns the GBK names below folder into UTF-8 ones, the folder's own after its entries.
-void RenameGbkNames(const std::string& root, const std::string& relative, GbkDecoder gbkToUtf8,
-                    CInitResult& result) {
+// The tool's own lines of .gitattributes.
+constexpr char kAttributeLines[] =
+    "# Model files byte for byte, never merged line by line: a model changed on both sides is a conflict "
+    "the tool settles.\n*.ini -text -merge\n*.csv -text\n";
+
+// existing (a file's bytes) with each of lines that it lacks added at its end, once.
+std::string WithLines(const std::string& existing, const std::string& lines) {
+    std::set<std::string> present;
+    for (const std::string& line : Fields(existing, '\n')) {
+        present.insert(Trim(line));
+    }
+    std::string merged = existing;
+    for (const std::string& line : Fields(lines, '\n')) {
+        if (present.insert(line).second) {
+            if (!merged.empty() && merged.back() != '\n') {
+                merged += '\n';
+            }
+            merged += line + '\n';
+        }
+    }
+    return merged;
+}
+
+// A GBK name turned into its UTF-8 one by init, as paths relative to the folder.
+struct CRename {
+    std::string from;
+    std::string to;
+};
+
+// Plans the renames of the GBK names below onDisk (a folder as it is named now; planned: as it will be
+// named), each folder before its entries. A name whose UTF-8 form is taken is a refusal, before anything
+// is renamed.
+void PlanGbkRenames(const std::string& root, const std::string& onDisk, const std::string& planned,
+                    GbkDecoder gbkToUtf8, std::vector<CRename>& renames, CInitResult& result) {
     std::vector<CFolderEntry> entries;
     std::error_code ec;
-    ListFolder(ChildPath(root, relative), entries, ec);
+    ListFolder(ChildPath(root, onDisk), entries, ec);
+    std::set<std::string> taken; // the UTF-8 names planned in this folder
     for (const CFolderEntry& entry : entries) {
         std::string name = entry.name;
-        const std::string path = relative + "/" + name;
-        if (!IsValidUtf8(name) && gbkToUtf8) {
-            const std::string utf8 = gbkToUtf8(name);
-            const std::string target = relative + "/" + utf8;
-            if (utf8.empty() || !text::IsValidGbk(name, utf8)) {
-                result.notRenamed.push_back(text::Format(
-                    text::translate("Team", "%1 没有改名：名称既不是 UTF-8 也不是 GBK"), {path}));
-            } else if (TypeOf(ChildPath(root, target), false) != EntryType::None) {
+        if (!IsValidUtf8(entry.name) && gbkToUtf8) {
+            const std::string utf8 = gbkToUtf8(entry.name);
+            if (utf8.empty() || !text::IsValidGbk(entry.name, utf8)) {
                 result.notRenamed.push_back(
-                    text::Format(text::translate("Team", "%1 没有改名：已有同名的 %2"), {path, target}));
+                    text::Format(text::translate("Team", "%1 没有改名：名称既不是 UTF-8 也不是 GBK"),
+                                 {planned + "/" + entry.name}));
+            } else if (TypeOf(ChildPath(root, onDisk + "/" + utf8), false) != EntryType::None ||
+                       !taken.insert(utf8).second) {
+                throw CNameTwinError(text::Format(
+                    text::translate("Team", "%1 的名称是 GBK，不能改成 UTF-8 的 %2：那个名称已经有了。把其中"
+                                            "一个改名（或把它的型号合到另一个里）后再运行 qarvex team "
+                                            "init；什么都没有改。"),
+                    {NameAsText(onDisk + "/" + entry.name, nullptr), onDisk + "/" + utf8}));
             } else {
-                std::error_code renameError;
-                fs::rename(NativePath(ChildPath(root, path)), NativePath(ChildPath(root, target)),
-                           renameError);
-                if (renameError) {
-                    result.notRenamed.push_back(text::Format(text::translate("Team", "%1 没有改名：%2"),
-                                                             {path, renameError.message()}));
-                } else {
-                    result.renamed.emplace_back(path, target);
-                    name = utf8;
-                }
+                renames.push_back(CRename{planned + "/" + entry.name, planned + "/" + utf8});
+                name = utf8;
             }
         }
         if (entry.type == EntryType::Folder) {
-            RenameGbkNames(root, relative + "/" + name, gbkToUtf8, result);
+            PlanGbkRenames(root, onDisk + "/" + entry.name, planned + "/" + name, gbkToUtf8, renames, result);
         }
     }
 }
+
+// What init changed, undone when a later step fails, so that a failed init leaves the folder as it was.
+class CInitSteps {
+public:
+    explicit CInitSteps(std::string root) : m_root(std::move(root)) {}
+    CInitSteps(const CInitSteps&) = delete;
+    CInitSteps& operator=(const CInitSteps&) = delete;
+    ~CInitSteps() {
+        if (!m_kept) {
+            Undo();
+        }
+    }
+
+    void Rename(const CRename& rename) {
+        std::error_code ec;
+        RenameNoReplace(NativePath(ChildPath(m_root, rename.from)), NativePath(ChildPath(m_root, rename.to)),
+                        ec);
+        if (ec) {
+            throw CTeamError(text::Format(text::translate("Team", "%1 没有改名：%2；什么都没有改。"),
+                                          {NameAsText(rename.from, nullptr), ec.message()}));
+        }
+        m_renamed.push_back(rename);
+    }
+    // Before git init: from here on the repository is the tool's.
+    void MakingRepository() { m_madeRepository = true; }
+    // name (beside 232Code) with the tool's lines added.
+    void AddLines(const std::string& name, const std::string& lines) {
+        const std::string path = ChildPath(m_root, name);
+        try {
+            const bool existed = TypeOf(path, false) != EntryType::None;
+            const std::string before = existed ? ReadShareFile(path) : std::string();
+            m_files.push_back(CSavedFile{name, existed, before});
+            WriteShareFile(path, WithLines(before, lines));
+        } catch (const std::exception& error) {
+            throw CTeamError(error.what());
+        }
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    struct CSavedFile {
+        std::string name;
+        bool existed;
+        std::string bytes;
+    };
+
+    void Undo() noexcept {
+        std::error_code ec;
+        for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
+            try {
+                if (file->existed) {
+                    WriteShareFile(ChildPath(m_root, file->name), file->bytes);
+                } else {
+                    RemoveOneEntry(NativePath(ChildPath(m_root, file->name)), ec);
+                }
+            } catch (const std::exception&) {
+                // What cannot be put back stays; the error that stopped init is the one reported.
+            }
+        }
+        if (m_madeRepository) {
+            fs::remove_all(NativePath(ChildPath(m_root, ".git")), ec);
+        }
+        for (auto rename = m_renamed.rbegin(); rename != m_renamed.rend(); ++rename) {
+            RenameNoReplace(NativePath(ChildPath(m_root, rename->to)),
+                            NativePath(ChildPath(m_root, rename->from)), ec);
+        }
+    }
+
+    std::string m_root;
+    bool m_kept = false;
+    bool m_madeRepository = false;
+    std::vector<CRename> m_renamed;
+    std::vector<CSavedFile> m_files;
+};
 
 // The path of the local version kept beside the remote's: "P554W（张工的电脑 2026-12-31）.ini", with a
 // number when that name is taken too.
@@ -263,7 +380,7 @@ void SettleConflicts(const CGit& git, const CGitResult& merge, const CSyncOption
 void Offline(const CGit& git, const CGitResult& result, const std::string& remoteRef, CSyncReport& report) {
     report.offline = true;
     const std::string said = result.err + result.out;
-    const std::string url = Trim(git.Run({"remote", "get-url", kRemote}).out);
+    const std::string url = HidePasswords(Trim(git.Run({"remote", "get-url", kRemote}).out));
     std::vector<std::string> count = {"rev-list", "--count", "HEAD"};
     if (!remoteRef.empty()) {
         count.push_back("^" + remoteRef);
@@ -311,6 +428,82 @@ void CountIncoming(const CGit& git, const std::string& before, const std::string
     }
 }
 
+// An address that begins with '-' would reach git as an option, never as a remote.
+void RefuseOptionAddress(const std::string& address) {
+    if (!address.empty() && address.front() == '-') {
+        throw CTeamError(text::Format(text::translate("Team", "%1 不是远程仓库的网址：网址不以 - 开头。"),
+                                      {HidePasswords(address)}));
+    }
+}
+
+// How old git's index lock must be to be one that a killed git left: git holds it for a moment.
+constexpr auto kStaleIndexLock = std::chrono::minutes(1);
+
+// Removes git's index lock when a killed git left it. A fresh one belongs to a git that runs now (none of
+// the tool's, which all run under the library's lock): the sync is refused with a line that says to wait.
+void RemoveStaleIndexLock(const std::string& path) {
+    if (TypeOf(path, false) != EntryType::File) {
+        return;
+    }
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(NativePath(path), ec);
+    if (!ec && fs::file_time_type::clock::now() - written < kStaleIndexLock) {
+        throw CTeamError(text::translate(
+            "Team", "另一个 git 正在改这个代码库（.git/index.lock 还在）：等它结束再同步；一分钟后它还在，"
+                    "就是被中断的 git 留下的，同步会把它清掉。"));
+    }
+    RemoveOneEntry(NativePath(path), ec);
+}
+
+// A merge left unfinished — by a sync that was killed, or by a git pull by hand that stopped on a conflict
+// — settled before anything else: its conflicts as every conflict (both versions kept), then its commit.
+// Without this the next sync would commit the local side only, as files changed outside the tool.
+void SettleInterruptedMerge(const CGit& git, const CSyncOptions& options, CSyncReport& report) {
+    const std::string gitFolder = ChildPath(git.Folder(), ".git");
+    bool merging = false;
+    if (TypeOf(gitFolder, false) == EntryType::Folder) {
+        // The usual layout: a look at the files, no git run, when nothing was left unfinished.
+        RemoveStaleIndexLock(ChildPath(gitFolder, "index.lock"));
+        merging = TypeOf(ChildPath(gitFolder, "MERGE_HEAD"), false) != EntryType::None;
+        if (!merging) {
+            return;
+        }
+    } else {
+        merging = git.Run({"rev-parse", "-q", "--verify", "MERGE_HEAD"}).Ok();
+    }
+    const std::string before = Head(git);
+    const bool conflicts = !Must(git, {"ls-files", "-u", "-z"}).out.empty();
+    if (!conflicts && !merging) {
+        return;
+    }
+    report.settled.push_back(
+        text::translate("Team", "上次没有做完的合并（中断的同步或手动的 git pull）已经做完。"));
+    if (conflicts) {
+        SettleConflicts(git, CGitResult{}, options, report);
+    } else {
+        Commit(git, text::translate("Team", "同步：合并团队的修改"));
+    }
+    const std::set<std::string> kept(report.keptCopies.begin(), report.keptCopies.end());
+    CountIncoming(git, before, Head(git), kept, report);
+}
+
+// The last sync's local time, kept in the repository's own config.
+constexpr char kLastSyncKey[] = "qarvex.lastsync";
+
+void RecordLastSync(const CGit& git) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min);
+    git.Run({"config", kLastSyncKey, shown});
+}
+
 } // namespace
 
 CLibraryLock::CLibraryLock(const std::string& folder) {
@@ -326,6 +519,33 @@ CLibraryLock::~CLibraryLock() {
     if (m_file) {
         std::fclose(m_file);
     }
+}
+
+std::string HidePasswords(const std::string& text) {
+    std::string shown;
+    std::size_t from = 0;
+    for (std::size_t scheme = text.find("://"); scheme != std::string::npos;
+         scheme = text.find("://", from)) {
+        // The address's authority: user:password@host:port, up to the path, a blank or a quote.
+        const std::size_t start = scheme + 3;
+        const std::size_t end = std::min(text.find_first_of("/?#\\ \t\r\n'\"<>", start), text.size());
+        const std::size_t at = text.rfind('@', end == start ? start : end - 1);
+        const std::size_t colon = text.find(':', start);
+        if (at != std::string::npos && at >= start && at < end && colon < at && colon + 1 < at) {
+            shown.append(text, from, colon + 1 - from);
+            shown += "***";
+            from = at;
+        } else {
+            shown.append(text, from, end - from);
+            from = end;
+        }
+    }
+    shown.append(text, from, std::string::npos);
+    return shown;
+}
+
+std::string LastSync(const CGit& git) {
+    return Trim(git.Run({"config", kLastSyncKey}).out);
 }
 
 bool IsTeamLibrary(const CGit& git) {
@@ -355,6 +575,7 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
     if (!git.Found()) {
         GitMissing();
     }
+    RefuseOptionAddress(options.remote);
     if (TypeOf(ChildPath(git.Folder(), kLibraryFolder), true) != EntryType::Folder) {
         throw CTeamError(
             text::Format(text::translate("Team", "%1 中没有代码库 232Code：在放代码库的文件夹中运行。"),
@@ -366,16 +587,18 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
     CheckAuthor(git);
     const CLibraryLock lock(git.Folder());
     CInitResult result;
-    RenameGbkNames(git.Folder(), kLibraryFolder, options.gbkToUtf8, result);
-    Must(git, {"init", "-q"});
-    try {
-        WriteShareFile(ChildPath(git.Folder(), ".gitattributes"),
-                       "# Model files byte for byte, never merged line by line: a model changed on both "
-                       "sides is a conflict the tool settles.\n*.ini -text -merge\n*.csv -text\n");
-        WriteShareFile(ChildPath(git.Folder(), ".gitignore"), WriteIgnoreFile(options.withLogs));
-    } catch (const std::exception& error) {
-        throw CTeamError(error.what());
+    std::vector<CRename> renames;
+    PlanGbkRenames(git.Folder(), kLibraryFolder, kLibraryFolder, options.gbkToUtf8, renames, result);
+    // From here every step is undone when a later one fails.
+    CInitSteps steps(git.Folder());
+    for (const CRename& rename : renames) {
+        steps.Rename(rename);
+        result.renamed.emplace_back(rename.from, rename.to);
     }
+    steps.MakingRepository();
+    Must(git, {"init", "-q"});
+    steps.AddLines(".gitattributes", kAttributeLines);
+    steps.AddLines(".gitignore", IgnoreLines(options.withLogs));
     // Names as bytes, never quoted, on every client.
     Must(git, {"config", "core.quotePath", "false"});
     // A library of thousands of files: git keeps what it learnt of its folders.
@@ -385,10 +608,11 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
         Must(git, {"config", "qarvex.teamLogs", "true"});
     }
     if (!options.remote.empty()) {
-        Must(git, {"remote", "add", kRemote, options.remote});
+        Must(git, {"remote", "add", "--", kRemote, options.remote});
     }
     Must(git, {"add", "-A"});
     Commit(git, text::translate("Team", "团队代码库：第一次提交"));
+    steps.Keep();
     return result;
 }
 
@@ -396,6 +620,7 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
     if (!git.Found()) {
         GitMissing();
     }
+    RefuseOptionAddress(url);
     const CGitResult result = git.Run({"clone", "-q", "--", url, folder});
     if (!result.started) {
         GitMissing();
@@ -403,10 +628,12 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
     if (!result.Ok()) {
         const std::string said = result.err + result.out;
         if (IsCredentialProblem(said)) {
-            throw CTeamError(text::Format(
-                text::translate("Team", "没有克隆 %1：远程仓库需要登录凭据，但没有可用的。"), {url}));
+            throw CTeamError(
+                text::Format(text::translate("Team", "没有克隆 %1：远程仓库需要登录凭据，但没有可用的。"),
+                             {HidePasswords(url)}));
         }
-        throw CTeamError(text::Format(text::translate("Team", "没有克隆 %1：%2"), {url, FirstLine(result)}));
+        throw CTeamError(text::Format(text::translate("Team", "没有克隆 %1：%2"),
+                                      {HidePasswords(url), FirstLine(result)}));
     }
     // The clone's folder as given: absolute, or in the folder git ran in.
     const CGit clone(NativePath(folder).is_absolute() ? folder : ChildPath(git.Folder(), folder));
@@ -467,7 +694,9 @@ std::vector<std::string> CSyncReport::Lines() const {
     return lines;
 }
 
-CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
+namespace {
+
+CSyncReport SyncWithRemote(const CGit& git, const CSyncOptions& options) {
     if (!git.Found()) {
         GitMissing();
     }
@@ -478,6 +707,7 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
     CheckAuthor(git);
     const CLibraryLock lock(git.Folder());
     CSyncReport report;
+    SettleInterruptedMerge(git, options, report);
     // The team's logs, then what was changed by hand, each as a commit of its own. One look at the work
     // tree first (the cheaper one): most syncs find nothing to add.
     const bool changes = !Must(git, {"status", "--porcelain", "-z"}).out.empty();
@@ -551,12 +781,25 @@ CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
     return report;
 }
 
-std::vector<CHistoryEntry> History(const CGit& git, const std::string& path) {
-    if (!IsTeamLibrary(git)) {
-        throw CTeamError(
-            text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
+} // namespace
+
+CSyncReport Sync(const CGit& git, const CSyncOptions& options) {
+    CSyncReport report = SyncWithRemote(git, options);
+    if (!report.offline) {
+        RecordLastSync(git);
     }
-    std::vector<std::string> args = {"log", "-z", "--format=%h%x1f%ad%x1f%an%x1f%s",
+    return report;
+}
+
+std::vector<CHistoryEntry> History(const CGit& git, const std::string& path) {
+    RefuseOutsideTeamLibrary(git);
+    // Every commit that changed the path on either side of a merge (this laptop's own edit too, when a
+    // conflict's merge took the other version), and a merge only when it changed the path itself.
+    std::vector<std::string> args = {"log",
+                                     "-z",
+                                     "--full-history",
+                                     "--simplify-merges",
+                                     "--format=%h%x1f%ad%x1f%an%x1f%s",
                                      "--date=format-local:%Y-%m-%d %H:%M"};
     if (!path.empty()) {
         args.push_back("--");
@@ -570,7 +813,7 @@ std::vector<CHistoryEntry> History(const CGit& git, const std::string& path) {
     for (const std::string& record : Fields(log.out)) {
         const std::vector<std::string> parts = Fields(record, '\x1f');
         if (parts.size() >= 4) {
-            entries.push_back(CHistoryEntry{parts[0], parts[1], parts[2], parts[3]});
+            entries.push_back(CHistoryEntry{parts[0], parts[1], parts[2], HidePasswords(parts[3])});
         }
     }
     return entries;
@@ -578,12 +821,16 @@ std::vector<CHistoryEntry> History(const CGit& git, const std::string& path) {
 
 std::string Restore(const CGit& git, const std::string& path, const std::string& revision,
                     const std::string& message) {
-    if (!IsTeamLibrary(git)) {
-        throw CTeamError(
-            text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
-    }
+    RefuseOutsideTeamLibrary(git);
     CheckAuthor(git);
     const CLibraryLock lock(git.Folder());
+    // A revision that begins with '-' would be an option to git: no revision is named so.
+    const bool known = !revision.empty() && revision.front() != '-' &&
+                       git.Run({"rev-parse", "-q", "--verify", revision + "^{commit}"}).Ok();
+    if (!known) {
+        throw CTeamError(text::Format(
+            text::translate("Team", "没有版本 %1：qarvex history 列出这个型号的版本。"), {revision}));
+    }
     const CGitResult blob = git.Run({"cat-file", "blob", revision + ":" + path});
     if (!blob.Ok()) {
         throw CTeamError(

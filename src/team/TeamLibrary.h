@@ -23,6 +23,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Init refused because a GBK name's UTF-8 form is taken by another entry: nothing was changed.
+class CNameTwinError : public CTeamError {
+public:
+    using CTeamError::CTeamError;
+};
+
+// text with the password of every address in it shown as *** ("http://tech:***@host/codes.git"). Every
+// address, and every line of git's (which may repeat the address), goes through it before the user sees it.
+std::string HidePasswords(const std::string& text);
+
 // The lock file in the working folder that the tool's writes and git's share.
 constexpr char kLockFile[] = ".qarvex.lock";
 // The folder of the team's download logs.
@@ -61,10 +71,13 @@ struct CInitResult {
 };
 
 // Makes git.Folder() (the folder holding 232Code and Config) a repository with a first commit of what is
-// there, after turning GBK-byte names under 232Code into UTF-8 ones. Throws CTeamError.
+// there, after turning GBK-byte names under 232Code into UTF-8 ones, and adds the tool's lines to
+// .gitattributes and .gitignore (keeping the lines they have). All or nothing: a failure leaves the folder
+// as it was. Throws CTeamError (an address that begins with '-' included), CNameTwinError.
 CInitResult InitTeam(const CGit& git, const CInitOptions& options);
 
-// Clones url into folder (created; an existing one must be empty). git runs in folder's parent.
+// Clones url into folder (created; an existing one must be empty). git runs in folder's parent. Throws
+// CTeamError (an address that begins with '-' included).
 void CloneTeam(const CGit& git, const std::string& url, const std::string& folder);
 
 // Commits the changed files (paths relative to git.Folder(), new, changed or deleted) with message, with
@@ -92,10 +105,16 @@ struct CSyncReport {
     std::vector<std::string> Lines() const;
 };
 
-// Takes the lock, commits what changed outside the tool (and the logs), fetches, merges (settling every
-// conflict so that nothing is lost), and pushes, fetching again when another push came first. Throws
-// CTeamError for what is no network trouble (no repository, no remote, no author, git missing).
+// Takes the lock, finishes a merge left unfinished (a killed sync, a git pull by hand), commits what
+// changed outside the tool (and the logs), fetches, merges (settling every conflict so that nothing is
+// lost), and pushes, fetching again when another push came first; a sync that reached the remote records
+// its time (LastSync). Throws CTeamError for what is no network trouble (no repository, no remote, no
+// author, git missing, a git at work in the repository).
 CSyncReport Sync(const CGit& git, const CSyncOptions& options);
+
+// The local time of the last sync that reached the remote, "2026-12-31 10:42", kept in the repository's
+// own config; empty before the first.
+std::string LastSync(const CGit& git);
 
 struct CHistoryEntry {
     std::string revision; // short
@@ -104,11 +123,13 @@ struct CHistoryEntry {
     std::string message;
 };
 
-// The commits that touched path (relative to the folder; empty: all), newest first.
+// The commits that changed path (relative to the folder; empty: all), newest first: on both sides of each
+// merge, and a merge that changed it itself. Throws CTeamError outside a team library and without git.
 std::vector<CHistoryEntry> History(const CGit& git, const std::string& path);
 
-// Brings the file at path back as it was in revision, as a new commit; returns its message. Throws
-// CTeamError for a revision that git does not know or that has no such file.
+// Brings the file at path back as it was in revision, as a new commit (its folder made again when it is
+// gone); returns its message. Throws CTeamError for a revision that git does not know, one that has no
+// such file, outside a team library and without git.
 std::string Restore(const CGit& git, const std::string& path, const std::string& revision,
                     const std::string& message);
 

@@ -2,6 +2,7 @@
 // exported file, the same files again in an empty library, the encodings, and what each outcome exits with.
 #include "CodeLibrary.h"
 #include "ModelSave.h"
+#include "ProgramRun.h"
 #include "TestSupport.h"
 #include "TextParts.h"
 
@@ -24,40 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kProgramTimeoutMs = 30000; // a safety net against a hung program, never a measurement
-
 const char kTemplate[] = "BaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
 const char kHeader[] = "品牌,型号,波特率,校验,开机,关机,VGA,HDMI\r\n";
-
-struct CRun {
-    int m_nExit = -1;
-    std::string m_strOut;
-    std::string m_strErr;
-};
-
-// The built program in the current working folder, without a display.
-CRun RunQarvex(const std::vector<std::string>& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The C locale, so that the program speaks Chinese whatever the machine's language.
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
-        env.remove(QString::fromLatin1(name));
-    }
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    QStringList list;
-    for (const std::string& arg : args) {
-        list << QString::fromStdString(arg);
-    }
-    QProcess qarvex;
-    qarvex.setProcessEnvironment(env);
-    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
-    CRun run;
-    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
-    run.m_nExit = qarvex.exitCode();
-    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
-    run.m_strErr = qarvex.readAllStandardError().toStdString();
-    return run;
-}
 
 class ShareProgram : public ::testing::Test {
 protected:
@@ -439,18 +408,6 @@ std::string GitOutput(const QStringList& args) {
     git.start(QStringLiteral("git"), args);
     EXPECT_TRUE(git.waitForFinished(kProgramTimeoutMs));
     return git.readAllStandardOutput().toStdString();
-}
-
-// git's author for the programs the test starts, and no settings of the machine's user.
-void SetGitAuthor() {
-    for (const char* name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"}) {
-        qputenv(name, "li");
-    }
-    for (const char* name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"}) {
-        qputenv(name, "li@example.com");
-    }
-    qputenv("GIT_CONFIG_NOSYSTEM", "1");
-    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
 }
 
 // In a team library an import run is one commit naming what it changed; a dry run is none.

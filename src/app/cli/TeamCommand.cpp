@@ -14,6 +14,8 @@ namespace cli {
 namespace {
 
 constexpr char kWorkingFolder[] = ".";
+// init found a GBK name whose UTF-8 form is taken: nothing changed, the user has to choose.
+constexpr int kExitNamesClash = 1;
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
@@ -48,9 +50,9 @@ void ReadTeamArguments(const QStringList& arguments, CCommandRequest& request) {
             } else if (arg.startsWith(QLatin1String("--remote=")) && request.m_strRemote.isNull()) {
                 request.m_strRemote = arg.mid(9);
             } else {
-                throw CUsageError(Utf8(
-                    QCoreApplication::translate("CommandLine", "team init 不接受 %1。").arg(Quoted(arg)) +
-                    usage));
+                throw CUsageError(Utf8(QCoreApplication::translate("CommandLine", "team init 不接受 %1。")
+                                           .arg(Quoted(FromUtf8(team::HidePasswords(Utf8(arg))))) +
+                                       usage));
             }
         }
         if (!request.m_strRemote.isNull() && request.m_strRemote.isEmpty()) {
@@ -107,6 +109,10 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
             << '\n';
         out.flush();
         return kExitDone;
+    } catch (const team::CNameTwinError& error) {
+        err << kProgram << ": " << error.what() << '\n';
+        err.flush();
+        return kExitNamesClash;
     } catch (const team::CTeamError& error) {
         Refuse(FromUtf8(error.what()));
     }

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -27,8 +26,6 @@ namespace {
 
 // The working folder: the dialog works in it, and so does git.
 const char kFolder[] = ".";
-// The last sync's local time, kept in the repository's own config.
-const char kLastSyncKey[] = "qarvex.lastsync";
 
 std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
@@ -40,11 +37,6 @@ std::string Trimmed(std::string text) {
         text.pop_back();
     }
     return text;
-}
-
-// The local time of the last sync that reached the remote ("2026-12-31 10:42"), or empty.
-std::string LastSyncTime(const team::CGit& git) {
-    return Trimmed(git.Run({"config", kLastSyncKey}).out);
 }
 
 bool IsTeam(const team::CGit& git) {
@@ -276,10 +268,6 @@ void SyncFromDialog(QWidget* owner) {
         Warn(owner, QCoreApplication::translate("TeamActions", "没有同步：%1").arg(FromUtf8(error.what())));
         return;
     }
-    if (!report.offline) {
-        git.Run({"config", kLastSyncKey,
-                 Utf8(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
-    }
     CShareReportDlg shown(owner, QCoreApplication::translate("TeamActions", "同步代码库"),
                           CShareReportDlg::Kind::Result);
     shown.SetLines(lines);
@@ -398,7 +386,7 @@ QString TeamStatusNote(const QString& folder) {
     if (remote.isEmpty()) {
         return QCoreApplication::translate("TeamActions", "（团队：没有远程仓库）");
     }
-    const std::string last = LastSyncTime(git);
+    const std::string last = team::LastSync(git);
     if (last.empty()) {
         return QCoreApplication::translate("TeamActions", "（团队：%1，尚未同步）").arg(remote);
     }

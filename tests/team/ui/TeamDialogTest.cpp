@@ -448,6 +448,8 @@ TEST_F(TeamDialog, ACancelledSyncEndsGitsProcessTreeAndChangesNothing) {
     ASSERT_TRUE(team::CommitChanges(team::CGit(li), {"232Code/NEC/P525.ini"}, "增加 NEC P525"));
     team::Sync(team::CGit(li), team::CSyncOptions{"li", "2026-12-31", 5});
     const std::string head = Git(".", {"rev-parse", "HEAD"});
+    // This laptop has never synced: a cancelled sync records no time either.
+    Git(".", {"config", "--unset", "qarvex.lastsync"});
     const fs::path pids = m_root / "pids";
     const CGitOnPath standIn(m_root / "bin", Filled("case \" $* \" in *\" fetch \"*)\n"
                                                     "  sleep 300 &\n"
@@ -627,6 +629,8 @@ TEST_F(TeamDialog, TheStatusNoteSaysTheRemoteAndTheLastSync) {
         {Utf8Of(today + " 10:42"), "（团队：origin，上次同步 10:42）"},
         {"2020-01-02 09:00", "（团队：origin，上次同步 2020-01-02 09:00）"},
     };
+    // The fixture's sync recorded its time: a library that never synced has none.
+    Git(".", {"config", "--unset", "qarvex.lastsync"});
     for (const auto& [last, note] : cases) {
         if (!last.empty()) {
             Git(".", {"config", "qarvex.lastsync", last});

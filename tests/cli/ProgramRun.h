@@ -1,0 +1,59 @@
+// The built program run as a command line, for the tests of the commands: no display of any kind, the C
+// locale (so that it speaks Chinese whatever the machine's language), in the current working folder.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A safety net against a hung program, never a measurement.
+constexpr int kProgramTimeoutMs = 30000;
+
+struct CRun {
+    int m_nExit = -1;
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+// path: the program's PATH when given, else the test's.
+inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = nullptr) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    if (path) {
+        env.insert(QStringLiteral("PATH"), QString::fromUtf8(path));
+    }
+    QStringList list;
+    for (const std::string& arg : args) {
+        list << QString::fromStdString(arg);
+    }
+    QProcess qarvex;
+    qarvex.setProcessEnvironment(env);
+    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    CRun run;
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    run.m_nExit = qarvex.exitCode();
+    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
+    run.m_strErr = qarvex.readAllStandardError().toStdString();
+    return run;
+}
+
+// git's author for the programs the test starts, and no settings of the machine's user.
+inline void SetGitAuthor() {
+    for (const char* name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"}) {
+        qputenv(name, "li");
+    }
+    for (const char* name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"}) {
+        qputenv(name, "li@example.com");
+    }
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    qputenv("GIT_CONFIG_GLOBAL", "/dev/null");
+}
