@@ -313,21 +313,6 @@ void CountIncoming(const CGit& git, const std::string& before, const std::string
 
 } // namespace
 
-CLibraryLock::CLibraryLock(const std::string& folder) {
-    const CAppendOpen opened = OpenRegularFileForAppending(ChildPath(folder, kLockFile));
-    m_file = opened.file;
-    if (m_file) {
-        m_lock = std::make_unique<CFileLock>(m_file);
-    }
-}
-
-CLibraryLock::~CLibraryLock() {
-    m_lock.reset();
-    if (m_file) {
-        std::fclose(m_file);
-    }
-}
-
 bool IsTeamLibrary(const CGit& git) {
     if (!git.Found() || TypeOf(ChildPath(git.Folder(), ".git"), true) == EntryType::None) {
         return false;
@@ -590,6 +575,9 @@ std::string Restore(const CGit& git, const std::string& path, const std::string&
             text::Format(text::translate("Team", "版本 %1 中没有 %2。"), {revision, ShownModel(path)}));
     }
     const std::string target = ChildPath(git.Folder(), path);
+    if (const std::string refusal = TeamLinkRefusal(git.Folder(), target); !refusal.empty()) {
+        throw CTeamError(refusal);
+    }
     std::error_code ec;
     fs::create_directories(NativePath(target).parent_path(), ec);
     try {

@@ -1,5 +1,6 @@
 #include "ModelDialog.h"
 
+#include "ChangeLock.h"
 #include "Chrome.h"
 #include "CodeLibrary.h"
 #include "CodeText.h"
@@ -345,6 +346,12 @@ void CModelDialog::OnConfirm() {
     // Names decide paths and codes go to the unit: both are checked before anything is created. A name the
     // library holds (the ones the dialog opened with first) stays the bytes it was read as; only a new name
     // is checked and written anew, in the library's form.
+    // What is there is looked at, and written, under the library's lock: another copy of the tool saving
+    // the same model meanwhile waits, or is told who holds it.
+    std::unique_ptr<CLibraryLock> lock = LockForChange(this);
+    if (!lock) {
+        return;
+    }
     const CNameText nameText = QtNameText();
     const std::string typedBrand = Edit(IDC_ADD_BRAND)->text().toStdString();
     const std::string typedModel = Edit(IDC_ADD_MODEL)->text().toStdString();
@@ -403,6 +410,19 @@ void CModelDialog::OnConfirm() {
                QCoreApplication::translate("CModelDialog", "复制的型号要有一个新的名称。").toStdString());
         return;
     }
+    // A team library writes nothing through a link (a teammate can push one); a model moved under a new
+    // name removes the old file, never through a linked brand folder.
+    const std::string folder = FolderOf(kCodeLibraryRoot);
+    std::string refusal = TeamLinkRefusal(folder, modelPath);
+    if (refusal.empty() && m_mode == Mode::Edit && !sameFile) {
+        refusal = TeamLinkRefusal(folder, openedPath, WriteKind::Removal);
+    }
+    if (!refusal.empty()) {
+        QarvexMessageBox(this,
+                         FromUtf8(refusal) + QCoreApplication::translate("CModelDialog", "\n没有保存型号。"),
+                         MbButtons::Ok, MbIcon::Exclamation);
+        return;
+    }
     if (!sameFile && TypeOf(modelPath, false) != EntryType::None) {
         const QString question =
             QCoreApplication::translate("CModelDialog",
@@ -421,6 +441,7 @@ void CModelDialog::OnConfirm() {
     }
     brandFolder.Keep();
     m_bSaved = true;
+    m_lock = std::move(lock);
 
     // Moved under a new name: the old file goes only now that the new one is in place.
     if (m_mode == Mode::Edit && !sameFile) {
