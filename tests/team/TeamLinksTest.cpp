@@ -13,8 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
-#include <sstream>
 #include <unistd.h>
 
 using namespace team;
@@ -52,14 +52,13 @@ protected:
         return result;
     }
     void Write(const std::string& relative, const std::string& bytes) const {
-        fs::create_directories((m_root / relative).parent_path());
-        std::ofstream(m_root / relative, std::ios::binary) << bytes;
+        const fs::path path = m_root / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     std::string Read(const std::string& relative) const {
         std::ifstream in(m_root / relative, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Everything outside the library, with its bytes.
     std::map<std::string, std::string> Outside() const {
