@@ -50,18 +50,6 @@ protected:
     fs::path m_root;
 };
 
-// Whether another process gets the lock of folder now (without waiting).
-bool AnotherProcessGetsIt(const std::string& folder) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const CLibraryLock lock(folder, CLibraryLock::Mode::Try);
-        ::_exit(lock.Locked() ? 0 : lock.Busy() ? 1 : 2);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(LibraryLock, LivesBesideTheLibraryInAPlainOneAndInsideGitInATeamOne) {
     {
         const CLibraryLock lock(Folder());
@@ -74,13 +62,13 @@ TEST_F(LibraryLock, LivesBesideTheLibraryInAPlainOneAndInsideGitInATeamOne) {
     {
         const CLibraryLock lock(Folder());
         EXPECT_TRUE(lock.Locked());
-        EXPECT_FALSE(AnotherProcessGetsIt(Folder()));
+        EXPECT_FALSE(AnotherProcessGetsTheLock(Folder()));
     }
     EXPECT_EQ(fs::symlink_status(m_root / ".git/qarvex.lock").type(), fs::file_type::regular);
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / ".qarvex.lock")));
     // Released, no holder's line stays behind.
     EXPECT_EQ(Read(m_root / ".git/qarvex.lock"), "");
-    EXPECT_TRUE(AnotherProcessGetsIt(Folder()));
+    EXPECT_TRUE(AnotherProcessGetsTheLock(Folder()));
 }
 
 struct CBadLockCase {
@@ -176,9 +164,9 @@ TEST_F(LibraryLock, NestedTakesInOneThreadCountAndTheLastReleaseFreesIt) {
         const CLibraryLock tried(Folder(), CLibraryLock::Mode::Try);
         EXPECT_TRUE(tried.Locked());
     }
-    EXPECT_FALSE(AnotherProcessGetsIt(Folder()));
+    EXPECT_FALSE(AnotherProcessGetsTheLock(Folder()));
     outer.reset();
-    EXPECT_TRUE(AnotherProcessGetsIt(Folder()));
+    EXPECT_TRUE(AnotherProcessGetsTheLock(Folder()));
 }
 
 TEST_F(LibraryLock, AnotherThreadOfTheProcessWaitsAsAnotherProcessWould) {

@@ -61,3 +61,15 @@ private:
     pid_t m_pid = -1;
     bool m_bLocked = false;
 };
+
+// Whether another process gets the lock of folder now, without waiting for it.
+inline bool AnotherProcessGetsTheLock(const std::string& folder) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const CLibraryLock lock(folder, CLibraryLock::Mode::Try);
+        ::_exit(lock.Locked() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -329,6 +329,7 @@ bool CModelDialog::HasTyping() const {
 }
 
 void CModelDialog::Refuse(int id, const std::string& message) {
+    m_lock.reset();
     QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
     QLineEdit* edit = Edit(id);
     edit->setFocus();
@@ -336,6 +337,7 @@ void CModelDialog::Refuse(int id, const std::string& message) {
 }
 
 void CModelDialog::RefuseChoice(int id, const std::string& message) {
+    m_lock.reset();
     QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
     m_items.value(id)->setFocus();
 }
@@ -347,11 +349,20 @@ void CModelDialog::OnConfirm() {
     // library holds (the ones the dialog opened with first) stays the bytes it was read as; only a new name
     // is checked and written anew, in the library's form.
     // What is there is looked at, and written, under the library's lock: another copy of the tool saving
-    // the same model meanwhile waits, or is told who holds it.
-    std::unique_ptr<CLibraryLock> lock = LockForChange(this);
-    if (!lock) {
+    // the same model meanwhile waits, or is told who holds it. Kept only once the model is saved; a
+    // refusal's message lets it go before it shows (Refuse).
+    m_lock = LockForChange(this);
+    if (!m_lock) {
         return;
     }
+    struct CKeepOnlyWhenSaved {
+        CModelDialog& dialog;
+        ~CKeepOnlyWhenSaved() {
+            if (!dialog.m_bSaved) {
+                dialog.m_lock.reset();
+            }
+        }
+    } const keep{*this};
     const CNameText nameText = QtNameText();
     const std::string typedBrand = Edit(IDC_ADD_BRAND)->text().toStdString();
     const std::string typedModel = Edit(IDC_ADD_MODEL)->text().toStdString();
@@ -418,6 +429,7 @@ void CModelDialog::OnConfirm() {
         refusal = TeamLinkRefusal(folder, openedPath, WriteKind::Removal);
     }
     if (!refusal.empty()) {
+        m_lock.reset();
         QarvexMessageBox(this,
                          FromUtf8(refusal) + QCoreApplication::translate("CModelDialog", "\n没有保存型号。"),
                          MbButtons::Ok, MbIcon::Exclamation);
@@ -441,7 +453,6 @@ void CModelDialog::OnConfirm() {
     }
     brandFolder.Keep();
     m_bSaved = true;
-    m_lock = std::move(lock);
 
     // Moved under a new name: the old file goes only now that the new one is in place.
     if (m_mode == Mode::Edit && !sameFile) {

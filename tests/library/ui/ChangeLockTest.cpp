@@ -78,6 +78,27 @@ TEST_F(ChangeLock, BothDeletesChangeNothingWhileAnotherHoldsTheLock) {
     }
 }
 
+// The lock is held while 确定 decides and saves, and let go before a refusal's message waits for the user.
+TEST_F(ChangeLock, TheAddDialogHoldsTheLockOnlyWhileItSaves) {
+    std::vector<bool> freeWhileShown;
+    m_boxes.onShow = [&](const CShownMessage&) { freeWhileShown.push_back(AnotherProcessGetsTheLock(".")); };
+    {
+        CModelDialog dlg;
+        dlg.show();
+        TypeNew(dlg, "Epson", "");
+        Press(dlg.GetDlgItem(IDC_ADD_CONFIRM));
+        EXPECT_EQ(freeWhileShown, std::vector<bool>{true});
+        TypeNew(dlg, "Epson", "EB-3");
+        Press(dlg.GetDlgItem(IDC_ADD_CONFIRM));
+        ASSERT_TRUE(dlg.Saved());
+        // Saved, the lock stays with the dialog for the caller that tells the change.
+        EXPECT_FALSE(AnotherProcessGetsTheLock("."));
+        const std::unique_ptr<CLibraryLock> lock = dlg.TakeLock();
+        ASSERT_TRUE(lock && lock->Locked());
+    }
+    EXPECT_TRUE(AnotherProcessGetsTheLock("."));
+}
+
 // A team library (a working folder with .git) whose brand folder a teammate pushed as a link.
 TEST_F(ChangeLock, InATeamLibraryNothingIsWrittenOrRemovedBehindALink) {
     fs::create_directory(".git");
