@@ -259,6 +259,17 @@ Nothing was sent to the unit.</translation>
     </message>
 </context>
 <context>
+    <name>ChangeLock</name>
+    <message>
+        <source>qarvex 窗口</source>
+        <translation>the qarvex window</translation>
+    </message>
+    <message>
+        <source>%1 正在修改代码库（它持有代码库的锁）：这次没有改动代码库。请等它完成后再试一次。</source>
+        <translation>%1 is changing the code library (it holds the library&apos;s lock): nothing was changed this time. Wait until it is done and try again.</translation>
+    </message>
+</context>
+<context>
     <name>CodeText</name>
     <message>
         <source>若是文字，请加引号，或写出控制字符，例如 &quot;PWR ON&quot; 0D、PWR ON&lt;CR&gt;。</source>
@@ -1590,6 +1601,41 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1太长：最多可以有 %2 个字节（一个汉字占 3 个字节）。</source>
         <translation>%1 is too long: it may have at most %2 bytes (a Chinese character takes 3).</translation>
+    </message>
+    <message>
+        <source>%1 是一个符号链接：团队代码库不通过链接写入任何文件（链接可能是同步带来的）。请删除这个链接后再试。</source>
+        <translation>%1 is a symbolic link: a team library writes no file through a link (a sync may have brought it). Remove the link and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryLock</name>
+    <message>
+        <source>另一个程序</source>
+        <translation>another program</translation>
+    </message>
+    <message>
+        <source>%1（进程 %2）</source>
+        <translation>%1 (process %2)</translation>
+    </message>
+    <message>
+        <source>%1（进程 %2，电脑 %3）</source>
+        <translation>%1 (process %2 on %3)</translation>
+    </message>
+    <message>
+        <source>正在等待 %1 释放代码库的锁……</source>
+        <translation>Waiting for %1 to release the code library&apos;s lock...</translation>
+    </message>
+    <message>
+        <source>代码库的锁 %1 是一个文件夹，不是普通文件：请删除这个文件夹后再试。</source>
+        <translation>The code library&apos;s lock %1 is a folder, not a regular file: remove the folder and try again.</translation>
+    </message>
+    <message>
+        <source>代码库的锁 %1 是一个符号链接，不是普通文件：请删除这个链接后再试。</source>
+        <translation>The code library&apos;s lock %1 is a symbolic link, not a regular file: remove the link and try again.</translation>
+    </message>
+    <message>
+        <source>代码库的锁 %1 不是普通文件（而是管道、设备或套接字）：请删除它后再试。</source>
+        <translation>The code library&apos;s lock %1 is no regular file (but a pipe, device or socket): remove it and try again.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "CsvText.h"
 #include "FileNames.h"
+#include "LibraryFiles.h"
 #include "Translate.h"
 
 #include <algorithm>
@@ -201,6 +202,10 @@ std::string NotRegularText(EntryType type) {
 // Appends the record's line to the log file at path; returns why it could not (UTF-8), empty when it was
 // written.
 std::string AppendRecordLine(const std::string& path, const CDownloadRecord& record) {
+    // A team library's logs are the team's: nothing is written through a link among them.
+    if (const std::string refusal = TeamLinkRefusal(".", path); !refusal.empty()) {
+        return CannotWrite(path, refusal);
+    }
     const std::filesystem::path folder = NativePath(path).parent_path();
     if (!folder.empty()) {
         std::error_code ec;

@@ -65,8 +65,10 @@ public:
     // goes in, so that copies of the tool appending at once each add their line whole: the byte-order mark
     // and the header row go only into a file that is empty then, and a last line without its line end (a
     // disk that was full, an edit by hand) is ended first, its open quote closed, so that the new record
-    // stands on a line of its own. Returns what to tell the user now (UTF-8): empty when the line was
-    // written, or when an earlier failure was told already.
+    // stands on a line of its own. In a team library (the working folder holds .git) nothing is written
+    // through a link on a relative path's way (a linked logs folder: TeamLinkRefusal). Returns what to
+    // tell the user now (UTF-8): empty when the line was written, or when an earlier failure was told
+    // already.
     std::string Append(const CDownloadRecord& record);
 
     const std::string& Path() const { return m_strPath; }

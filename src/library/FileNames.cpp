@@ -745,11 +745,12 @@ OVERLAPPED FarByte() {
 
 } // namespace
 
-CFileLock::CFileLock(std::FILE* file) : m_file(file) {
+CFileLock::CFileLock(std::FILE* file, bool wait) : m_file(file) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     OVERLAPPED place = FarByte();
-    m_bLocked =
-        handle != INVALID_HANDLE_VALUE && LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place);
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    m_bLocked = handle != INVALID_HANDLE_VALUE && LockFileEx(handle, flags, 0, 1, 0, &place);
+    m_bBusy = !m_bLocked && !wait && GetLastError() == ERROR_LOCK_VIOLATION;
 }
 
 CFileLock::~CFileLock() {
@@ -803,12 +804,13 @@ CAppendOpen OpenRegularFileForAppending(const std::string& path) {
     return result;
 }
 
-CFileLock::CFileLock(std::FILE* file) : m_file(file) {
+CFileLock::CFileLock(std::FILE* file, bool wait) : m_file(file) {
     int status = 0;
     do {
-        status = ::flock(::fileno(file), LOCK_EX);
+        status = ::flock(::fileno(file), wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     } while (status != 0 && errno == EINTR);
     m_bLocked = status == 0;
+    m_bBusy = !m_bLocked && errno == EWOULDBLOCK;
 }
 
 CFileLock::~CFileLock() {

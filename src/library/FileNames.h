@@ -127,16 +127,19 @@ CAppendOpen OpenRegularFileForAppending(const std::string& path);
 
 // Holds an exclusive lock on file, that other processes taking it through this class wait for, for the
 // object's life. It keeps no one from reading or writing the file; a file system without locks gives none
-// (Locked() false) and the caller goes on without it.
+// (Locked() false) and the caller goes on without it. With wait false it is taken only when no one holds
+// it: Busy() says that another does (Locked() false then).
 class CFileLock {
 public:
-    explicit CFileLock(std::FILE* file);
+    explicit CFileLock(std::FILE* file, bool wait = true);
     ~CFileLock();
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
     bool Locked() const { return m_bLocked; }
+    bool Busy() const { return m_bBusy; }
 
 private:
     std::FILE* m_file;
     bool m_bLocked = false;
+    bool m_bBusy = false;
 };

@@ -2,6 +2,7 @@
 
 #include "CodeLibrary.h"
 #include "FileNames.h"
+#include "LibraryLock.h"
 #include "Translate.h"
 
 #include <algorithm>
@@ -922,4 +923,56 @@ std::string DeleteModelFile(const std::string& brandPath, const std::string& mod
     return Format(
         translate("LibraryFiles", "没有找到文件 %1。文件夹中显示为“%2”的文件不是“%3”，所以没有删除。"),
         {shown, model, model + kModelExtension});
+}
+
+// ---- Writing into a team library ----
+
+std::string LinkInPath(const std::string& root, const std::string& path) {
+    std::string rest;
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+        (path[root.size()] == '/' || root.back() == '/')) {
+        rest = path.substr(root.size());
+    } else if (root == "." && !path.empty() && path[0] != '/' && path[0] != '\\' &&
+               !(path.size() > 1 && path[1] == ':')) {
+        rest = path;
+    } else {
+        return {};
+    }
+#ifdef _WIN32
+    const char* const separators = "/\\";
+#else
+    const char* const separators = "/";
+#endif
+    std::string at = root;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find_first_of(separators, start);
+        if (end == std::string::npos) {
+            end = rest.size();
+        }
+        const std::string part = rest.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        at = ChildPath(at, part);
+        if (TypeOf(at, false) == EntryType::Link) {
+            return at;
+        }
+    }
+    return {};
+}
+
+std::string TeamLinkRefusal(const std::string& folder, const std::string& path, WriteKind kind) {
+    if (!IsTeamLibraryFolder(folder)) {
+        return {};
+    }
+    const std::string link = LinkInPath(folder, kind == WriteKind::Removal ? FolderOf(path) : path);
+    if (link.empty()) {
+        return {};
+    }
+    return Format(translate("LibraryFiles",
+                            "%1 是一个符号链接：团队代码库不通过链接写入任何文件（链接可能是同步"
+                            "带来的）。请删除这个链接后再试。"),
+                  {ShownPath(link)});
 }

@@ -271,3 +271,19 @@ bool DeleteFolderTree(const std::string& folder, std::vector<CDeleteFailure>* fa
 // no more afterwards, else a description of what stayed (a file that could not be removed, or a listed
 // file whose name is not the model name plus ".ini").
 std::string DeleteModelFile(const std::string& brandPath, const std::string& model);
+
+// ---- Writing into a team library ----
+
+// The first part of path below root that is a symbolic link (on Windows any reparse point), as a path
+// (root, '/', the parts up to it); empty when none is, and when path does not lie under root (root "."
+// takes every relative path). root itself is not looked at: it is where the user keeps the library.
+std::string LinkInPath(const std::string& root, const std::string& path);
+
+// What a write at path is checked for in the library whose working folder (the one holding 232Code) is
+// folder. In a team library nothing is written through a link below folder (a teammate can push one): the
+// refusal names the link, one line. A removal looks at the folders above path only (a link itself is
+// removed as a link, and nothing through it). In a plain library a linked model is written through:
+// always empty there.
+enum class WriteKind { Write, Removal };
+std::string TeamLinkRefusal(const std::string& folder, const std::string& path,
+                            WriteKind kind = WriteKind::Write);

@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "LibraryCheck.h"
 #include "LibraryFiles.h"
+#include "LibraryLock.h"
 #include "ModelCheck.h"
 #include "ModelLoad.h"
 #include "ModelSave.h"
@@ -270,7 +271,29 @@ struct CPlanning {
     CImportShared& shared;
     CRowsByFile byFile;
     std::unordered_set<std::size_t> firstsRefused; // first rows of a model refused as named again
+    // A team library's working folder (empty for a plain one), and why each brand folder is not written
+    // into when a part of its path is a link.
+    std::string teamFolder;
+    std::unordered_map<std::string, std::string> linkedBrands;
 };
+
+// Why the model file at path is not written in a team library (a link on the way, TeamLinkRefusal), or
+// empty; the brand folder's part is looked at once per folder.
+std::string LinkRefusal(CPlanning& planning, const std::string& brandFolder, const std::string& path,
+                        bool brandExists) {
+    if (planning.teamFolder.empty()) {
+        return {};
+    }
+    auto brand = planning.linkedBrands.find(brandFolder);
+    if (brand == planning.linkedBrands.end()) {
+        brand = planning.linkedBrands.emplace(brandFolder, TeamLinkRefusal(planning.teamFolder, brandFolder))
+                    .first;
+    }
+    if (!brand->second.empty() || !brandExists || TypeOf(path, false) != EntryType::Link) {
+        return brand->second;
+    }
+    return TeamLinkRefusal(planning.teamFolder, path);
+}
 
 // The one copy of text the plan holds.
 const std::string* Shared(CPlanning& planning, std::string text) {
@@ -315,6 +338,11 @@ void PlanAgainstLibrary(CPlanning& planning, std::size_t index, const std::strin
     const std::string folderName = brandFolder.substr(brandFolder.find_last_of('/') + 1);
     const std::string named = ModelPath(
         brandFolder, listed ? *listed : TypedNameBytes(model, CFolderNames({}, library.Text()), folderName));
+    // A team library writes nothing through a link (a teammate can push one).
+    if (std::string refusal = LinkRefusal(planning, brandFolder, named, brandExists); !refusal.empty()) {
+        Refuse(planning, row, std::move(refusal));
+        return;
+    }
     // A model that is a link is written through it: two rows that reach one file name one model.
     const std::string path = brandExists ? EditTarget(named) : named;
     row.modelPath = planning.shared.KeepPath(path);
@@ -701,7 +729,15 @@ CImportPlan PlanImport(std::string csvBytes, const std::string& root, const std:
     plan.shared->text = std::move(decoded.text);
     const std::string& csv = plan.shared->text;
     CLibraryNames library(root, text);
-    CPlanning planning{library, options, plan.rows, *plan.shared, CRowsByFile(plan.rows), {}};
+    const std::string folder = FolderOf(root);
+    CPlanning planning{library,
+                       options,
+                       plan.rows,
+                       *plan.shared,
+                       CRowsByFile(plan.rows),
+                       {},
+                       IsTeamLibraryFolder(folder) ? folder : std::string(),
+                       {}};
     // One record at a time: the plan's rows are all that grows with the file.
     CCsvRecord record;
     std::size_t pos = 0;

@@ -62,12 +62,19 @@ CSamplesAdded AddSamples(const std::string& samplesRoot, const std::string& root
                 ++done.kept;
                 continue;
             }
-            if (!made) {
-                made = std::make_unique<CBrandFolderForSave>(folder);
-            }
             const std::string label = ModelLabel(NameAsText(brandBytes, text.gbkToUtf8), model.text);
             // In a brand folder copied from Windows the new name is GBK too.
             const std::string fileName = TypedNameBytes(model.text, models, brandBytes);
+            // A team library writes nothing through a link, and makes no brand folder behind one.
+            if (std::string refusal = TeamLinkRefusal(FolderOf(root), ModelPath(folder, fileName));
+                !refusal.empty()) {
+                ++done.failures;
+                done.lines.push_back(Format(translate("Samples", "没有添加%1：%2"), {label, refusal}));
+                continue;
+            }
+            if (!made) {
+                made = std::make_unique<CBrandFolderForSave>(folder);
+            }
             try {
                 CStagedFile staged(ModelPath(folder, fileName));
                 std::string description;

@@ -19,5 +19,7 @@ struct CSamplesAdded {
 // Adds to the library at root every model of the sample library at samplesRoot (a 232Code folder) that
 // root lacks. A sample brand goes into the library's brand of that name (its bytes, its text, else its
 // look), or into a new folder; a model of that brand with the sample's name (or its look) stays as it is.
-// Each file is copied byte for byte, staged beside its place and renamed.
+// Each file is copied byte for byte, staged beside its place and renamed. In a team library a model whose
+// path under the working folder (root's folder) holds a link is not added (TeamLinkRefusal) and counts
+// as a failure. The caller holds the library's lock (LibraryLock.h).
 CSamplesAdded AddSamples(const std::string& samplesRoot, const std::string& root, const CShareText& text);

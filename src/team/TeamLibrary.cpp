@@ -506,21 +506,6 @@ void RecordLastSync(const CGit& git) {
 
 } // namespace
 
-CLibraryLock::CLibraryLock(const std::string& folder) {
-    const CAppendOpen opened = OpenRegularFileForAppending(ChildPath(folder, kLockFile));
-    m_file = opened.file;
-    if (m_file) {
-        m_lock = std::make_unique<CFileLock>(m_file);
-    }
-}
-
-CLibraryLock::~CLibraryLock() {
-    m_lock.reset();
-    if (m_file) {
-        std::fclose(m_file);
-    }
-}
-
 std::string HidePasswords(const std::string& text) {
     std::string shown;
     std::size_t from = 0;
@@ -837,6 +822,9 @@ std::string Restore(const CGit& git, const std::string& path, const std::string&
             text::Format(text::translate("Team", "版本 %1 中没有 %2。"), {revision, ShownModel(path)}));
     }
     const std::string target = ChildPath(git.Folder(), path);
+    if (const std::string refusal = TeamLinkRefusal(git.Folder(), target); !refusal.empty()) {
+        throw CTeamError(refusal);
+    }
     std::error_code ec;
     fs::create_directories(NativePath(target).parent_path(), ec);
     try {

@@ -7,6 +7,7 @@
 #include "CsvText.h"
 #include "FileNames.h"
 #include "GitProcess.h"
+#include "LibraryLock.h"
 
 #include <cstdio>
 #include <memory>
@@ -33,25 +34,14 @@ public:
 // address, and every line of git's (which may repeat the address), goes through it before the user sees it.
 std::string HidePasswords(const std::string& text);
 
-// The lock file in the working folder that the tool's writes and git's share.
-constexpr char kLockFile[] = ".qarvex.lock";
+// The lock file a plain library keeps in its working folder (a team library keeps its own inside .git,
+// LibraryLock.h); init leaves it out of the repository.
+constexpr const char* kLockFile = kLibraryLockFile;
 // The folder of the team's download logs.
 constexpr char kLogsFolder[] = "logs";
 
-// Holds the library's lock for its life: a sync waits for a writer that holds it, and a writer for a
-// sync. A file system without locks gives none (Locked() false) and the caller goes on without it.
-class CLibraryLock {
-public:
-    explicit CLibraryLock(const std::string& folder);
-    ~CLibraryLock();
-    CLibraryLock(const CLibraryLock&) = delete;
-    CLibraryLock& operator=(const CLibraryLock&) = delete;
-    bool Locked() const { return m_lock && m_lock->Locked(); }
-
-private:
-    std::FILE* m_file = nullptr;
-    std::unique_ptr<CFileLock> m_lock;
-};
+// The library's one lock (LibraryLock.h): a sync waits for a writer that holds it, and a writer for a sync.
+using ::CLibraryLock;
 
 // True when the folder is the top of a git work tree (a team library).
 bool IsTeamLibrary(const CGit& git);

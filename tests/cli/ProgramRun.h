@@ -20,8 +20,8 @@ struct CRun {
     std::string m_strErr;
 };
 
-// path: the program's PATH when given, else the test's.
-inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = nullptr) {
+// Starts the built program; path: the program's PATH when given, else the test's.
+inline void StartQarvex(QProcess& qarvex, const std::vector<std::string>& args, const char* path = nullptr) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
@@ -35,9 +35,14 @@ inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = n
     for (const std::string& arg : args) {
         list << QString::fromStdString(arg);
     }
-    QProcess qarvex;
     qarvex.setProcessEnvironment(env);
     qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+}
+
+// The built program run to its end.
+inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = nullptr) {
+    QProcess qarvex;
+    StartQarvex(qarvex, args, path);
     CRun run;
     EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
     run.m_nExit = qarvex.exitCode();

@@ -1,6 +1,7 @@
 // qarvex export and import as the built program runs them, in a working folder with a code library: the
 // exported file, the same files again in an empty library, the encodings, and what each outcome exits with.
 #include "CodeLibrary.h"
+#include "LibraryLock.h"
 #include "ModelSave.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -497,6 +499,63 @@ TEST_F(ShareProgram, TeamCommandsFromInitToRestore) {
     EXPECT_EQ(noGit.m_nExit, 2);
     EXPECT_TRUE(Contains(noGit.m_strErr, "找不到 git")) << noGit.m_strErr;
     EXPECT_EQ(list.m_nExit, 0) << list.m_strErr;
+}
+
+// An import that finds the library's lock held waits, and says on stderr what holds it; it goes on once the
+// lock is free.
+TEST_F(ShareProgram, AnImportThatMustWaitForTheLockSaysWhatHoldsIt) {
+    m_folder.Write("in.csv", std::string(kHeader) + "Epson,EB-X41,9600,NONE,02 00,,,\r\n");
+    SetLibraryLockHolder("qarvex sync", "bench-1");
+    auto held = std::make_unique<CLibraryLock>(".");
+    ASSERT_TRUE(held->Locked());
+    QProcess qarvex;
+    StartQarvex(qarvex, {"import", "in.csv"});
+    qarvex.setReadChannel(QProcess::StandardError);
+    std::string err;
+    while (err.find('\n') == std::string::npos && qarvex.waitForReadyRead(kProgramTimeoutMs)) {
+        err += qarvex.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(err, "qarvex: 正在等待 qarvex sync（进程 " + std::to_string(::getpid()) +
+                       "，电脑 bench-1） 释放代码库的锁……\n");
+    // Nothing is written while it waits.
+    EXPECT_FALSE(m_folder.Exists("232Code/Epson/EB-X41.ini"));
+    held.reset();
+    ASSERT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs));
+    EXPECT_EQ(qarvex.exitCode(), 0) << qarvex.readAllStandardError().toStdString();
+    EXPECT_NE(qarvex.readAllStandardOutput().toStdString().find("新增"), std::string::npos);
+    EXPECT_TRUE(m_folder.Exists("232Code/Epson/EB-X41.ini"));
+}
+
+// Two imports of the same new models with other values at once: one adds them, the other finds them
+// there (and, without --replace, refuses); no one's values vanish behind a report of 新增.
+TEST_F(ShareProgram, TwoImportsOfTheSameNewModelsAtOnceAddEachOnce) {
+    for (const char* baud : {"9600", "19200"}) {
+        std::string csv = kHeader;
+        for (int i = 0; i < 200; ++i) {
+            csv += "Epson,EB-" + std::to_string(i) + "," + baud + ",NONE,02 00,,,\r\n";
+        }
+        m_folder.Write(std::string(baud) + ".csv", csv);
+    }
+    QProcess first;
+    QProcess second;
+    StartQarvex(first, {"import", "9600.csv"});
+    StartQarvex(second, {"import", "19200.csv"});
+    ASSERT_TRUE(first.waitForFinished(kProgramTimeoutMs));
+    ASSERT_TRUE(second.waitForFinished(kProgramTimeoutMs));
+    const std::string outFirst = first.readAllStandardOutput().toStdString();
+    const std::string outSecond = second.readAllStandardOutput().toStdString();
+    const bool firstAdded = first.exitCode() == 0;
+    EXPECT_NE(first.exitCode() == 0, second.exitCode() == 0) << outFirst << outSecond;
+    const std::string& added = firstAdded ? outFirst : outSecond;
+    const std::string& refused = firstAdded ? outSecond : outFirst;
+    EXPECT_NE(added.find("新增 200，"), std::string::npos) << added;
+    EXPECT_NE(refused.find("新增 0，"), std::string::npos) << refused;
+    const std::string baud = firstAdded ? "9600" : "19200";
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_NE(m_folder.Read("232Code/Epson/EB-" + std::to_string(i) + ".ini").find("BaudRate=" + baud),
+                  std::string::npos)
+            << i;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CodeLibrary.h"
 #include "CommandLine.h"
 #include "FileNames.h"
+#include "LibraryLock.h"
 #include "ModelFile.h"
 #include "ModelLoad.h"
 #include "NameText.h"
@@ -10,6 +11,7 @@
 #include "Text.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
 
 namespace cli {
 
@@ -96,6 +98,18 @@ CCheckedModel LoadNamedModel(const QString& brand, const QString& model) {
         Refuse(FromUtf8(load.problem));
     }
     return load.checked;
+}
+
+CLockNotes::CLockNotes(const char* command, std::ostream& err) {
+    SetLibraryLockHolder(std::string(kProgram) + " " + command, Utf8(QSysInfo::machineHostName()));
+    SetLibraryLockWaiting([&err](const std::string& line) {
+        err << kProgram << ": " << line << '\n';
+        err.flush();
+    });
+}
+
+CLockNotes::~CLockNotes() {
+    SetLibraryLockWaiting(nullptr);
 }
 
 } // namespace cli

@@ -8,6 +8,7 @@
 #include "ModelCheck.h"
 
 #include <QString>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ std::string BrandBytes(const QString& brand);
 // A model as a download sends it, after the check that the dialog makes too; a model that fails the check
 // is refused before any port is touched.
 CCheckedModel LoadNamedModel(const QString& brand, const QString& model);
+
+// While it lives, the library's lock file names this command ("qarvex import") and this machine as its
+// holder, and a wait for the lock says on err, one line, what holds it (LibraryLock.h).
+class CLockNotes {
+public:
+    CLockNotes(const char* command, std::ostream& err);
+    ~CLockNotes();
+    CLockNotes(const CLockNotes&) = delete;
+    CLockNotes& operator=(const CLockNotes&) = delete;
+};
 
 // The installed sample library, found as the dialog's seeding finds it (share/qarvex beside bin/), or,
 // for a program run from its build tree, the source tree's examples/. Empty when there is none.

@@ -6,6 +6,7 @@
 #include "FileNames.h"
 #include "LibraryCheck.h"
 #include "LibraryFind.h"
+#include "LibraryLock.h"
 #include "NameText.h"
 #include "Samples.h"
 #include "SortOrder.h"
@@ -70,7 +71,7 @@ int RunCheck(const CCommandRequest& request, std::ostream& out, std::ostream& /*
     return check.findings > 0 ? kExitFindings : kExitDone;
 }
 
-int RunSamples(const CCommandRequest& /*request*/, std::ostream& out, std::ostream& /*err*/) {
+int RunSamples(const CCommandRequest& /*request*/, std::ostream& out, std::ostream& err) {
     ListedBrands(); // refuses when there is no library
     const QString samples = SampleLibrary();
     if (samples.isEmpty()) {
@@ -79,6 +80,9 @@ int RunSamples(const CCommandRequest& /*request*/, std::ostream& out, std::ostre
                        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
                                        QStringLiteral(QARVEX_SAMPLES_INSTALL_DIR)))));
     }
+    // What the library lacks is decided under its lock, with the copies.
+    const CLockNotes notes("samples", err);
+    const CLibraryLock lock(".");
     const CSamplesAdded added = AddSamples(ToNameBytes(samples), kCodeLibraryRoot, LibraryText());
     PrintLines(out, added.lines);
     return added.failures > 0 ? kExitTransferFailed : kExitDone;

@@ -98,23 +98,25 @@ int RunImport(const CCommandRequest& request, std::ostream& out, std::ostream& e
     } else if (request.m_strEncoding == QLatin1String("gbk")) {
         options.encoding = CsvEncoding::Gbk;
     }
+    // A write plans and writes under the library's lock: two imports at once never both add one model.
+    // In a team library the import is one commit, made under the lock too.
+    const CLockNotes notes("import", err);
+    std::unique_ptr<CLibraryLock> lock;
+    if (!request.m_bDryRun) {
+        lock = std::make_unique<CLibraryLock>(".");
+    }
     CImportPlan plan = PlanImport(std::move(bytes), kCodeLibraryRoot, kTemplatePath, options, ShareText());
     if (!plan.problem.empty() && plan.rows.empty()) {
         Refuse(QCoreApplication::translate("CommandLine", "没有导入 %1：%2")
                    .arg(FromNameBytes(path), FromUtf8(plan.problem)));
     }
     if (!request.m_bDryRun) {
-        // In a team library the import holds the library's lock and is one commit.
-        const team::CGit git(".");
-        const bool teamLibrary = team::IsTeamLibrary(git);
-        std::unique_ptr<team::CLibraryLock> lock;
-        if (teamLibrary) {
-            lock = std::make_unique<team::CLibraryLock>(".");
-        }
         ApplyImport(plan, kTemplatePath);
-        if (teamLibrary) {
+        const team::CGit git(".");
+        if (team::IsTeamLibrary(git)) {
             CommitImport(git, plan, path, err);
         }
+        lock.reset();
     }
     WriteImportReport(plan, options, [&out](const std::string& line) { out << line << '\n'; });
     out.flush();

@@ -90,6 +90,7 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
             out.flush();
             return kExitDone;
         }
+        const CLockNotes notes("team init", err);
         team::CInitOptions options;
         options.remote = ToNameBytes(request.m_strRemote);
         options.withLogs = request.m_bWithLogs;
@@ -119,6 +120,7 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
 }
 
 int RunSync(const CCommandRequest& /*request*/, std::ostream& out, std::ostream& err) {
+    const CLockNotes notes("sync", err);
     team::CSyncReport report;
     try {
         team::CSyncOptions options;
@@ -159,7 +161,8 @@ int RunHistory(const CCommandRequest& request, std::ostream& out, std::ostream& 
     return kExitDone;
 }
 
-int RunRestore(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
+int RunRestore(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
+    const CLockNotes notes("restore", err);
     const std::string path = TypedModelPath(request.m_strBrand, request.m_strModel);
     const QString message = QCoreApplication::translate("CommandLine", "恢复 %1 %2 为版本 %3")
                                 .arg(request.m_strBrand, request.m_strModel, request.m_strRevision);

@@ -1,6 +1,7 @@
 // The code library in the main dialog: browsing brands, loading a model, adding and deleting.
 #include "LibraryPanel.h"
 
+#include "ChangeLock.h"
 #include "CodeLibrary.h"
 #include "FileNames.h"
 #include "FindModelDialog.h"
@@ -197,6 +198,8 @@ void CLibraryPanel::OnAddModel() {
     if (m_view.BrandList().GetCurSel() >= 0) {
         selectedBrand = m_view.BrandList().GetText(m_view.BrandList().GetCurSel());
     }
+    // Held from the save until the change is told (a team library's commit).
+    std::unique_ptr<CLibraryLock> lock;
     {
         CModelDialog dlg;
         // The brand selected in the main dialog is where a new model most often goes.
@@ -206,6 +209,7 @@ void CLibraryPanel::OnAddModel() {
         }
         dlg.DoModal();
         saved = dlg.Saved();
+        lock = dlg.TakeLock();
         brand = dlg.m_strBrand;
         model = dlg.m_strModel;
     }
@@ -214,6 +218,7 @@ void CLibraryPanel::OnAddModel() {
     RelistBrands();
     if (saved) {
         NoteModelSaved(CModelDialog::Mode::Add, std::string(), std::string(), CModelText{}, brand, model);
+        lock.reset();
         ShowAdded(brand, model);
     } else if (!selectedBrand.empty()) {
         // The model list was not touched: only the brand's entry comes back, quietly.
@@ -290,6 +295,7 @@ void CLibraryPanel::OpenSelectedModel(bool edit) {
     const CModelLoad load = LoadModel(BrandPath(brand), model, ShownName(model));
     std::string savedBrand;
     std::string savedModel;
+    std::unique_ptr<CLibraryLock> lock;
     {
         CModelDialog dlg;
         dlg.OpenModel(edit ? CModelDialog::Mode::Edit : CModelDialog::Mode::Duplicate, brand, model,
@@ -300,9 +306,11 @@ void CLibraryPanel::OpenSelectedModel(bool edit) {
         }
         savedBrand = dlg.m_strBrand;
         savedModel = dlg.m_strModel;
+        lock = dlg.TakeLock();
     }
     NoteModelSaved(edit ? CModelDialog::Mode::Edit : CModelDialog::Mode::Duplicate, brand, model, load.text,
                    savedBrand, savedModel);
+    lock.reset();
     RelistBrands();
     ShowAdded(savedBrand, savedModel);
 }
@@ -342,7 +350,18 @@ void CLibraryPanel::OnDeleteBrand() {
     if (!ConfirmDelete(m_view.OwnerWindow(), brand)) {
         return;
     }
+    const std::unique_ptr<CLibraryLock> lock = LockForChange(m_view.OwnerWindow());
+    if (!lock) {
+        return;
+    }
     const std::string brandPath = BrandPath(brand);
+    // A link is removed as a link; in a team library nothing is removed behind a linked 232Code.
+    if (const std::string refusal =
+            TeamLinkRefusal(FolderOf(kCodeLibraryRoot), brandPath, WriteKind::Removal);
+        !refusal.empty()) {
+        throw std::runtime_error(text::Format(text::translate("LibraryPanel", "品牌“%1”没有删除。%2"),
+                                              {ShownName(brand), refusal}));
+    }
     std::vector<CDeleteFailure> failures;
     DeleteFolderTree(brandPath, &failures);
     if (ExistsNoFollow(brandPath)) {
@@ -366,6 +385,17 @@ void CLibraryPanel::OnDeleteModel() {
     }
     if (!ConfirmDelete(m_view.OwnerWindow(), model)) {
         return;
+    }
+    const std::unique_ptr<CLibraryLock> lock = LockForChange(m_view.OwnerWindow());
+    if (!lock) {
+        return;
+    }
+    // A linked model is removed as a link; in a team library nothing is removed behind a linked folder.
+    if (const std::string refusal = TeamLinkRefusal(FolderOf(kCodeLibraryRoot),
+                                                    ModelPath(BrandPath(brand), model), WriteKind::Removal);
+        !refusal.empty()) {
+        throw std::runtime_error(text::Format(text::translate("LibraryPanel", "型号“%1”没有删除：%2"),
+                                              {ShownName(model), refusal}));
     }
     // The model path comes from the brand list's selection, not from the brand selected last.
     const std::string stayed = DeleteModelFile(BrandPath(brand), model);

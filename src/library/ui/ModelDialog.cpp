@@ -1,5 +1,6 @@
 #include "ModelDialog.h"
 
+#include "ChangeLock.h"
 #include "Chrome.h"
 #include "CodeLibrary.h"
 #include "CodeText.h"
@@ -328,6 +329,7 @@ bool CModelDialog::HasTyping() const {
 }
 
 void CModelDialog::Refuse(int id, const std::string& message) {
+    m_lock.reset();
     QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
     QLineEdit* edit = Edit(id);
     edit->setFocus();
@@ -335,6 +337,7 @@ void CModelDialog::Refuse(int id, const std::string& message) {
 }
 
 void CModelDialog::RefuseChoice(int id, const std::string& message) {
+    m_lock.reset();
     QarvexMessageBox(this, FromUtf8(message), MbButtons::Ok, MbIcon::Exclamation);
     m_items.value(id)->setFocus();
 }
@@ -345,6 +348,21 @@ void CModelDialog::OnConfirm() {
     // Names decide paths and codes go to the unit: both are checked before anything is created. A name the
     // library holds (the ones the dialog opened with first) stays the bytes it was read as; only a new name
     // is checked and written anew, in the library's form.
+    // What is there is looked at, and written, under the library's lock: another copy of the tool saving
+    // the same model meanwhile waits, or is told who holds it. Kept only once the model is saved; a
+    // refusal's message lets it go before it shows (Refuse).
+    m_lock = LockForChange(this);
+    if (!m_lock) {
+        return;
+    }
+    struct CKeepOnlyWhenSaved {
+        CModelDialog& dialog;
+        ~CKeepOnlyWhenSaved() {
+            if (!dialog.m_bSaved) {
+                dialog.m_lock.reset();
+            }
+        }
+    } const keep{*this};
     const CNameText nameText = QtNameText();
     const std::string typedBrand = Edit(IDC_ADD_BRAND)->text().toStdString();
     const std::string typedModel = Edit(IDC_ADD_MODEL)->text().toStdString();
@@ -401,6 +419,20 @@ void CModelDialog::OnConfirm() {
     if (m_mode == Mode::Duplicate && sameFile) {
         Refuse(IDC_ADD_MODEL,
                QCoreApplication::translate("CModelDialog", "复制的型号要有一个新的名称。").toStdString());
+        return;
+    }
+    // A team library writes nothing through a link (a teammate can push one); a model moved under a new
+    // name removes the old file, never through a linked brand folder.
+    const std::string folder = FolderOf(kCodeLibraryRoot);
+    std::string refusal = TeamLinkRefusal(folder, modelPath);
+    if (refusal.empty() && m_mode == Mode::Edit && !sameFile) {
+        refusal = TeamLinkRefusal(folder, openedPath, WriteKind::Removal);
+    }
+    if (!refusal.empty()) {
+        m_lock.reset();
+        QarvexMessageBox(this,
+                         FromUtf8(refusal) + QCoreApplication::translate("CModelDialog", "\n没有保存型号。"),
+                         MbButtons::Ok, MbIcon::Exclamation);
         return;
     }
     if (!sameFile && TypeOf(modelPath, false) != EntryType::None) {

@@ -13,12 +13,14 @@
 #pragma once
 
 #include "CommandTable.h"
+#include "LibraryLock.h"
 #include "Lists.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLineEdit;
@@ -77,6 +79,8 @@ public:
     void OnDiscard();
     // Whether 确定 saved a model file (m_strBrand and m_strModel name it).
     bool Saved() const { return m_bSaved; }
+    // After a save: the library's lock it was made under, for the caller to hold while it tells the change.
+    std::unique_ptr<CLibraryLock> TakeLock() { return std::move(m_lock); }
     // Whether the fields or lists differ from how the dialog opened.
     bool HasTyping() const;
 
@@ -122,4 +126,5 @@ private:
     // as the file system gave them.
     std::string m_strOpenedBrand;
     std::string m_strOpenedModel;
+    std::unique_ptr<CLibraryLock> m_lock;
 };

@@ -1,5 +1,6 @@
 #include "ShareDialogs.h"
 
+#include "ChangeLock.h"
 #include "Chrome.h"
 #include "CodeLibrary.h"
 #include "DialogUnits.h"
@@ -191,8 +192,16 @@ bool ImportLibraryFromDialog(QWidget* owner) {
     if (confirm.DoModal() != QDialog::Accepted || !plan.MayApply()) {
         return false;
     }
+    // Planned again under the library's lock, and written and committed under it: what another copy of
+    // the tool wrote since the plan above was shown counts (the report says what was done).
+    std::unique_ptr<CLibraryLock> lock = LockForChange(owner);
+    if (!lock) {
+        return false;
+    }
+    plan = PlanImport(bytes, kCodeLibraryRoot, kTemplatePath, options, ShareText());
     ApplyImport(plan, kTemplatePath);
     NoteImport(path, plan);
+    lock.reset();
     CShareReportDlg result(owner, QCoreApplication::translate("ShareDialogs", "导入代码库"),
                            CShareReportDlg::Kind::Result);
     result.SetLines(ImportReport(plan, options));
@@ -213,7 +222,12 @@ bool AddSamplesFromDialog(QWidget* owner, const std::string& samplesRoot) {
                          MbButtons::Ok, MbIcon::Exclamation);
         return false;
     }
+    std::unique_ptr<CLibraryLock> lock = LockForChange(owner);
+    if (!lock) {
+        return false;
+    }
     const CSamplesAdded added = AddSamples(samplesRoot, kCodeLibraryRoot, ShareText());
+    lock.reset();
     CShareReportDlg report(owner, QCoreApplication::translate("ShareDialogs", "添加新示例"),
                            CShareReportDlg::Kind::Result);
     report.SetLines(added.lines);

@@ -56,11 +56,14 @@ void Confirm(CModelDialog& dlg) {
     static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
 }
 
-// Every entry below the working folder, so that "nothing was created" can be checked.
+// Every entry below the working folder, so that "nothing was created" can be checked; the library's lock
+// file, which every change takes (and which stays), left out.
 QStringList Tree() {
     QStringList out;
     for (const auto& e : fs::recursive_directory_iterator(".")) {
-        out << QString::fromStdString(e.path().string());
+        if (e.path().filename() != kLibraryLockFile) {
+            out << QString::fromStdString(e.path().string());
+        }
     }
     out.sort();
     return out;

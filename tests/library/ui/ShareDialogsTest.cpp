@@ -3,6 +3,7 @@
 #include "ShareDialogs.h"
 
 #include "LibraryDialogFixture.h"
+#include "LockHolder.h"
 #include "ScriptedFileDialogs.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +159,47 @@ TEST_F(ShareDialogs, ImportShowsWhatItWouldDoThenDoesItAndRelistsTheLibrary) {
     EXPECT_EQ(m_folder.Read("232Code/爱普生/投影机.ini"),
               "; \xC4\xA3\xB0\xE5\r\n[Model]\r\nBaudRate=9600\r\nParity=0\r\nOpen=AA\r\nClose=\r\nRgb=\r\n"
               "Define=\r\nNote=kept\r\n");
+}
+
+// What the confirmation showed is planned again under the library's lock when 导入 is pressed: another copy
+// of the tool that added the model meanwhile keeps its values, and one that holds the lock then is named.
+TEST_F(ShareDialogs, ImportPlansAgainUnderTheLockWhenItWrites) {
+    m_folder.Write("in.csv", "品牌,型号,波特率,校验,开机,关机,VGA,HDMI\r\n爱普生,投影机,9600,NONE,AA,,,\r\n");
+    const std::string theirs = "BaudRate=19200\r\nParity=0\r\nOpen=BB\r\n";
+    CQarvexDlg dlg;
+    dlg.show();
+    m_reports.onShow = [&](CShareReportDlg& report) {
+        if (report.ImportButton()) {
+            WriteModel("爱普生", "投影机.ini", theirs);
+            report.ImportButton()->click();
+        }
+    };
+    m_files.answers = {Path("in.csv")};
+    ChooseFromMenu(dlg, "导入代码库…");
+    ASSERT_EQ(m_reports.texts.size(), 2);
+    EXPECT_TRUE(m_reports.texts[0].contains("新增")) << m_reports.texts[0].toStdString();
+    EXPECT_TRUE(m_reports.texts[1].contains("拒绝：代码库中已有这个型号，内容不同"))
+        << m_reports.texts[1].toStdString();
+    EXPECT_EQ(m_folder.Read("232Code/爱普生/投影机.ini"), theirs);
+
+    fs::remove_all(m_folder.Path() / "232Code/爱普生");
+    m_reports.texts.clear();
+    std::unique_ptr<CLockHolder> holder;
+    m_reports.onShow = [&](CShareReportDlg& report) {
+        if (report.ImportButton()) {
+            holder = std::make_unique<CLockHolder>(".", "qarvex import", "bench-1");
+            report.ImportButton()->click();
+        }
+    };
+    m_files.answers = {Path("in.csv")};
+    ChooseFromMenu(dlg, "导入代码库…");
+    ASSERT_TRUE(holder && holder->Locked());
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.startsWith(
+        QString::fromStdString("qarvex import（进程 " + std::to_string(holder->Pid()) + "，电脑 bench-1）")))
+        << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(m_reports.texts.size(), 1);
+    EXPECT_FALSE(m_folder.Exists("232Code/爱普生"));
 }
 
 TEST_F(ShareDialogs, CancelledOrUnreadableImportsWriteNothing) {
