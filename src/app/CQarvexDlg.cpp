@@ -202,10 +202,17 @@ void CQarvexDlg::ConnectHandlers() {
             [this](const QPoint& at) { Route([this, at] { m_library.OnModelContextMenu(at); }); });
     connect(m_btnWriteUnit, &QPushButton::clicked, this, [this] {
         Route([this] { OnWriteUnit(); });
-        // A close that came during the download ends the program now that the download is over.
-        if (m_closingBoxes && !IsDownloading()) {
-            Route([this] { OnClose(); });
+        if (IsDownloading()) {
+            return; // a press on the cancel button: the download goes on
         }
+        // A close that came during the download ends the program now that the download is over.
+        if (m_closingBoxes) {
+            Route([this] { OnClose(); });
+            return;
+        }
+        // However the download ended (written, failed, cancelled, refused), the next Enter or Space
+        // writes the next unit: the focus is on the write button, not on whatever the lock moved it to.
+        m_btnWriteUnit->setFocus(Qt::OtherFocusReason);
     });
     const auto linkChanged = [this](int) { Route([this] { m_port.OnLinkSelChange(); }); };
     connect(m_comboPort.Widget(), &QComboBox::currentIndexChanged, this, linkChanged);
@@ -291,17 +298,7 @@ void CQarvexDlg::OnEnterKey() {
         if (!button->isEnabled()) {
             return;
         }
-        // Enter on the cancel button of a running download asks first: it may have been meant for
-        // something else.
-        if (button == m_btnWriteUnit && IsDownloading()) {
-            const int answer =
-                QarvexMessageBox(this, QCoreApplication::translate("CQarvexDlg", "要取消正在进行的写入吗？"),
-                                 MbButtons::YesNoDefaultNo, MbIcon::Question);
-            // A download that has ended meanwhile is not started again by the answer.
-            if (answer != kIdYes || !IsDownloading()) {
-                return;
-            }
-        }
+        // On the cancel button of a running download the button asks first, as a click does.
         button->click();
         return;
     }

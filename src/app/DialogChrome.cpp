@@ -192,7 +192,7 @@ void CQarvexDlg::OnClose() {
         if (!m_closingBoxes) {
             m_closingBoxes = std::make_unique<CClosingMessageBoxes>(this);
         }
-        OnWriteUnit();
+        m_download->Cancel();
         for (QDialog* box : findChildren<QDialog*>()) {
             if (box->isVisible()) {
                 box->reject();

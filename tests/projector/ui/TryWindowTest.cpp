@@ -289,7 +289,7 @@ TEST_F(TryWindowTest, DoesNotOpenWhileADownloadRuns) {
         if (!tried && m_dlg->IsDownloading()) {
             tried = true;
             m_dlg->OnTryProjector();
-            ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
+            m_dlg->Download().Cancel();
         }
     };
     ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
