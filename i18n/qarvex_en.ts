@@ -142,6 +142,14 @@ Nothing was sent to the unit.</translation>
         <source>上一台一体机的写入结果</source>
         <translation>Outcome of the last unit written</translation>
     </message>
+    <message>
+        <source>协议</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation>Status line</translation>
+    </message>
 </context>
 <context>
     <name>CSerialControl</name>

@@ -132,7 +132,13 @@ CTextContrast ContrastOf(QWidget& window, QWidget& control) {
 // What a user reads in a window: labels, frame titles, radio buttons, edits with text in them, buttons.
 std::vector<QWidget*> TextControls(QWidget& window) {
     std::vector<QWidget*> out;
-    for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QList<QWidget*> controls = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The buttons of a radio group are the group's.
+    for (QWidget* group :
+         window.findChildren<QWidget*>(QStringLiteral("radioGroup"), Qt::FindDirectChildrenOnly)) {
+        controls += group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    }
+    for (QWidget* control : controls) {
         if (auto* label = qobject_cast<QLabel*>(control)) {
             if (!label->text().isEmpty()) {
                 out.push_back(control);

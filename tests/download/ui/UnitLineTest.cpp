@@ -451,6 +451,15 @@ TEST_F(UnitLine, ResetFromTheMenuStartsTheCountAgainButNotDuringADownload) {
     EXPECT_TRUE(Line().text().startsWith(QStringLiteral("第 3 台："))) << Line().text().toStdString();
     EXPECT_EQ(Count(), "本次：写入 2 台，失败 1 台");
 
+    // It asks first, No being the default: a No leaves the count.
+    m_boxes.shown.clear();
+    m_boxes.answers = {kIdNo};
+    EXPECT_TRUE(UseContextMenu(*m_dlg, Qt::Key_R));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNoDefaultNo);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("本次：写入 2 台，失败 1 台"))
+        << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(Count(), "本次：写入 2 台，失败 1 台");
     EXPECT_TRUE(UseContextMenu(*m_dlg, Qt::Key_R));
     EXPECT_TRUE(Line().text().isEmpty());
     EXPECT_TRUE(Line().toolTip().isEmpty());
