@@ -3,6 +3,7 @@
 #include "Chrome.h"
 
 #include "DialogUnits.h"
+#include "ElidedLabel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -331,9 +332,9 @@ bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available,
     if (beside) {
         int y = margin;
         for (QWidget* control : inSight) {
-            // A label of its own wraps its words in the column.
+            // A plain label wraps its words in the column (one that shortens its line keeps it one line).
             auto* label = qobject_cast<QLabel*>(control);
-            if (label && QByteArray(control->metaObject()->className()) == "QLabel") {
+            if (label && !dynamic_cast<CElidedLabel*>(label)) {
                 label->setWordWrap(true);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             }

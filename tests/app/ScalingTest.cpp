@@ -111,6 +111,10 @@ QStringList LayoutFaults(const QWidget& window) {
         if (!control->isWindow() && control->isVisibleTo(&window)) {
             controls << control;
         }
+        // A radio group is one control here; its buttons are laid out inside it.
+        if (control->objectName() == QLatin1String("radioGroup")) {
+            faults += LayoutFaults(*control);
+        }
     }
     for (int i = 0; i < controls.size(); ++i) {
         const QWidget* a = controls[i];
