@@ -125,10 +125,6 @@ The error was:
         <translation>Delete model</translation>
     </message>
     <message>
-        <source>要取消正在进行的写入吗？</source>
-        <translation>Cancel the download that is running?</translation>
-    </message>
-    <message>
         <source>请在品牌和型号列表中选择要写入的型号。
 没有向一体机发送任何数据。</source>
         <translation>Select the model to write in the Brand and Model lists.
@@ -145,6 +141,14 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>上一台一体机的写入结果</source>
         <translation>Outcome of the last unit written</translation>
+    </message>
+    <message>
+        <source>协议</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation>Status line</translation>
     </message>
 </context>
 <context>
@@ -1237,6 +1241,16 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>秒</source>
         <translation>sec</translation>
+    </message>
+    <message>
+        <source>要取消正在进行的写入吗？</source>
+        <translation>Cancel the download that is running?</translation>
+    </message>
+    <message>
+        <source>要重新计数吗？
+%1，这个计数和上一台的结果会被清除。</source>
+        <translation>Start the count again?
+%1: this count and the last unit&apos;s result are cleared.</translation>
     </message>
 </context>
 <context>

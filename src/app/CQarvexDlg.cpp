@@ -1,6 +1,8 @@
 #include "CQarvexDlg.h"
 
+#include "Accessibility.h"
 #include "Chrome.h"
+#include "ControlBehaviour.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "ElidedLabel.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <iterator>
@@ -168,6 +171,11 @@ void CQarvexDlg::CreateControls() {
     for (QLineEdit* edit : m_editCodes) {
         edit->setFocusPolicy(Qt::NoFocus);
     }
+    // V1.0 and V2.0 are one choice, the protocol.
+    GroupRadioButtons({m_radioV1, m_radioV2}, QCoreApplication::translate("CQarvexDlg", "协议"));
+    SetEmptyName(*m_staticStatus, QCoreApplication::translate("CQarvexDlg", "状态栏"));
+    KeepTheWheelOffUnfocusedChoices(*this);
+    WatchContextMenuKeys(*m_listModel.Widget());
     // Tab follows the eye: the projector's lists, the delay, the link, the two big buttons, then the
     // library's buttons. The brand list has the focus first.
     const int tabOrder[] = {IDC_BRAND,     IDC_MODEL,        IDC_DELAY_MIN,   IDC_DELAY_SEC, IDC_PORT,
@@ -198,14 +206,27 @@ void CQarvexDlg::ConnectHandlers() {
     connect(m_listModel.Widget(), &QListWidget::itemDoubleClicked, this,
             [this] { Route([this] { m_library.OnEditModel(); }); });
     m_listModel.Widget()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_listModel.Widget(), &QListWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { Route([this, at] { m_library.OnModelContextMenu(at); }); });
+    connect(m_listModel.Widget(), &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        Route([this, at] {
+            QMenu* menu = m_library.OnModelContextMenu(at);
+            if (menu && ContextMenuFromKeyboard(*m_listModel.Widget())) {
+                ActivateFirstEntryWhenShown(*menu);
+            }
+        });
+    });
     connect(m_btnWriteUnit, &QPushButton::clicked, this, [this] {
         Route([this] { OnWriteUnit(); });
-        // A close that came during the download ends the program now that the download is over.
-        if (m_closingBoxes && !IsDownloading()) {
-            Route([this] { OnClose(); });
+        if (IsDownloading()) {
+            return; // a press on the cancel button: the download goes on
         }
+        // A close that came during the download ends the program now that the download is over.
+        if (m_closingBoxes) {
+            Route([this] { OnClose(); });
+            return;
+        }
+        // However the download ended (written, failed, cancelled, refused), the next Enter or Space
+        // writes the next unit: the focus is on the write button, not on whatever the lock moved it to.
+        m_btnWriteUnit->setFocus(Qt::OtherFocusReason);
     });
     const auto linkChanged = [this](int) { Route([this] { m_port.OnLinkSelChange(); }); };
     connect(m_comboPort.Widget(), &QComboBox::currentIndexChanged, this, linkChanged);
@@ -218,8 +239,17 @@ void CQarvexDlg::ConnectHandlers() {
             [this] { Route([this] { m_library.OnDeleteBrand(); }); });
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_DELETE_MODEL)), &QPushButton::clicked, this,
             [this] { Route([this] { m_library.OnDeleteModel(); }); });
-    connect(m_radioV1, &QRadioButton::clicked, this, [this] { Route([this] { m_port.OnProtocolV1(); }); });
-    connect(m_radioV2, &QRadioButton::clicked, this, [this] { Route([this] { m_port.OnProtocolV2(); }); });
+    // A click (or Space) on the protocol that is checked already changes nothing, the link rate neither.
+    connect(m_radioV1, &QRadioButton::clicked, this, [this] {
+        if (m_port.Protocol() != 0) {
+            Route([this] { m_port.OnProtocolV1(); });
+        }
+    });
+    connect(m_radioV2, &QRadioButton::clicked, this, [this] {
+        if (m_port.Protocol() == 0) {
+            Route([this] { m_port.OnProtocolV2(); });
+        }
+    });
     connect(m_btnPort, &QPushButton::clicked, this, [this] { Route([this] { OnOpenClosePort(); }); });
     // An error in the receive handler goes back to the serial control without a message.
     connect(&m_port.Comm(), &CSerialControl::OnComm, this, [this] {
@@ -291,17 +321,7 @@ void CQarvexDlg::OnEnterKey() {
         if (!button->isEnabled()) {
             return;
         }
-        // Enter on the cancel button of a running download asks first: it may have been meant for
-        // something else.
-        if (button == m_btnWriteUnit && IsDownloading()) {
-            const int answer =
-                QarvexMessageBox(this, QCoreApplication::translate("CQarvexDlg", "要取消正在进行的写入吗？"),
-                                 MbButtons::YesNoDefaultNo, MbIcon::Question);
-            // A download that has ended meanwhile is not started again by the answer.
-            if (answer != kIdYes || !IsDownloading()) {
-                return;
-            }
-        }
+        // On the cancel button of a running download the button asks first, as a click does.
         button->click();
         return;
     }

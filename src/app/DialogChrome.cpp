@@ -1,6 +1,7 @@
 // The window itself: the About entry, the picture background, the icon, painting while minimised,
 // closing.
 #include "Chrome.h"
+#include "ControlBehaviour.h"
 
 #include "CAboutDlg.h"
 #include "CQarvexApp.h"
@@ -130,7 +131,9 @@ void CQarvexDlg::ApplyChrome() {
     }
 
     // Where even 100 % does not fit the screen, the client area scrolls.
-    ScrollClientAreaWhereItDoesNotFit(*this, ScreenAvailableSize());
+    // The status line, the unit line and the count stay in sight meanwhile.
+    ScrollClientAreaWhereItDoesNotFit(*this, ScreenAvailableSize(),
+                                      Items({IDC_STATUS, IDC_UNIT_LINE, IDC_UNIT_COUNT}));
 
     // Window managers keep the system menu to themselves; the About entry is also on F1.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -192,7 +195,7 @@ void CQarvexDlg::OnClose() {
         if (!m_closingBoxes) {
             m_closingBoxes = std::make_unique<CClosingMessageBoxes>(this);
         }
-        OnWriteUnit();
+        m_download->Cancel();
         for (QDialog* box : findChildren<QDialog*>()) {
             if (box->isVisible()) {
                 box->reject();
@@ -234,6 +237,9 @@ void CQarvexDlg::contextMenuEvent(QContextMenuEvent* event) {
     };
     if (QAction* sync = AddTeamActions(menu, this, synced)) {
         sync->setEnabled(!IsDownloading());
+    }
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        ActivateFirstEntryWhenShown(menu);
     }
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about) {

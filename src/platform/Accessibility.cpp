@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include "ControlBehaviour.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -231,7 +233,12 @@ void Announce(QAccessibleEvent& event) {
     }
 }
 
+const char kEmptyNameProperty[] = "qarvexEmptyName";
+
 QAccessibleInterface* ControlFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QWidget") && object->property(kRadioGroupProperty).toBool()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    }
     if (className == QLatin1String("QComboBox")) {
         if (auto* combo = qobject_cast<QComboBox*>(object)) {
             return new CComboAccessible(combo);
@@ -258,10 +265,21 @@ void SetAnnouncedText(QLabel& label, const QString& text) {
         return;
     }
     label.setText(text);
+    const QVariant emptyName = label.property(kEmptyNameProperty);
+    if (emptyName.isValid()) {
+        label.setAccessibleName(text.isEmpty() ? emptyName.toString() : QString());
+    }
     // A label's text is its name. (A value change would not do: a label has no value, and AT-SPI drops
     // value changes of objects without one.)
     QAccessibleEvent nameChanged(&label, QAccessible::NameChanged);
     Announce(nameChanged);
+}
+
+void SetEmptyName(QLabel& label, const QString& name) {
+    label.setProperty(kEmptyNameProperty, name);
+    if (label.text().isEmpty()) {
+        label.setAccessibleName(name);
+    }
 }
 
 void SetAccessibleUpdates(CAccessibleUpdates updates) {

@@ -16,6 +16,9 @@ void InstallAccessibleControls();
 // new text as the label's new name. The same text again announces nothing.
 void SetAnnouncedText(QLabel& label, const QString& text);
 
+// The name a screen reader hears while label says nothing (its text is its name otherwise).
+void SetEmptyName(QLabel& label, const QString& name);
+
 // Where the announcements go: to QAccessible::updateAccessibility (which passes them on only while
 // assistive technology listens), unless a test has put its own receiver in place (an empty one puts
 // updateAccessibility back).

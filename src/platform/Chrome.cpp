@@ -3,6 +3,7 @@
 #include "Chrome.h"
 
 #include "DialogUnits.h"
+#include "ElidedLabel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -237,7 +239,28 @@ const char kClientScrollArea[] = "clientArea";
 
 } // namespace
 
-bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available) {
+namespace {
+
+// The narrowest column beside the scroll area worth the name (a line of a unit's outcome in it); below
+// it the controls kept in sight go under the area.
+constexpr int kLeastColumnWidth = 240;
+// Lines a word-wrapped label kept in sight has room for.
+constexpr int kWrappedLines = 4;
+
+// The height a control kept in sight takes at width: a label that wraps its words room for
+// kWrappedLines lines, any other control its own height.
+int HeightInSight(const QWidget& control) {
+    const auto* label = qobject_cast<const QLabel*>(&control);
+    if (label && label->wordWrap()) {
+        return label->fontMetrics().lineSpacing() * kWrappedLines + label->margin() * 2;
+    }
+    return control.height();
+}
+
+} // namespace
+
+bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available,
+                                       const std::vector<QWidget*>& inSight) {
     const QSize client = window.size();
     if (FitsOnScreen(client, available)) {
         return false;
@@ -252,31 +275,86 @@ bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available) {
     // The page is in the window before the controls move to it, so that their focus chain stays as it is.
     area->setWidget(page);
     area->viewport()->setAutoFillBackground(false);
-    page->setFixedSize(client);
     page->setFont(window.font());
     page->setPalette(window.palette());
     page->setAutoFillBackground(window.autoFillBackground());
+    const auto keptInSight = [&inSight](const QWidget* control) {
+        return std::find(inSight.begin(), inSight.end(), control) != inSight.end();
+    };
+    // The page ends as far under its lowest control as its highest is under its top.
+    int top = client.height();
+    int bottom = 0;
     for (QWidget* control : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (control == area || control->isWindow()) {
+        if (control == area || control->isWindow() || keptInSight(control)) {
             continue;
         }
         const bool hidden = control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        top = std::min(top, control->y());
+        bottom = std::max(bottom, control->geometry().bottom() + 1);
         // In the order of the children, which keeps the frames under their controls.
         control->setParent(page);
         control->setVisible(!hidden);
     }
+    QSize pageSize = client;
+    if (!inSight.empty() && bottom > 0) {
+        pageSize.setHeight(std::min(client.height(), bottom + std::max(top, 0)));
+    }
+    page->setFixedSize(pageSize);
+
     const QSize room = available - kFrameAllowance;
     const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    QSize shown = client;
-    if (client.height() > room.height()) {
+    const int margin = std::max(top, 0);
+    // What is kept in sight: beside the area where the screen has room for a column (the height is what
+    // is short), else under it.
+    int widest = 0;
+    for (const QWidget* control : inSight) {
+        widest = std::max(widest, control->width());
+    }
+    QSize shown = pageSize;
+    if (pageSize.height() > room.height()) {
         shown.rwidth() += bar;
     }
-    if (client.width() > room.width()) {
+    const int column = std::min(widest + 2 * margin, room.width() - shown.width());
+    const bool beside = !inSight.empty() && column >= kLeastColumnWidth;
+    // Under the area they keep their places beside one another, as a block.
+    int blockTop = client.height();
+    int blockBottom = 0;
+    for (const QWidget* control : inSight) {
+        blockTop = std::min(blockTop, control->y());
+        blockBottom = std::max(blockBottom, control->geometry().bottom() + 1);
+    }
+    const int strip = !inSight.empty() && !beside ? blockBottom - blockTop + margin : 0;
+    if (pageSize.width() > room.width()) {
         shown.rheight() += bar;
     }
-    shown = shown.boundedTo(room);
-    window.setFixedSize(shown);
+    shown = shown.boundedTo(room - QSize(beside ? column : 0, strip));
     area->setGeometry(QRect(QPoint(0, 0), shown));
+    if (beside) {
+        int y = margin;
+        for (QWidget* control : inSight) {
+            // A plain label wraps its words in the column (one that shortens its line keeps it one line).
+            auto* label = qobject_cast<QLabel*>(control);
+            if (label && !dynamic_cast<CElidedLabel*>(label)) {
+                label->setWordWrap(true);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            }
+            control->setGeometry(shown.width() + margin, y, column - 2 * margin, HeightInSight(*control));
+            y += control->height() + margin / 2;
+        }
+        window.setFixedSize(shown.width() + column, shown.height());
+    } else if (!inSight.empty()) {
+        const int offset = shown.height() + margin / 2 - blockTop;
+        for (QWidget* control : inSight) {
+            const QRect at = control->geometry().translated(0, offset);
+            control->setGeometry(at.x(), at.y(), std::min(at.width(), shown.width() - at.x()), at.height());
+        }
+        window.setFixedSize(shown.width(), shown.height() + strip);
+    } else {
+        window.setFixedSize(shown);
+    }
+    for (QWidget* control : inSight) {
+        control->raise();
+    }
     return true;
 }
 

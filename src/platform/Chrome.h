@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QIcon>
 #include <QPalette>
+#include <vector>
 
 class QDialog;
 class QStyle;
@@ -46,8 +47,12 @@ void UseShrunkStyle(QWidget& window, double shrink);
 // Where window's client area (its size and the controls that are its children) does not fit the
 // screen's available area with a frame even at 100 % (FitDialogUnits goes no smaller), the controls go
 // into a scroll area that fills the window, and the window takes the size the screen has room for.
-// Returns whether the client area scrolls. Call it once the controls have their colours.
-bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available);
+// The controls of inSight (children of window) stay out of the scroll area, always in sight: in a column
+// beside it where the screen's width has room, else in a strip under it; a label that wraps its words has
+// room for a few lines there. Returns whether the client area scrolls. Call it once the controls have
+// their colours.
+bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available,
+                                       const std::vector<QWidget*>& inSight = {});
 // The widget that holds a window's controls: the scroll area's page where the client area scrolls, else
 // the window itself.
 QWidget& ClientArea(QWidget& window);

@@ -146,6 +146,10 @@ QHash<int, QWidget*> CreateTemplateControls(QDialog& dialog, const CDialogUnits&
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (begin[i].name) {
             made[i]->setAccessibleName(TemplateText(begin[i].name));
+        } else if (auto* label = qobject_cast<QLabel*>(made[i]);
+                   label && label->text().trimmed() != label->text()) {
+            // The label keeps the template's blanks; its name has none.
+            label->setAccessibleName(label->text().trimmed());
         }
     }
     // Frames lie under the controls they surround.

@@ -1,7 +1,53 @@
 #include "ElidedLabel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <vector>
+
+QString ElidedAtTokens(const QFontMetrics& metrics, const QString& line, int width) {
+    if (metrics.horizontalAdvance(line) <= width) {
+        return line;
+    }
+    const QString ellipsis(QChar(0x2026));
+    // The places a cut may fall, from the longest: before character i, outside quotes and names.
+    std::vector<int> cuts;
+    bool quoted = false;
+    bool escaped = false;
+    bool named = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (i > 0 && !quoted && !named) {
+            const QChar before = line[i - 1];
+            if (before == QLatin1Char(' ') || c == QLatin1Char(' ') || before == QLatin1Char('>') ||
+                before == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('"')) {
+                cuts.push_back(i);
+            }
+        }
+        if (quoted) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == QLatin1Char('\\')) {
+                escaped = true;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            }
+        } else if (named) {
+            named = c != QLatin1Char('>');
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('<')) {
+            named = true;
+        }
+    }
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        const QString shown = line.left(*cut).trimmed() + ellipsis;
+        if (metrics.horizontalAdvance(shown) <= width) {
+            return shown;
+        }
+    }
+    return ellipsis;
+}
 
 void CElidedLabel::SetShortenedPart(int from, int count) {
     m_nFrom = from;

@@ -5,6 +5,13 @@
 
 #include <QLabel>
 
+class QFontMetrics;
+
+// The line as far as it fits width in whole tokens, with … where it is cut; the line itself when it fits.
+// A cut falls at a blank, or between a quoted run ("PWR ON", with \" inside it), a control name (<CR>)
+// and what follows them: never inside a hex byte, a word or a name.
+QString ElidedAtTokens(const QFontMetrics& metrics, const QString& line, int width);
+
 class CElidedLabel : public QLabel {
 public:
     using QLabel::QLabel;

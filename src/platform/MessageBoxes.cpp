@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #if QARVEX_HAVE_XCB
 #include <QGuiApplication>
@@ -122,49 +123,93 @@ private:
     QPointer<QWidget> m_modalBelow;
 };
 
+// The box of a message, not yet shown.
+void PrepareBox(QMessageBox& box, const QString& text, const QString& caption, MbButtons buttons,
+                MbIcon icon) {
+    UseDialogPalette(box);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    switch (icon) {
+    case MbIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MbIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MbIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MbIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MbIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    if (buttons != MbButtons::Ok) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(buttons == MbButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+}
+
+// The program's answer for the button a box was closed with.
+int AnswerOf(int pressed, MbButtons buttons) {
+    switch (pressed) {
+    case QMessageBox::Yes:
+        return kIdYes;
+    case QMessageBox::No:
+        return kIdNo;
+    default:
+        // Closing a Yes/No box by its frame counts as No, an OK box as OK.
+        return buttons == MbButtons::Ok ? kIdOk : kIdNo;
+    }
+}
+
+// A box up over its window while the program's events go on; it goes with the handle.
+class COpenQuestion : public CQuestion {
+public:
+    explicit COpenQuestion(QMessageBox* box) : m_box(box), m_closes(*box) {}
+    ~COpenQuestion() override {
+        if (m_box) {
+            QObject::disconnect(m_box, &QDialog::finished, nullptr, nullptr);
+            m_box->hide();
+            m_box->deleteLater();
+        }
+    }
+    COpenQuestion(const COpenQuestion&) = delete;
+    COpenQuestion& operator=(const COpenQuestion&) = delete;
+
+private:
+    QPointer<QMessageBox> m_box;
+    const CClosesUnderTheBox m_closes;
+};
+
 class CRealMessageBoxes : public CMessageBoxes {
 public:
     int Show(QWidget* owner, const QString& text, const QString& caption, MbButtons buttons,
              MbIcon icon) override {
         QMessageBox box(owner);
-        UseDialogPalette(box);
-        box.setWindowTitle(caption);
-        box.setText(text);
-        box.setTextFormat(Qt::PlainText);
-        switch (icon) {
-        case MbIcon::None:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        case MbIcon::Stop:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MbIcon::Exclamation:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MbIcon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case MbIcon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        }
-        if (buttons != MbButtons::Ok) {
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(buttons == MbButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
-        } else {
-            box.setStandardButtons(QMessageBox::Ok);
-        }
+        PrepareBox(box, text, caption, buttons, icon);
         const CClosesUnderTheBox closes(box);
-        const int pressed = box.exec();
-        switch (pressed) {
-        case QMessageBox::Yes:
-            return kIdYes;
-        case QMessageBox::No:
-            return kIdNo;
-        default:
-            // Closing a Yes/No box by its frame counts as No, an OK box as OK.
-            return buttons == MbButtons::Ok ? kIdOk : kIdNo;
-        }
+        return AnswerOf(box.exec(), buttons);
+    }
+
+    std::unique_ptr<CQuestion> Ask(QWidget* owner, const QString& text, const QString& caption,
+                                   MbButtons buttons, MbIcon icon,
+                                   std::function<void(int)> answered) override {
+        auto* box = new QMessageBox(owner);
+        PrepareBox(*box, text, caption, buttons, icon);
+        QObject::connect(box, &QDialog::finished, box, [box, buttons, answered](int pressed) {
+            box->deleteLater();
+            answered(AnswerOf(pressed, buttons));
+        });
+        auto question = std::make_unique<COpenQuestion>(box);
+        // Modal to its window only, and without a loop of its own: the caller goes on at once.
+        box->open();
+        return question;
     }
 };
 
@@ -191,4 +236,9 @@ QString ApplicationTitle() {
 
 int QarvexMessageBox(QWidget* owner, const QString& text, MbButtons buttons, MbIcon icon) {
     return MessageBoxes().Show(owner, text, ApplicationTitle(), buttons, icon);
+}
+
+std::unique_ptr<CQuestion> QarvexQuestion(QWidget* owner, const QString& text, MbButtons buttons, MbIcon icon,
+                                          std::function<void(int)> answered) {
+    return MessageBoxes().Ask(owner, text, ApplicationTitle(), buttons, icon, std::move(answered));
 }

@@ -239,12 +239,52 @@ TEST_F(Accessible, TheStatusLineAnnouncesEachChange) {
     models->setCurrentRow(row(models, "Bad"));
     const std::string problem = status->text().toStdString();
     ASSERT_FALSE(problem.empty());
-    // Loading the same model again says nothing new; a good model clears the line, which is heard too.
+    // Loading the same model again says nothing new; a good model clears the line, which is heard too: the
+    // empty line is heard by its own name.
     models->setCurrentRow(-1);
     models->setCurrentRow(row(models, "Bad"));
     models->setCurrentRow(row(models, "Good"));
     EXPECT_TRUE(status->text().isEmpty());
-    EXPECT_EQ(updates.NameChanges(), (std::vector<std::string>{problem, ""}));
+    EXPECT_EQ(updates.NameChanges(), (std::vector<std::string>{problem, "状态栏"}));
+}
+
+// Every name a screen reader can reach in the window, the controls' and the labels' alike.
+void CollectNames(QAccessibleInterface* iface, std::vector<QString>& names, int depth = 0) {
+    if (!iface || depth > 12) {
+        return;
+    }
+    names.push_back(iface->text(QAccessible::Name));
+    for (int i = 0; i < iface->childCount(); ++i) {
+        CollectNames(iface->child(i), names, depth + 1);
+    }
+}
+
+TEST_F(Accessible, TheProtocolIsAGroupTheEmptyStatusLineHasANameAndNoNameEndsInABlank) {
+    const struct {
+        UiLanguage language;
+        const char* group;
+        const char* emptyStatus;
+    } cases[] = {{UiLanguage::Chinese, "协议", "状态栏"}, {UiLanguage::English, "Protocol", "Status line"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const CLanguageScope language(c.language);
+        CQarvexDlg dlg;
+        for (int id : {IDC_PROTOCOL_V1, IDC_PROTOCOL_V2}) {
+            QAccessibleInterface* group = QAccessible::queryAccessibleInterface(dlg.GetDlgItem(id))->parent();
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->role(), R::Grouping) << id;
+            EXPECT_EQ(NameOf(group), c.group) << id;
+        }
+        QLabel* status = LabelOf(dlg, IDC_STATUS);
+        ASSERT_TRUE(status->text().isEmpty());
+        EXPECT_EQ(NameOf(QAccessible::queryAccessibleInterface(status)), c.emptyStatus);
+        std::vector<QString> names;
+        CollectNames(QAccessible::queryAccessibleInterface(&dlg), names);
+        EXPECT_GT(names.size(), 30u);
+        for (const QString& name : names) {
+            EXPECT_EQ(name, name.trimmed()) << "\"" << name.toStdString() << "\"";
+        }
+    }
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_P(DialogInLanguage, EveryTextFitsItsBox) {
         ->setText(QString::fromStdString(ProgressText(CTransferPhase::WaitingForUnit, 32, 32)) +
                   QCoreApplication::translate("DownloadPanel", "（按“取消写入”停止）"));
     int checked = 0;
-    for (QWidget* control : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* control : TemplateControls(dlg)) {
         const QFontMetrics metrics(control->font());
         if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
             EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())

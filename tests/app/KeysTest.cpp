@@ -9,8 +9,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -136,12 +140,81 @@ TEST_F(Keys, TabFollowsTheEyeAndSkipsTheCodeFields) {
     }
     const std::vector<int> expected = {
         IDC_BRAND,       IDC_MODEL,     IDC_DELAY_MIN,  IDC_DELAY_SEC, IDC_PORT,         IDC_LINK_BAUD,
-        IDC_PROTOCOL_V1, IDC_OPEN_PORT, IDC_WRITE_UNIT, IDC_ADD,       IDC_DELETE_BRAND, IDC_DELETE_MODEL,
+        IDC_PROTOCOL_V2, IDC_OPEN_PORT, IDC_WRITE_UNIT, IDC_ADD,       IDC_DELETE_BRAND, IDC_DELETE_MODEL,
     };
     EXPECT_EQ(order, expected);
     // Back against the same way.
     Press(Qt::Key_Backtab);
     EXPECT_EQ(FocusedId(), IDC_DELETE_MODEL);
+}
+
+// V1.0 and V2.0 are one choice: Tab comes to the checked one, Space there changes nothing, the arrow
+// keys choose the other, and Tab comes to that one next time.
+TEST_F(Keys, TabComesToTheCheckedProtocolAndSpaceThereChangesNothing) {
+    const struct {
+        int checked;
+        const char* linkRate;
+    } steps[] = {{IDC_PROTOCOL_V2, "9600"}, {IDC_PROTOCOL_V1, "115200"}};
+    auto* linkRate = ControlOf<QComboBox>(Dlg(), IDC_LINK_BAUD);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.checked);
+        linkRate->setFocus();
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(FocusedId(), step.checked);
+        Press(Qt::Key_Space);
+        EXPECT_TRUE(ControlOf<QRadioButton>(Dlg(), step.checked)->isChecked());
+        EXPECT_EQ(linkRate->currentText(), step.linkRate);
+        EXPECT_EQ(Dlg().Port().Protocol(), step.checked == IDC_PROTOCOL_V1 ? 0 : 1);
+        Press(Qt::Key_Backtab);
+        EXPECT_EQ(FocusedId(), IDC_LINK_BAUD);
+        // Up to the other one, which it checks (and its link rate with it).
+        linkRate->setFocus();
+        Press(Qt::Key_Tab);
+        Press(step.checked == IDC_PROTOCOL_V2 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_NE(FocusedId(), step.checked);
+    }
+    EXPECT_TRUE(ControlOf<QRadioButton>(Dlg(), IDC_PROTOCOL_V2)->isChecked());
+    EXPECT_EQ(linkRate->currentText(), "9600");
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
+}
+
+// A menu opened from the keyboard starts on its first entry, so that Enter chooses something.
+TEST_F(Keys, AMenuOpenedFromTheKeyboardHasItsFirstEntryActive) {
+    QListWidget* models = ListOf(Dlg(), IDC_MODEL).Widget();
+    ListOf(Dlg(), IDC_BRAND).Widget()->setCurrentRow(0);
+    models->setCurrentRow(0);
+    const struct {
+        const char* what;
+        QWidget* target;
+        QContextMenuEvent::Reason reason;
+        const char* firstEntry; // nullptr: no entry active
+    } cases[] = {
+        {"the model list, Menu key", models, QContextMenuEvent::Keyboard, "修改"},
+        {"the model list, mouse", models->viewport(), QContextMenuEvent::Mouse, nullptr},
+        {"the window, Shift+F10", &Dlg(), QContextMenuEvent::Keyboard, "关于 Qarvex(&A)..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString active = QStringLiteral("(none)");
+        bool shown = false;
+        // Looked at once the menu is up, from its own loop (the window's menu) or the program's.
+        QTimer::singleShot(30, &Dlg(), [&] {
+            for (QMenu* menu : Dlg().findChildren<QMenu*>()) {
+                if (menu->isVisible()) {
+                    shown = true;
+                    active = menu->activeAction() ? menu->activeAction()->text() : QStringLiteral("(none)");
+                    menu->close();
+                }
+            }
+        });
+        const QPoint at =
+            c.target == &Dlg() ? QPoint(5, 5) : models->visualItemRect(models->item(0)).center();
+        QContextMenuEvent event(c.reason, at, c.target->mapToGlobal(at));
+        QApplication::sendEvent(c.target, &event);
+        QTest::qWait(100);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(active, c.firstEntry ? QString::fromUtf8(c.firstEntry) : QStringLiteral("(none)"));
+    }
 }
 
 } // namespace

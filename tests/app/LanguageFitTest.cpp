@@ -2,6 +2,7 @@
 // titles included, so that no word is clipped in English either.
 #include "CAboutDlg.h"
 #include "CQarvexDlg.h"
+#include "DialogControls.h"
 #include "LanguageScope.h"
 #include "ModelDialog.h"
 #include "ReceivePath.h"
@@ -27,7 +28,7 @@ namespace {
 std::string TextsThatDoNotFit(const QWidget& window, int& counted) {
     std::string out;
     counted = 0;
-    for (const QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* control : TemplateControls(window)) {
         const QFontMetrics metrics(control->font());
         QString text;
         int room = 0;

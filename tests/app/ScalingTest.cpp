@@ -33,6 +33,7 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -109,6 +110,10 @@ QStringList LayoutFaults(const QWidget& window) {
     for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!control->isWindow() && control->isVisibleTo(&window)) {
             controls << control;
+        }
+        // A radio group is one control here; its buttons are laid out inside it.
+        if (control->objectName() == QLatin1String("radioGroup")) {
+            faults += LayoutFaults(*control);
         }
     }
     for (int i = 0; i < controls.size(); ++i) {
@@ -224,7 +229,11 @@ TEST_F(Scaling, TheMainWindowIsNeverSmallerThanAt100PercentAndFitsTheScreen) {
     QWidget& client = ClientArea(dlg);
     const QSize device = client.size() * Ratio();
     EXPECT_GE(device.width(), 606 - 1) << ScreenName();
-    EXPECT_GE(device.height(), 626 - 1) << ScreenName();
+    // (Where it scrolls, the rows under the panels are kept outside it: the write button tells the height.)
+    EXPECT_GE(dlg.GetDlgItem(IDC_WRITE_UNIT)->height() * Ratio(), 31) << ScreenName();
+    if (&client == &dlg) {
+        EXPECT_GE(device.height(), 626 - 1) << ScreenName();
+    }
     // At the screen's scale where that fits, else no smaller than needed: one more step of the units would
     // not fit.
     const CDialogUnits natural = CDialogUnits::AtLogicalDpi(ScreenLogicalDpi());
@@ -238,12 +247,27 @@ TEST_F(Scaling, TheMainWindowIsNeverSmallerThanAt100PercentAndFitsTheScreen) {
         auto* area = qobject_cast<QScrollArea*>(client.parentWidget()->parentWidget());
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->verticalScrollBar()->maximum(), client.height() - area->viewport()->height());
-        // The lowest control, scrolled to.
-        QWidget* count = dlg.GetDlgItem(IDC_UNIT_COUNT);
-        EXPECT_EQ(count->window(), &dlg);
-        area->ensureWidgetVisible(count, 0, 0);
-        const QRect shown(count->mapTo(area->viewport(), QPoint(0, 0)), count->size());
-        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << RectText(shown).toStdString();
+        // The status line, the unit line and the count stay in sight, unscrolled, whatever is scrolled to:
+        // beside the area where the screen's width has room, else under it.
+        const bool beside = dlg.width() > area->width();
+        EXPECT_EQ(beside, Available().width() >= 1024) << ScreenName();
+        for (int scrolled : {0, area->verticalScrollBar()->maximum()}) {
+            area->verticalScrollBar()->setValue(scrolled);
+            for (int id : {IDC_STATUS, IDC_UNIT_LINE, IDC_UNIT_COUNT}) {
+                QWidget* line = dlg.GetDlgItem(id);
+                EXPECT_EQ(line->parentWidget(), &dlg) << id;
+                const QRect shown(line->mapTo(&dlg, QPoint(0, 0)), line->size());
+                EXPECT_TRUE(dlg.rect().contains(shown)) << id << " " << RectText(shown).toStdString();
+                EXPECT_FALSE(shown.intersects(area->geometry()))
+                    << id << " " << RectText(shown).toStdString();
+                EXPECT_GE(shown.width(), 150) << id;
+            }
+        }
+        // The lowest control of the page, scrolled to.
+        QWidget* lamp = dlg.GetDlgItem(IDC_PORT_LAMP);
+        area->ensureWidgetVisible(lamp, 0, 0);
+        const QRect lampShown(lamp->mapTo(area->viewport(), QPoint(0, 0)), lamp->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(lampShown)) << RectText(lampShown).toStdString();
     } else if (device.height() > 626 + 1) {
         EXPECT_TRUE(FitsOnScreen(dlg.size(), Available()));
         // The units one step larger than the window's would not fit.
@@ -284,8 +308,12 @@ TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
         EXPECT_EQ(test.left(), main.right() + 1);
         EXPECT_EQ(test.top(), main.top());
     } else {
-        // No room beside: at the screen's right edge, the main window's codes as much in view as can be.
-        EXPECT_EQ(test.right(), available.right()) << ScreenName();
+        // No room beside: at the screen's edge on the side with more room, as much of the main window in
+        // view as can be.
+        const bool rightHasMore = available.right() - main.right() >= main.left() - available.left();
+        EXPECT_EQ(rightHasMore ? test.right() : test.left(),
+                  rightHasMore ? available.right() : available.left())
+            << ScreenName();
     }
     window->close();
 }
@@ -366,6 +394,37 @@ TEST_P(ScalingWindows, NoControlsOverlapAndEveryTextFitsItsBoxInTheTestWindow) {
     EXPECT_TRUE(faults.isEmpty()) << ScreenName() << ":\n" << faults.join('\n').toStdString();
     EXPECT_TRUE(FitsOnScreen(window.size(), Available())) << ScreenName();
     KeepShot(window, "try-" + QString::fromStdString(LanguageName(GetParam())));
+}
+
+// The wheel over a list the user has not clicked into: where the window scrolls it scrolls the window,
+// never the list's value.
+TEST_F(Scaling, TheWheelOverAListWithoutTheFocusChangesNothing) {
+    CQarvexDlg dlg;
+    dlg.show();
+    QWidget& client = ClientArea(dlg);
+    auto* area =
+        &client != &dlg ? qobject_cast<QScrollArea*>(client.parentWidget()->parentWidget()) : nullptr;
+    const auto wheel = [](QWidget* target, int delta) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    for (int id : {IDC_DELAY_MIN, IDC_DELAY_SEC, IDC_LINK_BAUD}) {
+        SCOPED_TRACE(id);
+        auto* combo = ControlOf<QComboBox>(dlg, id);
+        combo->setCurrentIndex(1);
+        dlg.GetDlgItem(IDC_BRAND)->setFocus();
+        if (area) {
+            area->verticalScrollBar()->setValue(0);
+        }
+        wheel(combo, -120);
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_BRAND));
+        if (area) {
+            EXPECT_GT(area->verticalScrollBar()->value(), 0) << ScreenName() << ": the window scrolled";
+        }
+    }
 }
 
 } // namespace

@@ -93,7 +93,7 @@ CTextContrast ContrastOf(QWidget& window, QWidget& control) {
 
     std::vector<double> text;
     std::vector<double> background;
-    const QRect area = control.geometry() & window.rect();
+    const QRect area = PlaceIn(window, control) & window.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             if (withText.pixel(x, y) != without.pixel(x, y)) {
@@ -132,7 +132,8 @@ CTextContrast ContrastOf(QWidget& window, QWidget& control) {
 // What a user reads in a window: labels, frame titles, radio buttons, edits with text in them, buttons.
 std::vector<QWidget*> TextControls(QWidget& window) {
     std::vector<QWidget*> out;
-    for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget*> controls = TemplateControls(window);
+    for (QWidget* control : controls) {
         if (auto* label = qobject_cast<QLabel*>(control)) {
             if (!label->text().isEmpty()) {
                 out.push_back(control);

@@ -22,10 +22,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -229,6 +232,73 @@ TEST(RealMessageBoxes, ShowChineseButtonsAndReturnThePressedOne) {
         QStringList expected = c.texts;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(shown, expected);
+    }
+}
+
+// A question that does not wait: it is up when Ask returns, Enter answers its default No, a click answers
+// its button, and a question whose handle goes away closes unanswered.
+TEST(RealMessageBoxes, AQuestionIsUpWhileTheCallerGoesOn) {
+    QWidget owner;
+    owner.show();
+    const auto openBox = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                return box;
+            }
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    const struct {
+        const char* what;
+        int answer; // 0: the handle goes first
+    } cases[] = {{"Enter", kIdNo}, {"a click on 是", kIdYes}, {"the handle goes", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> answers;
+        std::unique_ptr<CQuestion> question =
+            MessageBoxes().Ask(&owner, "text", "Qarvex", MbButtons::YesNoDefaultNo, MbIcon::Question,
+                               [&](int answer) { answers.push_back(answer); });
+        QMessageBox* box = openBox();
+        ASSERT_NE(box, nullptr) << "up when Ask returns";
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->buttonRole(box->defaultButton()), QMessageBox::NoRole);
+        EXPECT_TRUE(answers.empty());
+        if (c.answer == kIdNo) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (c.answer == kIdYes) {
+            box->button(QMessageBox::Yes)->click();
+        } else {
+            question.reset();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(openBox(), nullptr);
+        EXPECT_EQ(answers, c.answer ? std::vector<int>{c.answer} : std::vector<int>{});
+        question.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(answers.size(), c.answer ? 1u : 0u) << "answered once";
+    }
+}
+
+// A line cut in whole tokens: at a blank, or between quoted runs and names; never inside them.
+TEST(ElidedAtTokens, CutsBetweenTokensWithAnEllipsis) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char* what;
+        QString line;
+        QString shown; // in a room just as wide
+    } cases[] = {
+        {"fits", "0A 1B 1C 1D", "0A 1B 1C 1D"},
+        {"hex", "0A 1B 1C 1D", "0A 1B" + ellipsis},
+        {"names", "<STX><ETX><CR>", "<STX>" + ellipsis},
+        {"quoted run", "<STX>\"PWR ON\"<CR>", "<STX>\"PWR ON\"" + ellipsis},
+        {"escaped quote", "\"A\\\"B C\"<CR><LF>", "\"A\\\"B C\"" + ellipsis},
+        {"nothing whole fits", "\"PWR ON\"<CR>", ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shown = ElidedAtTokens(metrics, c.line, metrics.horizontalAdvance(c.shown));
+        EXPECT_EQ(shown, c.shown) << shown.toStdString();
     }
 }
 

@@ -13,6 +13,25 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+// The controls a window's template made: its children, with the buttons of a radio group (a widget of
+// its own, radioGroup) in the group's place.
+inline QList<QWidget*> TemplateControls(const QWidget& window) {
+    QList<QWidget*> controls;
+    for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->objectName() == QLatin1String("radioGroup")) {
+            controls += control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        } else {
+            controls << control;
+        }
+    }
+    return controls;
+}
+
+// Where a control lies in window (a radio button lies in its group).
+inline QRect PlaceIn(const QWidget& window, const QWidget& control) {
+    return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
 // The control of the given id and type; fails the test (and gives nullptr) when there is none.
 template <class W> W* ControlOf(const CQarvexDlg& dlg, int id) {
     W* control = qobject_cast<W*>(dlg.GetDlgItem(id));

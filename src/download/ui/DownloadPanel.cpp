@@ -3,6 +3,7 @@
 #include "Lists.h"
 #include "MessageBoxes.h"
 #include "PortLine.h"
+#include "ReceivePath.h"
 #include "Text.h"
 #include "Version.h"
 
@@ -21,6 +22,9 @@ const char kNoModelQuestion[] = QT_TRANSLATE_NOOP(
     "DownloadPanel",
     "还没有选择型号。\n现在写入，一体机中保存的投影机命令（开机、关机、VGA、HDMI）会被清空。\n"
     "仍要写入吗？");
+const char kCancelQuestion[] = QT_TRANSLATE_NOOP("DownloadPanel", "要取消正在进行的写入吗？");
+const char kResetQuestion[] =
+    QT_TRANSLATE_NOOP("DownloadPanel", "要重新计数吗？\n%1，这个计数和上一台的结果会被清除。");
 const char kNothingSent[] = QT_TRANSLATE_NOOP("DownloadPanel", "\n没有向一体机发送任何数据。");
 
 QString Tr(const char* text) {
@@ -148,6 +152,11 @@ void CDownloadPanel::ResetCount() {
     if (m_bDownloading) {
         return;
     }
+    if (m_tally.Written() + m_tally.Failed() > 0 &&
+        QarvexMessageBox(m_view.OwnerWindow(), Tr(kResetQuestion).arg(FromUtf8(m_tally.CountText())),
+                         MbButtons::YesNoDefaultNo, MbIcon::Question) != kIdYes) {
+        return;
+    }
     m_tally.Reset();
     m_view.ShowUnitLine(CUnitLine());
     m_view.ShowUnitCount(FromUtf8(m_tally.CountText()));
@@ -171,9 +180,13 @@ CDownloadPanel::CDownloadScope::CDownloadScope(CDownloadPanel& panel) : m_panel(
     m_panel.m_bCancelRequested = false;
     m_lock.Lock(m_panel.m_view.LockedControls());
     m_panel.m_view.SetWriteButtonText(Tr(kCancelText));
+    m_panel.m_nCancelButtonSince = WaitEnvironment().TickCount();
 }
 
 CDownloadPanel::CDownloadScope::~CDownloadScope() {
+    // A question of a cancel that is still up has no download left to cancel.
+    m_panel.m_cancelQuestion.reset();
+    m_panel.m_bAskingCancel = false;
     m_lock.Release();
     CDownloadView& view = m_panel.m_view;
     view.SetWriteButtonText(Tr(kWriteUnitText));
@@ -185,12 +198,40 @@ CDownloadPanel::CDownloadScope::~CDownloadScope() {
     m_panel.m_bCancelRequested = false;
 }
 
+void CDownloadPanel::Cancel() {
+    if (!m_bDownloading || m_bCancelRequested) {
+        return;
+    }
+    // The sender sends CAN at its next look and says so.
+    m_cancelQuestion.reset();
+    m_bAskingCancel = false;
+    m_bCancelRequested = true;
+    m_view.EnableWriteButton(false);
+    m_view.SetStatus(Tr(kCancellingText));
+}
+
 void CDownloadPanel::OnWriteUnit() {
     if (m_bDownloading) {
-        // The button cancels the running download; the sender sends CAN and says so.
-        m_bCancelRequested = true;
-        m_view.EnableWriteButton(false);
-        m_view.SetStatus(Tr(kCancellingText));
+        // A press may have been meant for something else (the second click of a double-click, a key
+        // that came late): right after the start it does nothing, later it asks. The transfer runs on
+        // meanwhile.
+        if (m_bCancelRequested || m_bAskingCancel ||
+            WaitEnvironment().TickCount() - m_nCancelButtonSince < kCancelGraceMs) {
+            return;
+        }
+        m_bAskingCancel = true;
+        std::unique_ptr<CQuestion> question =
+            QarvexQuestion(m_view.OwnerWindow(), Tr(kCancelQuestion), MbButtons::YesNoDefaultNo,
+                           MbIcon::Question, [this](int answer) {
+                               m_bAskingCancel = false;
+                               if (answer == kIdYes) {
+                                   Cancel();
+                               }
+                           });
+        // A question answered before it returned leaves nothing to keep.
+        if (m_bAskingCancel) {
+            m_cancelQuestion = std::move(question);
+        }
         return;
     }
 

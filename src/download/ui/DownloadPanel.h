@@ -5,12 +5,15 @@
 
 #include "ControlLock.h"
 #include "DownloadRecord.h"
+#include "MessageBoxes.h"
 #include "ModelLoad.h"
 #include "UnitTally.h"
 
 #include <QString>
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,16 +69,27 @@ public:
     CDownloadPanel(const CDownloadPanel&) = delete;
     CDownloadPanel& operator=(const CDownloadPanel&) = delete;
 
-    // The write button: starts a download of the loaded model, or cancels the running one. Throws with a
-    // message for the user when a delay list names no entry.
+    // The write button: starts a download of the loaded model, or asks whether to cancel the running one
+    // (default No) while the transfer goes on; the question goes away when the download ends first. For
+    // kCancelGraceMs after it has become the cancel button a press does nothing, so that the second click
+    // of a double-click cancels nothing. Throws with a message for the user when a delay list names no
+    // entry.
     void OnWriteUnit();
+    // Cancels the running download without asking (the window is being closed).
+    void Cancel();
 
-    // 重新计数: the count of the sitting starts again from nothing and the unit line is cleared. Nothing
-    // happens while a download runs (its unit counts in the count it began in).
+    // 重新计数: after a Yes to its question (when something has been counted), the count of the sitting
+    // starts again from nothing and the unit line is cleared. Nothing happens while a download runs (its
+    // unit counts in the count it began in).
     void ResetCount();
 
     bool IsDownloading() const { return m_bDownloading; }
     bool CancelRequested() const { return m_bCancelRequested; }
+    // Whether the question of a cancel is up.
+    bool CancelQuestionUp() const { return m_bAskingCancel; }
+
+    // How long the cancel button ignores presses after a download has begun.
+    static constexpr std::uint32_t kCancelGraceMs = 500;
 
     // While it lives, a download runs: nothing that could start another one, change the port or change the
     // model can be used, and the write button becomes the cancel button. Everything comes back when it
@@ -108,4 +122,8 @@ private:
     CUnitTally m_tally;
     bool m_bDownloading = false;
     bool m_bCancelRequested = false;
+    // When the write button became the cancel button (the program's tick count).
+    std::uint32_t m_nCancelButtonSince = 0;
+    bool m_bAskingCancel = false;
+    std::unique_ptr<CQuestion> m_cancelQuestion;
 };

@@ -6,6 +6,7 @@
 #include "CodeText.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
+#include "ElidedLabel.h"
 #include "FileNames.h"
 #include "HandlerGuard.h"
 #include "LibraryFiles.h"
@@ -295,13 +296,21 @@ void CModelDialog::UpdatePreview(int id) {
     }
     auto* label = static_cast<QLabel*>(m_items.value(field->previewId));
     const CCodePreview preview = PreviewCode(TypedCode(*Edit(id)));
-    // The bytes stand on two lines that keep their starts (the count leads the second one); a refusal
-    // wraps at the field's width, cut with … where its box ends. Each tool tip holds it whole.
+    // The bytes stand on two lines that keep their starts (the count leads the second one), each cut in
+    // whole bytes and names with … where it is too long; a refusal wraps at the field's width, cut with …
+    // where its box ends. Each tool tip holds it whole.
     const QString text = preview.ok
                              ? FromUtf8(preview.hexLine) + QLatin1Char('\n') + FromUtf8(preview.textLine)
                              : FromUtf8(preview.hexLine);
     label->setWordWrap(!preview.ok);
-    label->setText(preview.ok ? text : WrappedToFit(*label, text));
+    if (preview.ok) {
+        const QFontMetrics metrics(label->font());
+        const int width = label->contentsRect().width();
+        label->setText(ElidedAtTokens(metrics, FromUtf8(preview.hexLine), width) + QLatin1Char('\n') +
+                       ElidedAtTokens(metrics, FromUtf8(preview.textLine), width));
+    } else {
+        label->setText(WrappedToFit(*label, text));
+    }
     label->setToolTip(text);
     Edit(id)->setToolTip(preview.ok ? QString() : text);
     // The piece that cannot be read stands out in red.

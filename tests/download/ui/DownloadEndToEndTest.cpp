@@ -180,7 +180,7 @@ TEST_F(DownloadEndToEnd, WhileItRunsNothingCanReenterItAndTheButtonCancelsIt) {
     EXPECT_EQ(lockedDuringDownload.size(), 10) << lockedDuringDownload.join(' ').toStdString();
     EXPECT_TRUE(status.contains("等待一体机应答")) << status.toStdString();
     EXPECT_TRUE(stillVisibleAfterKeys) << "Enter and Escape do not end the dialog during a download";
-    EXPECT_EQ(m_boxes.Texts(), QStringList{"用户取消传输"});
+    EXPECT_EQ(m_boxes.Texts(), (QStringList{"要取消正在进行的写入吗？", "用户取消传输"}));
     EXPECT_TRUE(dlg.GetDlgItem(IDC_BRAND)->isEnabled());
     EXPECT_EQ(ButtonOf(dlg, IDC_WRITE_UNIT)->text(), "写入一体机");
     EXPECT_TRUE(LabelOf(dlg, IDC_STATUS)->text().isEmpty());

@@ -125,7 +125,7 @@ TEST_F(DownloadPanel, ProgressCarriesTheCancelHintAndTheButtonCancels) {
     EXPECT_EQ(m_view.m_statuses, (QStringList{"已发送准备命令，等待 1000 毫秒…",
                                               "等待一体机应答：第 1 次，共 32 次（按“取消写入”停止）",
                                               "正在取消…", "用户取消传输", QString()}));
-    EXPECT_EQ(m_boxes.Texts(), QStringList{"用户取消传输"});
+    EXPECT_EQ(m_boxes.Texts(), (QStringList{"要取消正在进行的写入吗？", "用户取消传输"}));
     EXPECT_EQ(m_pty.ReadAtLeast(11).toHex(' '), "fa 01 0c 0d fa 01 00 01 18 18 18");
     // Back as it was: the write button pressable again, the control that was disabled before stays so.
     EXPECT_EQ(m_view.m_buttonTexts, (QStringList{"取消写入", "写入一体机"}));
@@ -232,7 +232,8 @@ TEST_F(DownloadPanel, InEnglishTheUserReadsEnglishWhileTheLogKeepsItsChineseOutc
               (QStringList{"Prepare command sent, waiting 1000 ms...",
                            "Waiting for the unit: try 1 of 32 (press \"Cancel write\" to stop)",
                            "Cancelling...", "Transfer cancelled by the user", QString()}));
-    EXPECT_EQ(m_boxes.Texts(), QStringList{"Transfer cancelled by the user"});
+    EXPECT_EQ(m_boxes.Texts(),
+              (QStringList{"Cancel the download that is running?", "Transfer cancelled by the user"}));
     EXPECT_EQ(m_view.m_buttonTexts, (QStringList{"Cancel write", "Write to unit"}));
     const auto rows = LogRows();
     ASSERT_EQ(rows.size(), 1u);
@@ -247,10 +248,10 @@ TEST_F(DownloadPanel, ALogThatCannotBeWrittenIsToldOnceAndChangesNoOutcome) {
     m_panel.OnWriteUnit();
 
     const QStringList texts = m_boxes.Texts();
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_EQ(texts[0], "用户取消传输");
-    EXPECT_EQ(texts[2], "用户取消传输");
-    EXPECT_TRUE(texts[1].startsWith("下载记录无法写入")) << texts[1].toStdString();
+    ASSERT_EQ(texts.size(), 5) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[1], "用户取消传输");
+    EXPECT_EQ(texts[4], "用户取消传输");
+    EXPECT_TRUE(texts[2].startsWith("下载记录无法写入")) << texts[2].toStdString();
     EXPECT_FALSE(m_panel.IsDownloading());
 }
 

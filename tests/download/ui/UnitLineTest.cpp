@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -117,6 +118,9 @@ protected:
         m_countAtBox.clear();
         m_buttonAtBox.clear();
         m_boxes.onShow = [this](const CShownMessage& box) {
+            if (box.text == QStringLiteral("要取消正在进行的写入吗？")) {
+                return; // the user's question, no outcome
+            }
             m_statusAtBox << Status();
             m_lineAtBox << Line().text();
             m_countAtBox << Count();
@@ -176,7 +180,9 @@ TEST_F(UnitLine, EachOutcomeIsToldOnTheStatusLineWhileItsBoxIsUpAndUnderItAfterw
         ++number;
         WriteUnit(c.play);
 
-        ASSERT_EQ(m_boxes.Texts(), QStringList{c.message});
+        QStringList told = m_boxes.Texts();
+        told.removeAll(QStringLiteral("要取消正在进行的写入吗？"));
+        ASSERT_EQ(told, QStringList{c.message});
         EXPECT_EQ(m_statusAtBox, QStringList{c.message}) << "the status line says what the box says";
         EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
         const QString line = Line().text();
@@ -225,29 +231,142 @@ TEST_F(UnitLine, TheLogsDurationIsTheTransfersNotTheTimeItsBoxStaysOpen) {
     EXPECT_LT(duration(0), 12000u);
 }
 
-TEST_F(UnitLine, EnterOnTheCancelButtonAsksFirstWithNoAsItsDefault) {
-    // The user presses Enter on the button twice while the unit is silent: No, then Yes.
-    QPushButton* button = ButtonOf(*m_dlg, IDC_WRITE_UNIT);
-    button->setFocus();
-    std::set<QString> pressed;
-    m_onLook = [&] {
-        for (const char* step : {"等待一体机应答：第 2 次", "等待一体机应答：第 3 次"}) {
-            if (Status().startsWith(QString::fromUtf8(step)) &&
-                pressed.insert(QString::fromUtf8(step)).second) {
-                QTest::keyClick(button, Qt::Key_Return);
+const char kCancelQuestion[] = "要取消正在进行的写入吗？";
+
+// The ways a user presses the cancel button.
+enum class CPress { Click, Space, Enter };
+
+void Press(QPushButton* button, CPress how) {
+    switch (how) {
+    case CPress::Click:
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    case CPress::Space:
+        QTest::keyClick(button, Qt::Key_Space);
+        break;
+    case CPress::Enter:
+        QTest::keyClick(button, Qt::Key_Return);
+        break;
+    }
+}
+
+TEST_F(UnitLine, EveryPressOnTheCancelButtonAsksFirstWithNoAsItsDefault) {
+    for (CPress how : {CPress::Click, CPress::Space, CPress::Enter}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        // The user presses the button twice while the unit is silent: No, then Yes.
+        QPushButton* button = ButtonOf(*m_dlg, IDC_WRITE_UNIT);
+        button->setFocus();
+        std::set<QString> pressed;
+        m_onLook = [&] {
+            for (const char* step : {"等待一体机应答：第 2 次", "等待一体机应答：第 3 次"}) {
+                if (Status().startsWith(QString::fromUtf8(step)) &&
+                    pressed.insert(QString::fromUtf8(step)).second) {
+                    Press(button, how);
+                }
             }
+        };
+        m_boxes.answers = {kIdNo, kIdYes};
+        WriteUnit(CUnitPlay::NeverAnswers);
+        m_onLook = nullptr;
+        ASSERT_EQ(m_boxes.shown.size(), 3u) << m_boxes.Texts().join('|').toStdString();
+        for (int i : {0, 1}) {
+            EXPECT_EQ(m_boxes.shown[i].buttons, MbButtons::YesNoDefaultNo);
+            EXPECT_EQ(m_boxes.shown[i].text, kCancelQuestion);
+        }
+        EXPECT_EQ(m_boxes.shown[2].text, "用户取消传输") << "cancelled at the Yes, not at the No";
+    }
+    EXPECT_EQ(Count(), "本次：写入 0 台，失败 3 台");
+}
+
+// A double-click on 写入一体机: the second click comes while the button has just become 取消写入.
+TEST_F(UnitLine, TheSecondClickOfADoubleClickCancelsNothing) {
+    QPushButton* button = ButtonOf(*m_dlg, IDC_WRITE_UNIT);
+    bool clicked = false;
+    std::uint32_t start = m_clock.TickCount();
+    std::uint32_t clickedAfter = 0;
+    m_onLook = [&] {
+        if (!clicked && m_dlg->IsDownloading()) {
+            clicked = true;
+            clickedAfter = m_clock.TickCount() - start;
+            QTest::mouseClick(button, Qt::LeftButton);
         }
     };
-    m_boxes.answers = {kIdNo, kIdYes};
-    WriteUnit(CUnitPlay::NeverAnswers);
+    WriteUnit(CUnitPlay::Completes);
     m_onLook = nullptr;
-    ASSERT_EQ(m_boxes.shown.size(), 3u) << m_boxes.Texts().join('|').toStdString();
-    for (int i : {0, 1}) {
-        EXPECT_EQ(m_boxes.shown[i].buttons, MbButtons::YesNoDefaultNo);
-        EXPECT_EQ(m_boxes.shown[i].text, "要取消正在进行的写入吗？");
+    ASSERT_TRUE(clicked);
+    EXPECT_LT(clickedAfter, CDownloadPanel::kCancelGraceMs);
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"数据正确传输完成"});
+    EXPECT_EQ(Count(), "本次：写入 1 台，失败 0 台");
+}
+
+// The question stays up while the user thinks: the transfer goes on meanwhile, and its end takes the
+// question away before the outcome is told. A Yes given while it is up cancels.
+TEST_F(UnitLine, TheTransferGoesOnWhileTheQuestionIsUp) {
+    m_boxes.holdQuestions = true;
+    QPushButton* button = ButtonOf(*m_dlg, IDC_WRITE_UNIT);
+    struct Case {
+        const char* what;
+        int answer; // 0: none, the unit answers
+        const char* outcome;
+        int takenAway;
+    };
+    const Case cases[] = {
+        {"the unit ends the transfer first", 0, "数据正确传输完成", 1},
+        {"the user says Yes", kIdYes, "用户取消传输", 0},
+        {"the user says No", kIdNo, "终端无应答，取消传输", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes.questionsTakenAway = 0;
+        int looksWhileAsked = 0;
+        bool asked = false;
+        m_onLook = [&] {
+            // When the unit plays, it starts right after the question has come up.
+            if (!asked && Status().startsWith(QString::fromUtf8(c.answer == 0 ? "等待一体机应答"
+                                                                              : "等待一体机应答：第 2 次"))) {
+                asked = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+                ASSERT_TRUE(m_boxes.QuestionUp());
+            } else if (m_boxes.QuestionUp()) {
+                if (++looksWhileAsked == 3 && c.answer != 0) {
+                    m_boxes.AnswerQuestion(c.answer);
+                }
+            }
+        };
+        WriteUnit(c.answer == 0 ? CUnitPlay::Completes : CUnitPlay::NeverAnswers);
+        m_onLook = nullptr;
+        EXPECT_GE(looksWhileAsked, 1) << "the transfer waited for the question";
+        EXPECT_FALSE(m_boxes.QuestionUp());
+        EXPECT_EQ(m_boxes.questionsTakenAway, c.takenAway);
+        EXPECT_EQ(m_boxes.Texts(), (QStringList{kCancelQuestion, c.outcome}));
+        EXPECT_FALSE(m_dlg->IsDownloading());
     }
-    EXPECT_EQ(m_boxes.shown[2].text, "用户取消传输") << "cancelled at the Yes, not at the No";
-    EXPECT_EQ(Count(), "本次：写入 0 台，失败 1 台");
+}
+
+// However a download ends, the focus is on 写入一体机: the next Enter or Space writes the next unit and a
+// digit typed changes no delay.
+TEST_F(UnitLine, EveryEndOfADownloadLeavesTheFocusOnTheWriteButton) {
+    QPushButton* button = ButtonOf(*m_dlg, IDC_WRITE_UNIT);
+    QComboBox* minutes = ControlOf<QComboBox>(*m_dlg, IDC_DELAY_MIN);
+    for (CUnitPlay play : {CUnitPlay::Completes, CUnitPlay::NeverAnswers, CUnitPlay::RefusesTheBlock,
+                           CUnitPlay::UserCancels}) {
+        SCOPED_TRACE(static_cast<int>(play));
+        minutes->setFocus();
+        WriteUnit(play);
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "none");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+        EXPECT_EQ(minutes->currentText(), "1");
+    }
+    // Refused: a delay that is no entry of its list.
+    minutes->setFocus();
+    minutes->setEditText(QStringLiteral("13"));
+    m_boxes.shown.clear();
+    button->click();
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("不是列表中的值")) << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), button);
 }
 
 TEST_F(UnitLine, AModelTheListsDoNotSelectIsNotSent) {
@@ -332,6 +451,15 @@ TEST_F(UnitLine, ResetFromTheMenuStartsTheCountAgainButNotDuringADownload) {
     EXPECT_TRUE(Line().text().startsWith(QStringLiteral("第 3 台："))) << Line().text().toStdString();
     EXPECT_EQ(Count(), "本次：写入 2 台，失败 1 台");
 
+    // It asks first, No being the default: a No leaves the count.
+    m_boxes.shown.clear();
+    m_boxes.answers = {kIdNo};
+    EXPECT_TRUE(UseContextMenu(*m_dlg, Qt::Key_R));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].buttons, MbButtons::YesNoDefaultNo);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("本次：写入 2 台，失败 1 台"))
+        << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(Count(), "本次：写入 2 台，失败 1 台");
     EXPECT_TRUE(UseContextMenu(*m_dlg, Qt::Key_R));
     EXPECT_TRUE(Line().text().isEmpty());
     EXPECT_TRUE(Line().toolTip().isEmpty());

@@ -84,7 +84,11 @@ TEST_P(Preview, ShowsWhatTheFieldWillStoreAsItIsTyped) {
     EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
     const QLabel* preview = PreviewOf(dlg, IDC_ADD_CLOSE_BYTES);
     if (c.ok) {
-        EXPECT_EQ(preview->text(), QString::fromUtf8(c.shown));
+        // Whole in the tool tip; shown so where the font leaves room for it.
+        EXPECT_EQ(preview->toolTip(), QString::fromUtf8(c.shown));
+        if (!preview->text().contains(QChar(0x2026))) {
+            EXPECT_EQ(preview->text(), QString::fromUtf8(c.shown));
+        }
         EXPECT_EQ(preview->palette().color(QPalette::WindowText), normal);
     } else {
         EXPECT_TRUE(preview->text().startsWith(QString::fromUtf8(c.shown))) << preview->text().toStdString();
@@ -98,6 +102,53 @@ TEST_P(Preview, ShowsWhatTheFieldWillStoreAsItIsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Preview, ::testing::ValuesIn(kPreviewCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A code too long for the preview's width: each line shows whole bytes and names as far as they fit and
+// ends with … where it is cut; the tool tip holds both lines whole.
+TEST_F(LibraryDialogTest, APreviewTooLongForItsPlaceEndsWithWholeTokensAndAnEllipsis) {
+    const struct {
+        const char* what;
+        QString typed;
+    } cases[] = {
+        {"thirty hex bytes",
+         QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 "
+                        "18 19 1A 1B 1C 1D")},
+        {"text and controls",
+         QStringLiteral("<STX>\"PWR ON WITH A LONG NAME\"<CR><LF><ESC>\"VOL 12\"<CR><ETX><ETX>")},
+        {"control names only",
+         QStringLiteral("<NUL><SOH><STX><ETX><EOT><ENQ><ACK><BEL><BS><HT><LF><VT><FF><CR>")},
+    };
+    const QChar ellipsis(0x2026);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModelDialog dlg;
+        FieldOf(dlg, IDC_ADD_OPEN)->setText(c.typed);
+        const QLabel* preview = PreviewOf(dlg, IDC_ADD_OPEN_BYTES);
+        const QStringList whole = preview->toolTip().split('\n');
+        const QStringList shown = preview->text().split('\n');
+        ASSERT_EQ(whole.size(), 2);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_NE(shown, whole) << "the case is too long for the preview";
+        for (int line : {0, 1}) {
+            const QString& s = shown[line];
+            EXPECT_LE(preview->fontMetrics().horizontalAdvance(s), preview->contentsRect().width()) << line;
+            if (s == whole[line]) {
+                continue;
+            }
+            ASSERT_TRUE(s.endsWith(ellipsis)) << s.toStdString();
+            const QString kept = s.chopped(1);
+            EXPECT_TRUE(whole[line].startsWith(kept)) << s.toStdString();
+            // What follows the cut starts a new token: a blank, a name or a quoted run.
+            const QChar next = whole[line].at(kept.size());
+            const QChar last = kept.back();
+            EXPECT_TRUE(next == ' ' || next == '<' || (next == '"' && (last == '>' || last == ' ')) ||
+                        last == '>' || last == '"')
+                << s.toStdString() << " | " << whole[line].toStdString();
+            EXPECT_EQ(kept.count('"') % 2, 0) << "no quoted run cut: " << s.toStdString();
+            EXPECT_EQ(kept.count('<'), kept.count('>')) << "no name cut: " << s.toStdString();
+        }
+    }
+}
 
 TEST_F(LibraryDialogTest, PreviewCountsTheLastByteThatFitsAndMarksTheOneTooMany) {
     CModelDialog dlg;

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -289,7 +290,7 @@ TEST_F(TryWindowTest, DoesNotOpenWhileADownloadRuns) {
         if (!tried && m_dlg->IsDownloading()) {
             tried = true;
             m_dlg->OnTryProjector();
-            ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
+            m_dlg->Download().Cancel();
         }
     };
     ButtonOf(*m_dlg, IDC_WRITE_UNIT)->click();
@@ -414,6 +415,35 @@ TEST_F(TryWindowTest, AReplySplitOverChunksIsOneReply) {
     ASSERT_EQ(replies.size(), 1) << LogText(*window).toStdString();
     EXPECT_TRUE(replies[0].endsWith("25 31 50 4F 57 52 3D 4F 4B 0D | \"%1POWR=OK\"<CR>"))
         << replies[0].toStdString();
+}
+
+// A reply of mostly control bytes has a text form many times as long as its hex: the log still shows the
+// start of each line, the hex first, however long the line is.
+TEST_F(TryWindowTest, ALongReplyOfControlBytesShowsItsHexFirst) {
+    LoadModel("Worked");
+    CTryWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    CFakeEventClock clock;
+    clock.Watch(m_dlg->ReceivePath());
+    bool replied = false;
+    clock.m_onLook = [&] {
+        if (!replied) {
+            replied = true;
+            m_dlg->ReceivePath().StoreChunk(
+                QByteArray("\"\0\1\0\0#\0\1\0\0\2\3\0\0\1\0\0\0\0\0\1\0\0\0", 24));
+        }
+    };
+    // The user has clicked into the log, at its end.
+    auto* log = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(IDC_TRY_LOG));
+    log->moveCursor(QTextCursor::End);
+    Button(*window, IDC_TRY_POWER_ON)->click();
+
+    const QStringList replies = LogText(*window).split('\n').filter("回复");
+    ASSERT_EQ(replies.size(), 1) << LogText(*window).toStdString();
+    EXPECT_TRUE(replies[0].contains("）22 00 01 00 00 23 00 01 ")) << replies[0].toStdString();
+    ASSERT_GT(log->horizontalScrollBar()->maximum(), 0) << "the line is longer than the log is wide";
+    EXPECT_EQ(log->horizontalScrollBar()->value(), 0) << "the log shows the start of the lines";
 }
 
 TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
