@@ -24,13 +24,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Chinese font: the alternative that renders the dialog best comes first (README, "Window size and
-# fonts"). AR PL UMing is a Ming face like 宋体, drawn at 宋体's 12 px line, with 宋体's half-width Latin
-# letters (21 MB installed, 8 MB to fetch); WenQuanYi Micro Hei is lighter (5 MB, 1.6 MB) and sharp, but
-# its taller line leaves its Chinese a size smaller; Noto CJK (91 MB, 57 MB) draws its Chinese smaller
-# still, so it comes last, for systems that have it already.
+# The Chinese font: Noto CJK comes first, since most Chinese desktops (Debian's Chinese desktop task,
+# Ubuntu) have it already and the dependency is then met with nothing to fetch; AR PL UMing (21 MB
+# installed, 8 MB to fetch), a Ming face like 宋体 with 宋体's bitmaps, and WenQuanYi Micro Hei (5 MB,
+# 1.6 MB), the lightest, follow. The dialogs' tests pass with each of them alone (tests/fonts); where
+# several are installed the dialog draws with the first of DialogFontFamilies (README, "Window size and
+# fonts").
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-arphic-uming | fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+    "qt6-qpa-plugins, fonts-noto-cjk | fonts-arphic-uming | fonts-wqy-microhei, qt6-translations-l10n")
 # The team commands drive the git program; without it everything else works.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "git")
 
