@@ -42,4 +42,6 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "git")
 # maintainer scripts, which lintian flags in turn (maintainer-script-empty).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides RENAME qarvex)
 
+# Packaging also where no locale is set (cmake/PackageLocale.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageLocale.cmake)
 include(CPack)
