@@ -92,6 +92,7 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
         options.remote = ToNameBytes(request.m_strRemote);
         options.withLogs = request.m_bWithLogs;
         options.gbkToUtf8 = &FileBytesAsUtf8;
+        CheckLibraryRoot(); // refused in the words every command uses
         const team::CInitResult result = team::InitTeam(team::CGit(kWorkingFolder), options);
         for (const auto& [from, to] : result.renamed) {
             out << Utf8(QCoreApplication::translate("CommandLine", "改名：%1 → %2")
