@@ -14,9 +14,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Qarvex keeps a library of projector serial command sets (power on,
 power off, VGA, HDMI, baud rate and parity) and writes the chosen set,
 with the delayed shut-down time, to a projector all-in-one unit over
-RS-232 using XMODEM. Chinese user interface; also a command line
-(qarvex list, image, write, try, export, import) and a unit simulator
-(qarvex-unit) for trying it without hardware.")
+RS-232 using XMODEM. Chinese user interface with an English
+translation; also a command line (qarvex list, image, write, try,
+export, import) and a unit simulator (qarvex-unit) for trying it
+without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -926,7 +926,7 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <translation>Renamed: %1 -&gt; %2</translation>
     </message>
     <message>
-        <source>当前文件夹已是团队代码库；用 qarvex sync 与团队同步。</source>
+        <source>当前文件夹现在是团队代码库；用 qarvex sync 与团队同步。</source>
         <translation>The current folder is a team library now; qarvex sync syncs it with the team.</translation>
     </message>
     <message>
@@ -2113,8 +2113,16 @@ Nothing was sent to the unit.</translation>
         <translation>%1 models added</translation>
     </message>
     <message>
+        <source>新增 1 个型号</source>
+        <translation>1 model added</translation>
+    </message>
+    <message>
         <source>修改 %1 个型号</source>
         <translation>%1 models changed</translation>
+    </message>
+    <message>
+        <source>修改 1 个型号</source>
+        <translation>1 model changed</translation>
     </message>
     <message>
         <source>修改 %1 个</source>
@@ -2123,6 +2131,10 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>删除 %1 个型号</source>
         <translation>%1 models deleted</translation>
+    </message>
+    <message>
+        <source>删除 1 个型号</source>
+        <translation>1 model deleted</translation>
     </message>
     <message>
         <source>删除 %1 个</source>
@@ -2143,6 +2155,10 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1 个修改</source>
         <translation>%1 changes</translation>
+    </message>
+    <message>
+        <source>1 个修改</source>
+        <translation>1 change</translation>
     </message>
     <message>
         <source>收到：%1；发出：%2</source>

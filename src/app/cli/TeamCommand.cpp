@@ -104,7 +104,7 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
         }
         err.flush();
         out << Utf8(QCoreApplication::translate("CommandLine",
-                                                "当前文件夹已是团队代码库；用 qarvex sync 与团队同步。"))
+                                                "当前文件夹现在是团队代码库；用 qarvex sync 与团队同步。"))
             << '\n';
         out.flush();
         return kExitDone;
