@@ -1,7 +1,9 @@
 #include "ElidedLabel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 void CElidedLabel::SetShortenedPart(int from, int count) {
     m_nFrom = from;
@@ -33,6 +35,24 @@ QString CElidedLabel::ShownText() const {
         }
     }
     return metrics.elidedText(head + ellipsis + tail, Qt::ElideRight, width);
+}
+
+QString CElidedLabel::ToolTipText() const {
+    return ShownText() != text() ? text() : toolTip();
+}
+
+bool CElidedLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const QString tip = ToolTipText();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void CElidedLabel::paintEvent(QPaintEvent*) {

@@ -321,9 +321,10 @@ TEST(TemplateNames, LabelsAndFramesNameTheirControls) {
 namespace {
 
 // A line too long for its label gives up the part marked for it first, then its end; what fits is drawn
-// as it is. Its text stays whole.
+// as it is. Its text stays whole, and a cut one is its tool tip (not a tip set for an earlier text).
 TEST(ElidedLabel, ShortensTheMarkedPartFirstThenTheEnd) {
     CElidedLabel label;
+    label.setToolTip(QStringLiteral("an earlier text"));
     label.resize(label.fontMetrics().horizontalAdvance(QStringLiteral("第 1 台：AB，延时 1:00，完成")), 20);
     const QString ellipsis(QChar(0x2026));
     const struct {
@@ -351,6 +352,7 @@ TEST(ElidedLabel, ShortensTheMarkedPartFirstThenTheEnd) {
         EXPECT_TRUE(shown.startsWith(c.head)) << c.what << ": " << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(c.tail)) << c.what << ": " << shown.toStdString();
         EXPECT_EQ(shown != c.text, c.shortened) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(label.ToolTipText(), c.shortened ? c.text : label.toolTip()) << c.what;
     }
 }
 
