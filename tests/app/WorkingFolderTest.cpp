@@ -241,7 +241,8 @@ TEST_F(WorkingFolder, AStatusTooLongForItsLineEndsWithAnEllipsisAndIsWholeInItsT
     CScriptedMessageBoxes boxes;
     CLanguageScope english(UiLanguage::English);
     CWorkingFolder where;
-    where.folder = QStringLiteral("/home/technician/.local/share/qarvex/libraries/of/the/northern/district");
+    where.folder = QStringLiteral(
+        "/home/technician/.local/share/qarvex/libraries/of/the/northern/district/and/its/schools/and/halls");
     where.seeded = true;
     CQarvexDlg dlg;
     ShowWorkingFolder(dlg, where);
