@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Chinese font: Noto CJK comes first, since most Chinese desktops (Debian's Chinese desktop task,
-# Ubuntu) have it already and the dependency is then met with nothing to fetch; AR PL UMing (21 MB
+# The Chinese font: Noto CJK comes first, since Chinese desktops have it already (Debian's Chinese
+# desktop task brings it) and the dependency is then met with nothing to fetch; AR PL UMing (21 MB
 # installed, 8 MB to fetch), a Ming face like 宋体 with 宋体's bitmaps, and WenQuanYi Micro Hei (5 MB,
 # 1.6 MB), the lightest, follow. The dialogs' tests pass with each of them alone (tests/fonts); where
 # several are installed the dialog draws with the first of DialogFontFamilies (README, "Window size and
