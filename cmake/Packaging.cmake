@@ -14,9 +14,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Qarvex keeps a library of projector serial command sets (power on,
 power off, VGA, HDMI, baud rate and parity) and writes the chosen set,
 with the delayed shut-down time, to a projector all-in-one unit over
-RS-232 using XMODEM. Chinese user interface; also a command line
-(qarvex list, image, write, try, export, import) and a unit simulator
-(qarvex-unit) for trying it without hardware.")
+RS-232 using XMODEM. Chinese user interface with an English
+translation; also a command line (qarvex list, image, write, try,
+export, import) and a unit simulator (qarvex-unit) for trying it
+without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -24,13 +25,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Chinese font: the alternative that renders the dialog best comes first (README, "Window size and
-# fonts"). AR PL UMing is a Ming face like 宋体, drawn at 宋体's 12 px line, with 宋体's half-width Latin
-# letters (21 MB installed, 8 MB to fetch); WenQuanYi Micro Hei is lighter (5 MB, 1.6 MB) and sharp, but
-# its taller line leaves its Chinese a size smaller; Noto CJK (91 MB, 57 MB) draws its Chinese smaller
-# still, so it comes last, for systems that have it already.
+# The Chinese font: Noto CJK comes first, since Chinese desktops have it already (Debian's Chinese
+# desktop task brings it) and the dependency is then met with nothing to fetch; AR PL UMing (21 MB
+# installed, 8 MB to fetch), a Ming face like 宋体 with 宋体's bitmaps, and WenQuanYi Micro Hei (5 MB,
+# 1.6 MB), the lightest, follow. The dialogs' tests pass with each of them alone (tests/fonts); where
+# several are installed the dialog draws with the first of DialogFontFamilies (README, "Window size and
+# fonts").
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-arphic-uming | fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+    "qt6-qpa-plugins, fonts-noto-cjk | fonts-arphic-uming | fonts-wqy-microhei, qt6-translations-l10n")
 # The team commands drive the git program; without it everything else works.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "git")
 
@@ -41,4 +43,6 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "git")
 # maintainer scripts, which lintian flags in turn (maintainer-script-empty).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides RENAME qarvex)
 
+# Packaging also where no locale is set (cmake/PackageLocale.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageLocale.cmake)
 include(CPack)

@@ -503,8 +503,8 @@ Nothing was sent to the unit.</translation>
         <translation>, </translation>
     </message>
     <message>
-        <source>当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 qarvex。</source>
-        <translation>There is no code library 232Code in the current folder. Run qarvex in a folder that holds 232Code.</translation>
+        <source>当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 qarvex，或在空文件夹中运行 qarvex samples --add，从安装的示例（%1）建立一个。</source>
+        <translation>There is no code library 232Code in the current folder. Run qarvex in a folder that holds 232Code, or start one from the installed samples (%1) with qarvex samples --add in an empty folder.</translation>
     </message>
     <message>
         <source>代码库中没有品牌 %1（qarvex list 列出品牌）。</source>
@@ -620,11 +620,13 @@ Nothing was sent to the unit.</translation>
 --lang en 或 --lang zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文
 则用英文，否则用中文。
 
-命令不打开窗口，也不需要显示器；list、image、write、export、import、find、check、samples 和给出型号的 try 使用当前文件夹中的代码库 232Code。
+命令不打开窗口，也不需要显示器；list、image、write、export、import、find、check、samples
+和给出型号的 try 使用当前文件夹中的代码库 232Code（samples --add 也在空文件夹中建立一个）。
 默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），
 投影机延迟关机时间 1:00（0:00 到 3:59）。
 
-退出状态：0 数据正确传输完成（list、image、hex 完成；try 收到回复）；1 传输以其他结果结束（try 没有回复）；
+退出状态：0 数据正确传输完成（list、image、hex 完成；try 收到回复）；
+1 传输以其他结果结束（try 没有回复）；
 2 传输前被拒绝（选项错误、品牌或型号不存在、型号文件的值有误、串口无法打开、hex 的代码无法读懂）。
 </source>
         <translation>  qarvex --help | --version
@@ -633,7 +635,8 @@ Nothing was sent to the unit.</translation>
 English or Chinese; without it, English when the system language is English, else Chinese.
 
 Commands open no window and need no display; list, image, write, export, import, find, check,
-samples and try with a model use the code library 232Code in the current folder. The defaults are the dialog&apos;s start state: protocol V2.0,
+samples and try with a model use the code library 232Code in the current folder (samples --add
+also starts one in an empty folder). The defaults are the dialog&apos;s start state: protocol V2.0,
 link rate 9600 (115200 with --protocol 1.0), delayed power-off 1:00 (0:00 to 3:59).
 
 Exit status: 0 transfer completed (list, image, hex done; try got a reply); 1 the transfer ended
@@ -938,7 +941,7 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
         <translation>Renamed: %1 -&gt; %2</translation>
     </message>
     <message>
-        <source>当前文件夹已是团队代码库；用 qarvex sync 与团队同步。</source>
+        <source>当前文件夹现在是团队代码库；用 qarvex sync 与团队同步。</source>
         <translation>The current folder is a team library now; qarvex sync syncs it with the team.</translation>
     </message>
     <message>
@@ -2162,8 +2165,16 @@ Nothing was sent to the unit.</translation>
         <translation>%1 models added</translation>
     </message>
     <message>
+        <source>新增 1 个型号</source>
+        <translation>1 model added</translation>
+    </message>
+    <message>
         <source>修改 %1 个型号</source>
         <translation>%1 models changed</translation>
+    </message>
+    <message>
+        <source>修改 1 个型号</source>
+        <translation>1 model changed</translation>
     </message>
     <message>
         <source>修改 %1 个</source>
@@ -2172,6 +2183,10 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>删除 %1 个型号</source>
         <translation>%1 models deleted</translation>
+    </message>
+    <message>
+        <source>删除 1 个型号</source>
+        <translation>1 model deleted</translation>
     </message>
     <message>
         <source>删除 %1 个</source>
@@ -2192,6 +2207,10 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1 个修改</source>
         <translation>%1 changes</translation>
+    </message>
+    <message>
+        <source>1 个修改</source>
+        <translation>1 change</translation>
     </message>
     <message>
         <source>收到：%1；发出：%2</source>

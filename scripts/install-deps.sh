@@ -11,7 +11,7 @@ packages=("$@")
     g++ cmake ninja-build pkg-config file dpkg-dev
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang git
-    fonts-noto-cjk fonts-wqy-microhei
+    fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
     lrzsz socat xvfb xauth x11-apps x11-utils xdotool imagemagick desktop-file-utils appstream man-db
     lintian mandoc groff
 )
@@ -34,5 +34,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 # sudo resets the environment, so the frontend is given to apt-get on its own command line.
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+# Another apt (an unattended upgrade) may hold the lock: wait for it up to ten minutes.
+apt+=(-o DPkg::Lock::Timeout=600)
 $sudo "${apt[@]}" update -qq
 $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

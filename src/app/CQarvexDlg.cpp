@@ -28,7 +28,9 @@ namespace {
 // Dialog template 102, in template order (which is the tab order), with the label that names each control
 // to a screen reader (the delay lists and the link rate have names of their own: their labels say only
 // 分, 秒 and baud). The labels 品牌, 型号, 奇偶 and 分 are drawn wider than their characters, with nothing
-// beside them, so that their English words fit too.
+// beside them, so that their English words fit too. The count of the sitting holds a three-figure run in
+// 宋体's half-width Latin letters (This run: 999 written, 999 failed); the status line and the unit line
+// end with … where their text does not fit (its tool tip is the whole text).
 const CControlTemplate kTemplate102[] = {
     {IDC_WRITE_UNIT, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "写入一体机"), 249, 297, 92,
      21},
@@ -69,9 +71,9 @@ const CControlTemplate kTemplate102[] = {
     {IDC_PROTOCOL_V2, CtlKind::Radio, "V2.0", 139, 329, 32, 10},
     {IDC_OPEN_PORT, CtlKind::PushButton, QT_TRANSLATE_NOOP("DialogTemplate", "打开串口"), 105, 351, 50, 14},
     {IDC_PORT_LAMP, CtlKind::Picture, "", 52, 354, 21, 21},
-    {IDC_STATUS, CtlKind::Static, "", 14, 389, 376, 10},
-    {IDC_UNIT_LINE, CtlKind::ElidedStatic, "", 14, 401, 262, 10},
-    {IDC_UNIT_COUNT, CtlKind::ElidedStatic, "", 280, 401, 110, 10},
+    {IDC_STATUS, CtlKind::ElidedStatic, "", 14, 389, 376, 10},
+    {IDC_UNIT_LINE, CtlKind::ElidedStatic, "", 14, 401, 240, 10},
+    {IDC_UNIT_COUNT, CtlKind::ElidedStatic, "", 258, 401, 132, 10},
 };
 
 constexpr int kDialogWidth = 404;

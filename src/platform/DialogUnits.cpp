@@ -110,13 +110,15 @@ QPoint BesidePosition(QRect owner, QSize frameSize, QRect available) {
 }
 
 QStringList DialogFontFamilies() {
-    // 宋体 under its names first; then the substitutes whose lines come closest to their em, so that
-    // they fit 宋体's boxes at the largest size.
+    // 宋体 under its names first; then the substitutes: WenQuanYi Micro Hei, hinted and sharp at every
+    // scale; AR PL UMing, a Ming face like 宋体 drawn from its bitmaps at 11 to 16 px (at other sizes its
+    // line is measured taller and its text comes out smaller); Noto CJK, whose tall line leaves its
+    // Chinese smallest.
     return {QStringLiteral("宋体"),
             QStringLiteral("SimSun"),
             QStringLiteral("NSimSun"),
-            QStringLiteral("AR PL UMing CN"),
             QStringLiteral("WenQuanYi Micro Hei"),
+            QStringLiteral("AR PL UMing CN"),
             QStringLiteral("Noto Serif CJK SC"),
             QStringLiteral("Noto Sans CJK SC"),
             QStringLiteral("Droid Sans Fallback")};
@@ -128,16 +130,37 @@ bool IsSongTi(const QString& family) {
     return DialogFontFamilies().mid(0, 3).contains(family, Qt::CaseInsensitive);
 }
 
-// The largest pixel size at which font's line (ascent and descent) is no taller than line pixels.
-void FitPixelSize(QFont& font, double line) {
-    int size = std::max(1, static_cast<int>(std::floor(line)));
-    for (; size > 1; --size) {
-        font.setPixelSize(size);
+// The substitutes that carry bitmaps of their own for the small sizes, as 宋体 does, and the device pixel
+// sizes they carry: AR PL UMing's 11 to 16 px. Its outlines have no hinting and thin strokes, so that
+// antialiased at those sizes no stroke covers a whole pixel and its text comes out grey (the dark green
+// of a written unit at a contrast of 3.3 to the picture); its bitmaps are black, one pixel wide.
+struct CBitmapSizes {
+    const char* family;
+    int least;
+    int most;
+};
+constexpr CBitmapSizes kBitmapSizes[] = {{"AR PL UMing CN", 11, 16}};
+
+// The largest size at which font's line (ascent and descent) is no taller than line pixels, tried in
+// whole device pixels (at 150 % also the sizes between two whole pixels). Where the family draws that
+// size from its own bitmaps, they are used.
+void FitPixelSize(QFont& font, double line, double devicePixelRatio) {
+    const double ratio = std::max(1.0, devicePixelRatio);
+    const double dpi = ScreenLogicalDpi();
+    int device = std::max(1, static_cast<int>(std::floor(line * ratio + 0.01)));
+    for (; device > 1; --device) {
+        font.setPointSizeF(device / ratio * 72.0 / dpi);
         if (QFontMetricsF(font).height() <= line + 0.01) {
-            return;
+            break;
         }
     }
-    font.setPixelSize(1);
+    font.setPointSizeF(device / ratio * 72.0 / dpi);
+    for (const CBitmapSizes& sizes : kBitmapSizes) {
+        if (font.family().compare(QLatin1String(sizes.family), Qt::CaseInsensitive) == 0 &&
+            device >= sizes.least && device <= sizes.most) {
+            font.setStyleStrategy(QFont::NoAntialias);
+        }
+    }
 }
 
 } // namespace
@@ -145,6 +168,7 @@ void FitPixelSize(QFont& font, double line) {
 QFont DialogFont(int pointSize, double scale) {
     // 宋体's line is its em: pointSize at the logical DPI, in pixels.
     const double line = pointSize * scale * ScreenLogicalDpi() / 72.0;
+    const double ratio = ScreenDevicePixelRatio();
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : DialogFontFamilies()) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
@@ -153,7 +177,7 @@ QFont DialogFont(int pointSize, double scale) {
             if (IsSongTi(family)) {
                 font.setPointSizeF(pointSize * scale);
             } else {
-                FitPixelSize(font, line);
+                FitPixelSize(font, line, ratio);
             }
             return font;
         }
@@ -161,7 +185,7 @@ QFont DialogFont(int pointSize, double scale) {
     // No CJK font known by name: let the system pick one that covers Chinese.
     QFont font;
     font.setFamilies(DialogFontFamilies());
-    FitPixelSize(font, line);
+    FitPixelSize(font, line, ratio);
     return font;
 }
 

@@ -1,8 +1,10 @@
 #include "ElidedLabel.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 #include <vector>
 
 QString ElidedAtTokens(const QFontMetrics& metrics, const QString& line, int width) {
@@ -79,6 +81,24 @@ QString CElidedLabel::ShownText() const {
         }
     }
     return metrics.elidedText(head + ellipsis + tail, Qt::ElideRight, width);
+}
+
+QString CElidedLabel::ToolTipText() const {
+    return ShownText() != text() ? text() : toolTip();
+}
+
+bool CElidedLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const QString tip = ToolTipText();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void CElidedLabel::paintEvent(QPaintEvent*) {

@@ -22,8 +22,12 @@ public:
     // What the label draws at its width and font: the text when it fits, else the text with "…" for what
     // was cut.
     QString ShownText() const;
+    // What its tool tip shows: the whole text where the label cuts it (whatever tool tip was set for an
+    // earlier text), else the tool tip set.
+    QString ToolTipText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

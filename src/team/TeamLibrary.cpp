@@ -650,17 +650,24 @@ std::vector<std::string> CSyncReport::Lines() const {
         return lines;
     }
     std::vector<std::string> parts;
+    // One model and one change have texts of their own, for the languages that say them otherwise.
     if (added > 0) {
-        parts.push_back(text::Format(text::translate("Team", "新增 %1 个型号"), {std::to_string(added)}));
+        parts.push_back(text::Format(added == 1 ? text::translate("Team", "新增 1 个型号")
+                                                : text::translate("Team", "新增 %1 个型号"),
+                                     {std::to_string(added)}));
     }
     if (changed > 0) {
-        parts.push_back(text::Format(parts.empty() ? text::translate("Team", "修改 %1 个型号")
-                                                   : text::translate("Team", "修改 %1 个"),
+        parts.push_back(text::Format(parts.empty()
+                                         ? (changed == 1 ? text::translate("Team", "修改 1 个型号")
+                                                         : text::translate("Team", "修改 %1 个型号"))
+                                         : text::translate("Team", "修改 %1 个"),
                                      {std::to_string(changed)}));
     }
     if (deleted > 0) {
-        parts.push_back(text::Format(parts.empty() ? text::translate("Team", "删除 %1 个型号")
-                                                   : text::translate("Team", "删除 %1 个"),
+        parts.push_back(text::Format(parts.empty()
+                                         ? (deleted == 1 ? text::translate("Team", "删除 1 个型号")
+                                                         : text::translate("Team", "删除 %1 个型号"))
+                                         : text::translate("Team", "删除 %1 个"),
                                      {std::to_string(deleted)}));
     }
     std::string in;
@@ -669,8 +676,9 @@ std::vector<std::string> CSyncReport::Lines() const {
     }
     const std::string incoming = in.empty() ? text::translate("Team", "没有新的修改") : in;
     const std::string outgoing =
-        sent == 0 ? std::string(text::translate("Team", "没有修改"))
-                  : text::Format(text::translate("Team", "%1 个修改"), {std::to_string(sent)});
+        sent == 0   ? std::string(text::translate("Team", "没有修改"))
+        : sent == 1 ? std::string(text::translate("Team", "1 个修改"))
+                    : text::Format(text::translate("Team", "%1 个修改"), {std::to_string(sent)});
     lines.push_back(text::Format(text::translate("Team", "收到：%1；发出：%2"), {incoming, outgoing}));
     if (handCommitted) {
         lines.push_back(text::translate("Team", "在本工具之外改过的文件已作为一个提交记下并发出。"));

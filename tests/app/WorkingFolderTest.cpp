@@ -3,6 +3,8 @@
 #include "CQarvexApp.h"
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
+#include "ElidedLabel.h"
+#include "LanguageScope.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -231,6 +233,27 @@ TEST_F(WorkingFolder, StatusLineNamesTheLibraryUntilAnotherTextIsThere) {
         ShowWorkingFolder(dlg, where);
         EXPECT_EQ(LabelOf(dlg, IDC_STATUS)->text(), QStringLiteral("型号文件无法读取"));
     }
+}
+
+// A library in a deep folder, just seeded, in English: the status line is cut with … at its end, never
+// mid-letter without it, and its tool tip is the whole text.
+TEST_F(WorkingFolder, AStatusTooLongForItsLineEndsWithAnEllipsisAndIsWholeInItsTip) {
+    CScriptedMessageBoxes boxes;
+    CLanguageScope english(UiLanguage::English);
+    CWorkingFolder where;
+    where.folder = QStringLiteral(
+        "/home/technician/.local/share/qarvex/libraries/of/the/northern/district/and/its/schools/and/halls");
+    where.seeded = true;
+    CQarvexDlg dlg;
+    ShowWorkingFolder(dlg, where);
+    auto* status = dynamic_cast<CElidedLabel*>(dlg.GetDlgItem(IDC_STATUS));
+    ASSERT_NE(status, nullptr);
+    const QString whole = status->text();
+    ASSERT_TRUE(whole.endsWith(QStringLiteral("copied from the installed samples)"))) << whole.toStdString();
+    const QString shown = status->ShownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    EXPECT_EQ(status->ToolTipText(), whole);
 }
 
 } // namespace

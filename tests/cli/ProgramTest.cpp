@@ -151,7 +151,8 @@ TEST(ProgramLanguage, HelpNamesEveryCommandThatReadsTheLibrary) {
     ASSERT_NE(end, std::string::npos) << text;
     const std::string sentence = text.substr(start, end - start);
 
-    CTempWorkingFolder empty;
+    CTempWorkingFolder noLibrary; // not empty either: samples --add would start a library there
+    noLibrary.Write("notes.txt", "");
     const std::vector<std::vector<std::string>> readers = {
         {"list"},
         {"image", "--brand", "B", "--model", "M"},
@@ -170,6 +171,49 @@ TEST(ProgramLanguage, HelpNamesEveryCommandThatReadsTheLibrary) {
             << args[0] << ": " << run.m_strErr;
         EXPECT_NE(sentence.find(args[0]), std::string::npos) << args[0] << " is not named in: " << sentence;
     }
+}
+
+// The help fits a terminal of 100 columns in each language (a Chinese character takes two).
+TEST(ProgramLanguage, HelpLinesFitAHundredColumns) {
+    for (const char* lang : {"en", "zh"}) {
+        const CRun help = RunQarvex({"--help", "--lang", lang});
+        ASSERT_EQ(help.m_nExit, 0);
+        for (const QString& line : QString::fromStdString(help.m_strOut).split(QLatin1Char('\n'))) {
+            int columns = 0;
+            for (const QChar c : line) {
+                columns += c.unicode() >= 0x1100 ? 2 : 1;
+            }
+            EXPECT_LE(columns, 100) << lang << ": " << line.toStdString();
+        }
+    }
+}
+
+// A folder without a library: every command that needs one refuses in one wording that says how to start
+// one, team init too; samples --add starts one, with the template, in an empty folder only.
+TEST(ProgramLibrary, WithoutALibraryTheRefusalSaysHowToStartOneAndSamplesStartItInAnEmptyFolder) {
+    CTempWorkingFolder folder;
+    folder.Write("notes.txt", "");
+    const CRun list = RunQarvex({"list"});
+    EXPECT_EQ(list.m_nExit, 2);
+    EXPECT_NE(list.m_strErr.find("qarvex samples --add"), std::string::npos) << list.m_strErr;
+    EXPECT_NE(list.m_strErr.find("/232Code）"), std::string::npos)
+        << "names where the samples are: " << list.m_strErr;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"team", "init"}, {"samples", "--add"}}) {
+        const CRun run = RunQarvex(args);
+        EXPECT_EQ(run.m_nExit, 2) << args[0];
+        EXPECT_EQ(run.m_strErr, list.m_strErr) << args[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "232Code"));
+
+    std::filesystem::remove(folder.Path() / "notes.txt");
+    const CRun samples = RunQarvex({"samples", "--add"});
+    EXPECT_EQ(samples.m_nExit, 0) << samples.m_strErr;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / "232Code/Epson/EB-X41.ini"));
+    EXPECT_NE(folder.Read("Config/template.ini").find("BaudRate="), std::string::npos) << "the template";
+    const CRun listed = RunQarvex({"list", "Epson"});
+    EXPECT_EQ(listed.m_nExit, 0) << listed.m_strErr;
+    EXPECT_NE(listed.m_strOut.find("EB-X41"), std::string::npos) << listed.m_strOut;
 }
 
 TEST_F(ProgramTest, RefusalsExitWithTwo) {

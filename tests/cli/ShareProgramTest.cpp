@@ -412,7 +412,9 @@ std::string GitOutput(const QStringList& args) {
     return git.readAllStandardOutput().toStdString();
 }
 
-// In a team library an import run is one commit naming what it changed; a dry run is none.
+// In a team library an import run is one commit naming what it changed and the file by its name only
+// (not where it lay on this machine); a dry run is none. A first team init says the folder is a team
+// library now.
 TEST_F(ShareProgram, AnImportInATeamLibraryIsOneCommit) {
     if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) {
         GTEST_SKIP() << "no git";
@@ -421,18 +423,20 @@ TEST_F(ShareProgram, AnImportInATeamLibraryIsOneCommit) {
     Add("Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "", "", ""});
     const CRun init = RunQarvex({"team", "init"});
     ASSERT_EQ(init.m_nExit, 0) << init.m_strErr;
-    m_folder.Write("new.csv",
+    EXPECT_EQ(init.m_strOut, "当前文件夹现在是团队代码库；用 qarvex sync 与团队同步。\n");
+    m_folder.Write("incoming/new.csv",
                    std::string(kHeader) + "Epson,EB-X42,9600,NONE,0D,,,\r\nNEC,P554W,38400,0,0D,,,\r\n");
+    const std::string csv = (m_folder.Path() / "incoming/new.csv").string();
 
-    EXPECT_EQ(RunQarvex({"import", "--dry-run", "new.csv"}).m_nExit, 0);
-    const CRun imported = RunQarvex({"import", "new.csv"});
+    EXPECT_EQ(RunQarvex({"import", "--dry-run", csv}).m_nExit, 0);
+    const CRun imported = RunQarvex({"import", csv});
     EXPECT_EQ(imported.m_nExit, 0) << imported.m_strErr;
     EXPECT_EQ(GitOutput({"log", "--format=%an %s"}),
               "li 导入 new.csv：新增 2 个型号，替换 0 个\nli 团队代码库：第一次提交\n");
     EXPECT_EQ(GitOutput({"show", "--name-only", "--format="}),
               "232Code/Epson/EB-X42.ini\n232Code/NEC/P554W.ini\n");
     // Only the CSV itself is left uncommitted.
-    EXPECT_EQ(GitOutput({"status", "--porcelain"}), "?? new.csv\n");
+    EXPECT_EQ(GitOutput({"status", "--porcelain"}), "?? incoming/\n");
 }
 
 // The team commands as a technician runs them: init, sync, clone, a change by hand on the other laptop,
@@ -473,8 +477,9 @@ TEST_F(ShareProgram, TeamCommandsFromInitToRestore) {
               "收到：没有新的修改；发出：1 个修改\n在本工具之外改过的文件已作为一个提交记下并发出。\n");
     fs::current_path(here);
 
-    const CRun received = RunQarvex({"sync"});
-    EXPECT_EQ(received.m_strOut, "收到：修改 1 个型号；发出：没有修改\n");
+    // In English one model and one change are singular.
+    const CRun received = RunQarvex({"--lang", "en", "sync"});
+    EXPECT_EQ(received.m_strOut, "In: 1 model changed; out: no changes\n");
     const CRun history = RunQarvex({"history", "--brand", "Epson", "--model", "EB-X41"});
     EXPECT_EQ(std::count(history.m_strOut.begin(), history.m_strOut.end(), '\n'), 2) << history.m_strOut;
     const std::string firstRevision =

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,6 +143,24 @@ TEST(DialogUnitsTest, MapsCornersWithWindowsRounding) {
     EXPECT_EQ(units.Rect(19, 52, 110, 107), QRect(29, 78, 165, 161));
     EXPECT_EQ(MulDiv(5, 3, 2), 8);   // 7.5 rounds up
     EXPECT_EQ(MulDiv(-5, 3, 2), -8); // halves away from zero
+}
+
+// A run of the window tests on a system with one Chinese font (tests/fonts, ctest's test_*@uming and
+// the like): the dialogs draw with that font, and no font of another package covers Chinese, so that
+// the run shows how the dialogs look with that package alone.
+TEST(DialogFontTest, IsTheFontOfTheRun) {
+    const QString family = qEnvironmentVariable("QARVEX_TEST_FONT");
+    if (family.isEmpty()) {
+        GTEST_SKIP() << "a run on the system's fonts";
+    }
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    ASSERT_TRUE(chinese.contains(family)) << family.toStdString() << " is not installed: apt-get install "
+                                          << qEnvironmentVariable("QARVEX_TEST_FONT_PACKAGE").toStdString();
+    EXPECT_EQ(DialogFont().family(), family);
+    const QString maker = family.section(QLatin1Char(' '), 0, 0); // AR, WenQuanYi, Noto
+    for (const QString& other : chinese) {
+        EXPECT_TRUE(other.startsWith(maker)) << other.toStdString();
+    }
 }
 
 TEST(BesidePositionTest, RightOfTheOwnerElseLeftElseOnTheScreenHidingAsLittleAsItCan) {
@@ -372,9 +391,10 @@ TEST(TemplateNames, LabelsAndFramesNameTheirControls) {
 namespace {
 
 // A line too long for its label gives up the part marked for it first, then its end; what fits is drawn
-// as it is. Its text stays whole.
+// as it is. Its text stays whole, and a cut one is its tool tip (not a tip set for an earlier text).
 TEST(ElidedLabel, ShortensTheMarkedPartFirstThenTheEnd) {
     CElidedLabel label;
+    label.setToolTip(QStringLiteral("an earlier text"));
     label.resize(label.fontMetrics().horizontalAdvance(QStringLiteral("第 1 台：AB，延时 1:00，完成")), 20);
     const QString ellipsis(QChar(0x2026));
     const struct {
@@ -402,6 +422,7 @@ TEST(ElidedLabel, ShortensTheMarkedPartFirstThenTheEnd) {
         EXPECT_TRUE(shown.startsWith(c.head)) << c.what << ": " << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(c.tail)) << c.what << ": " << shown.toStdString();
         EXPECT_EQ(shown != c.text, c.shortened) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(label.ToolTipText(), c.shortened ? c.text : label.toolTip()) << c.what;
     }
 }
 

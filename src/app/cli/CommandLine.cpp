@@ -160,14 +160,13 @@ QString CommandLineHelp() {
                "zh（写在命令之前或之后）让界面和命令说英文或中文；不给时，系统语言是英文\n"
                "则用英文，否则用中文。\n"
                "\n"
-               "命令不打开窗口，也不需要显示器；list、image、write、export、import、find、check、samples "
-               "和给出型号的 try "
-               "使用当前文件夹中的代码库 232Code。\n"
+               "命令不打开窗口，也不需要显示器；list、image、write、export、import、find、check、samples\n"
+               "和给出型号的 try 使用当前文件夹中的代码库 232Code（samples --add 也在空文件夹中建立一个）。\n"
                "默认值与对话框启动时相同：协议 V2.0，连接速率 9600（--protocol 1.0 时为 115200），\n"
                "投影机延迟关机时间 1:00（0:00 到 3:59）。\n"
                "\n"
-               "退出状态：0 数据正确传输完成（list、image、hex 完成；try 收到回复）；1 传输以其他结果结束"
-               "（try 没有回复）；\n"
+               "退出状态：0 数据正确传输完成（list、image、hex 完成；try 收到回复）；\n"
+               "1 传输以其他结果结束（try 没有回复）；\n"
                "2 传输前被拒绝（选项错误、品牌或型号不存在、型号文件的值有误、串口无法打开、hex "
                "的代码无法读懂）。\n");
 }

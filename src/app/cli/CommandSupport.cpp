@@ -28,15 +28,17 @@ void Refuse(const QString& reason) {
     throw CUsageError(Utf8(reason));
 }
 
-namespace {
-
-// Refuses when the current working folder holds no code library.
 void CheckLibraryRoot() {
     if (TypeOf(kCodeLibraryRoot, true) != EntryType::Folder) {
         Refuse(QCoreApplication::translate(
-            "CommandLine", "当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 qarvex。"));
+                   "CommandLine", "当前文件夹中没有代码库 232Code。请在包含 232Code 的文件夹中运行 "
+                                  "qarvex，或在空文件夹中运行 qarvex samples --add，从安装的示例（%1）"
+                                  "建立一个。")
+                   .arg(ShownSampleLibrary()));
     }
 }
+
+namespace {
 
 // The name of a folder the user meant (CFolderNames::Find: the same bytes, or else the same text, a GBK
 // name of a library copied from Windows typed in UTF-8); false when there is none.

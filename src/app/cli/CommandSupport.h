@@ -24,6 +24,9 @@ QString Quoted(const QString& text);
 // Ends the command before the transfer: the reason becomes its one line on stderr (CUsageError).
 [[noreturn]] void Refuse(const QString& reason);
 
+// Refuses when the current working folder holds no code library, saying how to start one.
+void CheckLibraryRoot();
+
 // The brands, or the models of a brand, in the order of the dialog's lists (CListedName, text UTF-8).
 // Listing the brands refuses when the current working folder holds no code library.
 std::vector<CListedName> ListedBrands();
@@ -50,5 +53,8 @@ public:
 // The installed sample library, found as the dialog's seeding finds it (share/qarvex beside bin/), or,
 // for a program run from its build tree, the source tree's examples/. Empty when there is none.
 QString SampleLibrary();
+// Where the installed samples are (their 232Code folder) for a message: SampleLibrary(), or where the
+// package installs them when they are missing.
+QString ShownSampleLibrary();
 
 } // namespace cli

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <ostream>
 
 namespace cli {
@@ -51,6 +52,15 @@ QString SampleLibrary() {
     return {};
 }
 
+QString ShownSampleLibrary() {
+    const QString found = SampleLibrary();
+    return QDir::toNativeSeparators(
+        found.isEmpty()
+            ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                              QStringLiteral(QARVEX_SAMPLES_INSTALL_DIR) + QStringLiteral("/232Code"))
+            : found);
+}
+
 int RunFind(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
     ListedBrands(); // refuses when there is no library
     const std::vector<CFoundModel> found =
@@ -72,13 +82,26 @@ int RunCheck(const CCommandRequest& request, std::ostream& out, std::ostream& /*
 }
 
 int RunSamples(const CCommandRequest& /*request*/, std::ostream& out, std::ostream& err) {
-    ListedBrands(); // refuses when there is no library
+    // An empty folder becomes a library of the samples (with their template); any other folder must hold
+    // one already.
+    const bool start = TypeOf(kCodeLibraryRoot, false) == EntryType::None &&
+                       QDir(QStringLiteral("."))
+                           .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (!start) {
+        ListedBrands(); // refuses when there is no library
+    }
     const QString samples = SampleLibrary();
     if (samples.isEmpty()) {
         Refuse(QCoreApplication::translate("CommandLine", "没有找到安装的示例代码库（%1）。")
-                   .arg(QDir::toNativeSeparators(
-                       QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
-                                       QStringLiteral(QARVEX_SAMPLES_INSTALL_DIR)))));
+                   .arg(ShownSampleLibrary()));
+    }
+    if (start) {
+        // Made anew or by another copy of the tool meanwhile: either way a folder from here on.
+        QDir().mkdir(QStringLiteral("232Code"));
+        const QString sampleTemplate = QDir(samples).filePath(QStringLiteral("../Config/template.ini"));
+        if (QDir().mkpath(QStringLiteral("Config"))) {
+            QFile::copy(sampleTemplate, QString::fromUtf8(kTemplatePath)); // refuses to overwrite
+        }
     }
     // What the library lacks is decided under its lock, with the copies.
     const CLockNotes notes("samples", err);

@@ -10,6 +10,7 @@
 #include "Text.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -34,10 +35,11 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
     out.flush();
 }
 
-// The import's one commit: the model files it wrote, and a message naming what changed.
+// The import's one commit: the model files it wrote, and a message naming what changed and the file by
+// its name only (where it lay on this machine is nobody else's business).
 void CommitImport(const team::CGit& git, const CImportPlan& plan, const std::string& path,
                   std::ostream& err) {
-    const CImportChange change = ImportChange(plan, Utf8(FromNameBytes(path)));
+    const CImportChange change = ImportChange(plan, Utf8(QFileInfo(FromNameBytes(path)).fileName()));
     try {
         team::CommitChanges(git, change.paths, change.message);
     } catch (const team::CTeamError& error) {

@@ -95,6 +95,7 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
         options.remote = ToNameBytes(request.m_strRemote);
         options.withLogs = request.m_bWithLogs;
         options.gbkToUtf8 = &FileBytesAsUtf8;
+        CheckLibraryRoot(); // refused in the words every command uses
         const team::CInitResult result = team::InitTeam(team::CGit(kWorkingFolder), options);
         for (const auto& [from, to] : result.renamed) {
             out << Utf8(QCoreApplication::translate("CommandLine", "改名：%1 → %2")
@@ -106,7 +107,7 @@ int RunTeam(const CCommandRequest& request, std::ostream& out, std::ostream& err
         }
         err.flush();
         out << Utf8(QCoreApplication::translate("CommandLine",
-                                                "当前文件夹已是团队代码库；用 qarvex sync 与团队同步。"))
+                                                "当前文件夹现在是团队代码库；用 qarvex sync 与团队同步。"))
             << '\n';
         out.flush();
         return kExitDone;

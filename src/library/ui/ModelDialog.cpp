@@ -31,7 +31,8 @@ namespace {
 
 // Dialog template 135, in template order (which is the tab order: top to bottom, left to right), with the
 // label or frame that names each field to a screen reader. The frames say what the fields take and use the
-// main window's words (开机, 关机, 奇偶).
+// main window's words (开机, 关机, 奇偶). The labels 波特率 and 奇偶 are drawn wider than their characters,
+// up to their lists, for their English words in a font with 宋体's wide Latin letters (AR PL UMing).
 
 const CControlTemplate kTemplate135[] = {
     {IDC_ADD_BRAND, CtlKind::Edit, "", 19, 22, 40, 14},
@@ -39,9 +40,9 @@ const CControlTemplate kTemplate135[] = {
     {IDC_ADD_MODEL, CtlKind::Edit, "", 94, 22, 40, 14},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "型号"), 87, 10, 62, 35, IDC_ADD_MODEL},
     {IDC_ADD_BAUD, CtlKind::ComboList, "", 44, 59, 43, 83},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 11, 62, 25, 8, IDC_ADD_BAUD},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "波特率"), 11, 62, 30, 8, IDC_ADD_BAUD},
     {IDC_ADD_PARITY, CtlKind::ComboList, "", 143, 61, 43, 39},
-    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "奇偶"), 121, 62, 21, 8, IDC_ADD_PARITY},
+    {-1, CtlKind::Static, QT_TRANSLATE_NOOP("DialogTemplate", "奇偶"), 113, 62, 29, 8, IDC_ADD_PARITY},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "参数"), 7, 49, 207, 36},
     {IDC_ADD_OPEN, CtlKind::Edit, "", 13, 104, 193, 14},
     {-1, CtlKind::GroupBox, QT_TRANSLATE_NOOP("DialogTemplate", "开机（十六进制或文字，如 \"PWR ON\" 0D）"),

@@ -521,8 +521,8 @@ TEST_F(UnitLine, LongNamesAreShortenedInTheLineAndWholeForTheScreenReader) {
     EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
     // Nothing moved or grew.
     const CDialogUnits units(m_dlg->font());
-    EXPECT_EQ(Line().geometry(), units.Rect(14, 401, 262, 10));
-    EXPECT_EQ(LabelOf(*m_dlg, IDC_UNIT_COUNT)->geometry(), units.Rect(280, 401, 110, 10));
+    EXPECT_EQ(Line().geometry(), units.Rect(14, 401, 240, 10));
+    EXPECT_EQ(LabelOf(*m_dlg, IDC_UNIT_COUNT)->geometry(), units.Rect(258, 401, 132, 10));
     // The whole line for whoever cannot read the shortened one.
     EXPECT_EQ(Line().toolTip(), full);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&Line())->text(QAccessible::Name), full);

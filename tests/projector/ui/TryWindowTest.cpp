@@ -353,12 +353,15 @@ TEST_F(TryWindowTest, ACommandButtonSendsTheModelsCodeAndShowsTheReplyInBothForm
 }
 
 TEST_F(TryWindowTest, EachCodeFieldKeepsItsStartInViewAfterItsCommandWasSent) {
-    // Codes longer than their fields (a Hitachi's), sent by a click on their buttons as a user does it.
-    m_folder.Write("232Code/Demo/Long.ini", "BaudRate=19200\r\nParity=0\r\n"
-                                            "Open=BE EF 03 06 00 BA D2 01 00 00 60 01 00\r\n"
-                                            "Close=BE EF 03 06 00 2A D3 01 00 00 60 00 00\r\n"
-                                            "Rgb=BE EF 03 06 00 FE D2 01 00 00 20 00 00\r\n"
-                                            "Define=BE EF 03 06 00 0E D2 01 00 00 20 03 00\r\n");
+    // Codes longer than their fields in every font (a Hitachi's frame twice: Noto CJK's small size holds
+    // one), sent by a click on their buttons as a user does it.
+    m_folder.Write(
+        "232Code/Demo/Long.ini",
+        "BaudRate=19200\r\nParity=0\r\n"
+        "Open=BE EF 03 06 00 BA D2 01 00 00 60 01 00 BE EF 03 06 00 BA D2 01 00 00 60 01 00\r\n"
+        "Close=BE EF 03 06 00 2A D3 01 00 00 60 00 00 BE EF 03 06 00 2A D3 01 00 00 60 00 00\r\n"
+        "Rgb=BE EF 03 06 00 FE D2 01 00 00 20 00 00 BE EF 03 06 00 FE D2 01 00 00 20 00 00\r\n"
+        "Define=BE EF 03 06 00 0E D2 01 00 00 20 03 00 BE EF 03 06 00 0E D2 01 00 00 20 03 00\r\n");
     ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(-1);
     ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
     LoadModel("Long");
