@@ -132,9 +132,10 @@ CEntryRefusal CheckEntry(const std::string& path, const std::string& mode) {
             refusal = CheckName(NameField::Model, name.substr(0, name.size() - std::strlen(kModelExtension)));
         }
         if (!refusal.empty()) {
-            // "型号名称不能……。" as one phrase of the line.
-            while (EndsWith(refusal, "。")) {
-                refusal.resize(refusal.size() - std::strlen("。"));
+            // The refusal as one phrase of a line: without its full stop (U+3002 or '.').
+            const char fullStop[] = "\xE3\x80\x82";
+            while (EndsWith(refusal, fullStop)) {
+                refusal.resize(refusal.size() - std::strlen(fullStop));
             }
             while (!refusal.empty() && refusal.back() == '.') {
                 refusal.pop_back();

@@ -672,7 +672,8 @@ std::string CommitWithout(const CGit& git, const std::string& remoteRef,
     }
     std::string message = text::translate("Team", "同步：没有收下代码库不能放的条目");
     for (const std::string& part : parts) {
-        message += (part == parts.front() ? "\n\n" : "\n") + ShownEntry(part) + "：" + refused.at(part);
+        message += (part == parts.front() ? "\n\n" : "\n") +
+                   text::Format(text::translate("Team", "%1：%2"), {ShownEntry(part), refused.at(part)});
     }
     return Trim(Must(git, {"commit-tree", tree, "-p", names[0], "-m", message}).out);
 }
