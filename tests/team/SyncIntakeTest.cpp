@@ -1,6 +1,7 @@
 // What a sync takes in and what the tool commits, on the real git: a bare repository in a temporary
 // folder, laptops "zhang" and "li" that run the tool, and "mallory", a teammate who pushes with plain git
 // whatever git lets him make (links, submodules, names no Windows folder holds, trees made with mktree).
+#include "FileBytes.h"
 #include "GitHome.h"
 #include "LibraryEntries.h"
 #include "TeamLibrary.h"
@@ -9,10 +10,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 using namespace team;
 namespace fs = std::filesystem;
@@ -65,15 +64,9 @@ protected:
         Git(folder, {"config", "user.email", folder + "@example.com"});
     }
     void Write(const std::string& relative, const std::string& bytes) const {
-        fs::create_directories((m_root / relative).parent_path());
-        std::ofstream(m_root / relative, std::ios::binary) << bytes;
+        WriteBytes(m_root / relative, bytes);
     }
-    std::string Read(const std::string& relative) const {
-        std::ifstream in(m_root / relative, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const std::string& relative) const { return ReadBytes(m_root / relative); }
     bool Exists(const std::string& relative) const {
         return fs::symlink_status(m_root / relative).type() != fs::file_type::not_found;
     }
