@@ -305,6 +305,11 @@ TEST_F(SyncIntake, EntriesTheLibraryCannotHoldAreLeftOutOfTheMergeAndNamed) {
                     "160000," + Trimmed("mallory", {"rev-parse", "HEAD"}) + ",232Code/Sub"});
     Git("mallory", {"commit", "-q", "-m", "mallory's models"});
     Git("mallory", {"push", "-q", "origin", "HEAD"});
+    // A clone made now checks the links out as plain files holding their targets, from the first checkout.
+    CloneTeam(CGit(Path("")), Url(), "wang");
+    EXPECT_FALSE(fs::is_symlink(m_root / "wang/232Code/NEC/Evil.ini"));
+    EXPECT_EQ(Read("wang/232Code/NEC/Evil.ini"), home + "/.bashrc");
+    EXPECT_FALSE(fs::is_symlink(m_root / "wang/232Code/Root"));
     const std::string blob = Trimmed("mallory", {"rev-parse", "HEAD:232Code/NEC/CON.ini"});
     PushWithMktree("232Code", "100644", blob, "..");
     PushWithMktree("232Code/NEC", "100644", blob, ".");
