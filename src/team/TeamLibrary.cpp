@@ -250,8 +250,12 @@ bool IsMovedAside(const CGit& git, const std::string& path, bool ours) {
     return found.started && !found.timedOut && found.status != 0;
 }
 
+// Adds the entries into the list (none: nowhere), each path once.
 void AddLeftOut(const std::vector<CRefusedEntry>& entries, std::vector<CRefusedEntry>* into) {
-    for (const CRefusedEntry& entry : into ? entries : std::vector<CRefusedEntry>()) {
+    if (!into) {
+        return;
+    }
+    for (const CRefusedEntry& entry : entries) {
         if (std::none_of(into->begin(), into->end(),
                          [&](const CRefusedEntry& had) { return had.path == entry.path; })) {
             into->push_back(entry);
@@ -315,7 +319,7 @@ void SettleConflicts(const CGit& git, const CGitResult& merge, const CSyncOption
         if (ours != theirs && blobs.count(1) == 0 && IsMovedAside(git, path, ours)) {
             // A file or link where the other side has a folder, moved aside by git as path~side: the
             // folder's models stay, the file does not become a brand of that name.
-            Must(git, {"rm", "-q", "-f", "--", path});
+            Must(git, {"--literal-pathspecs", "rm", "-q", "-f", "--", path});
             const std::string original = ShownModel(path.substr(0, path.rfind('~')));
             report.settled.push_back(text::Format(
                 ours ? text::translate("Team", "%1 在对方是文件夹，在本机是文件或链接：保留文件夹中的型号，"
@@ -324,7 +328,7 @@ void SettleConflicts(const CGit& git, const CGitResult& merge, const CSyncOption
                                                "没有收下对方的这个文件"),
                 {original}));
         } else if (!ours && !theirs) {
-            Must(git, {"rm", "-q", "--cached", "--", path}); // deleted on both sides
+            Must(git, {"--literal-pathspecs", "rm", "-q", "--cached", "--", path}); // deleted on both sides
         } else if (ours && theirs && IsTeamLog(path)) {
             const std::string merged = MergedLines(Must(git, {"cat-file", "blob", blobs.at(2)}).out,
                                                    Must(git, {"cat-file", "blob", blobs.at(3)}).out);
@@ -333,7 +337,7 @@ void SettleConflicts(const CGit& git, const CGitResult& merge, const CSyncOption
             } catch (const std::exception& error) {
                 throw CTeamError(error.what());
             }
-            Must(git, {"add", "--", path});
+            Must(git, {"--literal-pathspecs", "add", "--", path});
             report.settled.push_back(
                 text::Format(text::translate("Team", "%1 两边都有新的记录：两边的记录都留下了"), {shown}));
         } else if (ours && theirs) {
