@@ -2210,10 +2210,6 @@ Nothing was sent to the unit.</translation>
         <translation>%1 had new records on both sides: both sides&apos; records are kept</translation>
     </message>
     <message>
-        <source>本机在这里有没有提交的 %1</source>
-        <translation>this machine has %1 here, left out of its commits</translation>
-    </message>
-    <message>
         <source>与本机的 %1 只差大小写</source>
         <translation>differs only in case from this machine&apos;s %1</translation>
     </message>
@@ -2240,6 +2236,10 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有合并：对方的 %1 会碰到本机没有提交的 %2（%3）；请删除或移走 %2 后再同步。本机的修改都在。</source>
+        <translation>Not merged: the remote&apos;s %1 would meet %2 here, which is not committed (%3); delete or move %2 and sync again. This machine&apos;s changes are all kept.</translation>
     </message>
 </context>
 <context>

@@ -458,7 +458,7 @@ std::vector<CRawChange> Incoming(const CGit& git, const std::string& remoteRef) 
 }
 
 // The entries of what comes in that the library cannot hold: the refused part of each path → why.
-// leftOut: this side's entries that its commits leave out (an entry coming in there would meet them).
+// leftOut: this side's entries that its commits leave out; an entry coming in there throws CTeamError.
 std::map<std::string, std::string> RefusedIncoming(const CGit& git, const std::string& remoteRef,
                                                    const std::vector<CRawChange>& incoming,
                                                    const std::vector<CRefusedEntry>& leftOut) {
@@ -478,9 +478,12 @@ std::map<std::string, std::string> RefusedIncoming(const CGit& git, const std::s
             return AtOrUnder(change.path, entry.path) || AtOrUnder(entry.path, change.path);
         });
         if (inTheWay != leftOut.end()) {
-            refused.emplace(change.path, text::Format(text::translate("Team", "本机在这里有没有提交的 %1"),
-                                                      {ShownEntry(inTheWay->path)}));
-            continue;
+            // This side's own entry, not the other's: nothing is merged (and nothing of the other side's
+            // is left out for the team) until it is gone; git would not check the entry out there either.
+            throw CTeamError(text::Format(
+                text::translate("Team", "没有合并：对方的 %1 会碰到本机没有提交的 %2（%3）；请删除或移走 %2 "
+                                        "后再同步。本机的修改都在。"),
+                {ShownEntry(change.path), ShownEntry(inTheWay->path), inTheWay->reason}));
         }
         if (change.status == 'A') {
             added.push_back(&change);

@@ -262,6 +262,30 @@ TEST_F(SyncIntake, TheToolsCommitsLeaveLinksSubmodulesAndRefusedNamesOut) {
     EXPECT_FALSE(CommitChanges(CGit(Path("li")), {"232Code/NEC/Link.ini"}, "nothing", &leftOut));
 }
 
+// A link li made by hand stands where zhang's new brand comes in: nothing is merged, nothing of zhang's is
+// removed for the team, the link stays a link; once li deletes it, the brand comes in.
+TEST_F(SyncIntake, AnEntryLeftOutHereStopsTheMergeUntilItIsGone) {
+    Write("outside/notes.txt", "li's notes\n");
+    fs::create_symlink(m_root / "outside/notes.txt", m_root / "li/232Code/Sony");
+    Write("zhang/232Code/Sony/VPL.ini", kModel);
+    ASSERT_TRUE(CommitChanges(CGit(Path("zhang")), {"232Code/Sony"}, "增加 Sony VPL"));
+    Sync("zhang");
+    try {
+        Sync("li");
+        FAIL() << "merged over li's link";
+    } catch (const CTeamError& error) {
+        EXPECT_NE(std::string(error.what()).find("232Code/Sony（符号链接）"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(fs::is_symlink(m_root / "li/232Code/Sony"));
+    EXPECT_EQ(Read("outside/notes.txt"), "li's notes\n");
+    EXPECT_TRUE(InTree("remote.git", "HEAD", "232Code/Sony/VPL.ini"));
+    fs::remove(m_root / "li/232Code/Sony");
+    const CSyncReport report = Sync("li");
+    EXPECT_EQ(report.added, 1u);
+    EXPECT_EQ(Read("li/232Code/Sony/VPL.ini"), kModel);
+}
+
 // mallory pushes, with plain git and git mktree, every kind of entry the library cannot hold, beside an
 // ordinary new model. li's sync takes the model, checks none of them out and names each with mallory's
 // commit; nobody's next syncs stop, the entries are gone from the remote, and a change still travels.
