@@ -809,6 +809,8 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
         Must(git, {"remote", "add", kRemote, options.remote});
     }
     Must(git, {"add", "-A"});
+    std::vector<CRefusedEntry> leftOut; // a link, a submodule, a refused name: each sync names them
+    UnstageRefused(git, {}, leftOut);
     Commit(git, text::translate("Team", "团队代码库：第一次提交"));
     return result;
 }

@@ -260,6 +260,14 @@ TEST_F(SyncIntake, TheToolsCommitsLeaveLinksSubmodulesAndRefusedNamesOut) {
     EXPECT_EQ(leftOut.size(), 3u); // Link.ini, CON.ini, P554W.ini
     // Only refused entries changed: no commit.
     EXPECT_FALSE(CommitChanges(CGit(Path("li")), {"232Code/NEC/Link.ini"}, "nothing", &leftOut));
+
+    // Init's first commit takes no link either; the first sync names it.
+    Write("wang/232Code/NEC/P554W.ini", kModel);
+    fs::create_symlink(m_root / "outside/.bashrc", m_root / "wang/232Code/NEC/Link.ini");
+    Write("home/gitconfig", "[user]\n\tname = wang\n\temail = wang@example.com\n");
+    InitTeam(CGit(Path("wang")), CInitOptions{"", false, nullptr});
+    EXPECT_TRUE(InTree("wang", "HEAD", "232Code/NEC/P554W.ini"));
+    EXPECT_FALSE(InTree("wang", "HEAD", "232Code/NEC/Link.ini"));
 }
 
 // A link li made by hand stands where zhang's new brand comes in: nothing is merged, nothing of zhang's is
