@@ -8,6 +8,9 @@
 #   bench/team-sync.sh --setup DIR      makes the repositories in DIR and exits;
 #   bench/team-sync.sh --round DIR tool|git   one round as one process (for an outside timer: the
 #                                             set-up of the round is the same for both).
+#   bench/team-sync.sh --count [--brands B]  one untimed round of each, counting the git processes of the
+#                                             step: those it starts (a stand-in git first on PATH logs
+#                                             each and runs the real one) and all of them (git's trace).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 qarvex=${QARVEX:-$root/build/src/app/qarvex}
@@ -23,7 +26,8 @@ while [ $# -gt 0 ]; do
     --qarvex) qarvex=${2:?}; shift 2 ;;
     --setup) mode=setup; dir=${2:?}; shift 2 ;;
     --round) mode=round; dir=${2:?}; what=${3:?}; shift 3 ;;
-    *) echo "usage: $0 [--runs N] [--brands B] [--qarvex PATH] | --setup DIR | --round DIR tool|git" >&2; exit 2 ;;
+    --count) mode=count; shift ;;
+    *) echo "usage: $0 [--runs N] [--brands B] [--qarvex PATH] | --setup DIR | --round DIR tool|git | --count" >&2; exit 2 ;;
     esac
 done
 
@@ -62,11 +66,19 @@ round() {
     printf '; this %s\r\n' "$n" >>"$d/lib/232Code/Brand$((n % brands))/Model2.ini"
     git -C "$d/lib" commit -qam "this $n"
     local start end
+    # Counting: the step's git processes through the stand-in and git's trace (see count below).
+    local with=()
+    if [ -n "${COUNT:-}" ]; then
+        : >"$d/started"
+        : >"$d/trace"
+        with=(env "PATH=$d/stand-in:$PATH" "GIT_TRACE=$d/trace")
+    fi
     start=$(date +%s%N)
     if [ "$step" = tool ]; then
-        (cd "$d/lib" && "$qarvex" sync >/dev/null)
+        (cd "$d/lib" && "${with[@]}" "$qarvex" sync >/dev/null)
     else
-        git -C "$d/lib" pull -q --no-edit --no-rebase && git -C "$d/lib" push -q origin HEAD:main
+        "${with[@]}" git -C "$d/lib" pull -q --no-edit --no-rebase &&
+            "${with[@]}" git -C "$d/lib" push -q origin HEAD:main
     fi
     end=$(date +%s%N)
     echo $(((end - start) / 1000))
@@ -74,8 +86,30 @@ round() {
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
+# One round of each with its git processes counted.
+count() {
+    local d=$1 step
+    mkdir -p "$d/stand-in"
+    printf '#!/bin/sh\necho "$*" >>"%s"\nexec "%s" "$@"\n' "$d/started" "$(command -v git)" >"$d/stand-in/git"
+    chmod +x "$d/stand-in/git"
+    for step in tool git; do
+        COUNT=1 round "$d" "$step" >/dev/null
+        printf '%-20s %2d git processes started by the step, %2d in all\n' \
+            "$([ "$step" = tool ] && echo "qarvex sync:" || echo "git pull + git push:")" \
+            "$(wc -l <"$d/started")" "$(grep -c 'trace: built-in' "$d/trace")"
+    done
+}
+
 case "$mode" in
 setup) setup "$dir" ;;
+count)
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    setup "$work"
+    round "$work" tool >/dev/null # warm-up
+    round "$work" git >/dev/null
+    count "$work"
+    ;;
 round) round "$dir" "$what" >/dev/null ;;
 all)
     work=$(mktemp -d)

@@ -2272,6 +2272,70 @@ Nothing was sent to the unit.</translation>
         <source>没有版本 %1：qarvex history 列出这个型号的版本。</source>
         <translation>There is no version %1: qarvex history lists the model&apos;s versions.</translation>
     </message>
+    <message>
+        <source>名称“%1”在代码库中不能用</source>
+        <translation>the name &quot;%1&quot; cannot be used in a library</translation>
+    </message>
+    <message>
+        <source>Windows 上不能有这样的名称</source>
+        <translation>a name Windows cannot hold</translation>
+    </message>
+    <message>
+        <source>本工具的锁文件</source>
+        <translation>the tool&apos;s lock file</translation>
+    </message>
+    <message>
+        <source>符号链接</source>
+        <translation>a symbolic link</translation>
+    </message>
+    <message>
+        <source>子模块</source>
+        <translation>a submodule</translation>
+    </message>
+    <message>
+        <source>%1 在对方是文件夹，在本机是文件或链接：保留文件夹中的型号，本机的这个文件没有留下（历史中还有）</source>
+        <translation>%1 is a folder on the remote and a file or link here: the folder&apos;s models are kept, this machine&apos;s file is left out (the history still has it)</translation>
+    </message>
+    <message>
+        <source>%1 在本机是文件夹，在对方是文件或链接：保留文件夹中的型号，没有收下对方的这个文件</source>
+        <translation>%1 is a folder here and a file or link on the remote: the folder&apos;s models are kept, the remote&apos;s file is not taken in</translation>
+    </message>
+    <message>
+        <source>%1 两边都有新的记录：两边的记录都留下了</source>
+        <translation>%1 had new records on both sides: both sides&apos; records are kept</translation>
+    </message>
+    <message>
+        <source>与本机的 %1 只差大小写</source>
+        <translation>differs only in case from this machine&apos;s %1</translation>
+    </message>
+    <message>
+        <source>型号文件超过 1 MiB</source>
+        <translation>a model file over 1 MiB</translation>
+    </message>
+    <message>
+        <source>写不了 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>同步：没有收下代码库不能放的条目</source>
+        <translation>Sync: entries a library cannot hold not taken in</translation>
+    </message>
+    <message>
+        <source>没有提交 %1（%2）：团队代码库不收这样的条目，请删除它或改名</source>
+        <translation>Not committed: %1 (%2): a team library takes no such entry; delete or rename it</translation>
+    </message>
+    <message>
+        <source>没有收下 %1（%2）：来自 %3 的提交 %4</source>
+        <translation>Not taken in: %1 (%2), from %3&apos;s commit %4</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有合并：对方的 %1 会碰到本机没有提交的 %2（%3）；请删除或移走 %2 后再同步。本机的修改都在。</source>
+        <translation>Not merged: the remote&apos;s %1 would meet %2 here, which is not committed (%3); delete or move %2 and sync again. This machine&apos;s changes are all kept.</translation>
+    </message>
 </context>
 <context>
     <name>TeamActions</name>

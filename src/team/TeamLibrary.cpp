@@ -2,7 +2,9 @@
 
 #include "CodeLibrary.h"
 #include "Gbk.h"
+#include "LibraryEntries.h"
 #include "LibraryShare.h"
+#include "ModelFile.h"
 #include "TextBytes.h"
 #include "Translate.h"
 
@@ -11,9 +13,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -128,9 +132,13 @@ bool IsModelPath(const std::string& path) {
            path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
-// "NEC P554W" of 232Code/NEC/P554W.ini.
+// "NEC P554W" of 232Code/NEC/P554W.ini; a file outside 232Code as its path.
 std::string ShownModel(const std::string& path) {
-    std::string rest = path.substr(std::string(kLibraryFolder).size() + 1);
+    const std::string prefix = std::string(kLibraryFolder) + "/";
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) {
+        return ShownEntry(path);
+    }
+    std::string rest = path.substr(prefix.size());
     if (IsModelPath(path)) {
         rest.resize(rest.size() - std::string(kModelExtension).size());
     }
@@ -139,16 +147,6 @@ std::string ShownModel(const std::string& path) {
         rest[slash] = ' ';
     }
     return rest;
-}
-
-std::string Head(const CGit& git) {
-    const CGitResult result = git.Run({"rev-parse", "-q", "--verify", "HEAD"});
-    return result.Ok() ? Trim(result.out) : std::string();
-}
-
-bool HasStagedChanges(const CGit& git) {
-    const CGitResult result = git.Run({"diff", "--cached", "--quiet"});
-    return result.started && !result.timedOut && result.status == 1;
 }
 
 void Commit(const CGit& git, const std::string& message) {
@@ -308,10 +306,15 @@ private:
 std::string KeptCopyPath(const std::string& root, const std::string& path, const CSyncOptions& options) {
     std::string stem = path;
     std::string extension;
+    // The name's extension stays its last part: "notes（…）.txt"; ".note" has none.
+    const std::size_t name = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const std::size_t dot = path.rfind('.');
     if (IsModelPath(path)) {
         extension = kModelExtension;
-        stem.resize(stem.size() - extension.size());
+    } else if (dot != std::string::npos && dot > name) {
+        extension = path.substr(dot);
     }
+    stem.resize(stem.size() - extension.size());
     for (int n = 1;; ++n) {
         const std::string number = n == 1 ? std::string() : " " + std::to_string(n);
         const std::string candidate = text::Format(text::translate("Team", "%1（%2 %3%4）"),
@@ -321,6 +324,89 @@ std::string KeptCopyPath(const std::string& root, const std::string& path, const
             return candidate;
         }
     }
+}
+
+bool IsTeamLog(const std::string& path) {
+    const std::string prefix = std::string(kLogsFolder) + "/";
+    return path.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A log changed on both sides: this side's lines, then the other side's lines this side has not, each
+// line once and with its own line end (a last line without one gets its side's).
+std::string MergedLines(const std::string& ours, const std::string& theirs) {
+    std::set<std::string> seen;
+    std::string merged;
+    for (const std::string* side : {&ours, &theirs}) {
+        const std::string ending = side->find("\r\n") != std::string::npos ? "\r\n" : "\n";
+        for (std::size_t start = 0; start < side->size();) {
+            const std::size_t end = side->find('\n', start);
+            std::string line =
+                side->substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+            start = end == std::string::npos ? side->size() : end + 1;
+            if (line.back() != '\n') {
+                line += ending;
+            }
+            const std::string text =
+                line.substr(0, line.size() - (line.size() > 1 && line[line.size() - 2] == '\r' ? 2 : 1));
+            if (seen.insert(text).second) {
+                merged += line;
+            }
+        }
+    }
+    return merged;
+}
+
+// True when the conflict's path (one side only, no common version) is no path of that side's commit: git
+// moved a file aside as "path~HEAD" or "path~<branch>" because the other side has a folder there.
+bool IsMovedAside(const CGit& git, const std::string& path, bool ours) {
+    if (path.find('~', path.rfind('/') == std::string::npos ? 0 : path.rfind('/')) == std::string::npos) {
+        return false;
+    }
+    const CGitResult found =
+        git.Run({"cat-file", "-e", std::string(ours ? "HEAD" : "MERGE_HEAD") + ":" + path});
+    return found.started && !found.timedOut && found.status != 0;
+}
+
+// Adds the entries into the list (none: nowhere), each path once.
+void AddLeftOut(const std::vector<CRefusedEntry>& entries, std::vector<CRefusedEntry>* into) {
+    if (!into) {
+        return;
+    }
+    for (const CRefusedEntry& entry : entries) {
+        if (std::none_of(into->begin(), into->end(),
+                         [&](const CRefusedEntry& had) { return had.path == entry.path; })) {
+            into->push_back(entry);
+        }
+    }
+}
+
+// Takes the staged entries (of paths; none: all) that the library cannot hold out of the index again:
+// back to the last commit's version, or out when it had none. Returns how many staged entries stay.
+std::size_t UnstageRefused(const CGit& git, const std::vector<std::string>& paths,
+                           std::vector<CRefusedEntry>& refused) {
+    std::vector<std::string> diff = {
+        "diff",        "--cached",     "--raw",         "-z",
+        "--no-abbrev", "--no-renames", "--no-ext-diff", "--ignore-submodules=none"};
+    if (!paths.empty()) {
+        diff.push_back("--");
+        diff.insert(diff.end(), paths.begin(), paths.end());
+    }
+    std::size_t staged = 0;
+    std::vector<std::string> reset = {"--literal-pathspecs", "reset", "-q", "--"};
+    for (const CRawChange& change : ParseRawChanges(Must(git, diff).out)) {
+        const CEntryRefusal refusal =
+            change.status == 'D' ? CEntryRefusal{} : CheckEntry(change.path, change.newMode);
+        if (refusal.prefix.empty()) {
+            ++staged;
+            continue;
+        }
+        refused.push_back(CRefusedEntry{change.path, refusal.reason, std::string(), std::string()});
+        reset.push_back(change.path);
+    }
+    if (!refused.empty()) {
+        Must(git, reset);
+    }
+    return staged;
 }
 
 // Settles every conflict of the merge so that nothing is lost, and commits it.
@@ -347,7 +433,31 @@ void SettleConflicts(const CGit& git, const CGitResult& merge, const CSyncOption
         const bool ours = blobs.count(2) > 0;
         const bool theirs = blobs.count(3) > 0;
         const std::string shown = ShownModel(path);
-        if (ours && theirs) {
+        if (ours != theirs && blobs.count(1) == 0 && IsMovedAside(git, path, ours)) {
+            // A file or link where the other side has a folder, moved aside by git as path~side: the
+            // folder's models stay, the file does not become a brand of that name.
+            Must(git, {"--literal-pathspecs", "rm", "-q", "-f", "--", path});
+            const std::string original = ShownModel(path.substr(0, path.rfind('~')));
+            report.settled.push_back(text::Format(
+                ours ? text::translate("Team", "%1 在对方是文件夹，在本机是文件或链接：保留文件夹中的型号，"
+                                               "本机的这个文件没有留下（历史中还有）")
+                     : text::translate("Team", "%1 在本机是文件夹，在对方是文件或链接：保留文件夹中的型号，"
+                                               "没有收下对方的这个文件"),
+                {original}));
+        } else if (!ours && !theirs) {
+            Must(git, {"--literal-pathspecs", "rm", "-q", "--cached", "--", path}); // deleted on both sides
+        } else if (ours && theirs && IsTeamLog(path)) {
+            const std::string merged = MergedLines(Must(git, {"cat-file", "blob", blobs.at(2)}).out,
+                                                   Must(git, {"cat-file", "blob", blobs.at(3)}).out);
+            try {
+                WriteShareFile(ChildPath(git.Folder(), path), merged);
+            } catch (const std::exception& error) {
+                throw CTeamError(error.what());
+            }
+            Must(git, {"--literal-pathspecs", "add", "--", path});
+            report.settled.push_back(
+                text::Format(text::translate("Team", "%1 两边都有新的记录：两边的记录都留下了"), {shown}));
+        } else if (ours && theirs) {
             // The remote's version under the name, the local one beside it.
             const std::string local = Must(git, {"cat-file", "blob", blobs.at(2)}).out;
             const std::string copy = KeptCopyPath(git.Folder(), path, options);
@@ -428,6 +538,315 @@ void CountIncoming(const CGit& git, const std::string& before, const std::string
     }
 }
 
+// ---- What comes in ----
+
+bool AtOrUnder(const std::string& path, const std::string& prefix) {
+    return path.compare(0, prefix.size(), prefix) == 0 &&
+           (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+// The refused part of path (a key of refused at or above it), or none.
+const std::string* RefusedPart(const std::map<std::string, std::string>& refused, const std::string& path) {
+    for (std::size_t end = path.find('/');; end = path.find('/', end + 1)) {
+        const auto found = refused.find(path.substr(0, end));
+        if (found != refused.end()) {
+            return &found->first;
+        }
+        if (end == std::string::npos) {
+            return nullptr;
+        }
+    }
+}
+
+std::string AsciiLowered(std::string text) {
+    for (char& c : text) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
+}
+
+// What the fetched commits change against the common version of both sides: all that the merge may
+// check out.
+std::vector<CRawChange> Incoming(const CGit& git, const std::string& remoteRef) {
+    const CGitResult diff = git.Run({"diff", "--raw", "-z", "--no-abbrev", "--no-renames", "--no-ext-diff",
+                                     "--ignore-submodules=none", "HEAD..." + remoteRef});
+    // Without a common version (two separate inits) the merge says why it does not merge.
+    return diff.Ok() ? ParseRawChanges(diff.out) : std::vector<CRawChange>();
+}
+
+// The entries of what comes in that the library cannot hold: the refused part of each path → why.
+// leftOut: this side's entries that its commits leave out; an entry coming in there throws CTeamError.
+std::map<std::string, std::string> RefusedIncoming(const CGit& git, const std::string& remoteRef,
+                                                   const std::vector<CRawChange>& incoming,
+                                                   const std::vector<CRefusedEntry>& leftOut) {
+    std::map<std::string, std::string> refused;
+    std::vector<const CRawChange*> added;
+    std::vector<std::string> models;
+    for (const CRawChange& change : incoming) {
+        if (change.status == 'D') {
+            continue;
+        }
+        const CEntryRefusal refusal = CheckEntry(change.path, change.newMode);
+        if (!refusal.prefix.empty()) {
+            refused.emplace(refusal.prefix, refusal.reason);
+            continue;
+        }
+        const auto inTheWay = std::find_if(leftOut.begin(), leftOut.end(), [&](const CRefusedEntry& entry) {
+            return AtOrUnder(change.path, entry.path) || AtOrUnder(entry.path, change.path);
+        });
+        if (inTheWay != leftOut.end()) {
+            // This side's own entry, not the other's: nothing is merged (and nothing of the other side's
+            // is left out for the team) until it is gone; git would not check the entry out there either.
+            throw CTeamError(text::Format(
+                text::translate("Team", "没有合并：对方的 %1 会碰到本机没有提交的 %2（%3）；请删除或移走 %2 "
+                                        "后再同步。本机的修改都在。"),
+                {ShownEntry(change.path), ShownEntry(inTheWay->path), inTheWay->reason}));
+        }
+        if (change.status == 'A') {
+            added.push_back(&change);
+        }
+        if (IsModelPath(change.path) && change.newMode.compare(0, 3, "100") == 0) {
+            models.push_back(change.path);
+        }
+    }
+    if (!added.empty()) {
+        // Names that differ only in case are one name on Windows: this side's stays.
+        std::unordered_map<std::string, std::string> byLowered;
+        std::set<std::string> exact;
+        for (const std::string& path :
+             Fields(Must(git, {"ls-tree", "-r", "-t", "-z", "--name-only", "--full-tree", "HEAD"}).out)) {
+            byLowered.emplace(AsciiLowered(path), path);
+            exact.insert(path);
+        }
+        for (const CRawChange* change : added) {
+            for (std::size_t end = change->path.find('/');; end = change->path.find('/', end + 1)) {
+                const std::string part = change->path.substr(0, end);
+                if (exact.insert(part).second) {
+                    const auto [had, inserted] = byLowered.emplace(AsciiLowered(part), part);
+                    if (!inserted && had->second != part) {
+                        exact.erase(part);
+                        refused.emplace(part, text::Format(text::translate("Team", "与本机的 %1 只差大小写"),
+                                                           {ShownEntry(had->second)}));
+                        break;
+                    }
+                }
+                if (end == std::string::npos) {
+                    break;
+                }
+            }
+        }
+    }
+    // The sizes of the model files that come in, a few hundred paths per git.
+    std::vector<std::string> sizes;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i <= models.size(); ++i) {
+        if (i < models.size() && RefusedPart(refused, models[i])) {
+            continue;
+        }
+        if (i == models.size() || length > 16000) {
+            if (!sizes.empty()) {
+                std::vector<std::string> args = {
+                    "--literal-pathspecs", "ls-tree", "-l", "-z", remoteRef, "--"};
+                args.insert(args.end(), sizes.begin(), sizes.end());
+                for (const std::string& line : Fields(Must(git, args).out)) {
+                    const std::size_t tab = line.find('\t');
+                    const std::size_t size = line.find_last_of(' ', tab);
+                    if (tab != std::string::npos && size != std::string::npos &&
+                        std::strtoull(line.substr(size + 1, tab - size - 1).c_str(), nullptr, 10) >
+                            kMaxModelFileBytes) {
+                        refused.emplace(line.substr(tab + 1), text::translate("Team", "型号文件超过 1 MiB"));
+                    }
+                }
+            }
+            sizes.clear();
+            length = 0;
+        }
+        if (i < models.size()) {
+            sizes.push_back(models[i]);
+            length += models[i].size() + 1;
+        }
+    }
+    return refused;
+}
+
+// Writes a tree object of entries; returns its name (hex).
+std::string WriteTree(const CGit& git, const std::vector<CTreeEntry>& entries) {
+    const std::string relative = ".git/qarvex-tree.tmp";
+    const std::string file = ChildPath(git.Folder(), relative);
+    {
+        std::ofstream out(NativePath(file), std::ios::binary | std::ios::trunc);
+        out << TreeBytes(entries);
+        if (!out.flush()) {
+            throw CTeamError(text::Format(text::translate("Team", "写不了 %1"), {ShownPath(file)}));
+        }
+    }
+    const CGitResult written =
+        Must(git, {"hash-object", "-w", "-t", "tree", "--literally", "--no-filters", "--", relative});
+    std::error_code ec;
+    fs::remove(NativePath(file), ec);
+    return Trim(written.out);
+}
+
+// The tree tree (hex) with each refused part (relative to it) replaced by what this side's tree ours
+// (hex, or none) holds there, or left out where this side has nothing. Returns the new tree's name, or
+// none when nothing is left in it.
+std::string TreeWithout(const CGit& git, const std::string& tree, const std::string& ours,
+                        const std::vector<std::string>& parts, std::size_t hashBytes) {
+    std::vector<CTreeEntry> entries;
+    std::vector<CTreeEntry> ourEntries;
+    if (!ParseTree(Must(git, {"cat-file", "tree", tree}).out, hashBytes, entries) ||
+        (!ours.empty() && !ParseTree(Must(git, {"cat-file", "tree", ours}).out, hashBytes, ourEntries))) {
+        throw CTeamError(text::Format(text::translate("Team", "合并失败：%1"), {"tree " + tree}));
+    }
+    std::map<std::string, std::vector<std::string>> below; // name → the parts below it ("" : itself)
+    for (const std::string& part : parts) {
+        const std::size_t slash = part.find('/');
+        below[part.substr(0, slash)].push_back(slash == std::string::npos ? std::string()
+                                                                          : part.substr(slash + 1));
+    }
+    for (const auto& [name, rest] : below) {
+        const auto byName = [&](const CTreeEntry& entry) { return entry.name == name; };
+        const auto entry = std::find_if(entries.begin(), entries.end(), byName);
+        const auto ourEntry = std::find_if(ourEntries.begin(), ourEntries.end(), byName);
+        if (entry == entries.end()) {
+            continue;
+        }
+        if (std::find(rest.begin(), rest.end(), std::string()) != rest.end() || !entry->IsFolder()) {
+            entries.erase(entry);
+            if (ourEntry != ourEntries.end()) {
+                entries.push_back(*ourEntry);
+            }
+            continue;
+        }
+        const std::string inner =
+            TreeWithout(git, HexName(entry->object),
+                        ourEntry != ourEntries.end() && ourEntry->IsFolder() ? HexName(ourEntry->object) : "",
+                        rest, hashBytes);
+        if (inner.empty()) {
+            entries.erase(entry);
+        } else {
+            entry->object = RawName(inner);
+        }
+    }
+    return entries.empty() ? std::string() : WriteTree(git, entries);
+}
+
+// The refused entries with the newest fetched commit that brought each and its author.
+void NameRefused(const CGit& git, const std::string& remoteRef,
+                 const std::map<std::string, std::string>& refused, CSyncReport& report) {
+    struct CBrought {
+        std::string commit, author;
+        std::vector<std::string> paths;
+    };
+    std::vector<CBrought> commits;
+    const std::string log = Must(git, {"log", "-z", "--raw", "--no-renames", "--ignore-submodules=none",
+                                       "--format=%x01%h%x1f%an", "HEAD.." + remoteRef})
+                                .out;
+    // "\1<commit>\37<author>\0" and "\n:<modes> <objects> <status>\0<path>\0" for each of its entries.
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = log.find('\0', at);
+        const std::string field = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? log.size() : end + 1;
+        if (!field.empty() && field[0] == '\x01') {
+            const std::size_t unit = field.find('\x1f');
+            commits.push_back(CBrought{field.substr(1, unit - 1),
+                                       unit == std::string::npos ? std::string() : field.substr(unit + 1),
+                                       {}});
+        } else if (!commits.empty() && field.find(':') <= 1) {
+            const std::size_t pathEnd = log.find('\0', at);
+            commits.back().paths.push_back(
+                log.substr(at, pathEnd == std::string::npos ? std::string::npos : pathEnd - at));
+            at = pathEnd == std::string::npos ? log.size() : pathEnd + 1;
+        }
+    }
+    for (const auto& [path, reason] : refused) {
+        CRefusedEntry entry{path, reason, std::string(), std::string()};
+        for (const CBrought& brought : commits) {
+            if (std::any_of(brought.paths.begin(), brought.paths.end(),
+                            [&](const std::string& changed) { return AtOrUnder(changed, path); })) {
+                entry.commit = brought.commit;
+                entry.author = brought.author;
+                break;
+            }
+        }
+        if (entry.commit.empty() && !commits.empty()) {
+            entry.commit = commits.front().commit; // brought by a merge of the other side
+            entry.author = commits.front().author;
+        }
+        report.refused.push_back(entry);
+    }
+}
+
+// A commit on top of the remote's that leaves the refused entries out (this side's version stays where
+// it has one): what the sync merges instead of the remote's commit.
+std::string CommitWithout(const CGit& git, const std::string& remoteRef,
+                          const std::map<std::string, std::string>& refused) {
+    const std::vector<std::string> names =
+        Fields(Must(git, {"rev-parse", remoteRef, remoteRef + "^{tree}", "HEAD^{tree}"}).out, '\n');
+    if (names.size() < 3) {
+        throw CTeamError(text::Format(text::translate("Team", "合并失败：%1"), {remoteRef}));
+    }
+    std::vector<std::string> parts;
+    for (const auto& entry : refused) {
+        parts.push_back(entry.first);
+    }
+    std::string tree = TreeWithout(git, names[1], names[2], parts, names[0].size() / 2);
+    if (tree.empty()) {
+        tree = WriteTree(git, {});
+    }
+    std::string message = text::translate("Team", "同步：没有收下代码库不能放的条目");
+    for (const std::string& part : parts) {
+        message += (part == parts.front() ? "\n\n" : "\n") +
+                   text::Format(text::translate("Team", "%1：%2"), {ShownEntry(part), refused.at(part)});
+    }
+    return Trim(Must(git, {"commit-tree", tree, "-p", names[0], "-m", message}).out);
+}
+
+// Merges what came in, but for the entries the library cannot hold, and counts the models that came in.
+// Returns true when a commit of this side's own (that leaves refused entries out) went into it.
+bool MergeIncoming(const CGit& git, const std::string& remoteRef, const CSyncOptions& options,
+                   std::set<std::string>& kept, CSyncReport& report) {
+    const std::vector<CRawChange> incoming = Incoming(git, remoteRef);
+    const std::map<std::string, std::string> refused =
+        RefusedIncoming(git, remoteRef, incoming, report.leftOut);
+    std::string target = remoteRef;
+    if (!refused.empty()) {
+        NameRefused(git, remoteRef, refused, report);
+        target = CommitWithout(git, remoteRef, refused);
+    }
+    const CGitResult merge = git.Run({"merge", "-q", "--no-edit", "--no-verify", "-m",
+                                      text::translate("Team", "同步：合并团队的修改"), target});
+    if (!merge.Ok()) {
+        SettleConflicts(git, merge, options, report);
+        kept.insert(report.keptCopies.begin(), report.keptCopies.end());
+        CountIncoming(git, "HEAD^1", "HEAD", kept, report);
+        return !refused.empty();
+    }
+    // Merged as git found it: the models the other side changed are what came in.
+    for (const CRawChange& change : incoming) {
+        if (!IsModelPath(change.path) || RefusedPart(refused, change.path)) {
+            continue;
+        }
+        ++(change.status == 'A' ? report.added : change.status == 'D' ? report.deleted : report.changed);
+    }
+    return !refused.empty();
+}
+
+// The branch a sync works on, from the first entry of git status --branch: "## main...origin/main",
+// "## main" or "## No commits yet on main".
+std::string StatusBranch(const CGit& git, const std::string& status) {
+    const std::string line = status.substr(0, status.find('\0'));
+    const std::string unborn = "## No commits yet on ";
+    if (line.compare(0, unborn.size(), unborn) == 0) {
+        return line.substr(unborn.size());
+    }
+    if (line.compare(0, 3, "## ") == 0 && line.compare(0, 8, "## HEAD ") != 0) {
+        return line.substr(3,
+                           line.find("...") == std::string::npos ? std::string::npos : line.find("...") - 3);
+    }
+    return Trim(Must(git, {"symbolic-ref", "--short", "HEAD"}).out); // says what is wrong
+}
+
 // An address that begins with '-' would reach git as an option, never as a remote.
 void RefuseOptionAddress(const std::string& address) {
     if (!address.empty() && address.front() == '-') {
@@ -453,6 +872,12 @@ void RemoveStaleIndexLock(const std::string& path) {
                     "就是被中断的 git 留下的，同步会把它清掉。"));
     }
     RemoveOneEntry(NativePath(path), ec);
+}
+
+// The commit HEAD names, or empty in a repository without commits.
+std::string Head(const CGit& git) {
+    const CGitResult result = git.Run({"rev-parse", "-q", "--verify", "HEAD"});
+    return result.Ok() ? Trim(result.out) : std::string();
 }
 
 // A merge left unfinished — by a sync that was killed, or by a git pull by hand that stopped on a conflict
@@ -582,6 +1007,8 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
     }
     steps.MakingRepository();
     Must(git, {"init", "-q"});
+    // A link someone commits is checked out as a plain file holding its target, never as a link.
+    Must(git, {"config", "core.symlinks", "false"});
     steps.AddLines(".gitattributes", kAttributeLines);
     steps.AddLines(".gitignore", IgnoreLines(options.withLogs));
     // Names as bytes, never quoted, on every client.
@@ -596,6 +1023,8 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
         Must(git, {"remote", "add", "--", kRemote, options.remote});
     }
     Must(git, {"add", "-A"});
+    std::vector<CRefusedEntry> leftOut; // a link, a submodule, a refused name: each sync names them
+    UnstageRefused(git, {}, leftOut);
     Commit(git, text::translate("Team", "团队代码库：第一次提交"));
     steps.Keep();
     return result;
@@ -606,7 +1035,8 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
         GitMissing();
     }
     RefuseOptionAddress(url);
-    const CGitResult result = git.Run({"clone", "-q", "--", url, folder});
+    // A link in the remote's commits is checked out as a plain file from the first checkout on.
+    const CGitResult result = git.Run({"clone", "-q", "-c", "core.symlinks=false", "--", url, folder});
     if (!result.started) {
         GitMissing();
     }
@@ -626,7 +1056,8 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
     Must(clone, {"config", "core.untrackedCache", "true"});
 }
 
-bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const std::string& message) {
+bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const std::string& message,
+                   std::vector<CRefusedEntry>* leftOut) {
     if (paths.empty()) {
         return false;
     }
@@ -634,19 +1065,34 @@ bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const
     std::vector<std::string> add = {"add", "-A", "--"};
     add.insert(add.end(), paths.begin(), paths.end());
     Must(git, add);
-    if (!HasStagedChanges(git)) {
+    std::vector<CRefusedEntry> refused;
+    if (UnstageRefused(git, paths, refused) == 0) {
+        AddLeftOut(refused, leftOut);
         return false;
     }
+    // Only these paths, as the work tree has them now; never the entries just left out.
     std::vector<std::string> commit = {"commit", "-q", "--no-verify", "-m", message, "--"};
     commit.insert(commit.end(), paths.begin(), paths.end());
+    for (const CRefusedEntry& entry : refused) {
+        commit.push_back(":(exclude,literal)" + entry.path);
+    }
     Must(git, commit);
+    AddLeftOut(refused, leftOut);
     return true;
 }
 
 std::vector<std::string> CSyncReport::Lines() const {
     std::vector<std::string> lines;
+    const auto addLeftOut = [&] {
+        for (const CRefusedEntry& entry : leftOut) {
+            lines.push_back(text::Format(
+                text::translate("Team", "没有提交 %1（%2）：团队代码库不收这样的条目，请删除它或改名"),
+                {ShownEntry(entry.path), entry.reason}));
+        }
+    };
     if (offline) {
         lines.push_back(problem);
+        addLeftOut();
         return lines;
     }
     std::vector<std::string> parts;
@@ -684,6 +1130,11 @@ std::vector<std::string> CSyncReport::Lines() const {
         lines.push_back(text::translate("Team", "在本工具之外改过的文件已作为一个提交记下并发出。"));
     }
     lines.insert(lines.end(), settled.begin(), settled.end());
+    for (const CRefusedEntry& entry : refused) {
+        lines.push_back(text::Format(text::translate("Team", "没有收下 %1（%2）：来自 %3 的提交 %4"),
+                                     {ShownEntry(entry.path), entry.reason, entry.author, entry.commit}));
+    }
+    addLeftOut();
     return lines;
 }
 
@@ -693,35 +1144,55 @@ CSyncReport SyncWithRemote(const CGit& git, const CSyncOptions& options) {
     if (!git.Found()) {
         GitMissing();
     }
-    if (!IsTeamLibrary(git)) {
-        throw CTeamError(
-            text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。"));
+    const std::string notTeam =
+        text::translate("Team", "这里不是团队代码库：先运行 qarvex team init 或 qarvex team clone。");
+    if (TypeOf(ChildPath(git.Folder(), ".git"), true) == EntryType::None) {
+        throw CTeamError(notTeam);
     }
-    CheckAuthor(git);
-    const CLibraryLock lock(git.Folder());
-    CSyncReport report;
-    SettleInterruptedMerge(git, options, report);
-    // The team's logs, then what was changed by hand, each as a commit of its own. One look at the work
-    // tree first (the cheaper one): most syncs find nothing to add.
-    const bool changes = !Must(git, {"status", "--porcelain", "-z"}).out.empty();
-    if (changes && TypeOf(ChildPath(git.Folder(), kLogsFolder), false) == EntryType::Folder) {
-        CommitChanges(git, {kLogsFolder}, text::translate("Team", "下载记录"));
+    // The remote, whether the branch has it as its upstream yet and the author, from one look at the
+    // settings.
+    std::map<std::string, std::string> settings;
+    for (const std::string& setting : Fields(Must(git, {"config", "-z", "--list"}).out)) {
+        const std::size_t end = setting.find('\n');
+        settings.emplace(setting.substr(0, end), end == std::string::npos ? "" : setting.substr(end + 1));
     }
-    if (changes) {
-        Must(git, {"add", "-A"});
+    if (settings["user.name"].empty() || settings["user.email"].empty()) {
+        CheckAuthor(git); // from the environment, or says how to set one
     }
-    if (changes && HasStagedChanges(git)) {
-        Commit(git, text::translate("Team", "在本工具之外改过的文件（同步时提交）"));
-        report.handCommitted = true;
-    }
-    const std::string branch = Trim(Must(git, {"symbolic-ref", "--short", "HEAD"}).out);
-    const CGitResult remotes = Must(git, {"remote"});
-    if (Fields(remotes.out, '\n').empty() ||
-        std::find(Fields(remotes.out, '\n').begin(), Fields(remotes.out, '\n').end(), kRemote) ==
-            Fields(remotes.out, '\n').end()) {
+    if (!settings.count(std::string("remote.") + kRemote + ".url")) {
         throw CTeamError(
             text::translate("Team", "这个团队代码库没有远程仓库：用 git remote add origin 网址 加上一个。"));
     }
+    const CLibraryLock lock(git.Folder());
+    CSyncReport report;
+    SettleInterruptedMerge(git, options, report);
+    // One look at the work tree and the branch first (the cheaper one): most syncs find nothing to add.
+    const std::vector<std::string> look = {"status", "--porcelain", "-z", "--branch", "--no-ahead-behind"};
+    CGitResult status = git.Run(look);
+    if (!status.Ok()) {
+        if (!IsTeamLibrary(git)) {
+            throw CTeamError(notTeam);
+        }
+        status = Must(git, look); // git's reason
+    }
+    const std::string branch = StatusBranch(git, status.out);
+    // The team's logs, then what was changed by hand, each as a commit of its own, without what the
+    // library cannot hold.
+    const std::size_t branchLine = status.out.find('\0');
+    const bool changes = branchLine != std::string::npos && branchLine + 1 < status.out.size();
+    if (changes && TypeOf(ChildPath(git.Folder(), kLogsFolder), false) == EntryType::Folder) {
+        CommitChanges(git, {kLogsFolder}, text::translate("Team", "下载记录"), &report.leftOut);
+    }
+    if (changes) {
+        Must(git, {"add", "-A"});
+        std::vector<CRefusedEntry> refused;
+        if (UnstageRefused(git, {}, refused) > 0) {
+            Commit(git, text::translate("Team", "在本工具之外改过的文件（同步时提交）"));
+            report.handCommitted = true;
+        }
+        AddLeftOut(refused, &report.leftOut);
+    }
+    bool upstream = settings.count("branch." + branch + ".merge") > 0;
     const std::string remoteRef = std::string("refs/remotes/") + kRemote + "/" + branch;
     std::set<std::string> kept;
     for (int attempt = 0; attempt < std::max(1, options.attempts); ++attempt) {
@@ -731,27 +1202,30 @@ CSyncReport SyncWithRemote(const CGit& git, const CSyncOptions& options) {
             Offline(git, fetch, known ? remoteRef : std::string(), report);
             return report;
         }
-        const bool remoteHas = git.Run({"rev-parse", "-q", "--verify", remoteRef}).Ok();
-        if (remoteHas) {
-            const std::string before = Head(git);
-            const CGitResult merge = git.Run({"merge", "-q", "--no-edit", "--no-verify", "-m",
-                                              text::translate("Team", "同步：合并团队的修改"), remoteRef});
-            if (!merge.Ok()) {
-                SettleConflicts(git, merge, options, report);
+        // The commits of either side that the other has not: "<" this side's, ">" the remote's, each with
+        // its parents (a merge has two).
+        const CGitResult sides = git.Run({"rev-list", "--left-right", "--parents", "HEAD..." + remoteRef});
+        const bool remoteHas = sides.Ok();
+        std::size_t ahead = 0, outgoing = 0, behind = 0;
+        for (const std::string& line : Fields(sides.out, '\n')) {
+            if (!line.empty() && line[0] == '<') {
+                ++ahead;
+                outgoing += std::count(line.begin(), line.end(), ' ') <= 1 ? 1 : 0;
+            } else if (!line.empty() && line[0] == '>') {
+                ++behind;
             }
-            kept.insert(report.keptCopies.begin(), report.keptCopies.end());
-            CountIncoming(git, before, Head(git), kept, report);
         }
-        std::vector<std::string> count = {"rev-list", "--count", "--no-merges", "HEAD"};
-        if (remoteHas) {
-            count.push_back("^" + remoteRef);
+        if (!remoteHas) {
+            outgoing = std::stoul(Trim(Must(git, {"rev-list", "--count", "--no-merges", "HEAD"}).out));
         }
-        const std::size_t outgoing = std::stoul(Trim(Must(git, count).out));
-        if (remoteHas && Head(git) == Trim(Must(git, {"rev-parse", remoteRef}).out)) {
-            return report;
+        if (remoteHas && behind > 0 && MergeIncoming(git, remoteRef, options, kept, report)) {
+            ++ahead; // the commit that leaves refused entries out goes back to the remote
+            ++outgoing;
+        }
+        if (remoteHas && ahead == 0) {
+            return report; // the remote's commit is this side's now
         }
         // The first push makes the remote's branch this one's upstream, so that git pull works by hand too.
-        const bool upstream = git.Run({"config", "branch." + branch + ".merge"}).Ok();
         std::vector<std::string> pushArgs = {"push", "-q", "--no-verify"};
         if (!upstream) {
             pushArgs.push_back("-u");

@@ -73,7 +73,19 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
 // Commits the changed files (paths relative to git.Folder(), new, changed or deleted) with message, with
 // git's author; nothing changed: no commit, false. The library's writers call it once per run. Throws
 // CTeamError when git fails.
-bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const std::string& message);
+// An entry the library cannot hold: one the fetched commits brought (never checked out) or one made in
+// the work tree that the tool's commit left out.
+struct CRefusedEntry {
+    std::string path;   // in the repository, '/'-separated, as git gives it
+    std::string reason; // one phrase: "符号链接"
+    std::string commit; // fetched: the short revision of the newest commit that brought it
+    std::string author; // and its author
+};
+
+// A symbolic link, a submodule or a name the library refuses (LibraryEntries.h) among the paths is left
+// out of the commit and listed in leftOut when given.
+bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const std::string& message,
+                   std::vector<CRefusedEntry>* leftOut = nullptr);
 
 struct CSyncOptions {
     std::string machine; // the name of this machine, for a model both sides changed
@@ -91,15 +103,19 @@ struct CSyncReport {
     bool handCommitted = false;                      // files changed outside the tool were committed
     std::vector<std::string> settled;                // one line per conflict settled
     std::vector<std::string> keptCopies;             // paths of the local versions kept beside
-    // The report's lines: "收到：新增 3 个型号，修改 1 个；发出：2 个修改", then each conflict.
+    std::vector<CRefusedEntry> refused;              // fetched entries never checked out, each once
+    std::vector<CRefusedEntry> leftOut;              // entries of the work tree its commits left out
+    // The report's lines: "收到：新增 3 个型号，修改 1 个；发出：2 个修改", then each conflict, each refused
+    // entry and each one left out (offline: the problem, then those left out).
     std::vector<std::string> Lines() const;
 };
 
 // Takes the lock, finishes a merge left unfinished (a killed sync, a git pull by hand), commits what
-// changed outside the tool (and the logs), fetches, merges (settling every conflict so that nothing is
-// lost), and pushes, fetching again when another push came first; a sync that reached the remote records
-// its time (LastSync). Throws CTeamError for what is no network trouble (no repository, no remote, no
-// author, git missing, a git at work in the repository).
+// changed outside the tool (and the logs; leaving out what the library cannot hold), fetches, merges what
+// came in but for the entries the library cannot hold (settling every conflict so that nothing is lost),
+// and pushes, fetching again when another push came first; a sync that reached the remote records its
+// time (LastSync). Throws CTeamError for what is no network trouble (no repository, no remote, no author,
+// git missing, a git at work in the repository).
 CSyncReport Sync(const CGit& git, const CSyncOptions& options);
 
 // The local time of the last sync that reached the remote, "2026-12-31 10:42", kept in the repository's

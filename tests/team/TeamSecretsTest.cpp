@@ -51,7 +51,7 @@ TEST_F(TeamSecrets, APasswordInTheRemotesAddressIsNeverShown) {
     } catch (const CTeamError& error) {
         said.push_back(error.what());
     }
-    const std::string git = StandInGit("echoing-git", "case \" $* \" in *\" symbolic-ref \"*)\n"
+    const std::string git = StandInGit("echoing-git", "case \" $* \" in *\" status \"*)\n"
                                                       "  echo \"fatal: cannot read '" +
                                                           address +
                                                           "'\" >&2; exit 128;;\n"

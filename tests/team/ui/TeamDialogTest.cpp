@@ -498,7 +498,7 @@ TEST_F(TeamDialog, ACancelledSyncEndsGitsProcessTreeAndChangesNothing) {
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('\n').toStdString();
 }
 
-// 取消 at each later step: while a local command after the merge still runs (ended after its grace), while
+// 取消 at each later step: while the merge's git has merged but not ended (ended after its grace), while
 // the push waits for the remote, and when the push has arrived but git has not ended. The report says what
 // stays; the merge is kept in every case, and the next sync leaves both sides with both changes.
 TEST_F(TeamDialog, ACancelAfterTheMergeKeepsItAndSaysWhetherThePushArrived) {
@@ -510,7 +510,7 @@ TEST_F(TeamDialog, ACancelAfterTheMergeKeepsItAndSaysWhetherThePushArrived) {
     };
     const char kHang[] = "sleep 300 & echo $$ $! > '@PIDS@'; exec sleep 300";
     const Case cases[] = {
-        {"a local command after the merge", "*\" rev-list \"*) @HANG@;;",
+        {"a merge whose git does not end", "*\" merge \"*) '@GIT@' \"$@\" || exit 1; @HANG@;;",
          "收到的修改已合并在本机，还没有发出：下次同步时发出。", false},
         {"a push the remote never takes", "*\" push \"*) @HANG@;;",
          "发出时取消了，没有发出：本机的修改都在，下次同步时发出。", false},
