@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "FileNames.h"
 
 // The code library root and the template file, relative to the current working directory.
 extern const char kCodeLibraryRoot[]; // "./232Code"
@@ -57,3 +60,30 @@ void ListBrandFolders(std::string root, std::vector<std::string>& names);
 // included) and not a staging file left by a save (IsStagingName), each as StripModelExtension gives its
 // name, even when that leaves it empty.
 void ListModelFiles(std::string brandPath, std::vector<std::string>& names);
+
+// A team library (the folder holding root holds a .git folder) follows no symbolic link when it is read:
+// a link there came with someone else's push and may point anywhere on this machine. A plain library
+// follows them (a linked model is read through its link). root is the library's 232Code folder.
+bool IsTeamLibraryRoot(const std::string& root);
+
+// A brand folder or a model file as a walk of the library finds it.
+struct CLibraryEntry {
+    std::string name; // the brand's name, or the model's (StripModelExtension of the file's name)
+    EntryType type;   // the entry itself as its folder lists it (a link is a Link); for a model whose
+                      // file is not its name and ".ini", None (not known)
+};
+
+// The brands among the entries of root (ListFolder) as ListBrandFolders names them, with their types.
+std::vector<CLibraryEntry> BrandEntries(const std::vector<CFolderEntry>& entries);
+// The models among the entries of a brand folder as ListModelFiles names them, with their types.
+std::vector<CLibraryEntry> ModelEntries(const std::vector<CFolderEntry>& entries);
+
+// Why a walk does not go into the brand folder at brandPath, listed as type (UTF-8, naming the path): a
+// symbolic link where links are not followed, or a folder that could not be read (ec of its listing).
+// Empty when it goes in.
+std::string BrandFolderProblem(const std::string& brandPath, EntryType type, bool followLinks,
+                               const std::error_code& ec);
+
+// BrandFolderProblem of the brand folder brand of root, its folder listed to tell (the dialog's and the
+// list's look at one brand).
+std::string BrandProblem(const std::string& root, const std::string& brand);

@@ -9,7 +9,9 @@
 #include "Translate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
+#include <unordered_map>
 
 using text::Format;
 using text::translate;
@@ -82,6 +84,12 @@ private:
     CLibraryCheck& m_check;
 };
 
+// The errno value of a listing's error (EIO when it has none).
+int ErrorNumber(const std::error_code& ec) {
+    const std::error_condition condition = ec.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
 } // namespace
 
 bool OldReaderValue(const std::string& fileBytes, const std::string& key, std::string& value) {
@@ -150,8 +158,21 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
     if (!names.gbkToUtf8) {
         names.gbkToUtf8 = text.gbkToUtf8;
     }
+    // One listing of the root and one of each brand folder: every entry's type comes with it.
+    const bool followLinks = !IsTeamLibraryRoot(root);
+    std::vector<CFolderEntry> rootEntries;
+    std::error_code rootEc;
+    ListFolder(root, rootEntries, rootEc);
+    if (rootEc) {
+        report.Finding(Format(translate("LibraryCheck", "代码库文件夹 %1 无法完整读取：%2"),
+                              {ShownPath(root), FileErrorText(ErrorNumber(rootEc), root)}));
+    }
     std::vector<std::string> brandNames;
-    ListBrandFolders(root, brandNames);
+    std::unordered_map<std::string, EntryType> brandTypes;
+    for (CLibraryEntry& entry : BrandEntries(rootEntries)) {
+        brandTypes.emplace(entry.name, entry.type);
+        brandNames.push_back(std::move(entry.name));
+    }
     const std::vector<CNamedEntry> allBrands = SortedByText(brandNames, text);
     // Brands that look alike are a finding of the brand asked for too.
     for (const std::vector<std::string>& group : LookAlikes(allBrands, names)) {
@@ -163,6 +184,8 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
                        {Joined(group)}));
         }
     }
+    // A name is checked as the Add dialog and an import into another library check a new one.
+    const CFolderNames noNames(std::vector<std::string>(), names);
     // The codes of every good model, for the models that share them.
     std::map<std::string, std::vector<std::string>> byCodes;
     std::vector<std::string> codeOrder;
@@ -172,9 +195,20 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
         }
         ++check.brands;
         const std::string folder = ChildPath(root, brandName.bytes);
+        if (std::string refusal = CheckTypedName(NameField::Brand, brandName.text, noNames);
+            !refusal.empty()) {
+            report.Finding(Format(translate("LibraryCheck", "品牌“%1”的名称不能用：%2"),
+                                  {ShownValue(brandName.text), refusal}));
+        }
+        const EntryType brandType = brandTypes[brandName.bytes];
         std::vector<CFolderEntry> entries;
         std::error_code ec;
-        ListFolder(folder, entries, ec);
+        if (brandType != EntryType::Link || followLinks) {
+            ListFolder(folder, entries, ec);
+        }
+        if (std::string problem = BrandFolderProblem(folder, brandType, followLinks, ec); !problem.empty()) {
+            report.Finding(problem);
+        }
         for (const CFolderEntry& entry : entries) {
             if (IsStagingName(entry.name) && !entry.folder && IsStagingLeftover(folder, entry.name)) {
                 report.Finding(
@@ -183,7 +217,15 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
             }
         }
         std::vector<std::string> modelNames;
-        ListModelFiles(folder, modelNames);
+        std::unordered_map<std::string, EntryType> modelTypes;
+        for (CLibraryEntry& entry : ModelEntries(entries)) {
+            // Two entries of one model name (X and X.ini): its file's type is not known.
+            const auto [it, added] = modelTypes.emplace(entry.name, entry.type);
+            if (!added) {
+                it->second = EntryType::None;
+            }
+            modelNames.push_back(std::move(entry.name));
+        }
         const std::vector<CNamedEntry> models = SortedByText(modelNames, text);
         for (const std::vector<std::string>& group : LookAlikes(models, names)) {
             report.Finding(Format(translate("LibraryCheck", "品牌“%1”的型号%2看起来一样，只是空格、大小写、"
@@ -193,9 +235,14 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
         for (const CNamedEntry& model : models) {
             ++check.models;
             const std::string label = ModelLabel(brandName.text, model.text);
+            if (std::string refusal = CheckTypedName(NameField::Model, model.text, noNames);
+                !refusal.empty()) {
+                report.Finding(Format(translate("LibraryCheck", "%1：名称不能用：%2"), {label, refusal}));
+            }
             std::string bytes;
             try {
-                bytes = ReadFileBytes(ModelPath(folder, model.bytes));
+                bytes = ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
+                                      CListedFile{modelTypes[model.bytes], followLinks});
             } catch (const CFileError& error) {
                 report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label, error.what()}));
                 continue;

@@ -6,6 +6,7 @@
 #include "ModelFile.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 std::vector<CNamedEntry> SortedByText(const std::vector<std::string>& names, const CShareText& text) {
     std::vector<CNamedEntry> named;
@@ -39,24 +40,57 @@ std::string SearchKey(const std::string& text) {
 }
 
 std::vector<CFoundModel> FindModels(const std::string& root, const std::string& wanted,
-                                    const CShareText& text) {
+                                    const CShareText& text, std::vector<std::string>* unreadable) {
     std::vector<CFoundModel> found;
     const std::string key = SearchKey(wanted);
+    const auto cannotRead = [unreadable](std::string line) {
+        if (unreadable) {
+            unreadable->push_back(std::move(line));
+        }
+    };
+    // One listing of the root and one of each brand folder: every entry's type comes with it.
+    const bool followLinks = !IsTeamLibraryRoot(root);
+    std::vector<CFolderEntry> entries;
+    std::error_code ec;
+    ListFolder(root, entries, ec);
     std::vector<std::string> brandNames;
-    ListBrandFolders(root, brandNames);
+    std::unordered_map<std::string, EntryType> brandTypes;
+    for (CLibraryEntry& entry : BrandEntries(entries)) {
+        brandTypes.emplace(entry.name, entry.type);
+        brandNames.push_back(std::move(entry.name));
+    }
     for (const CNamedEntry& brand : SortedByText(brandNames, text)) {
         const std::string folder = ChildPath(root, brand.bytes);
+        const EntryType brandType = brandTypes[brand.bytes];
+        entries.clear();
+        ec.clear();
+        if (brandType != EntryType::Link || followLinks) {
+            ListFolder(folder, entries, ec);
+        }
+        if (std::string problem = BrandFolderProblem(folder, brandType, followLinks, ec); !problem.empty()) {
+            cannotRead(std::move(problem));
+        }
         std::vector<std::string> modelNames;
-        ListModelFiles(folder, modelNames);
+        std::unordered_map<std::string, EntryType> modelTypes;
+        for (CLibraryEntry& entry : ModelEntries(entries)) {
+            const auto [it, added] = modelTypes.emplace(entry.name, entry.type);
+            if (!added) {
+                it->second = EntryType::None;
+            }
+            modelNames.push_back(std::move(entry.name));
+        }
         for (const CNamedEntry& model : SortedByText(modelNames, text)) {
             bool match = SearchKey(model.text).find(key) != std::string::npos;
             if (!match) {
                 try {
-                    const CModelText values = ReadModelText(ReadFileBytes(ModelPath(folder, model.bytes)));
+                    const CModelText values =
+                        ReadModelText(ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
+                                                    CListedFile{modelTypes[model.bytes], followLinks}));
                     match =
                         SearchKey(NameAsText(values.models, text.gbkToUtf8)).find(key) != std::string::npos;
-                } catch (const CFileError&) {
-                    // Found by its name only.
+                } catch (const CFileError& error) {
+                    // Found by its name only; what was not searched is said.
+                    cannotRead(error.what());
                 }
             }
             if (match) {

@@ -526,21 +526,63 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
     // the eight columns an older tool reads.
     std::vector<std::vector<std::string>> rows;
     bool notes = false;
+    // One listing of the root and one of each brand folder: every entry's type comes with it.
+    const bool followLinks = !IsTeamLibraryRoot(root);
+    std::vector<CFolderEntry> entries;
+    std::error_code ec;
     std::vector<std::string> brandNames;
+    std::unordered_map<std::string, EntryType> brandTypes;
     if (brand.empty()) {
-        ListBrandFolders(root, brandNames);
+        ListFolder(root, entries, ec);
+        for (CLibraryEntry& entry : BrandEntries(entries)) {
+            brandTypes.emplace(entry.name, entry.type);
+            brandNames.push_back(std::move(entry.name));
+        }
     } else {
+        brandTypes.emplace(brand, TypeOf(ChildPath(root, brand), false));
         brandNames.push_back(brand);
     }
+    // What export writes, an import into another library takes: a name it would refuse is left out.
+    CNameText names = text.names;
+    if (!names.gbkToUtf8) {
+        names.gbkToUtf8 = text.gbkToUtf8;
+    }
+    const CFolderNames noNames(std::vector<std::string>(), names);
     for (const CListedName& brandName : ListedNames(brandNames, text.gbkToUtf8, text.before)) {
         const std::string folder = ChildPath(root, brandName.bytes);
+        const EntryType brandType = brandTypes[brandName.bytes];
+        entries.clear();
+        ec.clear();
+        if (brandType != EntryType::Link || followLinks) {
+            ListFolder(folder, entries, ec);
+        }
+        if (std::string problem = BrandFolderProblem(folder, brandType, followLinks, ec); !problem.empty()) {
+            done.skipped.push_back(
+                Format(translate("LibraryShare", "跳过品牌“%1”：%2"), {ShownValue(brandName.text), problem}));
+        }
+        const std::string brandRefusal = CheckTypedName(NameField::Brand, brandName.text, noNames);
         std::vector<std::string> modelNames;
-        ListModelFiles(folder, modelNames);
+        std::unordered_map<std::string, EntryType> modelTypes;
+        for (CLibraryEntry& entry : ModelEntries(entries)) {
+            const auto [it, added] = modelTypes.emplace(entry.name, entry.type);
+            if (!added) {
+                it->second = EntryType::None;
+            }
+            modelNames.push_back(std::move(entry.name));
+        }
         for (const CListedName& model : ListedNames(modelNames, text.gbkToUtf8, text.before)) {
             const std::string label = ModelLabel(brandName.text, model.text);
+            const std::string nameRefusal =
+                brandRefusal.empty() ? CheckTypedName(NameField::Model, model.text, noNames) : brandRefusal;
+            if (!nameRefusal.empty()) {
+                done.skipped.push_back(Format(translate("LibraryShare", "跳过%1：导入不会接受这个名称：%2"),
+                                              {label, nameRefusal}));
+                continue;
+            }
             CModelLoad load;
             try {
-                load = LoadModel(folder, model.bytes, model.text);
+                load = LoadModel(folder, model.bytes, model.text,
+                                 CListedFile{modelTypes[model.bytes], followLinks});
             } catch (const CFileError& error) {
                 done.skipped.push_back(
                     Format(translate("LibraryShare", "跳过%1：%2"), {label, error.what()}));
@@ -587,6 +629,27 @@ void WriteShareFile(const std::string& path, const std::string& bytes) {
     staged.Create();
     staged.Write(bytes.data(), bytes.size());
     staged.Commit();
+}
+
+std::string ExportDestinationProblem(const std::string& path, const std::string& root) {
+    // The library's own folders beside one another: the models, the template's, the download log's.
+    const std::string workingFolder = FolderOf(root);
+    for (const std::string& own :
+         {root, ChildPath(workingFolder, "Config"), ChildPath(workingFolder, "logs")}) {
+        if (IsInsideFolder(path, own)) {
+            return Format(translate("LibraryShare", "%1 在代码库自己的文件夹 %2 中：导出不会写在那里"
+                                                    "（会替换代码库的文件）。请选择代码库以外的位置。"),
+                          {ShownPath(path), ShownPath(own)});
+        }
+    }
+    return {};
+}
+
+void WriteExportFile(const std::string& path, const std::string& root, const std::string& bytes) {
+    if (std::string problem = ExportDestinationProblem(path, root); !problem.empty()) {
+        throw CFileError(problem, path);
+    }
+    WriteShareFile(path, bytes);
 }
 
 std::string ReadShareFile(const std::string& path) {

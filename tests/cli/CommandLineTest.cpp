@@ -85,8 +85,15 @@ TEST_F(CommandLineTest, ListsBrandsAndModelsInTheDialogsOrder) {
     };
     for (const CCase& c : cases) {
         const CRun run = RunArgs(c.m_args);
-        EXPECT_EQ(run.m_nExit, kExitDone) << c.m_args.back();
         EXPECT_EQ(run.m_strOut, c.m_strOut) << c.m_args.back();
+        if (c.m_args.back() == "beta") {
+            // Listed, and said: the dialog cannot load them, their files are C.INI.ini and x.bak.ini.
+            EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
+            EXPECT_EQ(run.m_strErr, "qarvex: 打开文件：./232Code/beta/C.INI.ini 失败：文件不存在。\n"
+                                    "qarvex: 打开文件：./232Code/beta/x.bak.ini 失败：文件不存在。\n");
+            continue;
+        }
+        EXPECT_EQ(run.m_nExit, kExitDone) << c.m_args.back();
         EXPECT_EQ(run.m_strErr, "") << c.m_args.back();
     }
 }
@@ -204,7 +211,7 @@ TEST_F(CommandLineTest, RefusesBeforeTheTransferWithOneLine) {
         {{"list", "--brand", "beta"}, "list 没有选项"},
         {{"image", "--brand", "Panasonic", "--model", "Nobody"}, "品牌 “Panasonic” 中没有型号 “Nobody”"},
         // Listed, but the dialog cannot load it either: there is no C.INI.ini.
-        {{"image", "--brand", "beta", "--model", "C.INI"}, "没有型号 “C.INI”"},
+        {{"image", "--brand", "beta", "--model", "C.INI"}, "C.INI.ini 失败：文件不存在"},
         {{"image", "--brand", "../232Code/Panasonic", "--model", "PT-LB"}, "不能是路径"},
         {{"image", "--brand", "Panasonic", "--model", ".."}, "不能是路径"},
         {{"image", "--brand", ".", "--model", "PT-LB"}, "不能是路径"},

@@ -275,6 +275,8 @@ TEST_F(Library, CheckFindsEachKindOfFindingALineEachAndNotesSharedCodes) {
         "问题：品牌“Epson”型号“Bad”：型号“Bad”的波特率",
         "问题：品牌“Epson”型号“Comment”：旧版程序会读出不同的值（Open= 旧版程序读作“77”",
         ".Old.ini.saving 是一次中断的保存留下的临时文件",
+        // A name the Add dialog refuses.
+        "问题：品牌“Epson”型号“eb-x41 ”：名称不能用：型号名称不能以空格开头或结尾。",
     };
     if (kNamesKeepCase) {
         findings.push_back("问题：品牌“EPSON”、“Epson”看起来一样");
@@ -290,8 +292,8 @@ TEST_F(Library, CheckFindsEachKindOfFindingALineEachAndNotesSharedCodes) {
     EXPECT_EQ(check.notes, 1u) << report;
     EXPECT_FALSE(Contains(report, kUtf8Epson)) << report; // a GBK-named brand of its own is no finding
     EXPECT_TRUE(Contains(check.lines.back(), kNamesKeepCase
-                                                 ? "检查了 3 个品牌、7 个型号：5 个问题，1 条提示。"
-                                                 : "检查了 2 个品牌、6 个型号：4 个问题，1 条提示。"))
+                                                 ? "检查了 3 个品牌、7 个型号：6 个问题，1 条提示。"
+                                                 : "检查了 2 个品牌、6 个型号：5 个问题，1 条提示。"))
         << report;
 
     // One brand: its look-alike brand still counts, the other brands' models do not.
