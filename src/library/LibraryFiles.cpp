@@ -226,12 +226,25 @@ ListedNames(const std::vector<std::string>& names, GbkDecoder gbkToUtf8,
     return listed;
 }
 
+namespace {
+
+// A look with ASCII letters in lower case: names Windows keeps as one file (its names ignore case).
+std::string CaseFolded(std::string look) {
+    std::transform(look.begin(), look.end(), look.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return look;
+}
+
+} // namespace
+
 CFolderNames::CFolderNames(const std::vector<std::string>& names, const CNameText& text) : m_text(text) {
     for (const std::string& bytes : names) {
         const std::string shown = NameAsText(bytes, text.gbkToUtf8);
         m_bytes.insert(bytes);
         m_byText.emplace(shown, bytes);
-        m_byLook.emplace(LookOf(shown, text), shown);
+        std::string look = LookOf(shown, text);
+        m_byCase.emplace(CaseFolded(look), shown);
+        m_byLook.emplace(std::move(look), shown);
     }
 }
 
@@ -246,6 +259,11 @@ const std::string* CFolderNames::Find(const std::string& typed) const {
 const std::string* CFolderNames::LookingLike(const std::string& name) const {
     const auto it = m_byLook.find(LookOf(name, m_text));
     return it == m_byLook.end() ? nullptr : &it->second;
+}
+
+const std::string* CFolderNames::DifferingInCase(const std::string& name) const {
+    const auto it = m_byCase.find(CaseFolded(LookOf(name, m_text)));
+    return it == m_byCase.end() ? nullptr : &it->second;
 }
 
 std::string CheckTypedName(NameField field, const std::string& typed,
@@ -288,6 +306,12 @@ std::string CheckTypedName(NameField field, const std::string& typed, const CFol
         return Format(translate("LibraryFiles", "%1“%2”与已有的“%3”看起来一样，只是空格、看不见的字符或 "
                                                 "Unicode 的写法不同；请使用已有的名称。"),
                       {what, ShownValue(typed), twin});
+    }
+    if (const std::string* sameButCase = folder.DifferingInCase(typed)) {
+        return Format(translate("LibraryFiles",
+                                "%1“%2”与已有的“%3”只是大小写不同：Windows 把这样的两个名称当作"
+                                "同一个文件；请使用已有的名称。"),
+                      {what, ShownValue(typed), ShownValue(*sameButCase)});
     }
     if (std::string refusal = CheckName(field, typed); !refusal.empty()) {
         return refusal;
