@@ -1,12 +1,20 @@
 // The commands run in-process: list in the dialog's order, image byte for byte, and everything that is
 // refused before a port is touched, each with one line on stderr.
 #include "CommandLine.h"
+#include "FileNames.h"
 #include "TestSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +194,72 @@ TEST_F(CommandLineTest, ModelFileTextsGiveExactlyTheirImageOrARefusal) {
         EXPECT_EQ(std::count(run.m_strErr.begin(), run.m_strErr.end(), '\n'), 1)
             << c.m_label << ": " << run.m_strErr;
     }
+}
+
+#ifndef _WIN32
+// The path the read fault fails: a brand folder the command cannot read, whoever runs the test.
+int FailAlphasFolder(const std::string& path) {
+    return path == "./232Code/Alpha" ? EACCES : 0;
+}
+
+// What cannot be read (a brand folder, a FIFO as a model file) is listed and said on one line by every
+// command that walks the library, which then exits with 1; a command about that one model says why.
+TEST_F(CommandLineTest, WhatCannotBeReadIsOneLineOfEachCommand) {
+    ASSERT_EQ(::mkfifo((m_folder.Path() / "232Code/beta/Fifo.ini").c_str(), 0644), 0);
+    SetReadFault(&FailAlphasFolder);
+    const std::string alpha = "品牌文件夹 ./232Code/Alpha 无法读取：没有访问 ./232Code/Alpha 的权限。";
+    const std::string fifo = "文件：./232Code/beta/Fifo.ini 不是普通文件，不能作为型号文件读取。";
+    struct CCase {
+        std::vector<std::string> m_args;
+        int m_nExit;
+        std::string m_strOut;            // a part of stdout
+        std::vector<std::string> m_errs; // parts of stderr
+    };
+    const CCase cases[] = {
+        {{"list"}, 1, "Alpha\nbeta\n", {alpha}},
+        {{"list", "beta"}, 1, "C.INI\nFifo\n", {fifo}},
+        {{"list", "Alpha"}, 1, "", {alpha}},
+        {{"image", "--brand", "beta", "--model", "Fifo"}, kExitRefused, "", {fifo}},
+        {{"check"}, kExitFindings, alpha, {}},
+        {{"check"}, kExitFindings, fifo, {}},
+        {{"find", "PT-LB"}, 1, "Panasonic/PT-LB\n", {alpha}},
+        {{"export", "all.csv"}, 1, "已导出", {alpha, fifo}},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunArgs(c.m_args);
+        const std::string name = c.m_args.size() > 1 ? c.m_args[0] + " " + c.m_args[1] : c.m_args[0];
+        EXPECT_EQ(run.m_nExit, c.m_nExit) << name << ": " << run.m_strErr;
+        EXPECT_NE(run.m_strOut.find(c.m_strOut), std::string::npos) << name << ": " << run.m_strOut;
+        for (const std::string& err : c.m_errs) {
+            EXPECT_NE(run.m_strErr.find(err), std::string::npos) << name << ": " << run.m_strErr;
+        }
+    }
+    // The rest was exported.
+    std::ifstream in(m_folder.Path() / "all.csv", std::ios::binary);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(csv.find("Panasonic,PT-LB,9600"), std::string::npos) << csv;
+    SetReadFault(nullptr);
+}
+#endif
+
+// Export never writes into the library's own folders: the model and the template stay as they are.
+TEST_F(CommandLineTest, ExportRefusesADestinationInTheLibrarysOwnFolders) {
+    m_folder.Write("Config/template.ini", "BaudRate=\r\n");
+    m_folder.Write("logs/downloads.csv", "");
+    for (const char* path : {"232Code/Panasonic/PT-LB.ini", "Config/template.ini", "./logs/x.csv",
+                             "232Code/../232Code/new.csv"}) {
+        const CRun run = RunArgs({"export", path});
+        EXPECT_EQ(run.m_nExit, kExitRefused) << path << ": " << run.m_strErr;
+        EXPECT_NE(run.m_strErr.find("在代码库自己的文件夹"), std::string::npos)
+            << path << ": " << run.m_strErr;
+    }
+    const auto read = [this](const char* path) {
+        std::ifstream in(m_folder.Path() / path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read("232Code/Panasonic/PT-LB.ini"), kWorkedModel);
+    EXPECT_EQ(read("Config/template.ini"), "BaudRate=\r\n");
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "232Code/new.csv"));
 }
 
 TEST_F(CommandLineTest, ListShowsControlCharactersEscaped) {
