@@ -775,13 +775,18 @@ CReadOpen OpenRegularFileForReading(const std::string& path) {
 
 namespace {
 
-// Reads an open file to its end into bytes, which holds room for expected bytes already: one read fills
-// it, the next finds the end. A file that grows meanwhile is read on, up to maxBytes.
+// Reads an open file to its end into bytes, sized for the expected bytes (the size the file has): a read
+// that gives them all is the whole file, and no read is made to find its end. A file of no size known (0:
+// one the system makes as it is read) is read on to its end, up to maxBytes.
 template <class Read>
 void ReadToEnd(Read read, std::size_t expected, std::size_t maxBytes, std::string& bytes, CFileRead& result) {
     bytes.resize(std::min(expected, maxBytes) + 1);
     std::size_t have = 0;
     for (;;) {
+        if (expected > 0 && have == expected) {
+            bytes.resize(have);
+            return;
+        }
         if (have == bytes.size()) {
             if (have > maxBytes) {
                 result.tooLarge = true;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -92,6 +93,35 @@ int ErrorNumber(const std::error_code& ec) {
 
 } // namespace
 
+void OldReaderValues(const std::string& fileBytes, const char* const* keys, std::size_t count,
+                     std::string* values, bool* found) {
+    std::size_t pending = 0;
+    std::vector<std::size_t> lengths(count);
+    bool first[256] = {}; // the bytes a key begins with
+    for (std::size_t k = 0; k < count; ++k) {
+        found[k] = false;
+        lengths[k] = std::strlen(keys[k]);
+        pending += lengths[k] > 0 ? 1 : 0;
+        first[static_cast<unsigned char>(keys[k][0])] = lengths[k] > 0;
+    }
+    const std::size_t size = std::min(fileBytes.find('\0'), fileBytes.size());
+    for (std::size_t i = 0; i < size && pending > 0;) {
+        const unsigned char c = static_cast<unsigned char>(fileBytes[i]);
+        for (std::size_t k = 0; first[c] && k < count; ++k) {
+            const std::size_t length = lengths[k];
+            if (!found[k] && length > 0 && fileBytes[i] == keys[k][0] && size - i >= length &&
+                fileBytes.compare(i, length, keys[k]) == 0) {
+                const std::size_t start = i + length;
+                const std::size_t end = std::min(fileBytes.find('\r', start), size);
+                values[k] = fileBytes.substr(start, end - start);
+                found[k] = true;
+                --pending;
+            }
+        }
+        i += IsGbkLead(c) && i + 1 < size ? 2 : 1;
+    }
+}
+
 bool OldReaderValue(const std::string& fileBytes, const std::string& key, std::string& value) {
     const std::string body = fileBytes.substr(0, fileBytes.find('\0'));
     if (key.empty()) {
@@ -116,15 +146,20 @@ std::vector<std::string> OldReaderDifferences(const std::string& fileBytes) {
                : value.empty() ? std::string(translate("LibraryCheck", "（空）"))
                                : Quoted(value);
     };
-    for (const char* key : ReadKeys()) {
-        std::string old;
-        std::string now;
-        const bool oldFound = OldReaderValue(fileBytes, key, old);
-        const bool nowFound = GetKeyValue(fileBytes, key, now) == 0;
-        old = TrimBlanks(old);
-        if (oldFound != nowFound || old != now) {
-            differences.push_back(Format(translate("LibraryCheck", "%1 旧版程序读作%2，本程序读作%3"),
-                                         {key, shown(oldFound, old), shown(nowFound, now)}));
+    const std::vector<const char*>& keys = ReadKeys();
+    constexpr std::size_t kKeys = 2 + kCommandCount;
+    std::string old[kKeys];
+    std::string now[kKeys];
+    bool oldFound[kKeys];
+    bool nowFound[kKeys];
+    OldReaderValues(fileBytes, keys.data(), kKeys, old, oldFound);
+    GetKeyValues(fileBytes, keys.data(), kKeys, now, nowFound);
+    for (std::size_t k = 0; k < kKeys; ++k) {
+        const std::string oldValue = TrimBlanks(old[k]);
+        if (oldFound[k] != nowFound[k] || oldValue != now[k]) {
+            differences.push_back(
+                Format(translate("LibraryCheck", "%1 旧版程序读作%2，本程序读作%3"),
+                       {keys[k], shown(oldFound[k], oldValue), shown(nowFound[k], now[k])}));
         }
     }
     return differences;
@@ -187,7 +222,7 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
     // A name is checked as the Add dialog and an import into another library check a new one.
     const CFolderNames noNames(std::vector<std::string>(), names);
     // The codes of every good model, for the models that share them.
-    std::map<std::string, std::vector<std::string>> byCodes;
+    std::unordered_map<std::string, std::vector<std::string>> byCodes;
     std::vector<std::string> codeOrder;
     for (const CNamedEntry& brandName : allBrands) {
         if (!brand.empty() && brandName.bytes != brand) {
@@ -234,23 +269,24 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
         }
         for (const CNamedEntry& model : models) {
             ++check.models;
-            const std::string label = ModelLabel(brandName.text, model.text);
+            // Named only in a finding: most models have none.
+            const auto label = [&] { return ModelLabel(brandName.text, model.text); };
             if (std::string refusal = CheckTypedName(NameField::Model, model.text, noNames);
                 !refusal.empty()) {
-                report.Finding(Format(translate("LibraryCheck", "%1：名称不能用：%2"), {label, refusal}));
+                report.Finding(Format(translate("LibraryCheck", "%1：名称不能用：%2"), {label(), refusal}));
             }
             std::string bytes;
             try {
                 bytes = ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
                                       CListedFile{modelTypes[model.bytes], followLinks});
             } catch (const CFileError& error) {
-                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label, error.what()}));
+                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label(), error.what()}));
                 continue;
             }
             CCheckedModel checked;
             if (std::string problem = CheckModel(model.text, ReadModelText(bytes), checked);
                 !problem.empty()) {
-                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label, problem}));
+                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label(), problem}));
             } else {
                 std::string codes;
                 bool any = false;
@@ -272,8 +308,8 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
                 for (const std::string& difference : differences) {
                     joined += (joined.empty() ? "" : translate("LibraryCheck", "；")) + difference;
                 }
-                report.Finding(
-                    Format(translate("LibraryCheck", "%1：旧版程序会读出不同的值（%2）。"), {label, joined}));
+                report.Finding(Format(translate("LibraryCheck", "%1：旧版程序会读出不同的值（%2）。"),
+                                      {label(), joined}));
             }
         }
     }

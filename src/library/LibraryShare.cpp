@@ -503,6 +503,7 @@ const std::vector<std::string>& ShareColumns() {
 
 std::string CanonicalCode(const std::string& checkedCode) {
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(checkedCode.size() / 2 + 1);
     std::size_t pos = 0;
     while (pos < checkedCode.size()) {
         const std::size_t end = std::min(checkedCode.find_first_of(" \t", pos), checkedCode.size());

@@ -100,6 +100,41 @@ int GetKeyValue(const std::string& text, const std::string& key, std::string& va
     return 0;
 }
 
+void GetKeyValues(const std::string& text, const char* const* keys, std::size_t count, std::string* values,
+                  bool* found) {
+    std::size_t pending = count;
+    for (std::size_t k = 0; k < count; ++k) {
+        found[k] = false;
+    }
+    const std::size_t limit = std::min(text.find('\0'), text.size());
+    std::size_t pos = TextStart(text);
+    while (pending > 0 && pos <= limit) {
+        std::size_t p = pos;
+        while (p < limit && IsBlank(text[p])) {
+            ++p;
+        }
+        std::size_t end = p;
+        while (end < limit && !IsLineEnd(text[end])) {
+            ++end;
+        }
+        for (std::size_t k = 0; k < count && p < limit; ++k) {
+            if (found[k] || text[p] != keys[k][0]) {
+                continue;
+            }
+            const std::size_t size = std::strlen(keys[k]);
+            if (end - p >= size && text.compare(p, size, keys[k]) == 0) {
+                found[k] = true;
+                --pending;
+                values[k] = TrimBlanks(text.substr(p + size, end - p - size));
+            }
+        }
+        if (end >= limit) {
+            break;
+        }
+        pos = end + 1;
+    }
+}
+
 int FillKey(std::string& text, const std::string& key, const std::string& value) {
     if (key.empty()) {
         return 0;

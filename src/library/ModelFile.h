@@ -49,6 +49,10 @@ std::string TrimBlanks(const std::string& text);
 // blanks; returns -1 and leaves value as it was when no line begins with key.
 int GetKeyValue(const std::string& text, const std::string& key, std::string& value);
 
+// GetKeyValue of count keys in one pass over the text: for each key, found[k] and, when found, values[k].
+void GetKeyValues(const std::string& text, const char* const* keys, std::size_t count, std::string* values,
+                  bool* found);
+
 // Puts value right behind key on every line that begins with key (as FindKeyLine finds it). Returns the
 // number of lines filled.
 int FillKey(std::string& text, const std::string& key, const std::string& value);
