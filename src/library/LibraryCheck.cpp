@@ -1,6 +1,7 @@
 #include "LibraryCheck.h"
 
 #include "CodeLibrary.h"
+#include "CodeText.h"
 #include "FileNames.h"
 #include "LibraryFiles.h"
 #include "LibraryFind.h"
@@ -84,6 +85,28 @@ public:
 private:
     CLibraryCheck& m_check;
 };
+
+// The bytes of a code that passed the check ("2 50 4f": 02 50 4F), appended to key behind their count:
+// two codes of the same bytes give the same key, however they are written.
+void AppendCodeKey(const std::string& checkedCode, std::string& key) {
+    std::string bytes;
+    int value = -1;
+    for (const char c : checkedCode) {
+        const int digit = HexDigitValue(c);
+        if (digit >= 0) {
+            value = ((value < 0 ? 0 : value) * 16 + digit) & 0xFF;
+        } else if (value >= 0) {
+            bytes += static_cast<char>(value);
+            value = -1;
+        }
+    }
+    if (value >= 0) {
+        bytes += static_cast<char>(value);
+    }
+    key += std::to_string(bytes.size());
+    key += ':';
+    key += bytes;
+}
 
 // The errno value of a listing's error (EIO when it has none).
 int ErrorNumber(const std::error_code& ec) {
@@ -291,7 +314,7 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
                 std::string codes;
                 bool any = false;
                 for (const std::string& code : checked.codes) {
-                    codes += CanonicalCode(code) + '|';
+                    AppendCodeKey(code, codes);
                     any = any || !code.empty();
                 }
                 if (any) {

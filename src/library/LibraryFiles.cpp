@@ -291,6 +291,12 @@ std::string CheckTypedName(NameField field, const std::string& typed, const CFol
     if (typed.empty()) {
         return CheckName(field, typed);
     }
+    // Printable ASCII without a blank at an end, beside no names: no look-alike, no invisible character,
+    // its own GBK form; what is left is CheckName (a walk checks every name of the library so).
+    if (folder.Empty() && typed.front() != ' ' && typed.back() != ' ' &&
+        std::all_of(typed.begin(), typed.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        return CheckName(field, typed);
+    }
     // The existing name this one only looks like.
     const std::string* lookAlike = folder.LookingLike(typed);
     const std::string twin = lookAlike ? ShownValue(*lookAlike) : std::string();

@@ -65,6 +65,7 @@ public:
     // The text of the name that looks like name but for the case of ASCII letters; nullptr when none.
     const std::string* DifferingInCase(const std::string& name) const;
     const CNameText& Text() const { return m_text; }
+    bool Empty() const { return m_bytes.empty(); }
 
 private:
     CNameText m_text;
