@@ -219,6 +219,40 @@ std::string BrandFolderProblem(const std::string& brandPath, EntryType type, boo
     return {};
 }
 
+EntryType CWalkedFolder::TypeOfName(const std::string& name) const {
+    const auto it = m_types.find(name);
+    return it == m_types.end() ? EntryType::None : it->second;
+}
+
+void CWalkedFolder::Add(std::string name, EntryType type) {
+    const auto [it, added] = m_types.emplace(name, type);
+    if (!added) {
+        it->second = EntryType::None;
+    }
+    names.push_back(std::move(name));
+}
+
+CWalkedFolder WalkRoot(const std::string& root) {
+    CWalkedFolder walked;
+    ListFolder(root, walked.entries, walked.ec);
+    for (CLibraryEntry& brand : BrandEntries(walked.entries)) {
+        walked.Add(std::move(brand.name), brand.type);
+    }
+    return walked;
+}
+
+CWalkedFolder WalkBrandFolder(const std::string& brandPath, EntryType type, bool followLinks) {
+    CWalkedFolder walked;
+    if (type != EntryType::Link || followLinks) {
+        ListFolder(brandPath, walked.entries, walked.ec);
+    }
+    walked.problem = BrandFolderProblem(brandPath, type, followLinks, walked.ec);
+    for (CLibraryEntry& model : ModelEntries(walked.entries)) {
+        walked.Add(std::move(model.name), model.type);
+    }
+    return walked;
+}
+
 std::string BrandProblem(const std::string& root, const std::string& brand) {
     const std::string path = ChildPath(root, brand);
     const bool follow = !IsTeamLibraryRoot(root);

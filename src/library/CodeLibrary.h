@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "FileNames.h"
@@ -77,6 +78,29 @@ struct CLibraryEntry {
 std::vector<CLibraryEntry> BrandEntries(const std::vector<CFolderEntry>& entries);
 // The models among the entries of a brand folder as ListModelFiles names them, with their types.
 std::vector<CLibraryEntry> ModelEntries(const std::vector<CFolderEntry>& entries);
+
+// A folder of the library as a walk lists it, once: the brands of the root or the models of a brand folder,
+// each name (bytes) with the type its entry has.
+class CWalkedFolder {
+public:
+    std::vector<CFolderEntry> entries; // every entry, as the folder's listing gave it
+    std::vector<std::string> names;    // the brands (BrandEntries) or the models (ModelEntries)
+    std::error_code ec;                // the listing's failure (entries hold what came before)
+    std::string problem;               // a brand folder: why it was not read (BrandFolderProblem), or empty
+
+    // The type of a listed name; None when not known (two entries give one model name: X and X.ini).
+    EntryType TypeOfName(const std::string& name) const;
+    void Add(std::string name, EntryType type);
+
+private:
+    std::unordered_map<std::string, EntryType> m_types;
+};
+
+// The brand folders of root, listed once.
+CWalkedFolder WalkRoot(const std::string& root);
+// The models of the brand folder at brandPath, listed as type (a link is not gone into unless followLinks),
+// with its problem when it cannot be read.
+CWalkedFolder WalkBrandFolder(const std::string& brandPath, EntryType type, bool followLinks);
 
 // Why a walk does not go into the brand folder at brandPath, listed as type (UTF-8, naming the path): a
 // symbolic link where links are not followed, or a folder that could not be read (ec of its listing).

@@ -218,20 +218,12 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
     }
     // One listing of the root and one of each brand folder: every entry's type comes with it.
     const bool followLinks = !IsTeamLibraryRoot(root);
-    std::vector<CFolderEntry> rootEntries;
-    std::error_code rootEc;
-    ListFolder(root, rootEntries, rootEc);
-    if (rootEc) {
+    const CWalkedFolder rootFolder = WalkRoot(root);
+    if (rootFolder.ec) {
         report.Finding(Format(translate("LibraryCheck", "代码库文件夹 %1 无法完整读取：%2"),
-                              {ShownPath(root), FileErrorText(ErrorNumber(rootEc), root)}));
+                              {ShownPath(root), FileErrorText(ErrorNumber(rootFolder.ec), root)}));
     }
-    std::vector<std::string> brandNames;
-    std::unordered_map<std::string, EntryType> brandTypes;
-    for (CLibraryEntry& entry : BrandEntries(rootEntries)) {
-        brandTypes.emplace(entry.name, entry.type);
-        brandNames.push_back(std::move(entry.name));
-    }
-    const std::vector<CNamedEntry> allBrands = SortedByText(brandNames, text);
+    const std::vector<CNamedEntry> allBrands = SortedByText(rootFolder.names, text);
     // Brands that look alike are a finding of the brand asked for too.
     for (const std::vector<std::string>& group : LookAlikes(allBrands, names)) {
         const std::string brandText = NameAsText(brand, text.gbkToUtf8);
@@ -258,39 +250,25 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
             report.Finding(Format(translate("LibraryCheck", "品牌“%1”的名称不能用：%2"),
                                   {ShownValue(brandName.text), refusal}));
         }
-        const EntryType brandType = brandTypes[brandName.bytes];
-        std::vector<CFolderEntry> entries;
-        std::error_code ec;
-        if (brandType != EntryType::Link || followLinks) {
-            ListFolder(folder, entries, ec);
+        const CWalkedFolder models =
+            WalkBrandFolder(folder, rootFolder.TypeOfName(brandName.bytes), followLinks);
+        if (!models.problem.empty()) {
+            report.Finding(models.problem);
         }
-        if (std::string problem = BrandFolderProblem(folder, brandType, followLinks, ec); !problem.empty()) {
-            report.Finding(problem);
-        }
-        for (const CFolderEntry& entry : entries) {
+        for (const CFolderEntry& entry : models.entries) {
             if (IsStagingName(entry.name) && !entry.folder && IsStagingLeftover(folder, entry.name)) {
                 report.Finding(
                     Format(translate("LibraryCheck", "%1 是一次中断的保存留下的临时文件，可以删除。"),
                            {ShownPath(ChildPath(folder, NameAsText(entry.name, text.gbkToUtf8)))}));
             }
         }
-        std::vector<std::string> modelNames;
-        std::unordered_map<std::string, EntryType> modelTypes;
-        for (CLibraryEntry& entry : ModelEntries(entries)) {
-            // Two entries of one model name (X and X.ini): its file's type is not known.
-            const auto [it, added] = modelTypes.emplace(entry.name, entry.type);
-            if (!added) {
-                it->second = EntryType::None;
-            }
-            modelNames.push_back(std::move(entry.name));
-        }
-        const std::vector<CNamedEntry> models = SortedByText(modelNames, text);
-        for (const std::vector<std::string>& group : LookAlikes(models, names)) {
+        const std::vector<CNamedEntry> sorted = SortedByText(models.names, text);
+        for (const std::vector<std::string>& group : LookAlikes(sorted, names)) {
             report.Finding(Format(translate("LibraryCheck", "品牌“%1”的型号%2看起来一样，只是空格、大小写、"
                                                             "看不见的字符或 Unicode 的写法不同。"),
                                   {ShownValue(brandName.text), Joined(group)}));
         }
-        for (const CNamedEntry& model : models) {
+        for (const CNamedEntry& model : sorted) {
             ++check.models;
             // Named only in a finding: most models have none.
             const auto label = [&] { return ModelLabel(brandName.text, model.text); };
@@ -301,7 +279,7 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
             std::string bytes;
             try {
                 bytes = ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
-                                      CListedFile{modelTypes[model.bytes], followLinks});
+                                      CListedFile{models.TypeOfName(model.bytes), followLinks});
             } catch (const CFileError& error) {
                 report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label(), error.what()}));
                 continue;

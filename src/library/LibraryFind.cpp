@@ -6,7 +6,6 @@
 #include "ModelFile.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 std::vector<CNamedEntry> SortedByText(const std::vector<std::string>& names, const CShareText& text) {
     std::vector<CNamedEntry> named;
@@ -50,42 +49,20 @@ std::vector<CFoundModel> FindModels(const std::string& root, const std::string& 
     };
     // One listing of the root and one of each brand folder: every entry's type comes with it.
     const bool followLinks = !IsTeamLibraryRoot(root);
-    std::vector<CFolderEntry> entries;
-    std::error_code ec;
-    ListFolder(root, entries, ec);
-    std::vector<std::string> brandNames;
-    std::unordered_map<std::string, EntryType> brandTypes;
-    for (CLibraryEntry& entry : BrandEntries(entries)) {
-        brandTypes.emplace(entry.name, entry.type);
-        brandNames.push_back(std::move(entry.name));
-    }
-    for (const CNamedEntry& brand : SortedByText(brandNames, text)) {
+    const CWalkedFolder brands = WalkRoot(root);
+    for (const CNamedEntry& brand : SortedByText(brands.names, text)) {
         const std::string folder = ChildPath(root, brand.bytes);
-        const EntryType brandType = brandTypes[brand.bytes];
-        entries.clear();
-        ec.clear();
-        if (brandType != EntryType::Link || followLinks) {
-            ListFolder(folder, entries, ec);
+        const CWalkedFolder models = WalkBrandFolder(folder, brands.TypeOfName(brand.bytes), followLinks);
+        if (!models.problem.empty()) {
+            cannotRead(models.problem);
         }
-        if (std::string problem = BrandFolderProblem(folder, brandType, followLinks, ec); !problem.empty()) {
-            cannotRead(std::move(problem));
-        }
-        std::vector<std::string> modelNames;
-        std::unordered_map<std::string, EntryType> modelTypes;
-        for (CLibraryEntry& entry : ModelEntries(entries)) {
-            const auto [it, added] = modelTypes.emplace(entry.name, entry.type);
-            if (!added) {
-                it->second = EntryType::None;
-            }
-            modelNames.push_back(std::move(entry.name));
-        }
-        for (const CNamedEntry& model : SortedByText(modelNames, text)) {
+        for (const CNamedEntry& model : SortedByText(models.names, text)) {
             bool match = SearchKey(model.text).find(key) != std::string::npos;
             if (!match) {
                 try {
-                    const CModelText values =
-                        ReadModelText(ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
-                                                    CListedFile{modelTypes[model.bytes], followLinks}));
+                    const CModelText values = ReadModelText(
+                        ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
+                                      CListedFile{models.TypeOfName(model.bytes), followLinks}));
                     match =
                         SearchKey(NameAsText(values.models, text.gbkToUtf8)).find(key) != std::string::npos;
                 } catch (const CFileError& error) {

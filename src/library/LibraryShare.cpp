@@ -529,19 +529,11 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
     bool notes = false;
     // One listing of the root and one of each brand folder: every entry's type comes with it.
     const bool followLinks = !IsTeamLibraryRoot(root);
-    std::vector<CFolderEntry> entries;
-    std::error_code ec;
-    std::vector<std::string> brandNames;
-    std::unordered_map<std::string, EntryType> brandTypes;
+    CWalkedFolder brands;
     if (brand.empty()) {
-        ListFolder(root, entries, ec);
-        for (CLibraryEntry& entry : BrandEntries(entries)) {
-            brandTypes.emplace(entry.name, entry.type);
-            brandNames.push_back(std::move(entry.name));
-        }
+        brands = WalkRoot(root);
     } else {
-        brandTypes.emplace(brand, TypeOf(ChildPath(root, brand), false));
-        brandNames.push_back(brand);
+        brands.Add(brand, TypeOf(ChildPath(root, brand), false));
     }
     // What export writes, an import into another library takes: a name it would refuse is left out.
     CNameText names = text.names;
@@ -549,29 +541,15 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
         names.gbkToUtf8 = text.gbkToUtf8;
     }
     const CFolderNames noNames(std::vector<std::string>(), names);
-    for (const CListedName& brandName : ListedNames(brandNames, text.gbkToUtf8, text.before)) {
+    for (const CListedName& brandName : ListedNames(brands.names, text.gbkToUtf8, text.before)) {
         const std::string folder = ChildPath(root, brandName.bytes);
-        const EntryType brandType = brandTypes[brandName.bytes];
-        entries.clear();
-        ec.clear();
-        if (brandType != EntryType::Link || followLinks) {
-            ListFolder(folder, entries, ec);
-        }
-        if (std::string problem = BrandFolderProblem(folder, brandType, followLinks, ec); !problem.empty()) {
-            done.skipped.push_back(
-                Format(translate("LibraryShare", "跳过品牌“%1”：%2"), {ShownValue(brandName.text), problem}));
+        const CWalkedFolder models = WalkBrandFolder(folder, brands.TypeOfName(brandName.bytes), followLinks);
+        if (!models.problem.empty()) {
+            done.skipped.push_back(Format(translate("LibraryShare", "跳过品牌“%1”：%2"),
+                                          {ShownValue(brandName.text), models.problem}));
         }
         const std::string brandRefusal = CheckTypedName(NameField::Brand, brandName.text, noNames);
-        std::vector<std::string> modelNames;
-        std::unordered_map<std::string, EntryType> modelTypes;
-        for (CLibraryEntry& entry : ModelEntries(entries)) {
-            const auto [it, added] = modelTypes.emplace(entry.name, entry.type);
-            if (!added) {
-                it->second = EntryType::None;
-            }
-            modelNames.push_back(std::move(entry.name));
-        }
-        for (const CListedName& model : ListedNames(modelNames, text.gbkToUtf8, text.before)) {
+        for (const CListedName& model : ListedNames(models.names, text.gbkToUtf8, text.before)) {
             const std::string label = ModelLabel(brandName.text, model.text);
             const std::string nameRefusal =
                 brandRefusal.empty() ? CheckTypedName(NameField::Model, model.text, noNames) : brandRefusal;
@@ -583,7 +561,7 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
             CModelLoad load;
             try {
                 load = LoadModel(folder, model.bytes, model.text,
-                                 CListedFile{modelTypes[model.bytes], followLinks});
+                                 CListedFile{models.TypeOfName(model.bytes), followLinks});
             } catch (const CFileError& error) {
                 done.skipped.push_back(
                     Format(translate("LibraryShare", "跳过%1：%2"), {label, error.what()}));
