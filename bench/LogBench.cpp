@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
     bool good = true;
     std::printf("qarvex log --last %s, %d runs each (whole processes: start-up included)\n", last.c_str(),
                 runs);
-    std::printf("%10s  %28s  %14s\n", "log", "wall ms (median, min..max)", "peak RSS (MB)");
+    std::printf("%16s  %28s  %14s\n", "log", "wall ms (median, min..max)", "peak RSS (MB)");
     const CScratchFolder bare("log-none");
-    for (const long sizeMb : sizes) {
-        CScratchFolder folder("log-" + std::to_string(sizeMb));
-        WriteLog(folder, sizeMb);
+    // runs of the command in folder: a row of the table, labelled; good stays true when each run worked
+    // (or when it need not).
+    const auto measure = [&](const std::string& label, const CScratchFolder& folder, bool mustWork) {
         std::vector<double> walls;
         long peakKb = 0;
         for (int run = 0; run < runs; ++run) {
@@ -98,43 +98,26 @@ int main(int argc, char** argv) {
             const CChildResult child = RunChild(qarvex, {"log", "--last", last}, folder.Path());
             walls.push_back(WallMs() - start);
             peakKb = std::max(peakKb, child.maxRssKb);
-            good &= child.exitStatus == 0;
+            good &= !mustWork || child.exitStatus == 0;
         }
         const CStats wall = StatsOf(walls);
-        std::printf("%7ld MiB  %10s  %7s..%-8s  %14s\n", sizeMb, Fixed(wall.median, 1).c_str(),
+        std::printf("%16s  %10s  %7s..%-8s  %14s\n", label.c_str(), Fixed(wall.median, 1).c_str(),
                     Fixed(wall.min, 1).c_str(), Fixed(wall.max, 1).c_str(),
                     Fixed(peakKb / 1024.0, 1).c_str());
+    };
+    for (const long sizeMb : sizes) {
+        CScratchFolder folder("log-" + std::to_string(sizeMb));
+        WriteLog(folder, sizeMb);
+        measure(std::to_string(sizeMb) + " MiB", folder, true);
     }
     // A last line without a line end, longer than any record: skipped without being held.
     for (const long sizeMb : unended) {
         CScratchFolder folder("log-unended-" + std::to_string(sizeMb));
         WriteLog(folder, 1);
         AppendUnendedLine(folder, sizeMb);
-        std::vector<double> walls;
-        long peakKb = 0;
-        for (int run = 0; run < runs; ++run) {
-            const double start = WallMs();
-            const CChildResult child = RunChild(qarvex, {"log", "--last", last}, folder.Path());
-            walls.push_back(WallMs() - start);
-            peakKb = std::max(peakKb, child.maxRssKb);
-            good &= child.exitStatus == 0;
-        }
-        const CStats wall = StatsOf(walls);
-        std::printf("%4ld MiB unended  %10s  %7s..%-8s  %14s\n", sizeMb, Fixed(wall.median, 1).c_str(),
-                    Fixed(wall.min, 1).c_str(), Fixed(wall.max, 1).c_str(),
-                    Fixed(peakKb / 1024.0, 1).c_str());
+        measure(std::to_string(sizeMb) + " MiB unended", folder, true);
     }
     // For scale: the same process when there is no log at all (it refuses at once).
-    std::vector<double> walls;
-    long peakKb = 0;
-    for (int run = 0; run < runs; ++run) {
-        const double start = WallMs();
-        const CChildResult child = RunChild(qarvex, {"log", "--last", last}, bare.Path());
-        walls.push_back(WallMs() - start);
-        peakKb = std::max(peakKb, child.maxRssKb);
-    }
-    const CStats wall = StatsOf(walls);
-    std::printf("%10s  %10s  %7s..%-8s  %14s\n", "no log", Fixed(wall.median, 1).c_str(),
-                Fixed(wall.min, 1).c_str(), Fixed(wall.max, 1).c_str(), Fixed(peakKb / 1024.0, 1).c_str());
+    measure("no log", bare, false);
     return good ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 # The programs are $QARVEX and $BARE_DIALOG, else build/src/app/qarvex and build/bench/bench_bare_dialog.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/bench-common.sh"
 qarvex=${QARVEX:-$root/build/src/app/qarvex}
 bare=${BARE_DIALOG:-$root/build/bench/bench_bare_dialog}
 runs=11
@@ -43,8 +44,6 @@ for _ in $(seq 1 100); do
     xwininfo -root >/dev/null 2>&1 && break
     sleep 0.05
 done
-
-now() { date +%s%N; }
 
 # Runs the command in the library's folder and prints the milliseconds to its first mapped window.
 time_to_map() {
@@ -93,7 +92,6 @@ for ((i = 0; i < runs; i++)); do
     # shellcheck disable=SC2086
     b+=($(time_to_map "$bare" $size))
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ma=$(median "${a[@]}") mb=$(median "${b[@]}")
 echo "window: ${size/ / x } px; runs: $runs each, alternating (whole processes, to the window mapped)"
 echo "qarvex dialog:       median ${ma} ms (runs: ${a[*]})"

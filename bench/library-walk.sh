@@ -11,17 +11,11 @@
 # The program is $QARVEX, else build/src/app/qarvex of the repository.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-qarvex=${QARVEX:-$root/build/src/app/qarvex}
+. "$root/bench/bench-common.sh"
 runs=11
 models=20000
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --runs) runs=${2:?}; shift 2 ;;
-    --models) models=${2:?}; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--models N]" >&2; exit 2 ;;
-    esac
-done
-[ -x "$qarvex" ] || { echo "$0: no program $qarvex (build it, or set QARVEX)" >&2; exit 2; }
+read_runs_and_models "$@"
+qarvex=$(qarvex_program "$root")
 # A command needs no display.
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -43,9 +37,7 @@ awk -v n="$models" 'BEGIN {
 }'
 cd lib
 
-now() { date +%s%N; }
 ms() { echo $((($2 - $1) / 1000000)); }
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 check=() find=() export=() grep=() cat=()
 # One untimed round first: the files in the page cache for both sides.

@@ -12,15 +12,14 @@
 #include "LibraryShare.h"
 #include "ModelFile.h"
 #include "ModelLoad.h"
+#include "TempLibraryFolder.h"
 #include "TextParts.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,10 +48,6 @@ int FailTheFaultyPath(const std::string& path) {
 class LibraryWalk : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = NameText(fs::temp_directory_path()) + "/qarvex-walk-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(NativePath(m_root));
         Write("lib/Config/template.ini", kTemplate);
         Write("lib/232Code/Acer/A1.ini", kGood);
         Write("lib/232Code/BenQ/B1.ini", kGood);
@@ -63,32 +58,28 @@ protected:
         SetReadFault(nullptr);
         g_faultyPath.clear();
 #ifndef _WIN32
-        for (const auto& e : fs::recursive_directory_iterator(NativePath(m_root))) {
+        // What a case made unreadable goes with the rest.
+        for (const auto& e : fs::recursive_directory_iterator(NativePath(m_folder.Root()))) {
             std::error_code ec;
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         }
 #endif
-        fs::remove_all(NativePath(m_root));
     }
 
     std::string Path(const std::string& relative) const {
-        return m_root + "/" + relative;
+        return m_folder.Path(relative);
     }
     std::string Root() const {
         return Path("lib/232Code");
     }
     void Write(const std::string& relative, const std::string& bytes) const {
-        fs::create_directories(NativePath(Path(relative)).parent_path());
-        std::ofstream(NativePath(Path(relative)), std::ios::binary) << bytes;
+        m_folder.Write(relative, bytes);
     }
     std::string Read(const std::string& relative) const {
-        std::ifstream in(NativePath(Path(relative)), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return m_folder.Read(relative);
     }
 
-    std::string m_root;
+    CTempLibraryFolder m_folder{"qarvex-walk"};
     CShareText m_text;
 };
 
