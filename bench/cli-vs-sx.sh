@@ -167,9 +167,9 @@ done
 ok=$(grep -c '^OK$' "$work/unit.out" || true)
 [ "$ok" -eq "$runs" ] || { echo "$0: the unit reported $ok of $runs downloads OK" >&2; exit 1; }
 
-python3 - "$runs" "$image_size" "${qarvex_us[*]}" "${sx_us[*]}" "${start_us[*]}" "$sx_again" <<'PY'
+python3 - "$runs" "$image_size" "${qarvex_us[*]}" "${sx_us[*]}" "${start_us[*]}" "$sx_again" "$pause_ns" <<'PY'
 import statistics, sys
-runs, size, again = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[6])
+runs, size, again, pause_ms = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[6]), int(sys.argv[7]) / 1e6
 q, s, start = ([int(v) / 1000 for v in arg.split()] for arg in sys.argv[3:6])
 # rx acknowledges an EOT only after a second without another byte (its alarm(1)), so about 1000 ms of
 # every sx run is rx waiting; the ratio leaves that second out, as (a) leaves out qarvex's pause, so that
@@ -183,7 +183,10 @@ print(row.format("(b) sx to rx over socat", statistics.median(s), min(s), max(s)
 print(row.format("    minus rx's 1000 ms wait before it acknowledges EOT", statistics.median(s_eot), min(s_eot), max(s_eot)))
 print(f"ratio qarvex/sx (medians, both without their waits): {statistics.median(q) / statistics.median(s_eot):.2f}"
       "   (goal: at most 1.5)")
-print(f"ratio with rx's EOT wait left in: {statistics.median(q) / statistics.median(s):.2f}")
+# The same ratio with both waits left in: qarvex's pause and rx's second (never one side's wait alone).
+q_pause = [v + pause_ms for v in q]
+print(f"ratio with both waits left in (qarvex's pause, rx's second): "
+      f"{statistics.median(q_pause) / statistics.median(s):.2f}")
 if again:
     print(f"({again} sx round(s) lost rx's last ACK and were run again)")
 PY

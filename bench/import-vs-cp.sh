@@ -8,17 +8,11 @@
 # The program is $QARVEX, else build/src/app/qarvex of the repository.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-qarvex=${QARVEX:-$root/build/src/app/qarvex}
+. "$root/bench/bench-common.sh"
 runs=5
 models=20000
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --runs) runs=${2:?}; shift 2 ;;
-    --models) models=${2:?}; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--models N]" >&2; exit 2 ;;
-    esac
-done
-[ -x "$qarvex" ] || { echo "$0: no program $qarvex (build it, or set QARVEX)" >&2; exit 2; }
+read_runs_and_models "$@"
+qarvex=$(qarvex_program "$root")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,15 +26,12 @@ mkdir -p source/232Code source/Config
 cp "$root/examples/Config/template.ini" source/Config/
 (cd source && "$qarvex" import ../lib.csv >/dev/null)
 
-now() { date +%s%N; }
-
 a=() b=()
 for ((i = 0; i < runs; i++)); do
     rm -rf lib copy && mkdir -p lib/232Code lib/Config && cp source/Config/template.ini lib/Config/ && sync
     t0=$(now); (cd lib && "$qarvex" import ../lib.csv >/dev/null); t1=$(now); a+=($(((t1 - t0) / 1000000)))
     t0=$(now); cp -r source/232Code copy && sync; t1=$(now); b+=($(((t1 - t0) / 1000000)))
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 ma=$(median "${a[@]}") mb=$(median "${b[@]}")
 echo "models: $models, runs: $runs"
 echo "qarvex import:    median ${ma} ms (runs: ${a[*]})"

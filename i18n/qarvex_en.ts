@@ -274,6 +274,17 @@ Nothing was sent to the unit.</translation>
     </message>
 </context>
 <context>
+    <name>CodeLibrary</name>
+    <message>
+        <source>品牌文件夹 %1 是符号链接：团队代码库中的链接不会被跟随，它指向的文件夹没有读取。</source>
+        <translation>The brand folder %1 is a symbolic link: links in a team library are not followed, and the folder it points to was not read.</translation>
+    </message>
+    <message>
+        <source>品牌文件夹 %1 无法读取：%2</source>
+        <translation>The brand folder %1 cannot be read: %2</translation>
+    </message>
+</context>
+<context>
     <name>CodeText</name>
     <message>
         <source>若是文字，请加引号，或写出控制字符，例如 &quot;PWR ON&quot; 0D、PWR ON&lt;CR&gt;。</source>
@@ -1430,6 +1441,18 @@ Nothing was sent to the unit.</translation>
         <source>检查了 %1 个品牌、%2 个型号：%3 个问题，%4 条提示。</source>
         <translation>Checked %1 brands, %2 models: %3 findings, %4 notes.</translation>
     </message>
+    <message>
+        <source>代码库文件夹 %1 无法完整读取：%2</source>
+        <translation>The library folder %1 cannot be read in full: %2</translation>
+    </message>
+    <message>
+        <source>品牌“%1”的名称不能用：%2</source>
+        <translation>The name of brand &quot;%1&quot; cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>%1：名称不能用：%2</source>
+        <translation>%1: the name cannot be used: %2</translation>
+    </message>
 </context>
 <context>
     <name>LibraryFiles</name>
@@ -1618,6 +1641,10 @@ Nothing was sent to the unit.</translation>
     <message>
         <source>%1太长：最多可以有 %2 个字节（一个汉字占 3 个字节）。</source>
         <translation>%1 is too long: it may have at most %2 bytes (a Chinese character takes 3).</translation>
+    </message>
+    <message>
+        <source>%1“%2”与已有的“%3”只是大小写不同：Windows 把这样的两个名称当作同一个文件；请使用已有的名称。</source>
+        <translation>%1 &quot;%2&quot; differs from the existing &quot;%3&quot; only in case: Windows takes two such names for one file; use the existing name.</translation>
     </message>
     <message>
         <source>%1 是一个符号链接：团队代码库不通过链接写入任何文件（链接可能是同步带来的）。请删除这个链接后再试。</source>
@@ -1864,6 +1891,18 @@ Nothing was sent to the unit.</translation>
         <source>导入 %1：新增 %2 个型号，替换 %3 个</source>
         <translation>Import %1: %2 models added, %3 replaced</translation>
     </message>
+    <message>
+        <source>跳过品牌“%1”：%2</source>
+        <translation>Skipped brand &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>跳过%1：导入不会接受这个名称：%2</source>
+        <translation>Skipped %1: an import would not take this name: %2</translation>
+    </message>
+    <message>
+        <source>%1 在代码库自己的文件夹 %2 中：导出不会写在那里（会替换代码库的文件）。请选择代码库以外的位置。</source>
+        <translation>%1 is in the library&apos;s own folder %2: an export is never written there (it would replace the library&apos;s files). Choose a place outside the library.</translation>
+    </message>
 </context>
 <context>
     <name>Lists</name>
@@ -1970,8 +2009,8 @@ Nothing was sent to the unit.</translation>
         <translation>The file %1 is too large for a model file (over %2 KB).</translation>
     </message>
     <message>
-        <source>读取文件：%1 失败：%2。</source>
-        <translation>Reading the file %1 failed: %2.</translation>
+        <source>文件：%1 是符号链接：团队代码库中的链接不会被跟随，它指向的文件没有读取。</source>
+        <translation>The file %1 is a symbolic link: links in a team library are not followed, and the file it points to was not read.</translation>
     </message>
 </context>
 <context>

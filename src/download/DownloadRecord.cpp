@@ -319,16 +319,45 @@ struct CTailStart {
     std::int64_t segment = 0;
     std::size_t skip = 0;
     std::size_t torn = 0;
+    std::size_t records = 0; // the records found from there on (at most last)
 };
 
 constexpr std::size_t kLogBlock = 64 * 1024;
+// A line end is looked for in blocks of this size when a line too long for any record is skipped.
+constexpr std::size_t kSkipBlock = 1024 * 1024;
+
+// The offset just behind the nearest line end before at (0: the file's start), the bytes on the way read a
+// block at a time and never kept; -1 when the file cannot be read.
+std::int64_t LineStartBefore(std::FILE* file, std::int64_t at) {
+    std::string bytes;
+    while (at > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::int64_t>(at, kSkipBlock));
+        if (!ReadAt(file, at - static_cast<std::int64_t>(take), take, bytes)) {
+            return -1;
+        }
+        at -= static_cast<std::int64_t>(take);
+        if (const std::size_t lineEnd = bytes.rfind('\n'); lineEnd != std::string::npos) {
+            return at + static_cast<std::int64_t>(lineEnd) + 1;
+        }
+    }
+    return 0;
+}
 
 // Goes back from the file's end block by block, sorting each segment as it is complete, until last
 // records are found (or the file's start). A segment starts behind a line end that is outside every
 // quoted field: the quotes are counted back from the end, where EndsInsideQuotes of the last line tells
 // the state. Only the segment not yet complete is kept between blocks.
-bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, CTailStart& found) {
+bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, std::size_t maxLine,
+                   CTailStart& found) {
     found = CTailStart();
+    // A line longer than maxLine is no record: it is counted as torn and gone past to the line end before
+    // it, without being kept, so that time and memory stay bounded whatever the file holds.
+    const auto skipLongLine = [&](std::int64_t& start, std::string& text) {
+        ++found.torn;
+        start = LineStartBefore(file, start);
+        text.clear();
+        return start >= 0;
+    };
     std::string text; // the bytes from start on that are not sorted yet
     std::int64_t start = size;
     bool stateKnown = false;
@@ -346,6 +375,13 @@ bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, CTailSt
         }
         if (!stateKnown) {
             if (text.find('\n') == std::string::npos && start > 0) {
+                if (text.size() > maxLine) {
+                    if (!skipLongLine(start, text)) {
+                        return false;
+                    }
+                    stateKnown = true;
+                    inside = false;
+                }
                 continue; // the last line goes back further
             }
             inside = EndsInsideQuotes(text);
@@ -367,6 +403,12 @@ bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, CTailSt
             starts.push_back(0);
         }
         for (const std::size_t from : starts) {
+            if (end - from > maxLine) {
+                // Too long for any record: torn, as the reading forward takes it.
+                ++found.torn;
+                end = from;
+                continue;
+            }
             const std::vector<CLogLine> lines =
                 LinesOf(SegmentText(text, from, end, start == 0 && from == 0));
             std::size_t before = lines.size();
@@ -374,6 +416,7 @@ bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, CTailSt
                 --before;
                 if (line->kind == LineKind::Record) {
                     ++records;
+                    found.records = records;
                     found.segment = start + static_cast<std::int64_t>(from);
                     found.skip = static_cast<std::size_t>(
                         std::count_if(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before),
@@ -393,13 +436,20 @@ bool FindTailStart(std::FILE* file, std::int64_t size, std::size_t last, CTailSt
         // What is left before the first line start is the end of an earlier line: its state is outside.
         text.erase(end);
         inside = false;
+        if (text.size() > maxLine && !skipLongLine(start, text)) {
+            return false;
+        }
     }
     return true;
 }
 
 // Reads the file forward from the tail's start and gives each record of it, oldest first.
-bool ForEachFrom(std::FILE* file, const CTailStart& tail, std::size_t last,
+bool ForEachFrom(std::FILE* file, const CTailStart& tail, std::size_t maxLine,
                  const std::function<void(const std::vector<std::string>&)>& each) {
+    const std::size_t last = tail.records;
+    if (last == 0) {
+        return true;
+    }
     if (!SeekTo(file, tail.segment)) {
         return false;
     }
@@ -423,18 +473,31 @@ bool ForEachFrom(std::FILE* file, const CTailStart& tail, std::size_t last,
     std::size_t scanned = 0;
     bool inside = false;
     bool atFileStart = tail.segment == 0;
+    bool skipping = false; // in a line longer than maxLine, up to its line end
     char buffer[kLogBlock];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
         text.append(buffer, n);
-        for (; scanned < text.size(); ++scanned) {
+        for (; scanned < text.size() && given < last; ++scanned) {
             if (text[scanned] == '"') {
                 inside = !inside;
             } else if (text[scanned] == '\n' && !inside) {
-                give(SegmentText(text, from, scanned + 1, atFileStart));
+                if (!skipping && scanned + 1 - from <= maxLine) {
+                    give(SegmentText(text, from, scanned + 1, atFileStart));
+                }
+                skipping = false;
                 atFileStart = false;
                 from = scanned + 1;
             }
+        }
+        if (given == last) {
+            return true; // the last record is given: nothing behind it is read
+        }
+        if (skipping || scanned - from > maxLine) {
+            // A segment longer than any record, gone past to its end without being held: the reading
+            // back counted it as torn.
+            skipping = true;
+            from = scanned;
         }
         text.erase(0, from);
         scanned -= from;
@@ -443,7 +506,7 @@ bool ForEachFrom(std::FILE* file, const CTailStart& tail, std::size_t last,
             if (std::ferror(file)) {
                 return false;
             }
-            if (!text.empty()) {
+            if (!text.empty() && !skipping) {
                 give(SegmentText(text, 0, text.size(), atFileStart));
             }
             return true;
@@ -481,7 +544,7 @@ void SetDownloadLogPath(std::string path) {
 
 bool ForEachLastLogRecord(const std::string& path, std::size_t last,
                           const std::function<void(const std::vector<std::string>&)>& each, std::size_t& torn,
-                          std::string& why, bool& missing) {
+                          std::string& why, bool& missing, std::size_t maxLineBytes) {
     torn = 0;
     missing = false;
     const auto cannotRead = [&](const std::string& reason) {
@@ -507,9 +570,8 @@ bool ForEachLastLogRecord(const std::string& path, std::size_t last,
     std::FILE* file = opened.file;
     const std::int64_t size = FileSize(file);
     CTailStart tail;
-    const bool read =
-        size >= 0 &&
-        (last == 0 || (FindTailStart(file, size, last, tail) && ForEachFrom(file, tail, last, each)));
+    const bool read = size >= 0 && (last == 0 || (FindTailStart(file, size, last, maxLineBytes, tail) &&
+                                                  ForEachFrom(file, tail, maxLineBytes, each)));
     std::fclose(file);
     if (!read) {
         why = Format(translate("DownloadRecord", "下载记录无法读取 %1。"), {ShownPath(path)});

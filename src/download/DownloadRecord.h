@@ -92,11 +92,15 @@ struct CLogTail {
 bool ReadDownloadLogTail(const std::string& path, std::size_t last, CLogTail& tail, std::string& why,
                          bool& missing);
 
+// A line of the log longer than this is no record (a record takes a few hundred bytes): the reader counts
+// it as torn and goes past it without holding it, so that its time and memory stay bounded on any file.
+constexpr std::size_t kMaxLogLineBytes = 1024 * 1024;
+
 // ReadDownloadLogTail giving each record to each as it is read, oldest first, instead of keeping them: the
-// memory it takes does not grow with last.
+// memory it takes does not grow with last. maxLineBytes: the longest line taken for a record.
 bool ForEachLastLogRecord(const std::string& path, std::size_t last,
                           const std::function<void(const std::vector<std::string>&)>& each, std::size_t& torn,
-                          std::string& why, bool& missing);
+                          std::string& why, bool& missing, std::size_t maxLineBytes = kMaxLogLineBytes);
 
 // Every record of the log at path (ReadDownloadLogTail without a limit).
 bool ReadDownloadLog(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& why,

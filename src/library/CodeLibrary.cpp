@@ -1,10 +1,17 @@
 #include "CodeLibrary.h"
 
 #include "FileNames.h"
+#include "LibraryFiles.h"
+#include "Translate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
+
+using text::Format;
+using text::translate;
 
 const char kCodeLibraryRoot[] = "./232Code";
 const char kTemplatePath[] = "./Config/template.ini";
@@ -141,39 +148,119 @@ std::string StripModelExtension(const std::string& fileName) {
     return out;
 }
 
-namespace {
-
-// Walks the entries of a folder in the order the disk gives them. A folder that cannot be read gives
-// nothing, like a search that finds no entry; one that stops being readable gives what came before.
-template <class Visit> void ForEachEntry(const std::string& folder, Visit visit) {
-    std::vector<CFolderEntry> entries;
-    std::error_code ec;
-    ListFolder(folder, entries, ec);
+std::vector<CLibraryEntry> BrandEntries(const std::vector<CFolderEntry>& entries) {
+    std::vector<CLibraryEntry> brands;
+    brands.reserve(entries.size());
     for (const CFolderEntry& entry : entries) {
-        // A link to a folder counts as a folder, as the directory search reports it.
-        visit(entry.name, entry.folder);
+        // A link to a folder counts as a folder, as the directory search reports it. Files lying in the
+        // root are no brands.
+        if (entry.folder && !IsHiddenName(entry.name)) {
+            brands.push_back({entry.name, entry.type});
+        }
     }
+    return brands;
 }
 
-} // namespace
+std::vector<CLibraryEntry> ModelEntries(const std::vector<CFolderEntry>& entries) {
+    std::vector<CLibraryEntry> models;
+    models.reserve(entries.size());
+    for (const CFolderEntry& entry : entries) {
+        // A staging file cannot be loaded: the save it belongs to was cut short.
+        if (!entry.folder && !IsStagingName(entry.name)) {
+            std::string name = StripModelExtension(entry.name);
+            // The model's file is its name and ".ini": another name lists a model whose file is another
+            // entry, of a type not known.
+            const bool own = entry.name.size() == name.size() + std::strlen(kModelExtension);
+            models.push_back({std::move(name), own ? entry.type : EntryType::None});
+        }
+    }
+    return models;
+}
 
 void ListBrandFolders(std::string root, std::vector<std::string>& names) {
     names.clear();
-    ForEachEntry(root, [&](const std::string& name, bool isDirectory) {
-        if (!isDirectory || name == "." || name == ".." || IsHiddenName(name)) {
-            return;
-        }
-        names.push_back(name);
-    });
+    std::vector<CFolderEntry> entries;
+    std::error_code ec;
+    ListFolder(root, entries, ec);
+    for (CLibraryEntry& brand : BrandEntries(entries)) {
+        names.push_back(std::move(brand.name));
+    }
 }
 
 void ListModelFiles(std::string brandPath, std::vector<std::string>& names) {
     names.clear();
-    ForEachEntry(brandPath, [&](const std::string& name, bool isDirectory) {
-        // A staging file cannot be loaded: the save it belongs to was cut short.
-        if (isDirectory || IsStagingName(name)) {
-            return;
-        }
-        names.push_back(StripModelExtension(name));
-    });
+    std::vector<CFolderEntry> entries;
+    std::error_code ec;
+    ListFolder(brandPath, entries, ec);
+    for (CLibraryEntry& model : ModelEntries(entries)) {
+        names.push_back(std::move(model.name));
+    }
+}
+
+bool IsTeamLibraryRoot(const std::string& root) {
+    const std::size_t slash = root.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string(".") : root.substr(0, slash);
+    return TypeOf(ChildPath(folder.empty() ? std::string("/") : folder, ".git"), false) == EntryType::Folder;
+}
+
+std::string BrandFolderProblem(const std::string& brandPath, EntryType type, bool followLinks,
+                               const std::error_code& ec) {
+    if (type == EntryType::Link && !followLinks) {
+        return Format(translate("CodeLibrary", "品牌文件夹 %1 是符号链接：团队代码库中的链接不会被跟随，"
+                                               "它指向的文件夹没有读取。"),
+                      {ShownPath(brandPath)});
+    }
+    if (ec) {
+        const std::error_condition condition = ec.default_error_condition();
+        const int err = condition.category() == std::generic_category() ? condition.value() : EIO;
+        return Format(translate("CodeLibrary", "品牌文件夹 %1 无法读取：%2"),
+                      {ShownPath(brandPath), FileErrorText(err, brandPath)});
+    }
+    return {};
+}
+
+EntryType CWalkedFolder::TypeOfName(const std::string& name) const {
+    const auto it = m_types.find(name);
+    return it == m_types.end() ? EntryType::None : it->second;
+}
+
+void CWalkedFolder::Add(std::string name, EntryType type) {
+    const auto [it, added] = m_types.emplace(name, type);
+    if (!added) {
+        it->second = EntryType::None;
+    }
+    names.push_back(std::move(name));
+}
+
+CWalkedFolder WalkRoot(const std::string& root) {
+    CWalkedFolder walked;
+    ListFolder(root, walked.entries, walked.ec);
+    for (CLibraryEntry& brand : BrandEntries(walked.entries)) {
+        walked.Add(std::move(brand.name), brand.type);
+    }
+    return walked;
+}
+
+CWalkedFolder WalkBrandFolder(const std::string& brandPath, EntryType type, bool followLinks) {
+    CWalkedFolder walked;
+    if (type != EntryType::Link || followLinks) {
+        ListFolder(brandPath, walked.entries, walked.ec);
+    }
+    walked.problem = BrandFolderProblem(brandPath, type, followLinks, walked.ec);
+    for (CLibraryEntry& model : ModelEntries(walked.entries)) {
+        walked.Add(std::move(model.name), model.type);
+    }
+    return walked;
+}
+
+std::string BrandProblem(const std::string& root, const std::string& brand) {
+    const std::string path = ChildPath(root, brand);
+    const bool follow = !IsTeamLibraryRoot(root);
+    const EntryType type = TypeOf(path, false);
+    std::error_code ec;
+    if (type != EntryType::Link || follow) {
+        std::vector<CFolderEntry> entries;
+        ListFolder(path, entries, ec);
+    }
+    return BrandFolderProblem(path, type, follow, ec);
 }

@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
+
+#include "FileNames.h"
 
 // The code library root and the template file, relative to the current working directory.
 extern const char kCodeLibraryRoot[]; // "./232Code"
@@ -57,3 +61,53 @@ void ListBrandFolders(std::string root, std::vector<std::string>& names);
 // included) and not a staging file left by a save (IsStagingName), each as StripModelExtension gives its
 // name, even when that leaves it empty.
 void ListModelFiles(std::string brandPath, std::vector<std::string>& names);
+
+// A team library (the folder holding root holds a .git folder) follows no symbolic link when it is read:
+// a link there came with someone else's push and may point anywhere on this machine. A plain library
+// follows them (a linked model is read through its link). root is the library's 232Code folder.
+bool IsTeamLibraryRoot(const std::string& root);
+
+// A brand folder or a model file as a walk of the library finds it.
+struct CLibraryEntry {
+    std::string name; // the brand's name, or the model's (StripModelExtension of the file's name)
+    EntryType type;   // the entry itself as its folder lists it (a link is a Link); for a model whose
+                      // file is not its name and ".ini", None (not known)
+};
+
+// The brands among the entries of root (ListFolder) as ListBrandFolders names them, with their types.
+std::vector<CLibraryEntry> BrandEntries(const std::vector<CFolderEntry>& entries);
+// The models among the entries of a brand folder as ListModelFiles names them, with their types.
+std::vector<CLibraryEntry> ModelEntries(const std::vector<CFolderEntry>& entries);
+
+// A folder of the library as a walk lists it, once: the brands of the root or the models of a brand folder,
+// each name (bytes) with the type its entry has.
+class CWalkedFolder {
+public:
+    std::vector<CFolderEntry> entries; // every entry, as the folder's listing gave it
+    std::vector<std::string> names;    // the brands (BrandEntries) or the models (ModelEntries)
+    std::error_code ec;                // the listing's failure (entries hold what came before)
+    std::string problem;               // a brand folder: why it was not read (BrandFolderProblem), or empty
+
+    // The type of a listed name; None when not known (two entries give one model name: X and X.ini).
+    EntryType TypeOfName(const std::string& name) const;
+    void Add(std::string name, EntryType type);
+
+private:
+    std::unordered_map<std::string, EntryType> m_types;
+};
+
+// The brand folders of root, listed once.
+CWalkedFolder WalkRoot(const std::string& root);
+// The models of the brand folder at brandPath, listed as type (a link is not gone into unless followLinks),
+// with its problem when it cannot be read.
+CWalkedFolder WalkBrandFolder(const std::string& brandPath, EntryType type, bool followLinks);
+
+// Why a walk does not go into the brand folder at brandPath, listed as type (UTF-8, naming the path): a
+// symbolic link where links are not followed, or a folder that could not be read (ec of its listing).
+// Empty when it goes in.
+std::string BrandFolderProblem(const std::string& brandPath, EntryType type, bool followLinks,
+                               const std::error_code& ec);
+
+// BrandFolderProblem of the brand folder brand of root, its folder listed to tell (the dialog's and the
+// list's look at one brand).
+std::string BrandProblem(const std::string& root, const std::string& brand);

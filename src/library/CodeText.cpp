@@ -717,6 +717,7 @@ CCodeParse ParseCodeText(const std::string& text) {
 std::string CodeHex(const std::vector<std::uint8_t>& bytes) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
+    out.reserve(bytes.size() * 3);
     for (const std::uint8_t b : bytes) {
         if (!out.empty()) {
             out += ' ';

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -20,6 +23,21 @@
 #endif
 
 namespace fs = std::filesystem;
+
+namespace {
+
+ReadFault g_readFault = nullptr;
+
+// The fault put in place for path, or 0.
+int FaultOf(const std::string& path) {
+    return g_readFault ? g_readFault(path) : 0;
+}
+
+} // namespace
+
+void SetReadFault(ReadFault fault) {
+    g_readFault = fault;
+}
 
 std::string ChildPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) {
@@ -258,6 +276,10 @@ EntryType TypeOf(const std::string& path, bool followLinks) {
 void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, std::error_code& ec) {
     entries.clear();
     ec.clear();
+    if (const int fault = FaultOf(folder)) {
+        ec.assign(fault, std::generic_category());
+        return;
+    }
     std::wstring pattern = NativePath(folder).native();
     if (!pattern.empty() && pattern.back() != L'\\') {
         pattern += L'\\';
@@ -488,17 +510,76 @@ EntryType TypeOf(const std::string& path, bool followLinks) {
     return TypeOfStatus(followLinks ? fs::status(path, ec) : fs::symlink_status(path, ec));
 }
 
+namespace {
+
+EntryType TypeOfMode(mode_t mode) {
+    return S_ISLNK(mode) ? EntryType::Link
+           : S_ISDIR(mode) ? EntryType::Folder
+           : S_ISREG(mode) ? EntryType::File
+                           : EntryType::Other;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
 void ListFolder(const std::string& folder, std::vector<CFolderEntry>& entries, std::error_code& ec) {
     entries.clear();
-    fs::directory_iterator it(fs::path(folder), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::directory_entry& found = *it;
+    ec.clear();
+    if (const int fault = FaultOf(folder)) {
+        ec.assign(fault, std::generic_category());
+        return;
+    }
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "." : folder.c_str()));
+    if (!dir) {
+        ec.assign(errno ? errno : EIO, std::generic_category());
+        return;
+    }
+    const int fd = ::dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const struct dirent* found = ::readdir(dir.get());
+        if (!found) {
+            if (errno != 0) {
+                ec.assign(errno, std::generic_category());
+            }
+            return;
+        }
+        const char* name = found->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+            continue;
+        }
         CFolderEntry entry;
-        entry.name = found.path().filename().string();
-        std::error_code typeEc;
-        entry.type = TypeOfStatus(found.symlink_status(typeEc));
-        // A link to a folder counts as a folder, as the directory search reports it.
-        entry.folder = found.is_directory(typeEc);
+        entry.name = name;
+        switch (found->d_type) {
+        case DT_REG:
+            entry.type = EntryType::File;
+            break;
+        case DT_DIR:
+            entry.type = EntryType::Folder;
+            break;
+        case DT_LNK:
+            entry.type = EntryType::Link;
+            break;
+        case DT_UNKNOWN: {
+            // A file system that gives no type in its listing: the entry itself is looked at.
+            struct stat status {};
+            entry.type = ::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? TypeOfMode(status.st_mode)
+                                                                                : EntryType::None;
+            break;
+        }
+        default:
+            entry.type = EntryType::Other;
+            break;
+        }
+        entry.folder = entry.type == EntryType::Folder;
+        if (entry.type == EntryType::Link) {
+            // A link to a folder counts as a folder, as the directory search reports it.
+            struct stat target {};
+            entry.folder = ::fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
         entries.push_back(std::move(entry));
     }
 }
@@ -690,6 +771,167 @@ CReadOpen OpenRegularFileForReading(const std::string& path) {
     result.file = BlockingStream(fd, "rb", result.error);
 #endif
     return result;
+}
+
+namespace {
+
+// Reads an open file to its end into bytes, sized for the expected bytes (the size the file has): a read
+// that gives them all is the whole file, and no read is made to find its end. A file of no size known (0:
+// one the system makes as it is read) is read on to its end, up to maxBytes.
+template <class Read>
+void ReadToEnd(Read read, std::size_t expected, std::size_t maxBytes, std::string& bytes, CFileRead& result) {
+    bytes.resize(std::min(expected, maxBytes) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (expected > 0 && have == expected) {
+            bytes.resize(have);
+            return;
+        }
+        if (have == bytes.size()) {
+            if (have > maxBytes) {
+                result.tooLarge = true;
+                bytes.clear();
+                return;
+            }
+            bytes.resize(std::min(have * 2 + 4096, maxBytes + 1));
+        }
+        const long got = read(&bytes[have], bytes.size() - have);
+        if (got < 0) {
+            result.error = errno ? errno : EIO;
+            bytes.clear();
+            return;
+        }
+        if (got == 0) {
+            bytes.resize(have);
+            return;
+        }
+        have += static_cast<std::size_t>(got);
+    }
+}
+
+} // namespace
+
+CFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes, EntryType listed,
+                          bool followLinks) {
+    CFileRead result;
+    bytes.clear();
+    if (const int fault = FaultOf(path)) {
+        result.error = fault;
+        return result;
+    }
+#ifdef _WIN32
+    if (!followLinks && (listed == EntryType::Link || TypeOf(path, false) == EntryType::Link)) {
+        result.link = true;
+        return result;
+    }
+    const CReadOpen opened = OpenRegularFileForReading(path);
+    result.notRegular = opened.notRegular;
+    result.error = opened.error;
+    if (!opened.file) {
+        return result;
+    }
+    const int fd = _fileno(opened.file);
+    const __int64 size = _filelengthi64(fd);
+    if (size > static_cast<__int64>(maxBytes)) {
+        result.tooLarge = true;
+    } else {
+        ReadToEnd(
+            [fd](char* to, std::size_t room) {
+                return static_cast<long>(
+                    _read(fd, to, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30))));
+            },
+            size > 0 ? static_cast<std::size_t>(size) : 0, maxBytes, bytes, result);
+    }
+    std::fclose(opened.file);
+#else
+    const auto refuse = [&result](mode_t mode) {
+        if (S_ISDIR(mode)) {
+            result.error = EISDIR;
+        } else if (S_ISLNK(mode)) {
+            result.link = true;
+        } else {
+            result.notRegular = true;
+        }
+    };
+    if (listed != EntryType::File) {
+        // Not known to be a file: a look first, so that a device is not even opened.
+        struct stat before {};
+        const int looked = followLinks ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before);
+        if (looked == 0 && !S_ISREG(before.st_mode)) {
+            refuse(before.st_mode);
+            return result;
+        }
+    }
+    // The entry may have changed since: O_NONBLOCK returns at once from a FIFO, O_NOFOLLOW refuses a link,
+    // and what was opened is looked at again through the handle.
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        if (errno == ELOOP && !followLinks) {
+            result.link = true;
+        } else {
+            result.error = errno ? errno : EIO;
+        }
+        return result;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        result.error = errno ? errno : EIO;
+    } else if (!S_ISREG(opened.st_mode)) {
+        refuse(opened.st_mode);
+    } else if (static_cast<std::uint64_t>(opened.st_size) > maxBytes) {
+        result.tooLarge = true;
+    } else {
+        // A regular file never blocks a read: O_NONBLOCK can stay.
+        ReadToEnd(
+            [fd](char* to, std::size_t room) {
+                long got = 0;
+                do {
+                    got = static_cast<long>(::read(fd, to, room));
+                } while (got < 0 && errno == EINTR);
+                return got;
+            },
+            static_cast<std::size_t>(opened.st_size), maxBytes, bytes, result);
+    }
+    ::close(fd);
+#endif
+    return result;
+}
+
+int ReadAccessError(const std::string& path) {
+    if (const int fault = FaultOf(path)) {
+        return fault;
+    }
+#ifdef _WIN32
+    (void)path;
+    return 0;
+#else
+    // The effective ids decide, as they do for an open.
+    return ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : (errno ? errno : EIO);
+#endif
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    const fs::path target = NativePath(folder);
+    if (!fs::is_directory(target, ec)) {
+        return false;
+    }
+    // The path with its links and ".." resolved as far as it exists, then each folder of it up to the root.
+    fs::path at = fs::weakly_canonical(fs::absolute(NativePath(path), ec), ec);
+    if (ec) {
+        return false;
+    }
+    for (;;) {
+        if (fs::equivalent(at, target, ec) && !ec) {
+            return true;
+        }
+        const fs::path up = at.parent_path();
+        if (up.empty() || up == at) {
+            return false;
+        }
+        at = up;
+    }
 }
 
 #ifdef _WIN32

@@ -55,7 +55,9 @@ struct CFolderEntry {
     bool folder = false; // a folder, or a link to one
 };
 
-// The entries of folder in the order the file system gives them ("." and ".." left out). When the folder
+// The entries of folder in the order the file system gives them ("." and ".." left out), in one pass: the
+// type comes with the listing where the file system gives it (only a link is looked at, to tell a link to
+// a folder). When the folder
 // cannot be read (or stops being readable on the way), ec says why and entries holds what came before. An
 // entry whose name cannot be text (on Windows a name holding a lone surrogate, which has no UTF-8 form) is
 // left out, and ec is std::errc::illegal_byte_sequence once the others are listed.
@@ -112,6 +114,41 @@ struct CReadOpen {
 // Opens path for reading in binary mode when it is a regular file, following symbolic links. Anything else
 // is refused without waiting on it: the open never blocks (a FIFO without a writer would wait for one).
 CReadOpen OpenRegularFileForReading(const std::string& path);
+
+// A whole file read, or why not.
+struct CFileRead {
+    int error = 0;           // errno of a failed open or read (EISDIR for a folder)
+    bool notRegular = false; // a FIFO, device or socket: refused, never waited on
+    bool link = false;       // a symbolic link where links are not followed: refused, its target never read
+    bool tooLarge = false;   // larger than the most asked for: refused, not read
+    bool Ok() const { return error == 0 && !notRegular && !link && !tooLarge; }
+};
+
+// Reads the whole regular file at path into bytes (at most maxBytes). One open that never waits (a FIFO
+// without a writer would), one look at what was opened, through the handle, and the reads into a buffer of
+// the file's size. listed is the entry's type as a folder listing gave it: a File is opened at once; any
+// other (None: not known) is looked at by its path first, so that a device is never opened (opening a
+// serial port already sets its lines). followLinks false: a symbolic link at path is refused as a link
+// (link set), and what it points to is never opened. On failure bytes holds nothing.
+CFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                          EntryType listed = EntryType::None, bool followLinks = true);
+
+// Why this process may not read the file at path (errno: EACCES, ENOENT ...), 0 when it may: a look at
+// its permissions, not an open (a FIFO or device is never opened). The super-user may read any file. On
+// Windows 0 for any file there (its permissions are told by the open).
+int ReadAccessError(const std::string& path);
+
+// A fault in place of the disk's answers to reads (nullptr: none, as in the program). Given the path a
+// listing (ListFolder), a read (ReadRegularFile) or a look at the permissions (ReadAccessError) is about
+// to open, it returns an errno value to fail with, or 0 to go on. Tests show with it a folder or file
+// that cannot be read where permissions do not stop the super-user.
+using ReadFault = int (*)(const std::string& path);
+void SetReadFault(ReadFault fault);
+
+// True when the folder at path is folder or lies inside it: compared by what the file system says is one
+// entry (the same device and file id), not by the path's text, so that another spelling, a link or a
+// change of case never hides it. path need not exist: its nearest existing folder is compared.
+bool IsInsideFolder(const std::string& path, const std::string& folder);
 
 // A file opened for appending, or why not.
 struct CAppendOpen {

@@ -1,6 +1,7 @@
 #include "LibraryCheck.h"
 
 #include "CodeLibrary.h"
+#include "CodeText.h"
 #include "FileNames.h"
 #include "LibraryFiles.h"
 #include "LibraryFind.h"
@@ -9,7 +10,10 @@
 #include "Translate.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 
 using text::Format;
 using text::translate;
@@ -82,7 +86,64 @@ private:
     CLibraryCheck& m_check;
 };
 
+// The bytes of a code that passed the check ("2 50 4f": 02 50 4F), appended to key behind their count:
+// two codes of the same bytes give the same key, however they are written.
+void AppendCodeKey(const std::string& checkedCode, std::string& key) {
+    std::string bytes;
+    int value = -1;
+    for (const char c : checkedCode) {
+        const int digit = HexDigitValue(c);
+        if (digit >= 0) {
+            value = ((value < 0 ? 0 : value) * 16 + digit) & 0xFF;
+        } else if (value >= 0) {
+            bytes += static_cast<char>(value);
+            value = -1;
+        }
+    }
+    if (value >= 0) {
+        bytes += static_cast<char>(value);
+    }
+    key += std::to_string(bytes.size());
+    key += ':';
+    key += bytes;
+}
+
+// The errno value of a listing's error (EIO when it has none).
+int ErrorNumber(const std::error_code& ec) {
+    const std::error_condition condition = ec.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
 } // namespace
+
+void OldReaderValues(const std::string& fileBytes, const char* const* keys, std::size_t count,
+                     std::string* values, bool* found) {
+    std::size_t pending = 0;
+    std::vector<std::size_t> lengths(count);
+    bool first[256] = {}; // the bytes a key begins with
+    for (std::size_t k = 0; k < count; ++k) {
+        found[k] = false;
+        lengths[k] = std::strlen(keys[k]);
+        pending += lengths[k] > 0 ? 1 : 0;
+        first[static_cast<unsigned char>(keys[k][0])] = lengths[k] > 0;
+    }
+    const std::size_t size = std::min(fileBytes.find('\0'), fileBytes.size());
+    for (std::size_t i = 0; i < size && pending > 0;) {
+        const unsigned char c = static_cast<unsigned char>(fileBytes[i]);
+        for (std::size_t k = 0; first[c] && k < count; ++k) {
+            const std::size_t length = lengths[k];
+            if (!found[k] && length > 0 && fileBytes[i] == keys[k][0] && size - i >= length &&
+                fileBytes.compare(i, length, keys[k]) == 0) {
+                const std::size_t start = i + length;
+                const std::size_t end = std::min(fileBytes.find('\r', start), size);
+                values[k] = fileBytes.substr(start, end - start);
+                found[k] = true;
+                --pending;
+            }
+        }
+        i += IsGbkLead(c) && i + 1 < size ? 2 : 1;
+    }
+}
 
 bool OldReaderValue(const std::string& fileBytes, const std::string& key, std::string& value) {
     const std::string body = fileBytes.substr(0, fileBytes.find('\0'));
@@ -108,15 +169,20 @@ std::vector<std::string> OldReaderDifferences(const std::string& fileBytes) {
                : value.empty() ? std::string(translate("LibraryCheck", "（空）"))
                                : Quoted(value);
     };
-    for (const char* key : ReadKeys()) {
-        std::string old;
-        std::string now;
-        const bool oldFound = OldReaderValue(fileBytes, key, old);
-        const bool nowFound = GetKeyValue(fileBytes, key, now) == 0;
-        old = TrimBlanks(old);
-        if (oldFound != nowFound || old != now) {
-            differences.push_back(Format(translate("LibraryCheck", "%1 旧版程序读作%2，本程序读作%3"),
-                                         {key, shown(oldFound, old), shown(nowFound, now)}));
+    const std::vector<const char*>& keys = ReadKeys();
+    constexpr std::size_t kKeys = 2 + kCommandCount;
+    std::string old[kKeys];
+    std::string now[kKeys];
+    bool oldFound[kKeys];
+    bool nowFound[kKeys];
+    OldReaderValues(fileBytes, keys.data(), kKeys, old, oldFound);
+    GetKeyValues(fileBytes, keys.data(), kKeys, now, nowFound);
+    for (std::size_t k = 0; k < kKeys; ++k) {
+        const std::string oldValue = TrimBlanks(old[k]);
+        if (oldFound[k] != nowFound[k] || oldValue != now[k]) {
+            differences.push_back(
+                Format(translate("LibraryCheck", "%1 旧版程序读作%2，本程序读作%3"),
+                       {keys[k], shown(oldFound[k], oldValue), shown(nowFound[k], now[k])}));
         }
     }
     return differences;
@@ -150,9 +216,14 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
     if (!names.gbkToUtf8) {
         names.gbkToUtf8 = text.gbkToUtf8;
     }
-    std::vector<std::string> brandNames;
-    ListBrandFolders(root, brandNames);
-    const std::vector<CNamedEntry> allBrands = SortedByText(brandNames, text);
+    // One listing of the root and one of each brand folder: every entry's type comes with it.
+    const bool followLinks = !IsTeamLibraryRoot(root);
+    const CWalkedFolder rootFolder = WalkRoot(root);
+    if (rootFolder.ec) {
+        report.Finding(Format(translate("LibraryCheck", "代码库文件夹 %1 无法完整读取：%2"),
+                              {ShownPath(root), FileErrorText(ErrorNumber(rootFolder.ec), root)}));
+    }
+    const std::vector<CNamedEntry> allBrands = SortedByText(rootFolder.names, text);
     // Brands that look alike are a finding of the brand asked for too.
     for (const std::vector<std::string>& group : LookAlikes(allBrands, names)) {
         const std::string brandText = NameAsText(brand, text.gbkToUtf8);
@@ -163,8 +234,10 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
                        {Joined(group)}));
         }
     }
+    // A name is checked as the Add dialog and an import into another library check a new one.
+    const CFolderNames noNames(std::vector<std::string>(), names);
     // The codes of every good model, for the models that share them.
-    std::map<std::string, std::vector<std::string>> byCodes;
+    std::unordered_map<std::string, std::vector<std::string>> byCodes;
     std::vector<std::string> codeOrder;
     for (const CNamedEntry& brandName : allBrands) {
         if (!brand.empty() && brandName.bytes != brand) {
@@ -172,43 +245,54 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
         }
         ++check.brands;
         const std::string folder = ChildPath(root, brandName.bytes);
-        std::vector<CFolderEntry> entries;
-        std::error_code ec;
-        ListFolder(folder, entries, ec);
-        for (const CFolderEntry& entry : entries) {
+        if (std::string refusal = CheckTypedName(NameField::Brand, brandName.text, noNames);
+            !refusal.empty()) {
+            report.Finding(Format(translate("LibraryCheck", "品牌“%1”的名称不能用：%2"),
+                                  {ShownValue(brandName.text), refusal}));
+        }
+        const CWalkedFolder models =
+            WalkBrandFolder(folder, rootFolder.TypeOfName(brandName.bytes), followLinks);
+        if (!models.problem.empty()) {
+            report.Finding(models.problem);
+        }
+        for (const CFolderEntry& entry : models.entries) {
             if (IsStagingName(entry.name) && !entry.folder && IsStagingLeftover(folder, entry.name)) {
                 report.Finding(
                     Format(translate("LibraryCheck", "%1 是一次中断的保存留下的临时文件，可以删除。"),
                            {ShownPath(ChildPath(folder, NameAsText(entry.name, text.gbkToUtf8)))}));
             }
         }
-        std::vector<std::string> modelNames;
-        ListModelFiles(folder, modelNames);
-        const std::vector<CNamedEntry> models = SortedByText(modelNames, text);
-        for (const std::vector<std::string>& group : LookAlikes(models, names)) {
+        const std::vector<CNamedEntry> sorted = SortedByText(models.names, text);
+        for (const std::vector<std::string>& group : LookAlikes(sorted, names)) {
             report.Finding(Format(translate("LibraryCheck", "品牌“%1”的型号%2看起来一样，只是空格、大小写、"
                                                             "看不见的字符或 Unicode 的写法不同。"),
                                   {ShownValue(brandName.text), Joined(group)}));
         }
-        for (const CNamedEntry& model : models) {
+        for (const CNamedEntry& model : sorted) {
             ++check.models;
-            const std::string label = ModelLabel(brandName.text, model.text);
+            // Named only in a finding: most models have none.
+            const auto label = [&] { return ModelLabel(brandName.text, model.text); };
+            if (std::string refusal = CheckTypedName(NameField::Model, model.text, noNames);
+                !refusal.empty()) {
+                report.Finding(Format(translate("LibraryCheck", "%1：名称不能用：%2"), {label(), refusal}));
+            }
             std::string bytes;
             try {
-                bytes = ReadFileBytes(ModelPath(folder, model.bytes));
+                bytes = ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
+                                      CListedFile{models.TypeOfName(model.bytes), followLinks});
             } catch (const CFileError& error) {
-                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label, error.what()}));
+                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label(), error.what()}));
                 continue;
             }
             CCheckedModel checked;
             if (std::string problem = CheckModel(model.text, ReadModelText(bytes), checked);
                 !problem.empty()) {
-                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label, problem}));
+                report.Finding(Format(translate("LibraryCheck", "%1：%2"), {label(), problem}));
             } else {
                 std::string codes;
                 bool any = false;
                 for (const std::string& code : checked.codes) {
-                    codes += CanonicalCode(code) + '|';
+                    AppendCodeKey(code, codes);
                     any = any || !code.empty();
                 }
                 if (any) {
@@ -225,8 +309,8 @@ CLibraryCheck CheckLibrary(const std::string& root, const std::string& brand, co
                 for (const std::string& difference : differences) {
                     joined += (joined.empty() ? "" : translate("LibraryCheck", "；")) + difference;
                 }
-                report.Finding(
-                    Format(translate("LibraryCheck", "%1：旧版程序会读出不同的值（%2）。"), {label, joined}));
+                report.Finding(Format(translate("LibraryCheck", "%1：旧版程序会读出不同的值（%2）。"),
+                                      {label(), joined}));
             }
         }
     }

@@ -14,6 +14,10 @@
 // beginning on the second byte of a GBK character, the value running to the next CR. Returns false when
 // the key does not occur; value is then left as it was.
 bool OldReaderValue(const std::string& fileBytes, const std::string& key, std::string& value);
+// OldReaderValue of count keys in one pass over the text: for each key, found[k] and, when found,
+// values[k].
+void OldReaderValues(const std::string& fileBytes, const char* const* keys, std::size_t count,
+                     std::string* values, bool* found);
 
 // The six keys whose value the older program reads otherwise than this one (trimmed of blanks, since
 // neither reader's use of a value cares for them), each as "Key= “old” ≠ “new”"; empty when both agree.

@@ -63,7 +63,7 @@ bool IsSeparator(char c) {
 
 // A brand is a folder of its name; a model file is written under its staging name first (StagingName), so
 // the longest that name can be must still be a name the file system takes.
-std::string CheckNameLength(NameField field, const std::string& name, const std::string& what) {
+std::string CheckNameLength(NameField field, const std::string& name) {
     const std::size_t extra =
         field == NameField::Model ? kStagingNameExtra + std::strlen(kModelExtension) : 0;
     if (NameLength(name) + extra <= kMaxNameLength) {
@@ -71,33 +71,36 @@ std::string CheckNameLength(NameField field, const std::string& name, const std:
     }
     const std::string most = std::to_string(kMaxNameLength - extra);
 #ifdef _WIN32
-    return Format(translate("LibraryFiles", "%1太长：最多可以有 %2 个字符。"), {what, most});
+    return Format(translate("LibraryFiles", "%1太长：最多可以有 %2 个字符。"), {FieldText(field), most});
 #else
     return Format(translate("LibraryFiles", "%1太长：最多可以有 %2 个字节（一个汉字占 3 个字节）。"),
-                  {what, most});
+                  {FieldText(field), most});
 #endif
 }
 
 } // namespace
 
 std::string CheckName(NameField field, const std::string& name) {
-    const std::string what = FieldText(field);
+    // The field's name is looked up only for a refusal: most names pass.
     if (name.empty()) {
-        return Format(translate("LibraryFiles", "%1不能为空。"), {what});
+        return Format(translate("LibraryFiles", "%1不能为空。"), {FieldText(field)});
     }
     if (name == "." || name == "..") {
-        return Format(translate("LibraryFiles", "%1不能是“%2”。"), {what, name});
+        return Format(translate("LibraryFiles", "%1不能是“%2”。"), {FieldText(field), name});
     }
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         if (IsSeparator(c)) {
-            return Format(translate("LibraryFiles", "%1不能包含“%2”。"), {what, std::string(1, c)});
+            return Format(translate("LibraryFiles", "%1不能包含“%2”。"),
+                          {FieldText(field), std::string(1, c)});
         }
         if (IsControlByte(static_cast<unsigned char>(c))) {
-            return Format(translate("LibraryFiles", "%1不能包含控制字符（如制表符或换行符）。"), {what});
+            return Format(translate("LibraryFiles", "%1不能包含控制字符（如制表符或换行符）。"),
+                          {FieldText(field)});
         }
         if (IsUtf8C1Control(name, i)) {
-            return Format(translate("LibraryFiles", "%1不能包含控制字符（如制表符或换行符）。"), {what});
+            return Format(translate("LibraryFiles", "%1不能包含控制字符（如制表符或换行符）。"),
+                          {FieldText(field)});
         }
     }
 #ifdef _WIN32
@@ -105,26 +108,27 @@ std::string CheckName(NameField field, const std::string& name) {
         if (std::strchr(":*?\"<>|", c) != nullptr) {
             return Format(
                 translate("LibraryFiles", "%1不能包含“%2”：文件名不能包含 \\ / : * ? \" < > | 这些字符。"),
-                {what, std::string(1, c)});
+                {FieldText(field), std::string(1, c)});
         }
     }
     if (name.back() == ' ' || name.back() == '.') {
-        return Format(translate("LibraryFiles", "%1不能以空格或“.”结尾。"), {what});
+        return Format(translate("LibraryFiles", "%1不能以空格或“.”结尾。"), {FieldText(field)});
     }
     if (IsWindowsDeviceName(name)) {
         return Format(translate("LibraryFiles", "%1不能是“%2”：这是 Windows 的设备名，不能用作文件名。"),
-                      {what, name});
+                      {FieldText(field), name});
     }
 #endif
     if (field == NameField::Brand && IsHiddenName(name)) {
         return Format(
-            translate("LibraryFiles", "%1不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。"), {what});
+            translate("LibraryFiles", "%1不能以“.”开头：这样的文件夹是隐藏的，品牌列表不会显示它。"),
+            {FieldText(field)});
     }
     if (field == NameField::Model && HoldsModelExtension(name)) {
         return Format(translate("LibraryFiles", "%1不能包含“%2”：型号列表会去掉它，以后就找不到这个文件了。"),
-                      {what, kModelExtension});
+                      {FieldText(field), kModelExtension});
     }
-    return CheckNameLength(field, name, what);
+    return CheckNameLength(field, name);
 }
 
 bool IsSinglePathPart(const std::string& name) {
@@ -227,12 +231,25 @@ ListedNames(const std::vector<std::string>& names, GbkDecoder gbkToUtf8,
     return listed;
 }
 
+namespace {
+
+// A look with ASCII letters in lower case: names Windows keeps as one file (its names ignore case).
+std::string CaseFolded(std::string look) {
+    std::transform(look.begin(), look.end(), look.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return look;
+}
+
+} // namespace
+
 CFolderNames::CFolderNames(const std::vector<std::string>& names, const CNameText& text) : m_text(text) {
     for (const std::string& bytes : names) {
         const std::string shown = NameAsText(bytes, text.gbkToUtf8);
         m_bytes.insert(bytes);
         m_byText.emplace(shown, bytes);
-        m_byLook.emplace(LookOf(shown, text), shown);
+        std::string look = LookOf(shown, text);
+        m_byCase.emplace(CaseFolded(look), shown);
+        m_byLook.emplace(std::move(look), shown);
     }
 }
 
@@ -245,8 +262,19 @@ const std::string* CFolderNames::Find(const std::string& typed) const {
 }
 
 const std::string* CFolderNames::LookingLike(const std::string& name) const {
+    if (m_byLook.empty()) {
+        return nullptr;
+    }
     const auto it = m_byLook.find(LookOf(name, m_text));
     return it == m_byLook.end() ? nullptr : &it->second;
+}
+
+const std::string* CFolderNames::DifferingInCase(const std::string& name) const {
+    if (m_byCase.empty()) {
+        return nullptr;
+    }
+    const auto it = m_byCase.find(CaseFolded(LookOf(name, m_text)));
+    return it == m_byCase.end() ? nullptr : &it->second;
 }
 
 std::string CheckTypedName(NameField field, const std::string& typed,
@@ -264,31 +292,43 @@ std::string CheckTypedName(NameField field, const std::string& typed, const CFol
     if (typed.empty()) {
         return CheckName(field, typed);
     }
-    const std::string what = FieldText(field);
+    // Printable ASCII without a blank at an end, beside no names: no look-alike, no invisible character,
+    // its own GBK form; what is left is CheckName (a walk checks every name of the library so).
+    if (folder.Empty() && typed.front() != ' ' && typed.back() != ' ' &&
+        std::all_of(typed.begin(), typed.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        return CheckName(field, typed);
+    }
     // The existing name this one only looks like.
     const std::string* lookAlike = folder.LookingLike(typed);
     const std::string twin = lookAlike ? ShownValue(*lookAlike) : std::string();
     const std::vector<CCodePointRun> points = CodePoints(typed);
     if (IsBlankCodePoint(points.front().cp) || IsBlankCodePoint(points.back().cp)) {
-        return twin.empty() ? Format(translate("LibraryFiles", "%1不能以空格开头或结尾。"), {what})
-                            : Format(translate("LibraryFiles", "%1不能以空格开头或结尾；已有的名称是“%2”。"),
-                                     {what, twin});
+        return twin.empty()
+                   ? Format(translate("LibraryFiles", "%1不能以空格开头或结尾。"), {FieldText(field)})
+                   : Format(translate("LibraryFiles", "%1不能以空格开头或结尾；已有的名称是“%2”。"),
+                            {FieldText(field), twin});
     }
     for (const CCodePointRun& point : points) {
         if (IsInvisibleCodePoint(point.cp)) {
             return twin.empty()
                        ? Format(translate("LibraryFiles",
                                           "%1不能包含看不见的字符（如字节顺序标记、零宽空格或方向标记）。"),
-                                {what})
+                                {FieldText(field)})
                        : Format(translate("LibraryFiles", "%1不能包含看不见的字符（如字节顺序标记、零宽空格或"
                                                           "方向标记）；已有的名称是“%2”。"),
-                                {what, twin});
+                                {FieldText(field), twin});
         }
     }
     if (!twin.empty()) {
         return Format(translate("LibraryFiles", "%1“%2”与已有的“%3”看起来一样，只是空格、看不见的字符或 "
                                                 "Unicode 的写法不同；请使用已有的名称。"),
-                      {what, ShownValue(typed), twin});
+                      {FieldText(field), ShownValue(typed), twin});
+    }
+    if (const std::string* sameButCase = folder.DifferingInCase(typed)) {
+        return Format(translate("LibraryFiles",
+                                "%1“%2”与已有的“%3”只是大小写不同：Windows 把这样的两个名称当作"
+                                "同一个文件；请使用已有的名称。"),
+                      {FieldText(field), ShownValue(typed), ShownValue(*sameButCase)});
     }
     if (std::string refusal = CheckName(field, typed); !refusal.empty()) {
         return refusal;
@@ -300,7 +340,7 @@ std::string CheckTypedName(NameField field, const std::string& typed, const CFol
             if (!text.toGbk(character, gbk)) {
                 return Format(translate("LibraryFiles", "%1中的“%2”没有 GBK 编码：旧版程序和按代码页 936 "
                                                         "读取名称的程序都打不开这样的名称。"),
-                              {what, character});
+                              {FieldText(field), character});
             }
         }
     }

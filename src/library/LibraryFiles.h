@@ -62,13 +62,17 @@ public:
     const std::string* Find(const std::string& typed) const;
     // The text of the name that looks like name; nullptr when none.
     const std::string* LookingLike(const std::string& name) const;
+    // The text of the name that looks like name but for the case of ASCII letters; nullptr when none.
+    const std::string* DifferingInCase(const std::string& name) const;
     const CNameText& Text() const { return m_text; }
+    bool Empty() const { return m_bytes.empty(); }
 
 private:
     CNameText m_text;
     std::unordered_set<std::string> m_bytes;
     std::unordered_map<std::string, std::string> m_byText; // text -> bytes
     std::unordered_map<std::string, std::string> m_byLook; // look -> text
+    std::unordered_map<std::string, std::string> m_byCase; // look in ASCII lower case -> text
 };
 
 // Checks a brand or model name the user typed (Add, 修改, import; UTF-8 text) among the names its folder
@@ -77,7 +81,8 @@ private:
 // blanks at either end, for invisible characters (a byte-order mark, zero-width or direction marks), for
 // a character without a GBK form (the older program and readers in code page 936 cannot open such a
 // name), and for differing from an existing name only by such blanks and marks or by Unicode
-// normalisation; a refusal that matches an existing name names it. Returns an empty string when the name
+// normalisation, or only by the case of ASCII letters (Windows keeps such names as one file: the name
+// there stays); a refusal that matches an existing name names it. Returns an empty string when the name
 // can be used.
 std::string CheckTypedName(NameField field, const std::string& typed,
                            const std::vector<std::string>& existing, const CNameText& text);

@@ -39,24 +39,35 @@ std::string SearchKey(const std::string& text) {
 }
 
 std::vector<CFoundModel> FindModels(const std::string& root, const std::string& wanted,
-                                    const CShareText& text) {
+                                    const CShareText& text, std::vector<std::string>* unreadable) {
     std::vector<CFoundModel> found;
     const std::string key = SearchKey(wanted);
-    std::vector<std::string> brandNames;
-    ListBrandFolders(root, brandNames);
-    for (const CNamedEntry& brand : SortedByText(brandNames, text)) {
+    const auto cannotRead = [unreadable](std::string line) {
+        if (unreadable) {
+            unreadable->push_back(std::move(line));
+        }
+    };
+    // One listing of the root and one of each brand folder: every entry's type comes with it.
+    const bool followLinks = !IsTeamLibraryRoot(root);
+    const CWalkedFolder brands = WalkRoot(root);
+    for (const CNamedEntry& brand : SortedByText(brands.names, text)) {
         const std::string folder = ChildPath(root, brand.bytes);
-        std::vector<std::string> modelNames;
-        ListModelFiles(folder, modelNames);
-        for (const CNamedEntry& model : SortedByText(modelNames, text)) {
+        const CWalkedFolder models = WalkBrandFolder(folder, brands.TypeOfName(brand.bytes), followLinks);
+        if (!models.problem.empty()) {
+            cannotRead(models.problem);
+        }
+        for (const CNamedEntry& model : SortedByText(models.names, text)) {
             bool match = SearchKey(model.text).find(key) != std::string::npos;
             if (!match) {
                 try {
-                    const CModelText values = ReadModelText(ReadFileBytes(ModelPath(folder, model.bytes)));
+                    const CModelText values = ReadModelText(
+                        ReadFileBytes(ModelPath(folder, model.bytes), kMaxModelFileBytes,
+                                      CListedFile{models.TypeOfName(model.bytes), followLinks}));
                     match =
                         SearchKey(NameAsText(values.models, text.gbkToUtf8)).find(key) != std::string::npos;
-                } catch (const CFileError&) {
-                    // Found by its name only.
+                } catch (const CFileError& error) {
+                    // Found by its name only; what was not searched is said.
+                    cannotRead(error.what());
                 }
             }
             if (match) {

@@ -28,6 +28,8 @@ struct CFoundModel {
 };
 
 // The models of the library at root whose name or Models= value holds wanted (SearchKey of both), brands
-// and models in the lists' order (text.before). A model file that cannot be read is found by its name only.
+// and models in the lists' order (text.before). A model file that cannot be read is found by its name only,
+// and a brand folder that cannot be read finds nothing: each adds a line to unreadable (when given) saying
+// why. In a team library (IsTeamLibraryRoot) a link is not followed: it is such a line.
 std::vector<CFoundModel> FindModels(const std::string& root, const std::string& wanted,
-                                    const CShareText& text);
+                                    const CShareText& text, std::vector<std::string>* unreadable = nullptr);

@@ -531,6 +531,7 @@ const std::vector<std::string>& ShareColumns() {
 
 std::string CanonicalCode(const std::string& checkedCode) {
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(checkedCode.size() / 2 + 1);
     std::size_t pos = 0;
     while (pos < checkedCode.size()) {
         const std::size_t end = std::min(checkedCode.find_first_of(" \t", pos), checkedCode.size());
@@ -554,21 +555,41 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
     // the eight columns an older tool reads.
     std::vector<std::vector<std::string>> rows;
     bool notes = false;
-    std::vector<std::string> brandNames;
+    // One listing of the root and one of each brand folder: every entry's type comes with it.
+    const bool followLinks = !IsTeamLibraryRoot(root);
+    CWalkedFolder brands;
     if (brand.empty()) {
-        ListBrandFolders(root, brandNames);
+        brands = WalkRoot(root);
     } else {
-        brandNames.push_back(brand);
+        brands.Add(brand, TypeOf(ChildPath(root, brand), false));
     }
-    for (const CListedName& brandName : ListedNames(brandNames, text.gbkToUtf8, text.before)) {
+    // What export writes, an import into another library takes: a name it would refuse is left out.
+    CNameText names = text.names;
+    if (!names.gbkToUtf8) {
+        names.gbkToUtf8 = text.gbkToUtf8;
+    }
+    const CFolderNames noNames(std::vector<std::string>(), names);
+    for (const CListedName& brandName : ListedNames(brands.names, text.gbkToUtf8, text.before)) {
         const std::string folder = ChildPath(root, brandName.bytes);
-        std::vector<std::string> modelNames;
-        ListModelFiles(folder, modelNames);
-        for (const CListedName& model : ListedNames(modelNames, text.gbkToUtf8, text.before)) {
+        const CWalkedFolder models = WalkBrandFolder(folder, brands.TypeOfName(brandName.bytes), followLinks);
+        if (!models.problem.empty()) {
+            done.skipped.push_back(Format(translate("LibraryShare", "跳过品牌“%1”：%2"),
+                                          {ShownValue(brandName.text), models.problem}));
+        }
+        const std::string brandRefusal = CheckTypedName(NameField::Brand, brandName.text, noNames);
+        for (const CListedName& model : ListedNames(models.names, text.gbkToUtf8, text.before)) {
             const std::string label = ModelLabel(brandName.text, model.text);
+            const std::string nameRefusal =
+                brandRefusal.empty() ? CheckTypedName(NameField::Model, model.text, noNames) : brandRefusal;
+            if (!nameRefusal.empty()) {
+                done.skipped.push_back(Format(translate("LibraryShare", "跳过%1：导入不会接受这个名称：%2"),
+                                              {label, nameRefusal}));
+                continue;
+            }
             CModelLoad load;
             try {
-                load = LoadModel(folder, model.bytes, model.text);
+                load = LoadModel(folder, model.bytes, model.text,
+                                 CListedFile{models.TypeOfName(model.bytes), followLinks});
             } catch (const CFileError& error) {
                 done.skipped.push_back(
                     Format(translate("LibraryShare", "跳过%1：%2"), {label, error.what()}));
@@ -615,6 +636,27 @@ void WriteShareFile(const std::string& path, const std::string& bytes) {
     staged.Create();
     staged.Write(bytes.data(), bytes.size());
     staged.Commit();
+}
+
+std::string ExportDestinationProblem(const std::string& path, const std::string& root) {
+    // The library's own folders beside one another: the models, the template's, the download log's.
+    const std::string workingFolder = FolderOf(root);
+    for (const std::string& own :
+         {root, ChildPath(workingFolder, "Config"), ChildPath(workingFolder, "logs")}) {
+        if (IsInsideFolder(path, own)) {
+            return Format(translate("LibraryShare", "%1 在代码库自己的文件夹 %2 中：导出不会写在那里"
+                                                    "（会替换代码库的文件）。请选择代码库以外的位置。"),
+                          {ShownPath(path), ShownPath(own)});
+        }
+    }
+    return {};
+}
+
+void WriteExportFile(const std::string& path, const std::string& root, const std::string& bytes) {
+    if (std::string problem = ExportDestinationProblem(path, root); !problem.empty()) {
+        throw CFileError(problem, path);
+    }
+    WriteShareFile(path, bytes);
 }
 
 std::string ReadShareFile(const std::string& path) {

@@ -46,7 +46,9 @@ struct CExport {
 
 // Every model of the library at root, or of the one brand folder brand (its name on disk) when it is not
 // empty: brands and models in the lists' order, each loaded and checked as the dialog loads it. A model
-// that fails the check, or whose file cannot be read, is left out and said in skipped. Baud rate and
+// that fails the check, whose file cannot be read, or whose name an import would refuse (CheckTypedName
+// of a new name) is left out and said in skipped; so is a brand folder that cannot be read, and in a team
+// library (IsTeamLibraryRoot) a link, which is not followed. Baud rate and
 // parity as numbers and names (9600, NONE), the codes in the file's hex form; names that a spreadsheet
 // would take for a formula are written as text (SpreadsheetField). Models= and Source= follow in two columns
 // more when a model exported has one of them.
@@ -55,6 +57,15 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
 // Writes the file at path, staged beside it and renamed over it. Only a new or a regular file is written:
 // a symbolic link, folder, FIFO or device at path is refused (CFileError) and left as it is.
 void WriteShareFile(const std::string& path, const std::string& bytes);
+
+// Why path is no place for an export of the library at root: it lies in the library's own folders (root,
+// and beside it Config and logs), compared as the file system sees them (IsInsideFolder). Empty when it
+// is none of them.
+std::string ExportDestinationProblem(const std::string& path, const std::string& root);
+
+// WriteShareFile of an export: a destination ExportDestinationProblem refuses is refused (CFileError) and
+// nothing is written.
+void WriteExportFile(const std::string& path, const std::string& root, const std::string& bytes);
 
 // The whole file at path, which may be far larger than a model file (up to 64 MiB). Throws CFileError.
 std::string ReadShareFile(const std::string& path);

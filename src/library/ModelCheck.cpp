@@ -59,14 +59,23 @@ std::string Refusal(const std::string& modelName, const char* label, const char*
 } // namespace
 
 CModelText ReadModelText(const std::string& fileBytes) {
-    CModelText model;
-    GetKeyValue(fileBytes, kKeyBaudRate, model.baudRate);
-    GetKeyValue(fileBytes, kKeyParity, model.parity);
-    for (const CCommandRow& row : kCommands) {
-        GetKeyValue(fileBytes, row.fileKey, model.codes[row.command]);
+    // Every key in one pass over the lines.
+    constexpr std::size_t kKeys = 4 + kCommandCount;
+    const char* keys[kKeys] = {kKeyBaudRate, kKeyParity, kKeyModels, kKeySource};
+    std::string values[kKeys];
+    bool found[kKeys];
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        keys[4 + i] = kCommands[i].fileKey;
     }
-    GetKeyValue(fileBytes, kKeyModels, model.models);
-    GetKeyValue(fileBytes, kKeySource, model.source);
+    GetKeyValues(fileBytes, keys, kKeys, values, found);
+    CModelText model;
+    model.baudRate = std::move(values[0]);
+    model.parity = std::move(values[1]);
+    model.models = std::move(values[2]);
+    model.source = std::move(values[3]);
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        model.codes[kCommands[i].command] = std::move(values[4 + i]);
+    }
     return model;
 }
 

@@ -100,6 +100,41 @@ int GetKeyValue(const std::string& text, const std::string& key, std::string& va
     return 0;
 }
 
+void GetKeyValues(const std::string& text, const char* const* keys, std::size_t count, std::string* values,
+                  bool* found) {
+    std::size_t pending = count;
+    for (std::size_t k = 0; k < count; ++k) {
+        found[k] = false;
+    }
+    const std::size_t limit = std::min(text.find('\0'), text.size());
+    std::size_t pos = TextStart(text);
+    while (pending > 0 && pos <= limit) {
+        std::size_t p = pos;
+        while (p < limit && IsBlank(text[p])) {
+            ++p;
+        }
+        std::size_t end = p;
+        while (end < limit && !IsLineEnd(text[end])) {
+            ++end;
+        }
+        for (std::size_t k = 0; k < count && p < limit; ++k) {
+            if (found[k] || text[p] != keys[k][0]) {
+                continue;
+            }
+            const std::size_t size = std::strlen(keys[k]);
+            if (end - p >= size && text.compare(p, size, keys[k]) == 0) {
+                found[k] = true;
+                --pending;
+                values[k] = TrimBlanks(text.substr(p + size, end - p - size));
+            }
+        }
+        if (end >= limit) {
+            break;
+        }
+        pos = end + 1;
+    }
+}
+
 int FillKey(std::string& text, const std::string& key, const std::string& value) {
     if (key.empty()) {
         return 0;
@@ -251,39 +286,59 @@ std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues&
 }
 
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
-    // Regular files only: a FIFO or a device (a link to one included) is refused, never waited on.
-    const CReadOpen opened = OpenRegularFileForReading(path);
-    std::unique_ptr<std::FILE, FileCloser> file(opened.file);
+    return ReadFileBytes(path, maxBytes, CListedFile{});
+}
+
+namespace {
+
+// Why a read of path failed, as the user is told.
+std::string ReadFailureText(const std::string& path, const CFileRead& read, std::size_t maxBytes) {
     const std::string shown = ShownPath(path);
-    if (opened.notRegular) {
-        throw CFileError(
-            Format(translate("ModelFile", "文件：%1 不是普通文件，不能作为型号文件读取。"), {shown}), path);
+    if (read.link) {
+        return Format(translate("ModelFile", "文件：%1 是符号链接：团队代码库中的链接不会被跟随，"
+                                             "它指向的文件没有读取。"),
+                      {shown});
     }
-    if (!file) {
-        throw CFileError(
-            Format(translate("ModelFile", "打开文件：%1 失败：%2。"), {shown, ErrnoText(opened.error)}),
-            path);
+    if (read.notRegular) {
+        return Format(translate("ModelFile", "文件：%1 不是普通文件，不能作为型号文件读取。"), {shown});
     }
+    if (read.tooLarge) {
+        return Format(translate("ModelFile", "文件：%1 太大，不是型号文件（超过 %2 KB）。"),
+                      {shown, std::to_string(maxBytes / 1024)});
+    }
+    return Format(translate("ModelFile", "打开文件：%1 失败：%2。"), {shown, ErrnoText(read.error)});
+}
+
+} // namespace
+
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes, const CListedFile& listed) {
+    // Regular files only: a FIFO or a device (a link to one included) is refused, never waited on.
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        if (got > 0) {
-            if (bytes.size() + got > maxBytes) {
-                throw CFileError(Format(translate("ModelFile", "文件：%1 太大，不是型号文件（超过 %2 KB）。"),
-                                        {shown, std::to_string(maxBytes / 1024)}),
-                                 path);
-            }
-            bytes.append(buffer, got);
-        }
-        if (got < sizeof buffer) {
-            if (std::ferror(file.get())) {
-                const int err = errno;
-                throw CFileError(
-                    Format(translate("ModelFile", "读取文件：%1 失败：%2。"), {shown, ErrnoText(err)}), path);
-            }
-            break;
-        }
+    const CFileRead read = ReadRegularFile(path, maxBytes, bytes, listed.type, listed.followLinks);
+    if (!read.Ok()) {
+        throw CFileError(ReadFailureText(path, read, maxBytes), path);
     }
     return bytes;
+}
+
+std::string UnreadableFileProblem(const std::string& path, const CListedFile& listed) {
+    CFileRead read;
+    EntryType type = listed.type == EntryType::None ? TypeOf(path, false) : listed.type;
+    if (type == EntryType::Link) {
+        if (!listed.followLinks) {
+            read.link = true;
+            return ReadFailureText(path, read, kMaxModelFileBytes);
+        }
+        type = TypeOf(path, true);
+    }
+    if (type == EntryType::Other) {
+        read.notRegular = true;
+    } else if (type == EntryType::Folder) {
+        read.error = EISDIR;
+    } else if (type == EntryType::None) {
+        read.error = ENOENT;
+    } else {
+        read.error = ReadAccessError(path);
+    }
+    return read.Ok() ? std::string() : ReadFailureText(path, read, kMaxModelFileBytes);
 }

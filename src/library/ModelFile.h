@@ -3,6 +3,7 @@
 
 #include "CommandTable.h"
 #include "CsvText.h"
+#include "FileNames.h"
 
 #include <cstddef>
 #include <optional>
@@ -48,6 +49,10 @@ std::string TrimBlanks(const std::string& text);
 // blanks; returns -1 and leaves value as it was when no line begins with key.
 int GetKeyValue(const std::string& text, const std::string& key, std::string& value);
 
+// GetKeyValue of count keys in one pass over the text: for each key, found[k] and, when found, values[k].
+void GetKeyValues(const std::string& text, const char* const* keys, std::size_t count, std::string* values,
+                  bool* found);
+
 // Puts value right behind key on every line that begins with key (as FindKeyLine finds it). Returns the
 // number of lines filled.
 int FillKey(std::string& text, const std::string& key, const std::string& value);
@@ -91,3 +96,14 @@ std::string ReplaceModelValues(const std::string& fileBytes, const CModelValues&
 // read, when it is no regular file (a FIFO or a device is refused, never waited on) or when it is larger
 // than maxBytes.
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxModelFileBytes);
+
+// What a walk of a folder knows of a file before it reads it.
+struct CListedFile {
+    EntryType type = EntryType::None; // as the folder's listing gave it (None: not known)
+    bool followLinks = true;          // false: a symbolic link is refused, its target never read
+};
+// ReadFileBytes of an entry a listing gave: a File is opened without a look first.
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes, const CListedFile& listed);
+// Why ReadFileBytes of the entry would fail, told without reading it: by its type (a link is looked
+// through where links are followed) and, for a file, by its permissions. Empty when it would be read.
+std::string UnreadableFileProblem(const std::string& path, const CListedFile& listed);

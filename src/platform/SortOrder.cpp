@@ -4,13 +4,16 @@
 
 const QCollator& ListCollator() {
     static QCollator collator;
-    static QString localeName;
+    static QLocale collated;
+    static bool made = false;
+    // Asked once per comparison: the locale is compared as it is, not by a name made each time.
     const QLocale locale;
-    if (localeName.isEmpty() || locale.name() != localeName) {
+    if (!made || locale != collated) {
         collator = QCollator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         collator.setNumericMode(false);
-        localeName = locale.name();
+        collated = locale;
+        made = true;
     }
     return collator;
 }

@@ -1,12 +1,20 @@
 // The commands run in-process: list in the dialog's order, image byte for byte, and everything that is
 // refused before a port is touched, each with one line on stderr.
 #include "CommandLine.h"
+#include "FileNames.h"
 #include "TestSupport.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,8 +93,15 @@ TEST_F(CommandLineTest, ListsBrandsAndModelsInTheDialogsOrder) {
     };
     for (const CCase& c : cases) {
         const CRun run = RunArgs(c.m_args);
-        EXPECT_EQ(run.m_nExit, kExitDone) << c.m_args.back();
         EXPECT_EQ(run.m_strOut, c.m_strOut) << c.m_args.back();
+        if (c.m_args.back() == "beta") {
+            // Listed, and said: the dialog cannot load them, their files are C.INI.ini and x.bak.ini.
+            EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
+            EXPECT_EQ(run.m_strErr, "qarvex: 打开文件：./232Code/beta/C.INI.ini 失败：文件不存在。\n"
+                                    "qarvex: 打开文件：./232Code/beta/x.bak.ini 失败：文件不存在。\n");
+            continue;
+        }
+        EXPECT_EQ(run.m_nExit, kExitDone) << c.m_args.back();
         EXPECT_EQ(run.m_strErr, "") << c.m_args.back();
     }
 }
@@ -181,6 +196,72 @@ TEST_F(CommandLineTest, ModelFileTextsGiveExactlyTheirImageOrARefusal) {
     }
 }
 
+#ifndef _WIN32
+// The path the read fault fails: a brand folder the command cannot read, whoever runs the test.
+int FailAlphasFolder(const std::string& path) {
+    return path == "./232Code/Alpha" ? EACCES : 0;
+}
+
+// What cannot be read (a brand folder, a FIFO as a model file) is listed and said on one line by every
+// command that walks the library, which then exits with 1; a command about that one model says why.
+TEST_F(CommandLineTest, WhatCannotBeReadIsOneLineOfEachCommand) {
+    ASSERT_EQ(::mkfifo((m_folder.Path() / "232Code/beta/Fifo.ini").c_str(), 0644), 0);
+    SetReadFault(&FailAlphasFolder);
+    const std::string alpha = "品牌文件夹 ./232Code/Alpha 无法读取：没有访问 ./232Code/Alpha 的权限。";
+    const std::string fifo = "文件：./232Code/beta/Fifo.ini 不是普通文件，不能作为型号文件读取。";
+    struct CCase {
+        std::vector<std::string> m_args;
+        int m_nExit;
+        std::string m_strOut;            // a part of stdout
+        std::vector<std::string> m_errs; // parts of stderr
+    };
+    const CCase cases[] = {
+        {{"list"}, 1, "Alpha\nbeta\n", {alpha}},
+        {{"list", "beta"}, 1, "C.INI\nFifo\n", {fifo}},
+        {{"list", "Alpha"}, 1, "", {alpha}},
+        {{"image", "--brand", "beta", "--model", "Fifo"}, kExitRefused, "", {fifo}},
+        {{"check"}, kExitFindings, alpha, {}},
+        {{"check"}, kExitFindings, fifo, {}},
+        {{"find", "PT-LB"}, 1, "Panasonic/PT-LB\n", {alpha}},
+        {{"export", "all.csv"}, 1, "已导出", {alpha, fifo}},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunArgs(c.m_args);
+        const std::string name = c.m_args.size() > 1 ? c.m_args[0] + " " + c.m_args[1] : c.m_args[0];
+        EXPECT_EQ(run.m_nExit, c.m_nExit) << name << ": " << run.m_strErr;
+        EXPECT_NE(run.m_strOut.find(c.m_strOut), std::string::npos) << name << ": " << run.m_strOut;
+        for (const std::string& err : c.m_errs) {
+            EXPECT_NE(run.m_strErr.find(err), std::string::npos) << name << ": " << run.m_strErr;
+        }
+    }
+    // The rest was exported.
+    std::ifstream in(m_folder.Path() / "all.csv", std::ios::binary);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(csv.find("Panasonic,PT-LB,9600"), std::string::npos) << csv;
+    SetReadFault(nullptr);
+}
+#endif
+
+// Export never writes into the library's own folders: the model and the template stay as they are.
+TEST_F(CommandLineTest, ExportRefusesADestinationInTheLibrarysOwnFolders) {
+    m_folder.Write("Config/template.ini", "BaudRate=\r\n");
+    m_folder.Write("logs/downloads.csv", "");
+    for (const char* path : {"232Code/Panasonic/PT-LB.ini", "Config/template.ini", "./logs/x.csv",
+                             "232Code/../232Code/new.csv"}) {
+        const CRun run = RunArgs({"export", path});
+        EXPECT_EQ(run.m_nExit, kExitRefused) << path << ": " << run.m_strErr;
+        EXPECT_NE(run.m_strErr.find("在代码库自己的文件夹"), std::string::npos)
+            << path << ": " << run.m_strErr;
+    }
+    const auto read = [this](const char* path) {
+        std::ifstream in(m_folder.Path() / path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read("232Code/Panasonic/PT-LB.ini"), kWorkedModel);
+    EXPECT_EQ(read("Config/template.ini"), "BaudRate=\r\n");
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "232Code/new.csv"));
+}
+
 TEST_F(CommandLineTest, ListShowsControlCharactersEscaped) {
     m_folder.Write("232Code/Odd/a\tb\x1B[2J.ini", "");
     const CRun run = RunArgs({"list", "Odd"});
@@ -204,7 +285,7 @@ TEST_F(CommandLineTest, RefusesBeforeTheTransferWithOneLine) {
         {{"list", "--brand", "beta"}, "list 没有选项"},
         {{"image", "--brand", "Panasonic", "--model", "Nobody"}, "品牌 “Panasonic” 中没有型号 “Nobody”"},
         // Listed, but the dialog cannot load it either: there is no C.INI.ini.
-        {{"image", "--brand", "beta", "--model", "C.INI"}, "没有型号 “C.INI”"},
+        {{"image", "--brand", "beta", "--model", "C.INI"}, "C.INI.ini 失败：文件不存在"},
         {{"image", "--brand", "../232Code/Panasonic", "--model", "PT-LB"}, "不能是路径"},
         {{"image", "--brand", "Panasonic", "--model", ".."}, "不能是路径"},
         {{"image", "--brand", ".", "--model", "PT-LB"}, "不能是路径"},

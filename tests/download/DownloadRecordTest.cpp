@@ -332,6 +332,59 @@ TEST_F(DownloadLogFile, TheLastRecordsAreReadFromTheEnd) {
     }
 }
 
+// A line longer than any record (a disk that filled up, a stray write) is torn: counted and gone past,
+// never held, whether it ends the file without a line end or stands between records, holds a quote that
+// joins lines or not. The bound is made small here; in the program it is kMaxLogLineBytes.
+TEST_F(DownloadLogFile, ALineLongerThanTheBoundIsTornWithoutBeingHeld) {
+    constexpr std::size_t kBound = 1024;
+    const std::string header = "\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader());
+    const auto record = [this](int n) { return JoinSpreadsheetRow(RecordFields(Numbered(n))); };
+    const std::string longLine(3 * kBound, 'x');
+    // A record whose model name makes it longer than the bound: no record either.
+    CDownloadRecord longRecord = Numbered(8);
+    longRecord.m_strModel = std::string(2 * kBound, 'M');
+    struct {
+        const char* label;
+        std::string text;
+        std::size_t last;
+        std::vector<std::string> times;
+        std::size_t torn;
+    } const cases[] = {
+        {"unended last line", header + record(1) + record(2) + longLine, 2, {"T1", "T2"}, 1},
+        {"unended, one asked", header + record(1) + record(2) + longLine, 1, {"T2"}, 1},
+        {"between records", header + record(1) + longLine + "\r\n" + record(2), 2, {"T1", "T2"}, 1},
+        {"a quote joining lines",
+         header + record(1) + "T7,\"" + longLine + "\r\n" + longLine + "\"\r\n" + record(2),
+         10,
+         {"T1", "T2"},
+         1},
+        {"a record too long",
+         header + record(1) + JoinSpreadsheetRow(RecordFields(longRecord)) + record(2),
+         10,
+         {"T1", "T2"},
+         1},
+        {"longer than a block of the reader",
+         header + record(1) + std::string(200 * 1024, 'y') + "\r\n" + record(2) +
+             std::string(300 * 1024, 'z'),
+         10,
+         {"T1", "T2"},
+         2},
+    };
+    for (const auto& c : cases) {
+        WriteLog(c.text);
+        std::vector<std::string> times;
+        std::size_t torn = 0;
+        std::string why;
+        bool missing = false;
+        EXPECT_TRUE(ForEachLastLogRecord(
+            m_path, c.last, [&times](const std::vector<std::string>& row) { times.push_back(row[0]); }, torn,
+            why, missing, kBound))
+            << c.label << ": " << why;
+        EXPECT_EQ(times, c.times) << c.label;
+        EXPECT_EQ(torn, c.torn) << c.label;
+    }
+}
+
 // A log far longer than what is read at first: the reader goes back block by block.
 TEST_F(DownloadLogFile, ALongLogIsReadBackAsFarAsTheRecordsAskedFor) {
     std::string text = "\xEF\xBB\xBF" + JoinSpreadsheetRow(RecordHeader());

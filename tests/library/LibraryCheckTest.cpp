@@ -10,6 +10,7 @@
 #include "ModelCheck.h"
 #include "ModelFile.h"
 #include "Samples.h"
+#include "TempLibraryFolder.h"
 #include "TextParts.h"
 
 #include <algorithm>
@@ -60,28 +61,17 @@ const char kGood[] = "BaudRate=9600\r\nParity=0\r\nOpen=01\r\nClose=02\r\nRgb=\r
 class Library : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = NameText(fs::temp_directory_path()) + "/qarvex-check-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(NativePath(m_root));
         fs::create_directories(NativePath(Path("lib/232Code")));
         m_text.gbkToUtf8 = &FakeGbk;
         m_text.names.toGbk = &FakeToGbk;
     }
-    void TearDown() override { fs::remove_all(NativePath(m_root)); }
 
-    std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
+    std::string Path(const std::string& relative) const { return m_folder.Path(relative); }
     std::string Root() const { return Path("lib/232Code"); }
     void Write(const std::string& relative, const std::string& bytes) const {
-        fs::create_directories(NativePath(Path(relative)).parent_path());
-        std::ofstream(NativePath(Path(relative)), std::ios::binary) << bytes;
+        m_folder.Write(relative, bytes);
     }
-    std::string Read(const std::string& relative) const {
-        std::ifstream in(NativePath(Path(relative)), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const std::string& relative) const { return m_folder.Read(relative); }
     std::map<std::string, std::string> Tree(const std::string& folder) const {
         std::map<std::string, std::string> tree;
         for (const auto& e : fs::recursive_directory_iterator(NativePath(Path(folder)))) {
@@ -95,7 +85,7 @@ protected:
         return tree;
     }
 
-    std::string m_root;
+    CTempLibraryFolder m_folder{"qarvex-check"};
     CShareText m_text;
 };
 
@@ -298,6 +288,8 @@ TEST_F(Library, CheckFindsEachKindOfFindingALineEachAndNotesSharedCodes) {
         "问题：品牌“Epson”型号“Bad”：型号“Bad”的波特率",
         "问题：品牌“Epson”型号“Comment”：旧版程序会读出不同的值（Open= 旧版程序读作“77”",
         ".Old.ini.saving 是一次中断的保存留下的临时文件",
+        // A name the Add dialog refuses.
+        "问题：品牌“Epson”型号“eb-x41 ”：名称不能用：型号名称不能以空格开头或结尾。",
     };
     if (kNamesKeepCase) {
         findings.push_back("问题：品牌“EPSON”、“Epson”看起来一样");
@@ -313,8 +305,8 @@ TEST_F(Library, CheckFindsEachKindOfFindingALineEachAndNotesSharedCodes) {
     EXPECT_EQ(check.notes, 1u) << report;
     EXPECT_FALSE(Contains(report, kUtf8Epson)) << report; // a GBK-named brand of its own is no finding
     EXPECT_TRUE(Contains(check.lines.back(), kNamesKeepCase
-                                                 ? "检查了 3 个品牌、7 个型号：5 个问题，1 条提示。"
-                                                 : "检查了 2 个品牌、6 个型号：4 个问题，1 条提示。"))
+                                                 ? "检查了 3 个品牌、7 个型号：6 个问题，1 条提示。"
+                                                 : "检查了 2 个品牌、6 个型号：5 个问题，1 条提示。"))
         << report;
 
     // One brand: its look-alike brand still counts, the other brands' models do not.

@@ -640,13 +640,17 @@ TEST_F(Share, AFailedWriteIsToldAndAFolderMadeForItGoesAgain) {
     EXPECT_TRUE(Contains(ImportReport(plan, {}).back(), "已写入 0 个型号文件。有 1 个型号写入失败。"));
 }
 
-TEST_F(Share, AModelFileWithTwoIniIsExportedUnderItsOwnNameWithItsOwnValues) {
+TEST_F(Share, AModelFileWithTwoIniIsNeverExportedUnderTheOtherModelsName) {
     Write("a/232Code/Epson/EB-X41.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01\r\n");
     Write("a/232Code/Epson/EB-X41.ini.ini", "BaudRate=19200\r\nParity=2\r\nOpen=02\r\n");
     const CExport exported = ExportLibrary(Path("a/232Code"), "", m_text);
-    EXPECT_EQ(exported.exported, 2u);
+    EXPECT_EQ(exported.exported, 1u);
     EXPECT_TRUE(Contains(exported.csv, "Epson,EB-X41,9600,NONE,01,,,\r\n")) << exported.csv;
-    EXPECT_TRUE(Contains(exported.csv, "Epson,EB-X41.ini,19200,EVEN,02,,,\r\n")) << exported.csv;
+    EXPECT_FALSE(Contains(exported.csv, "19200")) << exported.csv;
+    // An import would refuse the name "EB-X41.ini": it is left out and said.
+    ASSERT_EQ(exported.skipped.size(), 1u);
+    EXPECT_TRUE(Contains(exported.skipped[0], "型号“EB-X41.ini”：导入不会接受这个名称"))
+        << exported.skipped[0];
 }
 
 // Look-alike names in a file: refused, naming the library's own. The text layer's NFC is played by a table.

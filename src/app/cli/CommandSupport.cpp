@@ -83,9 +83,8 @@ CCheckedModel LoadNamedModel(const QString& brand, const QString& model) {
     std::vector<std::string> names;
     ListModelFiles(BrandPath(brandBytes), names);
     std::string modelBytes;
-    const bool found = FindNamed(names, model, modelBytes);
-    const std::string path = found ? ModelPath(BrandPath(brandBytes), modelBytes) : std::string();
-    if (!found || TypeOf(path, true) != EntryType::File) {
+    // A model the list shows is that model: a file that cannot be read says why when it is read.
+    if (!FindNamed(names, model, modelBytes)) {
         Refuse(
             QCoreApplication::translate("CommandLine", "品牌 %1 中没有型号 %2（qarvex list %3 列出型号）。")
                 .arg(Quoted(brand), Quoted(model), brand));

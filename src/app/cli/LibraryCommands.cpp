@@ -61,16 +61,22 @@ QString ShownSampleLibrary() {
             : found);
 }
 
-int RunFind(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
+int RunFind(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
     ListedBrands(); // refuses when there is no library
+    std::vector<std::string> unreadable;
     const std::vector<CFoundModel> found =
-        FindModels(kCodeLibraryRoot, Utf8(request.m_strCodeText), LibraryText());
+        FindModels(kCodeLibraryRoot, Utf8(request.m_strCodeText), LibraryText(), &unreadable);
     std::vector<std::string> lines;
     for (const CFoundModel& model : found) {
         lines.push_back(ShownValue(model.brand + "/" + model.model));
     }
     PrintLines(out, lines);
-    return found.empty() ? kExitNotFound : kExitDone;
+    // What could not be searched: a line each, and the search is no complete one.
+    for (const std::string& line : unreadable) {
+        err << kProgram << ": " << line << '\n';
+    }
+    err.flush();
+    return found.empty() || !unreadable.empty() ? kExitNotFound : kExitDone;
 }
 
 int RunCheck(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {

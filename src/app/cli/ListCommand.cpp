@@ -1,6 +1,9 @@
-// qarvex list [品牌]: the brands of the code library, or the models of one, in the dialog's order.
+// qarvex list [品牌]: the brands of the code library, or the models of one, in the dialog's order; what
+// cannot be read is listed all the same and said on stderr.
+#include "CodeLibrary.h"
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "ModelFile.h"
 #include "Text.h"
 
 #include <ostream>
@@ -27,14 +30,33 @@ std::string ListedLine(const QString& name) {
 
 } // namespace
 
-int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& /*err*/) {
-    const std::vector<CListedName> names =
-        request.m_strBrand.isNull() ? ListedBrands() : ListedModels(BrandBytes(request.m_strBrand));
+int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
+    const bool brands = request.m_strBrand.isNull();
+    const std::string brand = brands ? std::string() : BrandBytes(request.m_strBrand);
+    const std::vector<CListedName> names = brands ? ListedBrands() : ListedModels(brand);
+    // Every entry is listed; one that cannot be read is said on a line of its own, with why.
+    std::vector<std::string> unreadable;
+    const bool followLinks = !IsTeamLibraryRoot(kCodeLibraryRoot);
+    if (!brands) {
+        if (std::string problem = BrandProblem(kCodeLibraryRoot, brand); !problem.empty()) {
+            unreadable.push_back(std::move(problem));
+        }
+    }
     for (const CListedName& name : names) {
         out << ListedLine(FromUtf8(name.text)) << '\n';
+        std::string problem = brands ? BrandProblem(kCodeLibraryRoot, name.bytes)
+                                     : UnreadableFileProblem(ModelPath(BrandPath(brand), name.bytes),
+                                                             CListedFile{EntryType::None, followLinks});
+        if (!problem.empty()) {
+            unreadable.push_back(std::move(problem));
+        }
     }
     out.flush();
-    return kExitDone;
+    for (const std::string& line : unreadable) {
+        err << kProgram << ": " << line << '\n';
+    }
+    err.flush();
+    return unreadable.empty() ? kExitDone : kExitTransferFailed;
 }
 
 } // namespace cli

@@ -69,7 +69,7 @@ int RunExport(const CCommandRequest& request, std::ostream& out, std::ostream& e
         out.flush();
     } else {
         try {
-            WriteShareFile(path, exported.csv);
+            WriteExportFile(path, kCodeLibraryRoot, exported.csv);
         } catch (const CFileError& error) {
             Refuse(QCoreApplication::translate("CommandLine", "没有导出：%1").arg(FromUtf8(error.what())));
         }

@@ -136,6 +136,10 @@ void CLibraryPanel::OnSelchangeBrand() {
     m_strBrandPath = BrandPath(brand);
     m_strListedBrand = brand;
     models.ResetContent();
+    // A brand folder that cannot be read (or, in a team library, a link) stays listed; choosing it says why.
+    if (std::string problem = BrandProblem(kCodeLibraryRoot, brand); !problem.empty()) {
+        throw CFileError(problem, m_strBrandPath);
+    }
     std::vector<std::string> names;
     ListModelFiles(m_strBrandPath, names);
     AddEntries(models, names);

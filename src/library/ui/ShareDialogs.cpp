@@ -137,7 +137,7 @@ void ExportLibraryFromDialog(QWidget* owner) {
     const std::string path = ToNameBytes(file);
     const CExport exported = ExportLibrary(kCodeLibraryRoot, std::string(), ShareText());
     try {
-        WriteShareFile(path, exported.csv);
+        WriteExportFile(path, kCodeLibraryRoot, exported.csv);
     } catch (const CFileError& error) {
         QarvexMessageBox(
             owner, QCoreApplication::translate("ShareDialogs", "没有导出：%1").arg(FromUtf8(error.what())),

@@ -118,12 +118,11 @@ TEST_F(ChangeLock, InATeamLibraryNothingIsWrittenOrRemovedBehindALink) {
     m_boxes.shown.clear();
     {
         CQarvexDlg dlg;
+        // The linked brand is listed, never entered: choosing it says why, and none of its models shows.
         Click(ListOf(dlg, IDC_BRAND), "Sony");
-        Click(ListOf(dlg, IDC_MODEL), "Keep");
-        m_boxes.answers = {kIdYes};
-        Press(dlg.GetDlgItem(IDC_DELETE_MODEL));
-        ASSERT_EQ(m_boxes.shown.size(), 2u);
-        EXPECT_TRUE(m_boxes.shown[1].text.contains("符号链接")) << m_boxes.shown[1].text.toStdString();
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_TRUE(m_boxes.shown[0].text.contains("符号链接")) << m_boxes.shown[0].text.toStdString();
+        EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCount(), 0);
         // A model that is itself a link goes as a link; what it points to stays.
         Click(ListOf(dlg, IDC_BRAND), "Epson");
         Click(ListOf(dlg, IDC_MODEL), "Linked");

@@ -1,6 +1,7 @@
 // The library panel on its own, with a view that records what the panel tells it: what reaches the code
 // fields and the status line, and which window owns the panel's questions.
 #include "LibraryPanel.h"
+#include "FileNames.h"
 #include "Lists.h"
 #include "ModelFile.h"
 #include "ScriptedMessageBoxes.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -124,6 +126,29 @@ TEST_F(LibraryPanel, FileThatCannotBeReadThrowsAndTellsTheViewNothing) {
     EXPECT_EQ(m_view.statuses.size(), 1);
     EXPECT_EQ(m_panel.LoadedModel(), "Good");
     EXPECT_EQ(m_panel.Loaded()->text.codes[Command::PowerOn], "01");
+}
+
+// A brand folder that cannot be read is listed; choosing it says why (the handler's error) and lists no
+// model. The super-user reads any folder: a read fault stands for the permissions.
+int FailBrandC(const std::string& path) {
+    return path == "./232Code/C" ? EACCES : 0;
+}
+
+TEST_F(LibraryPanel, ABrandFolderThatCannotBeReadIsListedAndChoosingItSaysWhy) {
+    m_folder.Write("232Code/C/Hidden.ini", "BaudRate=9600\r\n");
+    SetReadFault(&FailBrandC);
+    CRecordingView view;
+    CLibraryPanel panel(view);
+    panel.FillLists();
+    CRecordingView::Select(view.BrandList(), "C");
+    try {
+        panel.OnSelchangeBrand();
+        ADD_FAILURE() << "no refusal";
+    } catch (const CFileError& error) {
+        EXPECT_STREQ(error.what(), "品牌文件夹 ./232Code/C 无法读取：没有访问 ./232Code/C 的权限。");
+    }
+    SetReadFault(nullptr);
+    EXPECT_EQ(view.ModelList().GetCount(), 0);
 }
 
 TEST_F(LibraryPanel, QuestionsBelongToTheViewsWindowAndDeletingKeepsTheLoadedModel) {
