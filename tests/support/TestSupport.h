@@ -24,8 +24,10 @@ private:
     std::filesystem::path m_previous;
 };
 
+#ifndef _WIN32
 // A pseudo-terminal pair: the tool opens SlavePath() as its port, the test plays the other end on the
-// master. The master is in raw mode; the test keeps no slave open unless asked.
+// master. The master is in raw mode; the test keeps no slave open unless asked. POSIX only: the
+// test programs that need one are not built for Windows.
 class CPty {
 public:
     explicit CPty(bool keepSlaveOpen = false);
@@ -49,6 +51,7 @@ private:
     int m_slave = -1;
     std::string m_slavePath;
 };
+#endif
 
 // Lets Qt dispatch events for about ms milliseconds (for tests that wait on a real pseudo-terminal).
 void PumpEvents(int ms);
