@@ -85,14 +85,23 @@ if [ ! -f "$build/wine/system.reg" ]; then
 fi
 # One Wine server for the whole run: many short test processes then start without waiting for a server
 # each (test discovery times out otherwise).
-wine_run wineserver -p
+start_server() { wine_run wineserver -p >>"$build/wineserver.log" 2>&1; }
+stop_server() { wine_run wineserver -k >>"$build/wineserver.log" 2>&1 || true; }
+start_server
 cleanup() {
     [ -z "${unit_pid:-}" ] || kill "$unit_pid" 2>/dev/null || true
-    [ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null || true
+    [ -z "${app_pid:-}" ] || end_dialog
     [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
-    wine_run wineserver -k 2>/dev/null || true
+    stop_server
 }
 trap cleanup EXIT
+# The dialog under Wine is a Windows process of its own: ended through Wine (the shell's child is only
+# the wine loader).
+end_dialog() {
+    wine_run wine taskkill /F /IM qarvex.exe >/dev/null 2>&1 || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
 
 # Wine hands the program no QT_* variable of this environment; they go into the prefix's environment.
 # On Windows the offscreen platform's fonts come only from QT_QPA_FONTDIR: a folder of the CJK and Latin
@@ -100,12 +109,16 @@ trap cleanup EXIT
 mkdir -p "$build/fonts"
 for font in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/truetype/wqy/wqy-microhei.ttc \
     /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
-    [ -f "$font" ] && ln -sf "$font" "$build/fonts/"
+    if [ -f "$font" ]; then
+        ln -sf "$font" "$build/fonts/"
+    fi
 done
 set_env() { wine_run wine reg add 'HKCU\Environment' /v "$1" /d "$2" /f >/dev/null; }
 unset_env() { wine_run wine reg delete 'HKCU\Environment' /v "$1" /f >/dev/null 2>&1 || true; }
 set_env QT_QPA_FONTDIR "$(wine_run winepath -w "$build/fonts")"
 set_env QT_FORCE_STDERR_LOGGING 1
+# The tests choose their own platform (offscreen); a run cut short may have left the dialog's.
+unset_env QT_QPA_PLATFORM
 
 echo "== GoogleTest for Windows =="
 if [ ! -f "$build/googletest/lib/cmake/GTest/GTestConfig.cmake" ]; then
@@ -149,8 +162,7 @@ names = [t["name"] for t in json.load(sys.stdin)["tests"]
 print("^(" + "|".join(re.sub(r"([][().*+?^$|\\])", r"\\\1", n) for n in names) + ")$" if names else "")
 ' "${!not_yet_run[@]}")
 for program in "${!not_yet_run[@]}"; do
-    [ -f "$build/qarvex/$(cd "$build/qarvex" && find . -name "$program.exe" | head -n1)" ] ||
-        { echo "$program.exe was not built" >&2; exit 1; }
+    [ -n "$(find "$build/qarvex" -name "$program.exe")" ] || { echo "$program.exe was not built" >&2; exit 1; }
     echo "not run under Wine: $program (${not_yet_run[$program]})"
 done
 # Wine now and then fails to start one of many test processes started at once (no output at all, a
@@ -179,8 +191,8 @@ for _ in $(seq 50); do [ -e "$e2e/unit" ] && break; sleep 0.1; done
 # COM5 is the simulator's pseudo-terminal: Wine maps the ports HKLM\Software\Wine\Ports names when its
 # server starts.
 wine_run wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$e2e/unit" /f >/dev/null
-wine_run wineserver -k
-wine_run wineserver -p
+stop_server
+start_server
 reports() { grep -c '^OK$' "$e2e/unit.log" || true; }
 (cd "$e2e/work" && wine_run wine "$exe" write --brand Panasonic --model PT-LB --port COM5)
 for _ in $(seq 50); do [ "$(reports)" -ge 1 ] && break; sleep 0.1; done
@@ -216,7 +228,125 @@ sleep 2
 click() { xdotool mousemove --window "$id" "$1" "$2" click 1; sleep 0.7; }
 click 47 181  # brand Epson
 click 50 287  # its model
+click 140 466 # Serial ID: COM5 typed into it
+xdotool key ctrl+a type COM5
+xdotool key Return
+sleep 0.5
+# A message box is a window of its own, captioned with the program's name: given the focus and
+# answered with Enter; its picture is kept (OUT.png) when asked.
+answer_box() {
+    local box=""
+    for _ in $(seq 50); do
+        box=$(xdotool search --onlyvisible --name '^qarvex$' 2>/dev/null | head -n1 || true)
+        [ -n "$box" ] && break
+        sleep 0.2
+    done
+    [ -n "$box" ] || { echo "no message box came up" >&2; return 1; }
+    sleep 0.5
+    [ -z "${1:-}" ] || xwd -id "$box" -silent | convert xwd:- "$1"
+    xdotool windowfocus --sync "$box" key Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^qarvex$' >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+    sleep 0.5
+}
 click 195 537 # 打开串口
-xdotool key Return # the port's message
+answer_box    # the port's message
 xwd -id "$id" -silent | convert xwd:- "$build/dialog-wine.png"
-echo "the dialog under Wine: $build/dialog-wine.png"
+echo "the dialog under Wine, a model loaded and COM5 open: $build/dialog-wine.png"
+click 442 461 # 写入一体机
+for _ in $(seq 100); do [ "$(reports)" -ge 2 ] && break; sleep 0.2; done
+if [ "$(reports)" -lt 2 ]; then
+    echo "the unit did not report OK after 写入一体机 under Wine:" >&2
+    cat "$e2e/unit.log" "$e2e/dialog.log" >&2
+    exit 1
+fi
+answer_box "$build/dialog-wine-outcome.png"
+xwd -id "$id" -silent | convert xwd:- "$build/dialog-wine-written.png"
+echo "写入一体机 under Wine: the unit reports OK; the dialog after it: $build/dialog-wine-written.png," \
+    "its outcome's box: $build/dialog-wine-outcome.png"
+end_dialog
+unset_env QT_QPA_PLATFORM
+phase_done "the download end to end"
+
+echo "== the setup program =="
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/qarvex/CMakeCache.txt")
+stage=$build/setup/stage
+rm -rf "$build/setup"
+mkdir -p "$stage"/{plugins/platforms,plugins/styles,plugins/imageformats,translations,samples}
+# What qarvex.exe and its dialog load: Qt's DLLs and plugins (the platform, the styles, the image
+# formats), the MinGW run-time, Qt's Chinese translations (ours are built into the program), and the
+# sample library with its template under samples\, a folder the working-folder rule never takes for a
+# library. qt.conf points Qt at the plugins and translations beside the program.
+cp "$exe" "$dialog" "$stage/"
+for module in Core Gui Widgets SerialPort; do
+    cp "$qt/bin/Qt6$module.dll" "$stage/"
+done
+cp "${gcc_dlls[@]}" "$stage/"
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
+cp "$qt"/plugins/styles/*.dll "$stage/plugins/styles/"
+cp "$qt"/plugins/imageformats/*.dll "$stage/plugins/imageformats/"
+for catalog in qtbase_zh_CN qt_zh_CN; do
+    cp "/usr/share/qt6/translations/$catalog.qm" "$stage/translations/"
+done
+cp -r examples/232Code examples/Config "$stage/samples/"
+printf '[Paths]\r\nPrefix=.\r\n' >"$stage/qt.conf"
+# The uninstaller removes what was staged, by name.
+for entry in "$stage"/*; do
+    name=$(basename "$entry")
+    if [ -d "$entry" ]; then
+        echo "RMDir /r \"\$INSTDIR\\$name\""
+    else
+        echo "Delete \"\$INSTDIR\\$name\""
+    fi
+done >"$build/setup/files.nsh"
+setup=$build/qarvex-setup-$version.exe
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup" -DFILELIST="$build/setup/files.nsh" \
+    packaging/windows/qarvex.nsi
+ls -l "$setup"
+
+echo "== the setup program under Wine =="
+# The installed program runs with what it installed: no DLL folder on Wine's path.
+installed_env=("${wine_env[@]}" WINEPATH= DISPLAY="$display")
+installed() { env "${installed_env[@]}" "$@"; }
+program_files=$(installed wine cmd /c 'echo %ProgramW6432%' | tr -d '\r')
+inst=$(installed winepath -u "$program_files\\Qarvex")
+data=$(installed winepath -u "$(installed wine cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')\\qarvex")
+menu=$(installed winepath -u "$(installed wine cmd /c 'echo %ProgramData%' | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\Qarvex")
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qarvex'
+rm -rf "$data"
+installed wine "$setup" /S
+for file in qarvex.exe libqarvex_dialog.dll Qt6Core.dll libstdc++-6.dll uninstall.exe plugins/platforms/qwindows.dll \
+    translations/qtbase_zh_CN.qm samples/232Code samples/Config/template.ini; do
+    [ -e "$inst/$file" ] || { echo "setup: $file was not installed" >&2; exit 1; }
+done
+[ -f "$menu/Qarvex.lnk" ] || { echo "setup: no Start-menu entry" >&2; exit 1; }
+installed wine reg query "$uninstall_key" /v QuietUninstallString >/dev/null ||
+    { echo "setup: not in Programs and Features" >&2; exit 1; }
+installed wine "$inst/qarvex.exe" --version | tee "$build/setup/version.txt"
+grep -q "$version" "$build/setup/version.txt"
+# Started as from the Start menu, in the installation folder: the dialog works in %LOCALAPPDATA%\qarvex,
+# seeded from the installed samples.
+(cd "$inst" && installed wine "$inst/qarvex.exe" >"$build/setup/dialog.log" 2>&1) &
+app_pid=$!
+for _ in $(seq 100); do [ -f "$data/Config/template.ini" ] && break; sleep 0.2; done
+sleep 1
+end_dialog
+[ -d "$data/232Code/Epson" ] || { echo "the installed dialog did not seed $data:" >&2; cat "$build/setup/dialog.log" >&2; exit 1; }
+[ ! -e "$inst/232Code" ] || { echo "the installed dialog wrote a library into its own folder" >&2; exit 1; }
+(cd "$data" && installed wine "$inst/qarvex.exe" list) >"$build/setup/list.txt"
+grep -qx 'Epson' <<<"$(tr -d '\r' <"$build/setup/list.txt")"
+# The uninstaller copies itself away and returns at once; it is done when the folder is gone.
+installed wine "$inst/uninstall.exe" /S
+for _ in $(seq 150); do [ -e "$inst" ] || break; sleep 0.2; done
+[ ! -e "$inst" ] || { echo "uninstall left $inst:" >&2; find "$inst" >&2; exit 1; }
+[ ! -e "$menu" ] || { echo "uninstall left the Start-menu entry" >&2; exit 1; }
+! installed wine reg query "$uninstall_key" >/dev/null 2>&1 ||
+    { echo "uninstall left its Programs and Features entry" >&2; exit 1; }
+[ -d "$data/232Code/Epson" ] || { echo "uninstall removed the user's library $data" >&2; exit 1; }
+echo "setup: installed, ran (--version, the dialog seeding the library, list), uninstalled; library kept"
+phase_done "the setup program"
+
+echo "== times =="
+printf '%s\n' "${timings[@]}"

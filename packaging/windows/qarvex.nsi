@@ -7,7 +7,8 @@
 ; The user's code library is not installed here: started from the Start menu (in the installation folder,
 ; which holds no 232Code\) the dialog works in %LOCALAPPDATA%\qarvex and seeds it from samples\; the
 ; uninstaller leaves that folder alone. /S installs and uninstalls silently.
-Unicode true
+; A 64-bit setup program, as the tool is 64-bit (and Wine without its 32-bit part runs only that).
+Target amd64-unicode
 !include MUI2.nsh
 !include x64.nsh
 
@@ -25,6 +26,7 @@ VIAddVersionKey /LANG=0 "ProductName" "${APPNAME}"
 VIAddVersionKey /LANG=0 "FileDescription" "${APPNAME} setup"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "2026 Qarvex maintainers (Expat licence)"
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_DIRECTORY
