@@ -32,6 +32,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config, a host program, reads only the .pc files of those two trees.
+set(ENV{PKG_CONFIG_LIBDIR} "${QARVEX_QT_WINDOWS}/lib/pkgconfig:/usr/${QARVEX_MINGW_TRIPLE}/lib/pkgconfig")
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     find_program(QARVEX_WINE wine)
