@@ -205,12 +205,19 @@ echo "qarvex.exe write --port COM5: the unit reports OK"
 
 # The dialog on a virtual screen. Qt's freetype engine draws the text: Wine's GDI has no SimSun and
 # draws it light grey.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes a free display number and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$e2e/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-sleep 1
+for _ in $(seq 50); do [ -s "$e2e/display" ] && break; sleep 0.1; done
+display=:$(head -n1 "$e2e/display")
+[ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+# From here on every Wine process sees that screen: Wine's desktop process, started by the first program
+# after the server and kept while programs follow, must not be one started without a display.
+stop_server
+wine_env+=(DISPLAY="$display")
+start_server
 set_env QT_QPA_PLATFORM windows:fontengine=freetype
-(cd "$e2e/work" && env "${wine_env[@]}" DISPLAY="$display" wine "$exe" --port COM5 >"$e2e/dialog.log" 2>&1) &
+(cd "$e2e/work" && wine_run wine "$exe" --port COM5 >"$e2e/dialog.log" 2>&1) &
 app_pid=$!
 export DISPLAY=$display
 id=""
@@ -308,7 +315,7 @@ ls -l "$setup"
 
 echo "== the setup program under Wine =="
 # The installed program runs with what it installed: no DLL folder on Wine's path.
-installed_env=("${wine_env[@]}" WINEPATH= DISPLAY="$display")
+installed_env=("${wine_env[@]}" WINEPATH=)
 installed() { env "${installed_env[@]}" "$@"; }
 program_files=$(installed wine cmd /c 'echo %ProgramW6432%' | tr -d '\r')
 inst=$(installed winepath -u "$program_files\\Qarvex")
