@@ -13,7 +13,6 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${JOBS:-$(nproc)}
 
-host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
 prefix=${QARVEX_QT_WINDOWS:-$HOME/.cache/qarvex/qt6.4.2-mingw}
 stamp=$prefix/qarvex-qt-complete
 
@@ -30,7 +29,14 @@ fi
 # dpkg-dev unpacks the source packages; the host's Qt gives the tools the Windows build runs.
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev xz-utils \
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
-host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+# The source versions of the host's Qt (a binary-only rebuild adds +bN to a binary package's version).
+source_version() {
+    local v
+    v=$(dpkg-query -W -f='${Version}' "$1")
+    echo "${v%+b[0-9]*}"
+}
+host_version=$(source_version qt6-base-dev)
+serial_version=$(source_version qt6-serialport-dev)
 
 # A deb-src entry beside each deb entry the machine already has, unless it has one.
 has_deb_src() {
@@ -65,7 +71,7 @@ cd "$work"
 
 echo "== Debian's sources of qt6-base and qt6-serialport (host Qt $host_version) =="
 # The same version as the host's tools: a Windows Qt newer or older than its moc would not build.
-apt-get source -qq "qt6-base=$host_version" "qt6-serialport=$(dpkg-query -W -f='${Version}' qt6-serialport-dev)"
+apt-get source -qq "qt6-base=$host_version" "qt6-serialport=$serial_version"
 base_src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 serial_src=$(find . -maxdepth 1 -type d -name 'qt6-serialport-*' | head -n1)
 [ -d "$base_src" ] && [ -d "$serial_src" ] || { echo "source packages not unpacked" >&2; exit 1; }
