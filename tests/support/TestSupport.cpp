@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <termios.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -58,6 +60,7 @@ bool CTempWorkingFolder::Exists(const fs::path& relative) const {
     return fs::exists(fs::symlink_status(m_path / relative, ec));
 }
 
+#ifndef _WIN32
 std::string MissingPortPath() {
     return "/dev/qarvex-no-such-port-" + std::to_string(::getpid());
 }
@@ -173,6 +176,7 @@ unsigned CPty::SlaveBaudRate() const {
         return 0;
     }
 }
+#endif
 
 void PumpEvents(int ms) {
     QElapsedTimer timer;

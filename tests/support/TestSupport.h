@@ -24,13 +24,15 @@ private:
     std::filesystem::path m_previous;
 };
 
+#ifndef _WIN32
 // A device path that names nothing, its own in every test process. Qt SerialPort takes a lock file named
 // after the device (LCK..name) before it opens it: test programs running side by side that tried one
 // shared missing name would meet each other's lock and be told the device is busy.
 std::string MissingPortPath();
 
 // A pseudo-terminal pair: the tool opens SlavePath() as its port, the test plays the other end on the
-// master. The master is in raw mode; the test keeps no slave open unless asked.
+// master. The master is in raw mode; the test keeps no slave open unless asked. POSIX only: the
+// test programs that need one are not built for Windows.
 class CPty {
 public:
     explicit CPty(bool keepSlaveOpen = false);
@@ -54,6 +56,7 @@ private:
     int m_slave = -1;
     std::string m_slavePath;
 };
+#endif
 
 // Lets Qt dispatch events for about ms milliseconds (for tests that wait on a real pseudo-terminal).
 void PumpEvents(int ms);
