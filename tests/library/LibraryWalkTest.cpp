@@ -157,8 +157,8 @@ TEST_F(LibraryWalk, ABrandFolderThatCannotBeReadIsALineOfEveryWalk) {
         }
         for (const CWalk& walk : kWalks) {
             const CWalked walked = walk.walk(Root(), m_text);
-            EXPECT_TRUE(
-                Contains(walked.lines, "品牌文件夹 " + benq + " 无法读取：没有访问 " + benq + " 的权限。"))
+            EXPECT_TRUE(Contains(walked.lines, "品牌文件夹 " + ShownPath(benq) + " 无法读取：没有访问 " +
+                                                   ShownPath(benq) + " 的权限。"))
                 << way.how << ", " << walk.name << ":\n"
                 << walked.lines;
             EXPECT_TRUE(walked.restWalked) << way.how << ", " << walk.name;
@@ -184,7 +184,7 @@ TEST_F(LibraryWalk, AModelFileThatCannotBeReadIsALineOfEveryWalk) {
              SetReadFault(&FailTheFaultyPath);
              return true;
          },
-         "打开文件：" + b2 + " 失败：没有访问权限。"},
+         "打开文件：" + ShownPath(b2) + " 失败：没有访问权限。"},
 #ifndef _WIN32
         {"a FIFO",
          [](const std::string& path) {
@@ -308,12 +308,13 @@ TEST_F(LibraryWalk, ExportAndImportAgreeOnEveryNameAndCheckFindsTheRefusedOnes) 
         {"@a", true},
         {"'quoted", true},
         {"a,b", true},
-        {"say \"hi\"", true},
         {"中文 型号", true},
         {" blank first", false},
         {"blank last ", false},
         {"\xE2\x80\x8Bzero width", false},
 #ifndef _WIN32
+        // Windows' file names hold none of these.
+        {"say \"hi\"", true},
         {"line\nbreak", false},
         {"tab\there", false},
 #endif
