@@ -176,6 +176,12 @@ TEST(LibraryEntries, WhatALibraryCannotHoldIsRefusedAtItsFirstBadPart) {
         {"232Code/NEC /x.ini", "100644", "232Code/NEC "},
         {"232Code/NEC./x.ini", "100644", "232Code/NEC."},
         {"232Code/NEC/a*.ini", "100644", "232Code/NEC/a*.ini"},
+        // A model name Windows cannot hold, though its file's name ends in ".ini": a blank, a trailing
+        // blank or dot.
+        {"232Code/NEC/ .ini", "100644", "232Code/NEC/ .ini"},
+        {"232Code/NEC/trail .ini", "100644", "232Code/NEC/trail .ini"},
+        {"232Code/NEC/x..ini", "100644", "232Code/NEC/x..ini"},
+        {"232Code/NEC/ lead.ini", "100644", ""},
         {"232Code/NEC/x.ini.ini", "100644", "232Code/NEC/x.ini.ini"}, // Add refuses ".ini" in a model name
         {"232Code/.hidden/x.ini", "100644", "232Code/.hidden"},       // and a brand that begins with a dot
         {".qarvex.lock/x", "100644", ".qarvex.lock"},
