@@ -452,6 +452,34 @@ TEST_F(SyncIntake, AConflictOnAnyFileIsSettledWithoutMarkers) {
     EXPECT_TRUE(Git("li", {"status", "--porcelain"}).out.empty());
 }
 
+// A .gitattributes mallory pushes changes neither the bytes a checkout writes nor how a model changed on
+// both sides is settled: ident does not expand $Id$ (in a clone made after the push, and in a sync), and
+// merge=union does not join both sides' lines into one model file.
+TEST_F(SyncIntake, APushedGitattributesChangesNoCheckoutAndNoMerge) {
+    const std::string id = "BaudRate=9600\r\nParity=0\r\nSource=$Id$\r\n";
+    Git("mallory", {"pull", "-q"});
+    Write("mallory/.gitattributes", "*.ini merge=union ident\n");
+    Write("mallory/232Code/NEC/Id.ini", id);
+    Git("mallory", {"add", "-A"});
+    Git("mallory", {"commit", "-q", "-m", "attributes"});
+    Git("mallory", {"push", "-q", "origin", "HEAD"});
+    CloneTeam(CGit(Path("")), Url(), "wang");
+    EXPECT_EQ(Read("wang/232Code/NEC/Id.ini"), id);
+    Sync("zhang");
+    Sync("li");
+    EXPECT_EQ(Read("li/232Code/NEC/Id.ini"), id);
+
+    const std::string theirs = std::string(kModel) + "Define=0A\r\n";
+    const std::string ours = std::string(kModel) + "Define=0B\r\n";
+    Write("zhang/232Code/NEC/P554W.ini", theirs);
+    Sync("zhang");
+    Write("li/232Code/NEC/P554W.ini", ours);
+    const CSyncReport report = Sync("li");
+    EXPECT_EQ(report.settled.size(), 1u) << Joined(report.Lines());
+    EXPECT_EQ(Read("li/232Code/NEC/P554W.ini"), theirs);
+    EXPECT_EQ(Read("li/232Code/NEC/P554W（li 2026-12-31）.ini"), ours);
+}
+
 // A folder of models on one side where the other has a file or a link of that name: the folder's models
 // stay, what was left out is named, and no brand named "Sony~…" appears.
 TEST_F(SyncIntake, AFolderAgainstAFileOrLinkKeepsTheFoldersModels) {
