@@ -408,6 +408,12 @@ void AddLeftOut(const std::vector<CRefusedEntry>& entries, std::vector<CRefusedE
     }
 }
 
+// True when path is prefix or lies below it.
+bool AtOrUnder(const std::string& path, const std::string& prefix) {
+    return path.compare(0, prefix.size(), prefix) == 0 &&
+           (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
 // Takes the staged entries (of paths; none: all) that the library cannot hold out of the index again:
 // back to the last commit's version, or out when it had none. Returns how many staged entries stay.
 std::size_t UnstageRefused(const CGit& git, const std::vector<std::string>& paths,
@@ -419,22 +425,28 @@ std::size_t UnstageRefused(const CGit& git, const std::vector<std::string>& path
         diff.push_back("--");
         diff.insert(diff.end(), paths.begin(), paths.end());
     }
-    std::size_t staged = 0;
     std::vector<std::string> reset = {"--literal-pathspecs", "reset", "-q", "--"};
+    std::vector<std::string> kept;
     for (const CRawChange& change : ParseRawChanges(Must(git, diff).out)) {
         const CEntryRefusal refusal =
             change.status == 'D' ? CEntryRefusal{} : CheckEntry(change.path, change.newMode);
         if (refusal.prefix.empty()) {
-            ++staged;
+            kept.push_back(change.path);
             continue;
         }
         refused.push_back(CRefusedEntry{change.path, refusal.reason, std::string(), std::string()});
         reset.push_back(change.path);
     }
-    if (!refused.empty()) {
-        Must(git, reset);
+    if (reset.size() == 4) {
+        return kept.size();
     }
-    return staged;
+    Must(git, reset);
+    // The reset of a link that replaced a folder puts the folder's entries back too: their deletions are
+    // no longer staged.
+    return static_cast<std::size_t>(std::count_if(kept.begin(), kept.end(), [&](const std::string& path) {
+        return std::none_of(reset.begin() + 4, reset.end(),
+                            [&](const std::string& link) { return AtOrUnder(path, link); });
+    }));
 }
 
 // Settles every conflict of the merge so that nothing is lost, and commits it.
@@ -567,11 +579,6 @@ void CountIncoming(const CGit& git, const std::string& before, const std::string
 }
 
 // ---- What comes in ----
-
-bool AtOrUnder(const std::string& path, const std::string& prefix) {
-    return path.compare(0, prefix.size(), prefix) == 0 &&
-           (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
 
 // The refused part of path (a key of refused at or above it), or none.
 const std::string* RefusedPart(const std::map<std::string, std::string>& refused, const std::string& path) {

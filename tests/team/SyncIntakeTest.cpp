@@ -276,6 +276,27 @@ TEST_F(SyncIntake, TheToolsCommitsLeaveLinksSubmodulesAndRefusedNamesOut) {
     EXPECT_FALSE(InTree("wang", "HEAD", "232Code/NEC/Link.ini"));
 }
 
+// A folder of models li replaced by a link (232Code itself, or a brand, moved elsewhere and linked back)
+// leaves git seeing its models deleted: the sync commits none of those deletions, names the link and goes
+// on; the remote keeps every model.
+TEST_F(SyncIntake, AFolderReplacedByALinkCommitsNoDeletionOfItsModels) {
+    for (const char* folder : {"232Code/NEC", "232Code"}) {
+        SCOPED_TRACE(folder);
+        const fs::path moved = m_root / "moved";
+        fs::rename(m_root / "li" / folder, moved);
+        fs::create_directory_symlink(moved, m_root / "li" / folder);
+        CSyncReport report;
+        ASSERT_NO_THROW(report = Sync("li"));
+        EXPECT_FALSE(report.offline) << report.problem;
+        EXPECT_TRUE(HasLine(report.Lines(), std::string("没有提交 ") + folder + "（符号链接"))
+            << Joined(report.Lines());
+        EXPECT_TRUE(InTree("remote.git", "HEAD", "232Code/NEC/P554W.ini"));
+        EXPECT_TRUE(InTree("li", "HEAD", "232Code/NEC/P554W.ini"));
+        fs::remove(m_root / "li" / folder);
+        fs::rename(moved, m_root / "li" / folder);
+    }
+}
+
 // A link li made by hand stands where zhang's new brand comes in: nothing is merged, nothing of zhang's is
 // removed for the team, the link stays a link; once li deletes it, the brand comes in.
 TEST_F(SyncIntake, AnEntryLeftOutHereStopsTheMergeUntilItIsGone) {
