@@ -191,14 +191,24 @@ const CLinkCase kLinkCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LinkedFolder, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The team's download log: a linked logs folder is refused, nothing is written behind it.
+// The team's download log: a linked logs folder is refused, nothing is written behind it or read through it.
 TEST_F(TeamLinks, TheLogIsNotWrittenThroughALinkedLogsFolder) {
     fs::create_symlink(m_root / "outside/folder", m_root / "lib/logs");
     ASSERT_EQ(::chdir(Path("lib").c_str()), 0);
     const std::string told = CDownloadLog("logs/downloads-li-abc123.csv").Append(CDownloadRecord{});
+    EXPECT_TRUE(fs::is_empty(m_root / "outside/folder"));
+    // Nor read through it: a log in the folder it points to is not read.
+    Write("outside/folder/downloads-x.csv", "2027-01-01 10:00:00,SECRET\r\n");
+    std::size_t rows = 0;
+    std::size_t torn = 0;
+    std::string why;
+    bool missing = false;
+    EXPECT_FALSE(ForEachLastLogRecord(
+        "logs/downloads-x.csv", 10, [&](const std::vector<std::string>&) { ++rows; }, torn, why, missing));
     fs::current_path(m_cwd);
     EXPECT_NE(told.find("符号链接"), std::string::npos) << told;
-    EXPECT_TRUE(fs::is_empty(m_root / "outside/folder"));
+    EXPECT_NE(why.find("logs：这是一个符号链接"), std::string::npos) << why;
+    EXPECT_EQ(rows + torn, 0u);
 }
 
 // The lock of a team library is inside .git: git sees nothing of it, and no push can bring one.
