@@ -554,6 +554,16 @@ bool ForEachLastLogRecord(const std::string& path, std::size_t last,
     if (TypeOf(path, false) == EntryType::Link) {
         return cannotRead(translate("DownloadRecord", "这是一个符号链接，下载记录只读取普通文件"));
     }
+    // A team library (a .git folder beside the logs folder) reads no log through a linked logs folder.
+    const std::string folder = FolderOf(path);
+    const std::string library = folder.empty() ? std::string() : FolderOf(folder);
+    if (!folder.empty() && TypeOf(folder, false) == EntryType::Link &&
+        TypeOf(ChildPath(library.empty() ? std::string(".") : library, ".git"), false) == EntryType::Folder) {
+        why = Format(
+            translate("DownloadRecord", "下载记录无法读取 %1：%2"),
+            {ShownPath(folder), translate("DownloadRecord", "这是一个符号链接，下载记录只读取普通文件")});
+        return false;
+    }
     const CReadOpen opened = OpenRegularFileForReading(path);
     if (opened.notRegular || opened.error == EISDIR) {
         return cannotRead(

@@ -16,7 +16,8 @@ struct CModelLoad {
 // Reads the model file of model (its name as listed, bytes) in the brand folder brandPath and checks it;
 // shownName is the model's name as messages show it (UTF-8). Throws CFileError when the file cannot be
 // read; a model that fails the check is loaded all the same, with the problem said. In a team library
-// (IsTeamLibraryRoot of the brand folder's library) a model file that is a symbolic link is refused.
+// (IsTeamLibraryRoot of the brand folder's library) a model file or brand folder that is a symbolic link
+// is refused.
 CModelLoad LoadModel(const std::string& brandPath, const std::string& model, const std::string& shownName);
 // The same for a model a walk listed: its type as listed, and whether links are followed.
 CModelLoad LoadModel(const std::string& brandPath, const std::string& model, const std::string& shownName,

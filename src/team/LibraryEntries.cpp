@@ -129,7 +129,13 @@ CEntryRefusal CheckEntry(const std::string& path, const std::string& mode) {
         if (inLibrary && i == 1 && !last) {
             refusal = CheckName(NameField::Brand, name);
         } else if (inLibrary && i == 2 && last && EndsWith(name, kModelExtension)) {
-            refusal = CheckName(NameField::Model, name.substr(0, name.size() - std::strlen(kModelExtension)));
+            const std::string model = name.substr(0, name.size() - std::strlen(kModelExtension));
+            // The model's name is a name too: a blank or one ending in a blank or dot is one Windows'
+            // Add refuses.
+            if (IsWindowsUnfitName(model)) {
+                return {prefix, text::translate("Team", "Windows 上不能有这样的名称")};
+            }
+            refusal = CheckName(NameField::Model, model);
         }
         if (!refusal.empty()) {
             // The refusal as one phrase of a line: without its full stop (U+3002 or '.').

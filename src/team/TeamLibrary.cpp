@@ -1,6 +1,7 @@
 #include "TeamLibrary.h"
 
 #include "CodeLibrary.h"
+#include "FileNames.h"
 #include "Gbk.h"
 #include "LibraryEntries.h"
 #include "LibraryShare.h"
@@ -168,6 +169,14 @@ constexpr char kAttributeLines[] =
     "# Model files byte for byte, never merged line by line: a model changed on both sides is a conflict "
     "the tool settles.\n*.ini -text -merge\n*.csv -text\n";
 
+// The attributes the tool keeps in the repository's own .git/info/attributes, which outweighs every
+// .gitattributes and which no push reaches: a .gitattributes a teammate pushes never changes how model
+// files and logs are checked out or merged (merge=union there would join both sides' lines into one
+// model file, ident or working-tree-encoding would change its bytes).
+constexpr char kOwnAttributeLines[] =
+    "# The tool's own, above any .gitattributes: model files byte for byte, never merged line by line.\n"
+    "* !merge !ident !filter !working-tree-encoding !eol !text\n*.ini -text -merge\n*.csv -text\n";
+
 // existing (a file's bytes) with each of lines that it lacks added at its end, once.
 std::string WithLines(const std::string& existing, const std::string& lines) {
     std::set<std::string> present;
@@ -184,6 +193,25 @@ std::string WithLines(const std::string& existing, const std::string& lines) {
         }
     }
     return merged;
+}
+
+// Writes the tool's own attributes into info/attributes of the repository folder gitFolder (.git, or a
+// clone's template), keeping the lines that are there; writes nothing when they are all there.
+void KeepOwnAttributes(const std::string& gitFolder) {
+    const std::string info = ChildPath(gitFolder, "info");
+    const std::string path = ChildPath(info, "attributes");
+    try {
+        const bool existed = TypeOf(path, false) != EntryType::None;
+        const std::string before = existed ? ReadShareFile(path) : std::string();
+        const std::string after = WithLines(before, kOwnAttributeLines);
+        if (after != before) {
+            std::error_code ec;
+            fs::create_directories(NativePath(info), ec);
+            WriteShareFile(path, after);
+        }
+    } catch (const std::exception& error) {
+        throw CTeamError(error.what());
+    }
 }
 
 // A GBK name turned into its UTF-8 one by init, as paths relative to the folder.
@@ -380,6 +408,12 @@ void AddLeftOut(const std::vector<CRefusedEntry>& entries, std::vector<CRefusedE
     }
 }
 
+// True when path is prefix or lies below it.
+bool AtOrUnder(const std::string& path, const std::string& prefix) {
+    return path.compare(0, prefix.size(), prefix) == 0 &&
+           (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
 // Takes the staged entries (of paths; none: all) that the library cannot hold out of the index again:
 // back to the last commit's version, or out when it had none. Returns how many staged entries stay.
 std::size_t UnstageRefused(const CGit& git, const std::vector<std::string>& paths,
@@ -391,22 +425,28 @@ std::size_t UnstageRefused(const CGit& git, const std::vector<std::string>& path
         diff.push_back("--");
         diff.insert(diff.end(), paths.begin(), paths.end());
     }
-    std::size_t staged = 0;
     std::vector<std::string> reset = {"--literal-pathspecs", "reset", "-q", "--"};
+    std::vector<std::string> kept;
     for (const CRawChange& change : ParseRawChanges(Must(git, diff).out)) {
         const CEntryRefusal refusal =
             change.status == 'D' ? CEntryRefusal{} : CheckEntry(change.path, change.newMode);
         if (refusal.prefix.empty()) {
-            ++staged;
+            kept.push_back(change.path);
             continue;
         }
         refused.push_back(CRefusedEntry{change.path, refusal.reason, std::string(), std::string()});
         reset.push_back(change.path);
     }
-    if (!refused.empty()) {
-        Must(git, reset);
+    if (reset.size() == 4) {
+        return kept.size();
     }
-    return staged;
+    Must(git, reset);
+    // The reset of a link that replaced a folder puts the folder's entries back too: their deletions are
+    // no longer staged.
+    return static_cast<std::size_t>(std::count_if(kept.begin(), kept.end(), [&](const std::string& path) {
+        return std::none_of(reset.begin() + 4, reset.end(),
+                            [&](const std::string& link) { return AtOrUnder(path, link); });
+    }));
 }
 
 // Settles every conflict of the merge so that nothing is lost, and commits it.
@@ -539,11 +579,6 @@ void CountIncoming(const CGit& git, const std::string& before, const std::string
 }
 
 // ---- What comes in ----
-
-bool AtOrUnder(const std::string& path, const std::string& prefix) {
-    return path.compare(0, prefix.size(), prefix) == 0 &&
-           (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
 
 // The refused part of path (a key of refused at or above it), or none.
 const std::string* RefusedPart(const std::map<std::string, std::string>& refused, const std::string& path) {
@@ -1009,6 +1044,7 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options) {
     Must(git, {"init", "-q"});
     // A link someone commits is checked out as a plain file holding its target, never as a link.
     Must(git, {"config", "core.symlinks", "false"});
+    KeepOwnAttributes(ChildPath(git.Folder(), ".git"));
     steps.AddLines(".gitattributes", kAttributeLines);
     steps.AddLines(".gitignore", IgnoreLines(options.withLogs));
     // Names as bytes, never quoted, on every client.
@@ -1035,8 +1071,16 @@ void CloneTeam(const CGit& git, const std::string& url, const std::string& folde
         GitMissing();
     }
     RefuseOptionAddress(url);
-    // A link in the remote's commits is checked out as a plain file from the first checkout on.
-    const CGitResult result = git.Run({"clone", "-q", "-c", "core.symlinks=false", "--", url, folder});
+    // A link in the remote's commits is checked out as a plain file from the first checkout on, and the
+    // tool's own attributes hold from it too: the clone's repository is made from a template holding them.
+    const fs::path temporary =
+        fs::temp_directory_path() / ("qarvex-clone-" + std::to_string(std::random_device{}()));
+    const std::string templateFolder = NameText(temporary);
+    KeepOwnAttributes(templateFolder);
+    const CGitResult result = git.Run(
+        {"clone", "-q", "-c", "core.symlinks=false", "--template=" + templateFolder, "--", url, folder});
+    std::error_code removed;
+    fs::remove_all(temporary, removed);
     if (!result.started) {
         GitMissing();
     }
@@ -1164,6 +1208,8 @@ CSyncReport SyncWithRemote(const CGit& git, const CSyncOptions& options) {
             text::translate("Team", "这个团队代码库没有远程仓库：用 git remote add origin 网址 加上一个。"));
     }
     const CLibraryLock lock(git.Folder());
+    // A library made before the tool kept its own attributes gets them before anything is merged.
+    KeepOwnAttributes(ChildPath(git.Folder(), ".git"));
     CSyncReport report;
     SettleInterruptedMerge(git, options, report);
     // One look at the work tree and the branch first (the cheaper one): most syncs find nothing to add.

@@ -242,6 +242,35 @@ TEST_F(CommandLineTest, WhatCannotBeReadIsOneLineOfEachCommand) {
 }
 #endif
 
+#ifndef _WIN32
+// In a team library a linked brand folder is listed and never entered: what it points to is neither
+// listed nor loaded; each command says so on one line.
+TEST_F(CommandLineTest, ATeamLibrarysLinkedBrandIsListedAndNeverEntered) {
+    const std::filesystem::path outside = m_folder.Path().string() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "Secret.ini", std::ios::binary) << kWorkedModel;
+    std::filesystem::create_directories(m_folder.Path() / ".git");
+    std::filesystem::create_symlink(outside, m_folder.Path() / "232Code/Linked");
+    const std::string line = "品牌文件夹 ./232Code/Linked 是符号链接：团队代码库中的链接不会被跟随";
+    struct CCase {
+        std::vector<std::string> m_args;
+        int m_nExit;
+    };
+    const CCase cases[] = {
+        {{"list", "Linked"}, 1},
+        {{"image", "--brand", "Linked", "--model", "Secret"}, kExitRefused},
+    };
+    for (const CCase& c : cases) {
+        const CRun run = RunArgs(c.m_args);
+        EXPECT_EQ(run.m_nExit, c.m_nExit) << c.m_args[0] << ": " << run.m_strErr;
+        EXPECT_EQ(run.m_strOut, "") << c.m_args[0];
+        EXPECT_NE(run.m_strErr.find(line), std::string::npos) << c.m_args[0] << ": " << run.m_strErr;
+    }
+    EXPECT_NE(RunArgs({"list"}).m_strOut.find("Linked\n"), std::string::npos);
+    std::filesystem::remove_all(outside);
+}
+#endif
+
 // Export never writes into the library's own folders: the model and the template stay as they are.
 TEST_F(CommandLineTest, ExportRefusesADestinationInTheLibrarysOwnFolders) {
     m_folder.Write("Config/template.ini", "BaudRate=\r\n");

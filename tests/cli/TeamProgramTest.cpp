@@ -135,6 +135,14 @@ TEST_F(TeamProgram, HistoryAndRestoreSayWhenGitOrTheRevisionIsMissing) {
     const CRun unknown = RunQarvex({"restore", "--brand", "NEC", "--model", "P554W", "--to", "deadbeef"});
     EXPECT_EQ(unknown.m_nExit, 2);
     EXPECT_NE(unknown.m_strErr.find("没有版本 deadbeef"), std::string::npos) << unknown.m_strErr;
+    // A version named relative to another is named for good by its commit too.
+    m_folder.Write("232Code/NEC/P554W.ini", std::string(kModel) + "Define=02\r\n");
+    Git({"commit", "-q", "-a", "-m", "edit"});
+    const std::string first = Git({"rev-parse", "--short=7", "HEAD~1"}).substr(0, 7);
+    const CRun relative = RunQarvex({"restore", "--brand", "NEC", "--model", "P554W", "--to", "HEAD~1"});
+    EXPECT_EQ(relative.m_nExit, 0) << relative.m_strErr;
+    EXPECT_EQ(relative.m_strOut, "恢复 NEC P554W 为版本 HEAD~1 (" + first + ")\n");
+    EXPECT_EQ(Git({"log", "-1", "--format=%s"}), "恢复 NEC P554W 为版本 HEAD~1 (" + first + ")\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"history", "--brand", "NEC"},
           std::vector<std::string>{"restore", "--brand", "NEC", "--model", "P554W", "--to", "HEAD"}}) {

@@ -254,6 +254,13 @@ TEST_F(LibraryWalk, ATeamLibraryFollowsNoLinkWhereAPlainOneDoes) {
     EXPECT_TRUE(FindModels(Root(), "SECRET-TARGET", m_text).empty());
     EXPECT_FALSE(Contains(ExportLibrary(Root(), "", m_text).csv, "SECRET"));
     EXPECT_THROW(LoadModel(Root() + "/BenQ", "Linked", "Linked"), CFileError);
+    // A regular model file under the linked brand folder is outside the library all the same.
+    try {
+        LoadModel(brand, "S", "S");
+        ADD_FAILURE() << "a model under a linked brand folder was read";
+    } catch (const CFileError& error) {
+        EXPECT_TRUE(Contains(error.what(), brandLine)) << error.what();
+    }
     EXPECT_TRUE(Contains(BrandProblem(Root(), "Sony"), brandLine));
     EXPECT_TRUE(Contains(UnreadableFileProblem(model, {EntryType::None, false}), modelLine));
     // The link is there still, untouched.

@@ -176,6 +176,12 @@ TEST(LibraryEntries, WhatALibraryCannotHoldIsRefusedAtItsFirstBadPart) {
         {"232Code/NEC /x.ini", "100644", "232Code/NEC "},
         {"232Code/NEC./x.ini", "100644", "232Code/NEC."},
         {"232Code/NEC/a*.ini", "100644", "232Code/NEC/a*.ini"},
+        // A model name Windows cannot hold, though its file's name ends in ".ini": a blank, a trailing
+        // blank or dot.
+        {"232Code/NEC/ .ini", "100644", "232Code/NEC/ .ini"},
+        {"232Code/NEC/trail .ini", "100644", "232Code/NEC/trail .ini"},
+        {"232Code/NEC/x..ini", "100644", "232Code/NEC/x..ini"},
+        {"232Code/NEC/ lead.ini", "100644", ""},
         {"232Code/NEC/x.ini.ini", "100644", "232Code/NEC/x.ini.ini"}, // Add refuses ".ini" in a model name
         {"232Code/.hidden/x.ini", "100644", "232Code/.hidden"},       // and a brand that begins with a dot
         {".qarvex.lock/x", "100644", ".qarvex.lock"},
@@ -268,6 +274,27 @@ TEST_F(SyncIntake, TheToolsCommitsLeaveLinksSubmodulesAndRefusedNamesOut) {
     InitTeam(CGit(Path("wang")), CInitOptions{"", false, nullptr});
     EXPECT_TRUE(InTree("wang", "HEAD", "232Code/NEC/P554W.ini"));
     EXPECT_FALSE(InTree("wang", "HEAD", "232Code/NEC/Link.ini"));
+}
+
+// A folder of models li replaced by a link (232Code itself, or a brand, moved elsewhere and linked back)
+// leaves git seeing its models deleted: the sync commits none of those deletions, names the link and goes
+// on; the remote keeps every model.
+TEST_F(SyncIntake, AFolderReplacedByALinkCommitsNoDeletionOfItsModels) {
+    for (const char* folder : {"232Code/NEC", "232Code"}) {
+        SCOPED_TRACE(folder);
+        const fs::path moved = m_root / "moved";
+        fs::rename(m_root / "li" / folder, moved);
+        fs::create_directory_symlink(moved, m_root / "li" / folder);
+        CSyncReport report;
+        ASSERT_NO_THROW(report = Sync("li"));
+        EXPECT_FALSE(report.offline) << report.problem;
+        EXPECT_TRUE(HasLine(report.Lines(), std::string("没有提交 ") + folder + "（符号链接"))
+            << Joined(report.Lines());
+        EXPECT_TRUE(InTree("remote.git", "HEAD", "232Code/NEC/P554W.ini"));
+        EXPECT_TRUE(InTree("li", "HEAD", "232Code/NEC/P554W.ini"));
+        fs::remove(m_root / "li" / folder);
+        fs::rename(moved, m_root / "li" / folder);
+    }
 }
 
 // A link li made by hand stands where zhang's new brand comes in: nothing is merged, nothing of zhang's is
@@ -444,6 +471,34 @@ TEST_F(SyncIntake, AConflictOnAnyFileIsSettledWithoutMarkers) {
         EXPECT_EQ(markers.status, 1) << "conflict markers committed";
     }
     EXPECT_TRUE(Git("li", {"status", "--porcelain"}).out.empty());
+}
+
+// A .gitattributes mallory pushes changes neither the bytes a checkout writes nor how a model changed on
+// both sides is settled: ident does not expand $Id$ (in a clone made after the push, and in a sync), and
+// merge=union does not join both sides' lines into one model file.
+TEST_F(SyncIntake, APushedGitattributesChangesNoCheckoutAndNoMerge) {
+    const std::string id = "BaudRate=9600\r\nParity=0\r\nSource=$Id$\r\n";
+    Git("mallory", {"pull", "-q"});
+    Write("mallory/.gitattributes", "*.ini merge=union ident\n");
+    Write("mallory/232Code/NEC/Id.ini", id);
+    Git("mallory", {"add", "-A"});
+    Git("mallory", {"commit", "-q", "-m", "attributes"});
+    Git("mallory", {"push", "-q", "origin", "HEAD"});
+    CloneTeam(CGit(Path("")), Url(), "wang");
+    EXPECT_EQ(Read("wang/232Code/NEC/Id.ini"), id);
+    Sync("zhang");
+    Sync("li");
+    EXPECT_EQ(Read("li/232Code/NEC/Id.ini"), id);
+
+    const std::string theirs = std::string(kModel) + "Define=0A\r\n";
+    const std::string ours = std::string(kModel) + "Define=0B\r\n";
+    Write("zhang/232Code/NEC/P554W.ini", theirs);
+    Sync("zhang");
+    Write("li/232Code/NEC/P554W.ini", ours);
+    const CSyncReport report = Sync("li");
+    EXPECT_EQ(report.settled.size(), 1u) << Joined(report.Lines());
+    EXPECT_EQ(Read("li/232Code/NEC/P554W.ini"), theirs);
+    EXPECT_EQ(Read("li/232Code/NEC/P554W（li 2026-12-31）.ini"), ours);
 }
 
 // A folder of models on one side where the other has a file or a link of that name: the folder's models

@@ -43,7 +43,12 @@ protected:
         fs::create_directories(m_root / "outside/folder");
         Git({"init", "-q"});
     }
-    void TearDown() override { fs::remove_all(m_root); }
+    // The tests that work in the library's folder go back to the process's own working folder, never
+    // one that TearDown removes under the tests that follow.
+    void TearDown() override {
+        fs::current_path(m_cwd);
+        fs::remove_all(m_root);
+    }
 
     std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
     CGitResult Git(const std::vector<std::string>& args) const {
@@ -78,6 +83,7 @@ protected:
     }
 
     fs::path m_root;
+    const fs::path m_cwd = fs::current_path();
 };
 
 TEST_F(TeamLinks, LinkInPathNamesTheFirstLinkBelowTheRoot) {
@@ -106,7 +112,7 @@ TEST_F(TeamLinks, LinkInPathNamesTheFirstLinkBelowTheRoot) {
     ASSERT_EQ(::chdir(lib.c_str()), 0);
     EXPECT_EQ(LinkInPath(".", "./232Code/Sony/X.ini"), "./232Code/Sony");
     EXPECT_EQ(LinkInPath(".", "232Code/NEC/Link.ini"), "./232Code/NEC/Link.ini");
-    ASSERT_EQ(::chdir(m_root.c_str()), 0);
+    fs::current_path(m_cwd);
 }
 
 // import --replace of a model that is a link: refused in a team library, the link's target byte for
@@ -185,14 +191,24 @@ const CLinkCase kLinkCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LinkedFolder, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The team's download log: a linked logs folder is refused, nothing is written behind it.
+// The team's download log: a linked logs folder is refused, nothing is written behind it or read through it.
 TEST_F(TeamLinks, TheLogIsNotWrittenThroughALinkedLogsFolder) {
     fs::create_symlink(m_root / "outside/folder", m_root / "lib/logs");
     ASSERT_EQ(::chdir(Path("lib").c_str()), 0);
     const std::string told = CDownloadLog("logs/downloads-li-abc123.csv").Append(CDownloadRecord{});
-    ASSERT_EQ(::chdir(m_root.c_str()), 0);
-    EXPECT_NE(told.find("符号链接"), std::string::npos) << told;
     EXPECT_TRUE(fs::is_empty(m_root / "outside/folder"));
+    // Nor read through it: a log in the folder it points to is not read.
+    Write("outside/folder/downloads-x.csv", "2027-01-01 10:00:00,SECRET\r\n");
+    std::size_t rows = 0;
+    std::size_t torn = 0;
+    std::string why;
+    bool missing = false;
+    EXPECT_FALSE(ForEachLastLogRecord(
+        "logs/downloads-x.csv", 10, [&](const std::vector<std::string>&) { ++rows; }, torn, why, missing));
+    fs::current_path(m_cwd);
+    EXPECT_NE(told.find("符号链接"), std::string::npos) << told;
+    EXPECT_NE(why.find("logs：这是一个符号链接"), std::string::npos) << why;
+    EXPECT_EQ(rows + torn, 0u);
 }
 
 // The lock of a team library is inside .git: git sees nothing of it, and no push can bring one.

@@ -33,8 +33,8 @@ std::string ListedLine(const QString& name) {
 int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
     const bool brands = request.m_strBrand.isNull();
     const std::string brand = brands ? std::string() : BrandBytes(request.m_strBrand);
-    const std::vector<CListedName> names = brands ? ListedBrands() : ListedModels(brand);
-    // Every entry is listed; one that cannot be read is said on a line of its own, with why.
+    // Every entry is listed; one that cannot be read is said on a line of its own, with why. A brand
+    // folder the walk does not go into (a link in a team library) lists nothing of what it leads to.
     std::vector<std::string> unreadable;
     const bool followLinks = !IsTeamLibraryRoot(kCodeLibraryRoot);
     if (!brands) {
@@ -42,6 +42,9 @@ int RunList(const CCommandRequest& request, std::ostream& out, std::ostream& err
             unreadable.push_back(std::move(problem));
         }
     }
+    const std::vector<CListedName> names = brands               ? ListedBrands()
+                                           : unreadable.empty() ? ListedModels(brand)
+                                                                : std::vector<CListedName>{};
     for (const CListedName& name : names) {
         out << ListedLine(FromUtf8(name.text)) << '\n';
         std::string problem = brands ? BrandProblem(kCodeLibraryRoot, name.bytes)

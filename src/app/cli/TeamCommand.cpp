@@ -1,12 +1,15 @@
 // qarvex team init|clone, sync, history and restore: the code library of the working folder as a git
 // repository shared by a team (src/team does the work).
+#include "CodeLibrary.h"
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "LibraryLock.h"
 #include "TeamLibrary.h"
 #include "Text.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <optional>
 #include <ostream>
 
 namespace cli {
@@ -165,10 +168,28 @@ int RunHistory(const CCommandRequest& request, std::ostream& out, std::ostream& 
 int RunRestore(const CCommandRequest& request, std::ostream& out, std::ostream& err) {
     const CLockNotes notes("restore", err);
     const std::string path = TypedModelPath(request.m_strBrand, request.m_strModel);
-    const QString message = QCoreApplication::translate("CommandLine", "恢复 %1 %2 为版本 %3")
-                                .arg(request.m_strBrand, request.m_strModel, request.m_strRevision);
+    // The commit's message names the version for good: a revision such as HEAD~1 or a branch's name with
+    // the commit it names, looked up under the lock Restore takes again. One that names no commit is left
+    // to Restore to refuse.
+    const team::CGit git(kWorkingFolder);
+    const std::string revision = ToNameBytes(request.m_strRevision);
+    QString shown = request.m_strRevision;
+    QString message;
     try {
-        team::Restore(team::CGit(kWorkingFolder), path, ToNameBytes(request.m_strRevision), Utf8(message));
+        // Outside a team library nothing is locked or looked up: Restore says what is missing.
+        const bool team = IsTeamLibraryRoot(kCodeLibraryRoot) && git.Found();
+        const std::optional<CLibraryLock> lock =
+            team ? std::optional<CLibraryLock>(std::in_place, kWorkingFolder) : std::nullopt;
+        if (team && !revision.empty() && revision.front() != '-') {
+            const team::CGitResult commit = git.Run({"rev-parse", "-q", "--verify", revision + "^{commit}"});
+            const QString hash = FromUtf8(commit.out).trimmed();
+            if (commit.Ok() && !hash.isEmpty() && !hash.startsWith(shown.toLower())) {
+                shown = QStringLiteral("%1 (%2)").arg(shown, hash.left(7));
+            }
+        }
+        message = QCoreApplication::translate("CommandLine", "恢复 %1 %2 为版本 %3")
+                      .arg(request.m_strBrand, request.m_strModel, shown);
+        team::Restore(git, path, revision, Utf8(message));
     } catch (const team::CTeamError& error) {
         Refuse(FromUtf8(error.what()));
     }
