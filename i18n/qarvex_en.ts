@@ -1650,6 +1650,10 @@ Nothing was sent to the unit.</translation>
         <source>%1 是一个符号链接：团队代码库不通过链接写入任何文件（链接可能是同步带来的）。请删除这个链接后再试。</source>
         <translation>%1 is a symbolic link: a team library writes no file through a link (a sync may have brought it). Remove the link and try again.</translation>
     </message>
+    <message>
+        <source>没有在文件夹 %1 中建立文件的权限。</source>
+        <translation>No permission to create files in the folder %1.</translation>
+    </message>
 </context>
 <context>
     <name>LibraryLock</name>
@@ -2019,6 +2023,14 @@ Nothing was sent to the unit.</translation>
         <source>型号文件 %1 还有别的名字（硬链接），保存会让它们分开成两份不同的文件，所以没有保存。</source>
         <translation>The model file %1 has other names as well (hard links); saving would split them into two different files, so it was not saved.</translation>
     </message>
+    <message>
+        <source>%1 已经存在，但不是文件夹。</source>
+        <translation>%1 exists but is not a folder.</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1：%2</source>
+        <translation>Cannot create the folder %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>PortPanel</name>
@@ -2051,7 +2063,15 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>从 %1 添加了 %2 个型号；代码库中已有的 %3 个型号保持不变。</source>
-        <translation>Models added from %1: %2; the %3 models the library has already are unchanged.</translation>
+        <translation>Models added from %1: %2; models the library has already, left unchanged: %3.</translation>
+    </message>
+    <message>
+        <source>没有添加品牌“%1”的 %2 个型号：%3</source>
+        <translation>Models of brand &quot;%1&quot; not added: %2; %3</translation>
+    </message>
+    <message>
+        <source>没有添加 %1 个品牌的 %2 个型号：无法在 %3 中建立品牌文件夹：%4</source>
+        <translation>Brands not added: %1, with models: %2; no brand folder can be made in %3: %4</translation>
     </message>
 </context>
 <context>

@@ -864,6 +864,10 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
                 RemoveStagingLeftovers(brandFolder);
             }
         }
+        if (!folder->Problem().empty()) {
+            SetFailure(row, folder->Problem());
+            continue;
+        }
         try {
             const std::string modelPath = row.modelPath;
             // A replaced model keeps its own lines, as 修改 keeps them.
