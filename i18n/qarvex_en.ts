@@ -476,15 +476,6 @@ Nothing was sent to the unit.</translation>
 </translation>
     </message>
     <message>
-        <source>  qarvex list [品牌]
-      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。
-</source>
-        <translation>  qarvex list [BRAND]
-      lists the brands of the code library, or the models of a brand, one per line,
-      in the dialog&apos;s order.
-</translation>
-    </message>
-    <message>
         <source>  qarvex image --brand 品牌 --model 型号 [--delay M:SS]
       打印下载时将发送的配置数据（十六进制字节，以空格分开），什么也不发送。
 </source>
@@ -814,16 +805,6 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
 </translation>
     </message>
     <message>
-        <source>  qarvex find 文字
-      列出名称或 Models=（适用型号）中含有这段文字的型号，每行一个“品牌/型号”；
-      不分大小写，不计空格。退出状态：0 找到，1 没有找到。
-</source>
-        <translation>  qarvex find TEXT
-      lists the models whose name or Models= holds the text, one &quot;brand/model&quot; a line;
-      case and blanks are ignored. Exit status: 0 found, 1 none found.
-</translation>
-    </message>
-    <message>
         <source>  qarvex check [--brand 品牌]
       检查整个代码库（或一个品牌），每个问题一行：没有通过检查的型号、看起来一样的名称、
       旧版程序会读错的型号文件、中断的保存留下的临时文件；四个代码相同的型号只是提示。
@@ -962,6 +943,28 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     <message>
         <source>恢复 %1 %2 为版本 %3</source>
         <translation>Restore %1 %2 to revision %3</translation>
+    </message>
+    <message>
+        <source>  qarvex list [品牌]
+      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。
+      有文件夹、文件无法读取时照样列出，退出状态为 1。
+</source>
+        <translation>  qarvex list [BRAND]
+      lists the brands of the code library, or the models of a brand, one per line,
+      in the dialog&apos;s order. A folder or file that cannot be read is listed all the same,
+      and the exit status is 1.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex find 文字
+      列出名称或 Models=（适用型号）中含有这段文字的型号，每行一个“品牌/型号”；
+      不分大小写，不计空格。退出状态：0 找到，1 没有找到或有文件夹、文件无法读取。
+</source>
+        <translation>  qarvex find TEXT
+      lists the models whose name or Models= holds the text, one &quot;brand/model&quot; a line;
+      case and blanks are ignored. Exit status: 0 found, 1 none found or a folder or file
+      could not be read.
+</translation>
     </message>
 </context>
 <context>
