@@ -1910,6 +1910,10 @@ Nothing was sent to the unit.</translation>
         <source>%1 在代码库自己的文件夹 %2 中：导出不会写在那里（会替换代码库的文件）。请选择代码库以外的位置。</source>
         <translation>%1 is in the library&apos;s own folder %2: an export is never written there (it would replace the library&apos;s files). Choose a place outside the library.</translation>
     </message>
+    <message>
+        <source>有 %1 个品牌文件夹无法读取，其中的型号没有导出。</source>
+        <translation> Brand folders that could not be read, their models not exported: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Lists</name>
