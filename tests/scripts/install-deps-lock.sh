@@ -3,13 +3,9 @@
 # other failure of apt-get update. apt-get and sleep are stand-ins on PATH (no package is installed, no
 # time passes): tests/scripts/install-deps-lock.sh SOURCE_DIR
 set -euo pipefail
-source_dir=$1
-work=$(mktemp -d)
+fail() { echo "install-deps-lock: $*" >&2 && exit 1; }
+source_dir=$1 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "install-deps-lock: $*" >&2
-    exit 1
-}
 
 mkdir "$work/bin"
 # apt-get update fails as apt does while the lists are locked, for as many calls as $work/locked says.
