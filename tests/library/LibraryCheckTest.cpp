@@ -216,6 +216,19 @@ TEST_F(Library, NotesTravelInTwoColumnsAndAreValuesOfTheirOwn) {
     EXPECT_EQ(Read("lib/232Code/NEC/Q.ini"), std::string(kGood) + "Models=Q1/Q2\r\nSource=table\r\n");
 }
 
+// A row whose brand folder cannot be made says why (what stands at the folder's name), not "not found".
+TEST_F(Library, AnImportIntoABrandFolderThatCannotBeMadeSaysWhy) {
+    Write("template.ini", kTemplate);
+    Write("lib/232Code/BenQ", "not a folder");
+    CImportPlan plan = PlanImport("BenQ,MX,9600,NONE,01,02,,\r\n", Root(), Path("template.ini"), {}, m_text);
+    ApplyImport(plan, Path("template.ini"));
+    const std::string report = Joined(ImportReport(plan, {}));
+    const std::string benq = Root() + "/BenQ";
+    EXPECT_TRUE(Contains(report, "无法建立文件夹 " + benq + "：" + benq + " 已经存在，但不是文件夹。"))
+        << report;
+    EXPECT_EQ(Read("lib/232Code/BenQ"), "not a folder");
+}
+
 // A note cell with blanks at its ends is written trimmed, as the dialog writes it; a library whose only
 // note is a Source= still exports both note columns, so the source is not lost on the way.
 TEST_F(Library, NoteCellsAreTrimmedAndASourceAloneKeepsTheNoteColumns) {
