@@ -476,15 +476,6 @@ Nothing was sent to the unit.</translation>
 </translation>
     </message>
     <message>
-        <source>  qarvex list [品牌]
-      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。
-</source>
-        <translation>  qarvex list [BRAND]
-      lists the brands of the code library, or the models of a brand, one per line,
-      in the dialog&apos;s order.
-</translation>
-    </message>
-    <message>
         <source>  qarvex image --brand 品牌 --model 型号 [--delay M:SS]
       打印下载时将发送的配置数据（十六进制字节，以空格分开），什么也不发送。
 </source>
@@ -814,16 +805,6 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
 </translation>
     </message>
     <message>
-        <source>  qarvex find 文字
-      列出名称或 Models=（适用型号）中含有这段文字的型号，每行一个“品牌/型号”；
-      不分大小写，不计空格。退出状态：0 找到，1 没有找到。
-</source>
-        <translation>  qarvex find TEXT
-      lists the models whose name or Models= holds the text, one &quot;brand/model&quot; a line;
-      case and blanks are ignored. Exit status: 0 found, 1 none found.
-</translation>
-    </message>
-    <message>
         <source>  qarvex check [--brand 品牌]
       检查整个代码库（或一个品牌），每个问题一行：没有通过检查的型号、看起来一样的名称、
       旧版程序会读错的型号文件、中断的保存留下的临时文件；四个代码相同的型号只是提示。
@@ -962,6 +943,28 @@ bad value in the model file, port cannot be opened, hex code cannot be read).
     <message>
         <source>恢复 %1 %2 为版本 %3</source>
         <translation>Restore %1 %2 to revision %3</translation>
+    </message>
+    <message>
+        <source>  qarvex list [品牌]
+      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。
+      有文件夹、文件无法读取时照样列出，退出状态为 1。
+</source>
+        <translation>  qarvex list [BRAND]
+      lists the brands of the code library, or the models of a brand, one per line,
+      in the dialog&apos;s order. A folder or file that cannot be read is listed all the same,
+      and the exit status is 1.
+</translation>
+    </message>
+    <message>
+        <source>  qarvex find 文字
+      列出名称或 Models=（适用型号）中含有这段文字的型号，每行一个“品牌/型号”；
+      不分大小写，不计空格。退出状态：0 找到，1 没有找到或有文件夹、文件无法读取。
+</source>
+        <translation>  qarvex find TEXT
+      lists the models whose name or Models= holds the text, one &quot;brand/model&quot; a line;
+      case and blanks are ignored. Exit status: 0 found, 1 none found or a folder or file
+      could not be read.
+</translation>
     </message>
 </context>
 <context>
@@ -1650,6 +1653,10 @@ Nothing was sent to the unit.</translation>
         <source>%1 是一个符号链接：团队代码库不通过链接写入任何文件（链接可能是同步带来的）。请删除这个链接后再试。</source>
         <translation>%1 is a symbolic link: a team library writes no file through a link (a sync may have brought it). Remove the link and try again.</translation>
     </message>
+    <message>
+        <source>没有在文件夹 %1 中建立文件的权限。</source>
+        <translation>No permission to create files in the folder %1.</translation>
+    </message>
 </context>
 <context>
     <name>LibraryLock</name>
@@ -1903,6 +1910,10 @@ Nothing was sent to the unit.</translation>
         <source>%1 在代码库自己的文件夹 %2 中：导出不会写在那里（会替换代码库的文件）。请选择代码库以外的位置。</source>
         <translation>%1 is in the library&apos;s own folder %2: an export is never written there (it would replace the library&apos;s files). Choose a place outside the library.</translation>
     </message>
+    <message>
+        <source>有 %1 个品牌文件夹无法读取，其中的型号没有导出。</source>
+        <translation> Brand folders that could not be read, their models not exported: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Lists</name>
@@ -2019,6 +2030,14 @@ Nothing was sent to the unit.</translation>
         <source>型号文件 %1 还有别的名字（硬链接），保存会让它们分开成两份不同的文件，所以没有保存。</source>
         <translation>The model file %1 has other names as well (hard links); saving would split them into two different files, so it was not saved.</translation>
     </message>
+    <message>
+        <source>%1 已经存在，但不是文件夹。</source>
+        <translation>%1 exists but is not a folder.</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1：%2</source>
+        <translation>Cannot create the folder %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>PortPanel</name>
@@ -2051,7 +2070,15 @@ Nothing was sent to the unit.</translation>
     </message>
     <message>
         <source>从 %1 添加了 %2 个型号；代码库中已有的 %3 个型号保持不变。</source>
-        <translation>Models added from %1: %2; the %3 models the library has already are unchanged.</translation>
+        <translation>Models added from %1: %2; models the library has already, left unchanged: %3.</translation>
+    </message>
+    <message>
+        <source>没有添加品牌“%1”的 %2 个型号：%3</source>
+        <translation>Models of brand &quot;%1&quot; not added: %2; %3</translation>
+    </message>
+    <message>
+        <source>没有添加 %1 个品牌的 %2 个型号：无法在 %3 中建立品牌文件夹：%4</source>
+        <translation>Brands not added: %1, with models: %2; no brand folder can be made in %3: %4</translation>
     </message>
 </context>
 <context>

@@ -36,5 +36,16 @@ fi
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
 # Another apt (an unattended upgrade) may hold the lock: wait for it up to ten minutes.
 apt+=(-o DPkg::Lock::Timeout=600)
-$sudo "${apt[@]}" update -qq
+# That option covers dpkg's lock, not the package lists' that update takes (an unattended upgrade's
+# update holds it): update is tried again while another apt holds it, every 5 s for ten minutes as well.
+tries=0
+until out=$($sudo env LC_ALL=C "${apt[@]}" update -qq 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$out" || [ $((tries += 1)) -ge 120 ]; then
+        printf '%s\n' "$out" >&2
+        exit 1
+    fi
+    [ "$tries" -gt 1 ] || echo "Another apt holds the package lists; waiting for it." >&2
+    sleep 5
+done
+[ -z "$out" ] || printf '%s\n' "$out"
 $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -464,15 +464,15 @@ std::string FileErrorText(int err, const std::string& filePath) {
     }
 }
 
-namespace {
-
 std::string FileErrorText(const std::error_code& ec, const std::string& path) {
     const std::error_condition condition = ec.default_error_condition();
     if (condition.category() == std::generic_category()) {
-        return ::FileErrorText(condition.value(), path);
+        return FileErrorText(condition.value(), path);
     }
     return Format(translate("LibraryFiles", "访问 %1 时出错：%2。"), {ShownPath(path), ec.message()});
 }
+
+namespace {
 
 bool ExistsNoFollow(const std::string& path) {
     return TypeOf(path, false) != EntryType::None;
@@ -562,6 +562,7 @@ CStagedFile::~CStagedFile() {
 
 void CStagedFile::Create() {
     Discard();
+    m_bFolderRefused = false;
     const auto [folder, name] = SplitPath(m_strDestination);
     if (m_leftovers == Leftovers::Remove) {
         RemoveLeftovers(folder, name);
@@ -578,10 +579,21 @@ void CStagedFile::Create() {
             return;
         }
         if (err != EEXIST) {
+            // What stops this file stops every other one in the folder too.
+            m_bFolderRefused = err == ENOENT || err == ENOTDIR || err == EACCES || err == EPERM ||
+                               err == EROFS || err == ENOSPC;
+#ifdef EDQUOT
+            m_bFolderRefused = m_bFolderRefused || err == EDQUOT;
+#endif
             if (err == ENOENT) {
                 throw CFileError(
                     Format(translate("LibraryFiles", "没有找到文件夹 %1。"), {ShownPath(folder)}),
                     m_strDestination);
+            }
+            if (err == EACCES || err == EPERM) {
+                throw CFileError(Format(translate("LibraryFiles", "没有在文件夹 %1 中建立文件的权限。"),
+                                        {ShownPath(folder)}),
+                                 m_strDestination);
             }
             throw CFileError(FileErrorText(err, m_strDestination), m_strDestination);
         }

@@ -132,6 +132,8 @@ void SetRemoveEntry(RemoveEntryFunction remove);
 
 // The file layer's description of a failed operation on path (errno value err), naming the path.
 std::string FileErrorText(int err, const std::string& path);
+// The same for a std::filesystem error.
+std::string FileErrorText(const std::error_code& ec, const std::string& path);
 
 // A new content for a file, written beside it and renamed over it at the end, so that the file appears
 // whole or not at all: a failure on the way leaves an existing file as it was and no half-written file.
@@ -157,6 +159,9 @@ public:
     // left behind: those of no running process and those older than kStagingLeftoverSeconds. Throws
     // CFileError (description naming the destination) when it cannot.
     void Create();
+    // Whether the last Create failed for a cause of the folder (missing, not writable, read-only, full),
+    // which stops every new file there alike.
+    bool FolderRefused() const { return m_bFolderRefused; }
     // Appends bytes. Throws CFileError when they cannot be written.
     void Write(const char* data, std::size_t size);
     // Everything written so far.
@@ -188,6 +193,7 @@ private:
     std::string m_strDestination;
     std::string m_strStaging;
     std::FILE* m_file = nullptr;
+    bool m_bFolderRefused = false;
     Leftovers m_leftovers;
 };
 

@@ -575,6 +575,7 @@ CExport ExportLibrary(const std::string& root, const std::string& brand, const C
         if (!models.problem.empty()) {
             done.skipped.push_back(Format(translate("LibraryShare", "跳过品牌“%1”：%2"),
                                           {ShownValue(brandName.text), models.problem}));
+            ++done.skippedBrands;
         }
         const std::string brandRefusal = CheckTypedName(NameField::Brand, brandName.text, noNames);
         for (const CListedName& model : ListedNames(models.names, text.gbkToUtf8, text.before)) {
@@ -668,9 +669,13 @@ std::vector<std::string> ExportReport(const CExport& done, const std::string& pa
     std::vector<std::string> lines = done.skipped;
     std::string total = Format(translate("LibraryShare", "已导出 %1 个型号到 %2。"),
                                {std::to_string(done.exported), ShownPath(path)});
-    if (!done.skipped.empty()) {
+    if (const std::size_t models = done.skipped.size() - done.skippedBrands; models > 0) {
         total += Format(translate("LibraryShare", "有 %1 个型号没有通过检查或无法读取，没有导出。"),
-                        {std::to_string(done.skipped.size())});
+                        {std::to_string(models)});
+    }
+    if (done.skippedBrands > 0) {
+        total += Format(translate("LibraryShare", "有 %1 个品牌文件夹无法读取，其中的型号没有导出。"),
+                        {std::to_string(done.skippedBrands)});
     }
     lines.push_back(total);
     return lines;
@@ -863,6 +868,10 @@ void ApplyImport(CImportPlan& plan, const std::string& templatePath) {
             } else {
                 RemoveStagingLeftovers(brandFolder);
             }
+        }
+        if (!folder->Problem().empty()) {
+            SetFailure(row, folder->Problem());
+            continue;
         }
         try {
             const std::string modelPath = row.modelPath;

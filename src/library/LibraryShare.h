@@ -41,7 +41,8 @@ std::string CanonicalCode(const std::string& checkedCode);
 struct CExport {
     std::string csv;                  // the whole file: byte-order mark, header row, a row per model, CR LF
     std::size_t exported = 0;         // rows written
-    std::vector<std::string> skipped; // a line per model left out, with why
+    std::vector<std::string> skipped; // a line per model or brand folder left out, with why
+    std::size_t skippedBrands = 0;    // of them, the brand folders that could not be read
 };
 
 // Every model of the library at root, or of the one brand folder brand (its name on disk) when it is not

@@ -68,6 +68,20 @@ CSaveResult SaveNewModelFile(const std::string& templatePath, const std::string&
 CBrandFolderForSave::CBrandFolderForSave(std::string path) : m_strPath(std::move(path)) {
     std::error_code ec;
     m_bCreated = std::filesystem::create_directory(NativePath(m_strPath), ec);
+    // A folder already there is what was asked for, whatever mkdir said (EACCES before EEXIST, say).
+    if (!ec || TypeOf(m_strPath, true) == EntryType::Folder) {
+        return;
+    }
+    // The cause lies with what already has the folder's name, or with the folder it goes into.
+    if (TypeOf(m_strPath, false) == EntryType::None) {
+        m_strParentProblem = FileErrorText(ec, FolderOf(m_strPath));
+    }
+    const std::string why = m_strParentProblem.empty()
+                                ? text::Format(text::translate("ModelSave", "%1 已经存在，但不是文件夹。"),
+                                               {ShownPath(m_strPath)})
+                                : m_strParentProblem;
+    m_strProblem =
+        text::Format(text::translate("ModelSave", "无法建立文件夹 %1：%2"), {ShownPath(m_strPath), why});
 }
 
 CBrandFolderForSave::~CBrandFolderForSave() {

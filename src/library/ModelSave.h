@@ -50,10 +50,17 @@ public:
     CBrandFolderForSave& operator=(const CBrandFolderForSave&) = delete;
 
     bool Created() const { return m_bCreated; }
+    // Why the folder is missing and could not be made (no model can go there then); empty when it is there.
+    const std::string& Problem() const { return m_strProblem; }
+    // The part of Problem that lies with the folder it goes into (no new folder can go there then);
+    // empty when the cause is what already has the folder's name.
+    const std::string& ParentProblem() const { return m_strParentProblem; }
     void Keep() { m_bKeep = true; }
 
 private:
     std::string m_strPath;
+    std::string m_strProblem;
+    std::string m_strParentProblem;
     bool m_bCreated = false;
     bool m_bKeep = false;
 };

@@ -46,6 +46,15 @@ CSamplesAdded AddSamples(const std::string& samplesRoot, const std::string& root
     std::vector<std::string> brandNames;
     ListBrandFolders(root, brandNames);
     const CFolderNames brands(brandNames, names);
+    // Why the library takes no new brand folder, and the brands and models that needed one.
+    struct {
+        std::string problem;
+        std::size_t brands = 0, models = 0;
+        void Refuse(std::size_t count) {
+            ++brands;
+            models += count;
+        }
+    } newFolders;
     for (const CNamedEntry& sampleBrand : SortedByText(sampleBrands, text)) {
         const std::string sampleFolder = ChildPath(samplesRoot, sampleBrand.bytes);
         const std::string* own = Matching(brandNames, brands, sampleBrand.text);
@@ -56,13 +65,25 @@ CSamplesAdded AddSamples(const std::string& samplesRoot, const std::string& root
         const CFolderNames models(modelNames, names);
         std::vector<std::string> sampleModels;
         ListModelFiles(sampleFolder, sampleModels);
-        std::unique_ptr<CBrandFolderForSave> made;
-        for (const CNamedEntry& model : SortedByText(sampleModels, text)) {
+        std::vector<CNamedEntry> missing;
+        for (CNamedEntry& model : SortedByText(sampleModels, text)) {
             if (Matching(modelNames, models, model.text)) {
                 ++done.kept;
-                continue;
+            } else {
+                missing.push_back(std::move(model));
             }
-            const std::string label = ModelLabel(NameAsText(brandBytes, text.gbkToUtf8), model.text);
+        }
+        const std::string brandText = NameAsText(brandBytes, text.gbkToUtf8);
+        // What stops the brand folder stops each of its models alike: said once for them all.
+        const auto refuseTheRest = [&](std::size_t from, const std::string& why) {
+            done.failures += missing.size() - from;
+            done.lines.push_back(Format(translate("Samples", "没有添加品牌“%1”的 %2 个型号：%3"),
+                                        {ShownValue(brandText), std::to_string(missing.size() - from), why}));
+        };
+        std::unique_ptr<CBrandFolderForSave> made;
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            const CNamedEntry& model = missing[i];
+            const std::string label = ModelLabel(brandText, model.text);
             // In a brand folder copied from Windows the new name is GBK too.
             const std::string fileName = TypedNameBytes(model.text, models, brandBytes);
             // A team library writes nothing through a link, and makes no brand folder behind one.
@@ -74,9 +95,22 @@ CSamplesAdded AddSamples(const std::string& samplesRoot, const std::string& root
             }
             if (!made) {
                 made = std::make_unique<CBrandFolderForSave>(folder);
+                if (!made->ParentProblem().empty()) {
+                    // No other brand folder can be made there either: said once, at the end.
+                    if (newFolders.problem.empty()) {
+                        newFolders.problem = made->ParentProblem();
+                    }
+                    newFolders.Refuse(missing.size() - i);
+                    done.failures += missing.size() - i;
+                    break;
+                }
+                if (!made->Problem().empty()) {
+                    refuseTheRest(i, made->Problem());
+                    break;
+                }
             }
+            CStagedFile staged(ModelPath(folder, fileName));
             try {
-                CStagedFile staged(ModelPath(folder, fileName));
                 std::string description;
                 if (CopyIntoStagedFile(ModelPath(sampleFolder, model.bytes), staged, description) !=
                     CopyFailure::None) {
@@ -91,10 +125,20 @@ CSamplesAdded AddSamples(const std::string& samplesRoot, const std::string& root
                 ++done.added;
                 done.lines.push_back(Format(translate("Samples", "已添加%1"), {label}));
             } catch (const CFileError& error) {
+                if (staged.FolderRefused()) {
+                    refuseTheRest(i, error.what());
+                    break;
+                }
                 ++done.failures;
                 done.lines.push_back(Format(translate("Samples", "没有添加%1：%2"), {label, error.what()}));
             }
         }
+    }
+    if (newFolders.brands > 0) {
+        done.lines.push_back(
+            Format(translate("Samples", "没有添加 %1 个品牌的 %2 个型号：无法在 %3 中建立品牌文件夹：%4"),
+                   {std::to_string(newFolders.brands), std::to_string(newFolders.models), ShownPath(root),
+                    newFolders.problem}));
     }
     done.lines.push_back(
         Format(translate("Samples", "从 %1 添加了 %2 个型号；代码库中已有的 %3 个型号保持不变。"),

@@ -99,6 +99,8 @@ void KeepTheWheelOffUnfocusedChoices(QWidget& window) {
     auto* filter = new CWheelToHolder(&window);
     for (QWidget* control : window.findChildren<QWidget*>()) {
         if (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control)) {
+            // Qt gives a control that takes the focus by the wheel the focus before the filter sees it.
+            control->setFocusPolicy(Qt::StrongFocus);
             control->installEventFilter(filter);
         }
     }

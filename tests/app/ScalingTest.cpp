@@ -418,6 +418,10 @@ TEST_F(Scaling, TheWheelOverAListWithoutTheFocusChangesNothing) {
         if (area) {
             area->verticalScrollBar()->setValue(0);
         }
+        // A window system's wheel event over a control that takes the focus by the wheel (Qt::WheelFocus,
+        // a combo box's own) gives it the focus before any filter sees the event, and every later turn
+        // then changes its value (seen under X: 分 1 to 3); the events sent here skip that step.
+        EXPECT_NE(combo->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
         wheel(combo, -120);
         EXPECT_EQ(combo->currentIndex(), 1);
         EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_BRAND));

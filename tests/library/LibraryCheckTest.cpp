@@ -16,11 +16,18 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -209,6 +216,19 @@ TEST_F(Library, NotesTravelInTwoColumnsAndAreValuesOfTheirOwn) {
     EXPECT_EQ(Read("lib/232Code/NEC/Q.ini"), std::string(kGood) + "Models=Q1/Q2\r\nSource=table\r\n");
 }
 
+// A row whose brand folder cannot be made says why (what stands at the folder's name), not "not found".
+TEST_F(Library, AnImportIntoABrandFolderThatCannotBeMadeSaysWhy) {
+    Write("template.ini", kTemplate);
+    Write("lib/232Code/BenQ", "not a folder");
+    CImportPlan plan = PlanImport("BenQ,MX,9600,NONE,01,02,,\r\n", Root(), Path("template.ini"), {}, m_text);
+    ApplyImport(plan, Path("template.ini"));
+    const std::string report = Joined(ImportReport(plan, {}));
+    const std::string benq = Root() + "/BenQ";
+    EXPECT_TRUE(Contains(report, "无法建立文件夹 " + benq + "：" + benq + " 已经存在，但不是文件夹。"))
+        << report;
+    EXPECT_EQ(Read("lib/232Code/BenQ"), "not a folder");
+}
+
 // A note cell with blanks at its ends is written trimmed, as the dialog writes it; a library whose only
 // note is a Source= still exports both note columns, so the source is not lost on the way.
 TEST_F(Library, NoteCellsAreTrimmedAndASourceAloneKeepsTheNoteColumns) {
@@ -394,6 +414,86 @@ TEST_F(Library, SamplesAreAddedWhereMissingAndNeverOverAModelTheUserHas) {
     EXPECT_EQ(again.added, 0u) << Joined(again.lines);
     EXPECT_EQ(again.kept, 5u);
     EXPECT_EQ(Tree("lib/232Code"), expected);
+}
+
+// What stops a brand folder stops each of its models alike: the report says it once, with the cause a
+// folder has (not writable is not "not found"), and the other brands are added.
+TEST_F(Library, AFolderThatTakesNoSampleIsToldOnceWithItsCause) {
+    Write("samples/232Code/BenQ/MX.ini", "sample MX");
+    Write("samples/232Code/BenQ/W1070.ini", "sample W1070");
+    Write("samples/232Code/Canon/LV.ini", "sample LV");
+    Write("samples/232Code/Sony/VPL.ini", "sample VPL");
+    Write("lib/232Code/Sony/Old.ini", "old");
+    const std::string benq = Root() + "/BenQ";
+    struct CStop {
+        const char* how;
+        std::function<bool()> make; // false: this process is not stopped by it (the super-user)
+        std::vector<std::string> lines;
+        std::size_t added, failures;
+    };
+#ifndef _WIN32
+    const auto stops = [](const std::string& folder) {
+        ::chmod(folder.c_str(), 0555);
+        const std::string probe = folder + "/probe";
+        if (std::FILE* file = std::fopen(probe.c_str(), "w")) {
+            std::fclose(file);
+            std::remove(probe.c_str());
+            ::chmod(folder.c_str(), 0755);
+            return false;
+        }
+        return true;
+    };
+#endif
+    const std::vector<CStop> ways = {
+        {"a file where the brand folder goes",
+         [&] {
+             Write("lib/232Code/BenQ", "not a folder");
+             return true;
+         },
+         {"没有添加品牌“BenQ”的 2 个型号：无法建立文件夹 " + benq + "：" + benq +
+          " 已经存在，但不是文件夹。"},
+         2,
+         2},
+#ifndef _WIN32
+        {"a brand folder not writable",
+         [&] {
+             fs::create_directories(NativePath(benq));
+             return stops(benq);
+         },
+         {"没有添加品牌“BenQ”的 2 个型号：没有在文件夹 " + benq + " 中建立文件的权限。"},
+         2,
+         2},
+        {"a library that takes no new folder",
+         [&] { return stops(Root()); },
+         {"没有添加 2 个品牌的 3 个型号：无法在 " + Root() + " 中建立品牌文件夹：没有访问 " + Root() +
+          " 的权限。"},
+         1,
+         3},
+#endif
+    };
+    for (const CStop& way : ways) {
+        fs::remove_all(NativePath(benq));
+        fs::remove_all(NativePath(Root() + "/Canon"));
+        fs::remove_all(NativePath(Root() + "/Sony/VPL.ini"));
+        if (!way.make()) {
+            std::cout << "[ INFO ] " << way.how << " does not stop this process from writing: not shown\n";
+            continue;
+        }
+        const CSamplesAdded added = AddSamples(Path("samples/232Code"), Root(), m_text);
+#ifndef _WIN32
+        ::chmod(Root().c_str(), 0755);
+        ::chmod(benq.c_str(), 0755);
+#endif
+        std::vector<std::string> refused;
+        for (const std::string& line : added.lines) {
+            if (line.rfind("没有添加", 0) == 0) {
+                refused.push_back(line);
+            }
+        }
+        EXPECT_EQ(refused, way.lines) << way.how << ":\n" << Joined(added.lines);
+        EXPECT_EQ(added.added, way.added) << way.how;
+        EXPECT_EQ(added.failures, way.failures) << way.how;
+    }
 }
 
 // The path a user's model appears at while a sample is written there (set by the test below).

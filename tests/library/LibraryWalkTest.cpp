@@ -252,7 +252,12 @@ TEST_F(LibraryWalk, ATeamLibraryFollowsNoLinkWhereAPlainOneDoes) {
         EXPECT_FALSE(Contains(walked.lines, "SECRET")) << walk.name;
     }
     EXPECT_TRUE(FindModels(Root(), "SECRET-TARGET", m_text).empty());
-    EXPECT_FALSE(Contains(ExportLibrary(Root(), "", m_text).csv, "SECRET"));
+    const CExport exported = ExportLibrary(Root(), "", m_text);
+    EXPECT_FALSE(Contains(exported.csv, "SECRET"));
+    // The totals count the models and the brand folders left out apart: a folder is no model.
+    const std::string total = ExportReport(exported, "out.csv").back();
+    EXPECT_TRUE(Contains(total, "有 1 个型号没有通过检查或无法读取，没有导出。")) << total;
+    EXPECT_TRUE(Contains(total, "有 1 个品牌文件夹无法读取，其中的型号没有导出。")) << total;
     EXPECT_THROW(LoadModel(Root() + "/BenQ", "Linked", "Linked"), CFileError);
     // A regular model file under the linked brand folder is outside the library all the same.
     try {

@@ -10,7 +10,8 @@ const std::vector<CCommandEntry>& Commands() {
         {"list", CCommand::List, RunList, CArguments::Brand,
          QT_TRANSLATE_NOOP("CommandLine",
                            "  qarvex list [品牌]\n"
-                           "      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。\n")},
+                           "      列出代码库中的品牌，或某个品牌的型号，每行一个，顺序与对话框相同。\n"
+                           "      有文件夹、文件无法读取时照样列出，退出状态为 1。\n")},
         {"image", CCommand::Image, RunImage, CArguments::Options,
          QT_TRANSLATE_NOOP("CommandLine",
                            "  qarvex image --brand 品牌 --model 型号 [--delay M:SS]\n"
@@ -74,7 +75,7 @@ const std::vector<CCommandEntry>& Commands() {
          QT_TRANSLATE_NOOP("CommandLine",
                            "  qarvex find 文字\n"
                            "      列出名称或 Models=（适用型号）中含有这段文字的型号，每行一个“品牌/型号”；\n"
-                           "      不分大小写，不计空格。退出状态：0 找到，1 没有找到。\n")},
+                           "      不分大小写，不计空格。退出状态：0 找到，1 没有找到或有文件夹、文件无法读取。\n")},
         {"check", CCommand::Check, RunCheck, CArguments::Options,
          QT_TRANSLATE_NOOP(
              "CommandLine",

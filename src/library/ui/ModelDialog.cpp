@@ -457,6 +457,13 @@ void CModelDialog::OnConfirm() {
 
     // A brand folder made for this model goes again when the model is not made.
     CBrandFolderForSave brandFolder(brandPath);
+    if (!brandFolder.Problem().empty()) {
+        QarvexMessageBox(this,
+                         QCoreApplication::translate("CModelDialog", "创建文件：%1失败。\n错误信息为：\n%2")
+                             .arg(FromNameBytes(modelPath), FromUtf8(brandFolder.Problem())),
+                         MbButtons::Ok, MbIcon::Exclamation);
+        return;
+    }
     const CModelValues values{m_strBaudRate, m_strParityName, m_codes};
     if (!(m_mode == Mode::Add ? SaveNew(modelPath, values) : SaveOpened(modelPath, openedPath, values))) {
         return;

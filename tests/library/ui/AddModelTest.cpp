@@ -358,7 +358,7 @@ const CopyFailureCase kCopyFailureCases[] = {
     {"template_missing", "Config/template.ini",
      "打开文件：./Config/template.ini失败。\n错误信息为：\n没有找到 ./Config/template.ini。"},
     {"library_root_missing", "232Code",
-     "创建文件：./232Code/Epson/EB-X41.ini失败。\n错误信息为：\n没有找到文件夹 ./232Code/Epson。"},
+     "创建文件：./232Code/Epson/EB-X41.ini失败。\n错误信息为：\n无法建立文件夹 ./232Code/Epson：没有找到 ./232Code。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopyFails, ::testing::ValuesIn(kCopyFailureCases),
