@@ -296,6 +296,9 @@ void CQarvexDlg::OnInitDialog() {
     m_comboDelaySec.SetCurSel(0);
 
     m_port.OnInitDialog();
+    // The port list comes once the window is up: the posted call runs as soon as the event loop starts.
+    QMetaObject::invokeMethod(
+        this, [this] { Route([this] { m_port.RefreshPortList(); }); }, Qt::QueuedConnection);
 }
 
 void CQarvexDlg::keyPressEvent(QKeyEvent* event) {

@@ -74,7 +74,8 @@ public:
 
     // Data exchange: false takes the members into the controls, true the controls into the members.
     void UpdateData(bool saveAndValidate);
-    // Fills the lists and shows the port closed; called once, when the dialog is created.
+    // Fills the lists and shows the port closed; called once, when the dialog is created. The port list
+    // is filled as soon as the event loop runs (the system's ports take a while to find).
     void OnInitDialog();
 
     // A control by its id, or nullptr.
