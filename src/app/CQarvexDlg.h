@@ -3,6 +3,7 @@
 // only through the views it implements for them. Its own are the chrome: background, icon, About, close.
 #pragma once
 
+#include "DialogUnits.h"
 #include "DownloadPanel.h"
 #include "LibraryFiles.h"
 #include "LibraryPanel.h"
@@ -134,6 +135,8 @@ public slots:
     void reject() override;
 
 private:
+    // The background picture, read while the controls are made; ApplyChrome takes it.
+    CPictureInAdvance m_backgroundPicture{QStringLiteral(":/res/background.png")};
     QIcon m_hIcon;
     // The picture behind the dialog and its static controls, set once its chrome is applied.
     QBrush m_brushBackground;
@@ -154,7 +157,7 @@ private:
     // The controls of ids that the dialog has.
     std::vector<QWidget*> Items(std::initializer_list<int> ids) const;
 
-    std::unique_ptr<class CDialogUnits> m_units;
+    std::unique_ptr<CDialogUnits> m_units;
     QHash<int, QWidget*> m_items;
     CPerCommand<QLineEdit*> m_editCodes{};
 

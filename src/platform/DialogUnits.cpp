@@ -1,9 +1,11 @@
 #include "DialogUnits.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -189,18 +191,45 @@ QFont DialogFont(int pointSize, double scale) {
     return font;
 }
 
-QPixmap DialogPicture(const QString& path) {
-    if (qApp && qApp->devicePixelRatio() > 1.0) {
-        QString twice = path;
-        const int dot = twice.lastIndexOf(QLatin1Char('.'));
-        twice.insert(dot < 0 ? twice.size() : dot, QStringLiteral("@2x"));
-        if (QFile::exists(twice)) {
-            QPixmap picture(twice);
+namespace {
+
+// Reads the picture in the format its name ends with: no image plugin is loaded to look at its bytes.
+QImage ReadPicture(const QString& file) {
+    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The picture at path, or its 2x drawing (marked with its ratio) where twice asks for it and there is one.
+QImage ReadDialogPicture(const QString& path, bool twice) {
+    if (twice) {
+        QString name = path;
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        name.insert(dot < 0 ? name.size() : dot, QStringLiteral("@2x"));
+        if (QFile::exists(name)) {
+            QImage picture = ReadPicture(name);
             if (!picture.isNull()) {
                 picture.setDevicePixelRatio(2.0);
                 return picture;
             }
         }
     }
-    return QPixmap(path);
+    return ReadPicture(path);
+}
+
+bool WantsTwice() {
+    return qApp && qApp->devicePixelRatio() > 1.0;
+}
+
+} // namespace
+
+QPixmap DialogPicture(const QString& path) {
+    return QPixmap::fromImage(ReadDialogPicture(path, WantsTwice()));
+}
+
+CPictureInAdvance::CPictureInAdvance(const QString& path)
+    : m_image(std::async(std::launch::async, ReadDialogPicture, path, WantsTwice())) {}
+
+QPixmap CPictureInAdvance::Take() {
+    return QPixmap::fromImage(m_image.get());
 }

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <future>
 
 class CDialogUnits {
 public:
@@ -92,3 +94,15 @@ QStringList DialogFontFamilies();
 // where the application's device pixel ratio is above 1, marked with its ratio so that it paints at the
 // picture's own size in device-independent pixels.
 QPixmap DialogPicture(const QString& path);
+
+// A DialogPicture read on a thread of its own from the moment this is made, so that its window goes on
+// being built meanwhile (a picture the size of the window takes a few milliseconds to decode). Take waits
+// for the reading if it still runs and gives the picture; once.
+class CPictureInAdvance {
+public:
+    explicit CPictureInAdvance(const QString& path);
+    QPixmap Take();
+
+private:
+    std::future<QImage> m_image;
+};
