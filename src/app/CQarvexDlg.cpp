@@ -296,9 +296,15 @@ void CQarvexDlg::OnInitDialog() {
     m_comboDelaySec.SetCurSel(0);
 
     m_port.OnInitDialog();
-    // The port list comes once the window is up: the posted call runs as soon as the event loop starts.
+    // The port list comes once the window is up: the posted call runs as soon as the event loop starts,
+    // and sends the window system the window's map before it asks the system for its ports.
     QMetaObject::invokeMethod(
-        this, [this] { Route([this] { m_port.RefreshPortList(); }); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            FlushWindowSystem();
+            Route([this] { m_port.RefreshPortList(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void CQarvexDlg::keyPressEvent(QKeyEvent* event) {

@@ -25,6 +25,11 @@
 #include <cmath>
 #include <map>
 
+#if QARVEX_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 
 // The dialog style with every pixel metric multiplied by the shrink. What the widgets and the base
@@ -149,9 +154,17 @@ unsigned CtlColorType(const QWidget* control) {
 }
 
 QIcon ApplicationIcon() {
+    // At 100 % each size is its one drawing, read as a PNG; QIcon::addFile would load every image plugin
+    // to look at each file first. Above 100 % QIcon adds the @2x drawings beside them.
+    const bool twice = qApp && qApp->devicePixelRatio() > 1.0;
     QIcon icon;
     for (int size : {16, 32, 48, 128}) {
-        icon.addFile(QStringLiteral(":/res/icon-%1.png").arg(size), QSize(size, size));
+        const QString file = QStringLiteral(":/res/icon-%1.png").arg(size);
+        if (twice) {
+            icon.addFile(file, QSize(size, size));
+        } else {
+            icon.addPixmap(DialogPicture(file));
+        }
     }
     return icon;
 }
@@ -367,4 +380,14 @@ QWidget& ClientArea(QWidget& window) {
 void UseDialogStyle() {
     QApplication::setStyle(QString::fromLatin1(kDialogStyle));
     QApplication::setPalette(DialogPalette());
+}
+
+void FlushWindowSystem() {
+#if QARVEX_HAVE_XCB
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Off X11 (offscreen, Wayland) there is no connection.
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+        xcb_flush(connection);
+    }
+#endif
 }

@@ -56,6 +56,10 @@ bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available,
 // The widget that holds a window's controls: the scroll area's page where the client area scrolls, else
 // the window itself.
 QWidget& ClientArea(QWidget& window);
+// Sends the window system what the program has asked of it so far. On X11 Qt keeps its requests (a
+// window's map among them) until the event loop waits; work done before that keeps a shown window
+// off the screen.
+void FlushWindowSystem();
 // Makes kDialogStyle the style of the whole application and DialogPalette its palette (for the message
 // boxes and menus too); call it before the first window is created.
 void UseDialogStyle();
