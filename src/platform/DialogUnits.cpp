@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if QARVEX_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 int MulDiv(int a, int b, int c) {
     if (c == 0) {
         return -1;
@@ -111,6 +115,36 @@ QPoint BesidePosition(QRect owner, QSize frameSize, QRect available) {
     return QPoint(x, y);
 }
 
+namespace {
+
+// The configuration being read in advance, which the first font waits for (made, waited for and ended on
+// the main thread).
+CFontConfigInAdvance* g_fontConfigInAdvance = nullptr;
+
+} // namespace
+
+CFontConfigInAdvance::CFontConfigInAdvance() {
+#if QARVEX_HAVE_FONTCONFIG
+    m_reading = std::async(std::launch::async, [] { FcInit(); });
+    if (!g_fontConfigInAdvance) {
+        g_fontConfigInAdvance = this;
+    }
+#endif
+}
+
+CFontConfigInAdvance::~CFontConfigInAdvance() {
+    Wait();
+    if (g_fontConfigInAdvance == this) {
+        g_fontConfigInAdvance = nullptr;
+    }
+}
+
+void CFontConfigInAdvance::Wait() {
+    if (m_reading.valid()) {
+        m_reading.get();
+    }
+}
+
 QStringList DialogFontFamilies() {
     // 宋体 under its names first; then the substitutes: WenQuanYi Micro Hei, hinted and sharp at every
     // scale; AR PL UMing, a Ming face like 宋体 drawn from its bitmaps at 11 to 16 px (at other sizes its
@@ -171,6 +205,9 @@ QFont DialogFont(int pointSize, double scale) {
     // 宋体's line is its em: pointSize at the logical DPI, in pixels.
     const double line = pointSize * scale * ScreenLogicalDpi() / 72.0;
     const double ratio = ScreenDevicePixelRatio();
+    if (g_fontConfigInAdvance) {
+        g_fontConfigInAdvance->Wait();
+    }
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : DialogFontFamilies()) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
