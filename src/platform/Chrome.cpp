@@ -173,7 +173,9 @@ QColor OutcomeTextColour(bool written) {
     return written ? QColor(0x00, 0x60, 0x00) : QColor(0xa0, 0x00, 0x00);
 }
 
-QPalette DialogPalette() {
+namespace {
+
+QPalette MakeDialogPalette() {
     const QColor background(0xef, 0xef, 0xef);
     const QColor light = background.lighter(150);
     const QColor mid = background.darker(130);
@@ -210,6 +212,14 @@ QPalette DialogPalette() {
         palette.setColor(group, QPalette::ToolTipText, Qt::black);
         palette.setColor(group, QPalette::PlaceholderText, placeholder);
     }
+    return palette;
+}
+
+} // namespace
+
+QPalette DialogPalette() {
+    // Made once: every window asks for it, the main dialog once for each of its controls.
+    static const QPalette palette = MakeDialogPalette();
     return palette;
 }
 
