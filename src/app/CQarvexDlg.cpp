@@ -86,7 +86,6 @@ constexpr int kCodeFieldIds[kCommandCount] = {IDC_POWER_ON, IDC_POWER_OFF, IDC_V
 
 CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     : QDialog(parent), m_port(m_portView, std::move(extraPorts)) {
-    m_hIcon = ApplicationIcon();
     UseDialogPalette(*this);
 
     setWindowTitle(QStringLiteral("Telvona_V2.1"));
@@ -282,6 +281,7 @@ void CQarvexDlg::UpdateData(bool saveAndValidate) {
 void CQarvexDlg::OnInitDialog() {
     UpdateData(false);
     ApplyChrome();
+    m_hIcon = ApplicationIcon(m_pictures);
     setWindowIcon(m_hIcon);
 
     m_library.FillLists();

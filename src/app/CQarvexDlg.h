@@ -3,6 +3,7 @@
 // only through the views it implements for them. Its own are the chrome: background, icon, About, close.
 #pragma once
 
+#include "Chrome.h"
 #include "DialogUnits.h"
 #include "DownloadPanel.h"
 #include "LibraryFiles.h"
@@ -65,6 +66,9 @@ constexpr int kBaudListRates = static_cast<int>(std::size(kBaudRates));
 
 // The system-menu command of the About entry.
 constexpr unsigned kIdmAboutBox = 0x0010;
+
+// The picture behind the dialog.
+constexpr char kBackgroundPicture[] = ":/res/background.png";
 
 class CQarvexDlg : public QDialog {
     Q_OBJECT
@@ -135,8 +139,9 @@ public slots:
     void reject() override;
 
 private:
-    // The background picture, read while the controls are made; ApplyChrome takes it.
-    CPictureInAdvance m_backgroundPicture{QStringLiteral(":/res/background.png")};
+    // The icon's images and the background picture, read while the controls are made; OnInitDialog takes
+    // them.
+    CPicturesInAdvance m_pictures{ApplicationIconFiles() << QString::fromLatin1(kBackgroundPicture)};
     QIcon m_hIcon;
     // The picture behind the dialog and its static controls, set once its chrome is applied.
     QBrush m_brushBackground;

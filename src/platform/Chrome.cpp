@@ -153,20 +153,45 @@ unsigned CtlColorType(const QWidget* control) {
     return CTLCOLOR_BTN;
 }
 
-QIcon ApplicationIcon() {
-    // At 100 % each size is its one drawing, read as a PNG; QIcon::addFile would load every image plugin
-    // to look at each file first. Above 100 % QIcon adds the @2x drawings beside them.
+namespace {
+
+constexpr int kIconSizes[] = {16, 32, 48, 128};
+
+QString IconFile(int size) {
+    return QStringLiteral(":/res/icon-%1.png").arg(size);
+}
+
+// At 100 % each size is its one drawing, read as a PNG (picture reads it); QIcon::addFile would load
+// every image plugin to look at each file first. Above 100 % QIcon adds the @2x drawings beside them.
+template <class Read> QIcon IconOf(Read picture) {
     const bool twice = qApp && qApp->devicePixelRatio() > 1.0;
     QIcon icon;
-    for (int size : {16, 32, 48, 128}) {
-        const QString file = QStringLiteral(":/res/icon-%1.png").arg(size);
+    for (int size : kIconSizes) {
         if (twice) {
-            icon.addFile(file, QSize(size, size));
+            icon.addFile(IconFile(size), QSize(size, size));
         } else {
-            icon.addPixmap(DialogPicture(file));
+            icon.addPixmap(picture(IconFile(size)));
         }
     }
     return icon;
+}
+
+} // namespace
+
+QIcon ApplicationIcon() {
+    return IconOf(DialogPicture);
+}
+
+QIcon ApplicationIcon(CPicturesInAdvance& pictures) {
+    return IconOf([&pictures](const QString& file) { return pictures.Take(file); });
+}
+
+QStringList ApplicationIconFiles() {
+    QStringList files;
+    for (int size : kIconSizes) {
+        files << IconFile(size);
+    }
+    return files;
 }
 
 QColor OutcomeTextColour(bool written) {

@@ -5,8 +5,10 @@
 #include <QBrush>
 #include <QIcon>
 #include <QPalette>
+#include <QStringList>
 #include <vector>
 
+class CPicturesInAdvance;
 class QDialog;
 class QStyle;
 class QWidget;
@@ -29,6 +31,10 @@ unsigned CtlColorType(const QWidget* control);
 
 // The application icon, with its 16, 32, 48 and 128 pixel images: the window icon of every dialog.
 QIcon ApplicationIcon();
+// The same with its images taken from pictures read in advance (ApplicationIconFiles among them).
+QIcon ApplicationIcon(CPicturesInAdvance& pictures);
+// The files of the icon's images.
+QStringList ApplicationIconFiles();
 
 // The widget style of the program's windows. Qt's "Windows" style draws a group box's title on its frame
 // line, as the dialog templates are laid out for (the frames start at the title's middle, the controls

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #if QARVEX_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -264,9 +265,20 @@ QPixmap DialogPicture(const QString& path) {
     return QPixmap::fromImage(ReadDialogPicture(path, WantsTwice()));
 }
 
-CPictureInAdvance::CPictureInAdvance(const QString& path)
-    : m_image(std::async(std::launch::async, ReadDialogPicture, path, WantsTwice())) {}
+CPicturesInAdvance::CPicturesInAdvance(QStringList paths)
+    : m_paths(std::move(paths)),
+      m_reading(std::async(std::launch::async, [paths = m_paths, twice = WantsTwice()] {
+          QList<QImage> images;
+          for (const QString& path : paths) {
+              images << ReadDialogPicture(path, twice);
+          }
+          return images;
+      })) {}
 
-QPixmap CPictureInAdvance::Take() {
-    return QPixmap::fromImage(m_image.get());
+QPixmap CPicturesInAdvance::Take(const QString& path) {
+    if (m_reading.valid()) {
+        m_images = m_reading.get();
+    }
+    const auto index = m_paths.indexOf(path);
+    return index < 0 ? DialogPicture(path) : QPixmap::fromImage(m_images.at(index));
 }

@@ -112,14 +112,16 @@ private:
 // picture's own size in device-independent pixels.
 QPixmap DialogPicture(const QString& path);
 
-// A DialogPicture read on a thread of its own from the moment this is made, so that its window goes on
-// being built meanwhile (a picture the size of the window takes a few milliseconds to decode). Take waits
-// for the reading if it still runs and gives the picture; once.
-class CPictureInAdvance {
+// DialogPictures read on a thread of their own from the moment this is made, so that their window goes
+// on being built meanwhile (a picture the size of the window takes a few milliseconds to decode). Take
+// waits for the reading if it still runs and gives the picture of path; a path not given is read then.
+class CPicturesInAdvance {
 public:
-    explicit CPictureInAdvance(const QString& path);
-    QPixmap Take();
+    explicit CPicturesInAdvance(QStringList paths);
+    QPixmap Take(const QString& path);
 
 private:
-    std::future<QImage> m_image;
+    QStringList m_paths;
+    std::future<QList<QImage>> m_reading;
+    QList<QImage> m_images;
 };
