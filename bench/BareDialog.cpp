@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     dialog.setFixedSize(width, height);
     int y = 0;
     const auto place = [&](QWidget* widget, int h) { widget->setGeometry(8, 8 + (y++ % 30) * 24, 180, h); };
-    // The template's controls, kind by kind: 7 frames, 9 labels, 2 cut labels, a picture, 2 lists, 4 code
-    // fields, 5 buttons, 2 protocol buttons, 4 editable combo boxes (the delay, the port, the link rate),
-    // 2 drop-down lists.
+    // The template's controls, kind by kind: 7 frames, 8 labels and 3 cut labels (all plain labels here),
+    // a picture, 2 lists, 4 code fields, 5 buttons, 2 protocol buttons, 4 editable combo boxes (the two
+    // delays, the port, the link rate), 2 drop-down lists.
     for (int i = 0; i < 7; ++i) {
         place(new QGroupBox(QStringLiteral("参数"), &dialog), 40);
     }

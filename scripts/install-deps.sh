@@ -10,6 +10,7 @@ packages=("$@")
 [ ${#packages[@]} -gt 0 ] || packages=(
     g++ cmake ninja-build pkg-config file dpkg-dev
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libgl-dev
+    libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang git
     fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
     lrzsz socat xvfb xauth x11-apps x11-utils xdotool imagemagick desktop-file-utils appstream man-db

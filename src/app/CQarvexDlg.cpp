@@ -86,7 +86,6 @@ constexpr int kCodeFieldIds[kCommandCount] = {IDC_POWER_ON, IDC_POWER_OFF, IDC_V
 
 CQarvexDlg::CQarvexDlg(QWidget* parent, QStringList extraPorts)
     : QDialog(parent), m_port(m_portView, std::move(extraPorts)) {
-    m_hIcon = ApplicationIcon();
     UseDialogPalette(*this);
 
     setWindowTitle(QStringLiteral("Telvona_V2.1"));
@@ -282,6 +281,7 @@ void CQarvexDlg::UpdateData(bool saveAndValidate) {
 void CQarvexDlg::OnInitDialog() {
     UpdateData(false);
     ApplyChrome();
+    m_hIcon = ApplicationIcon(m_pictures);
     setWindowIcon(m_hIcon);
 
     m_library.FillLists();
@@ -296,6 +296,15 @@ void CQarvexDlg::OnInitDialog() {
     m_comboDelaySec.SetCurSel(0);
 
     m_port.OnInitDialog();
+    // The port list comes once the window is up: the posted call runs as soon as the event loop starts,
+    // and sends the window system the window's map before it asks the system for its ports.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FlushWindowSystem();
+            Route([this] { m_port.RefreshPortList(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void CQarvexDlg::keyPressEvent(QKeyEvent* event) {

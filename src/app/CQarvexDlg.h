@@ -3,6 +3,8 @@
 // only through the views it implements for them. Its own are the chrome: background, icon, About, close.
 #pragma once
 
+#include "Chrome.h"
+#include "DialogUnits.h"
 #include "DownloadPanel.h"
 #include "LibraryFiles.h"
 #include "LibraryPanel.h"
@@ -65,6 +67,9 @@ constexpr int kBaudListRates = static_cast<int>(std::size(kBaudRates));
 // The system-menu command of the About entry.
 constexpr unsigned kIdmAboutBox = 0x0010;
 
+// The picture behind the dialog.
+constexpr char kBackgroundPicture[] = ":/res/background.png";
+
 class CQarvexDlg : public QDialog {
     Q_OBJECT
 public:
@@ -74,7 +79,8 @@ public:
 
     // Data exchange: false takes the members into the controls, true the controls into the members.
     void UpdateData(bool saveAndValidate);
-    // Fills the lists and shows the port closed; called once, when the dialog is created.
+    // Fills the lists and shows the port closed; called once, when the dialog is created. The port list
+    // is filled as soon as the event loop runs (the system's ports take a while to find).
     void OnInitDialog();
 
     // A control by its id, or nullptr.
@@ -133,6 +139,9 @@ public slots:
     void reject() override;
 
 private:
+    // The icon's images and the background picture, read while the controls are made; OnInitDialog takes
+    // them.
+    CPicturesInAdvance m_pictures{ApplicationIconFiles() << QString::fromLatin1(kBackgroundPicture)};
     QIcon m_hIcon;
     // The picture behind the dialog and its static controls, set once its chrome is applied.
     QBrush m_brushBackground;
@@ -153,7 +162,7 @@ private:
     // The controls of ids that the dialog has.
     std::vector<QWidget*> Items(std::initializer_list<int> ids) const;
 
-    std::unique_ptr<class CDialogUnits> m_units;
+    std::unique_ptr<CDialogUnits> m_units;
     QHash<int, QWidget*> m_items;
     CPerCommand<QLineEdit*> m_editCodes{};
 

@@ -98,7 +98,7 @@ private:
 } // namespace
 
 void CQarvexDlg::ApplyChrome() {
-    const QPixmap picture = DialogPicture(QStringLiteral(":/res/background.png"));
+    const QPixmap picture = m_pictures.Take(QString::fromLatin1(kBackgroundPicture));
     const QColor windowColour = DialogPalette().color(QPalette::Window);
     // The brush keeps the window colour as its colour: styles derive frame and shadow colours from it.
     m_brushBackground = picture.isNull() ? QBrush(windowColour) : QBrush(windowColour, picture);

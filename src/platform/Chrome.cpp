@@ -25,6 +25,11 @@
 #include <cmath>
 #include <map>
 
+#if QARVEX_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 
 // The dialog style with every pixel metric multiplied by the shrink. What the widgets and the base
@@ -148,19 +153,54 @@ unsigned CtlColorType(const QWidget* control) {
     return CTLCOLOR_BTN;
 }
 
-QIcon ApplicationIcon() {
+namespace {
+
+constexpr int kIconSizes[] = {16, 32, 48, 128};
+
+QString IconFile(int size) {
+    return QStringLiteral(":/res/icon-%1.png").arg(size);
+}
+
+// At 100 % each size is its one drawing, read as a PNG (picture reads it); QIcon::addFile would load
+// every image plugin to look at each file first. Above 100 % QIcon adds the @2x drawings beside them.
+template <class Read> QIcon IconOf(Read picture) {
+    const bool twice = qApp && qApp->devicePixelRatio() > 1.0;
     QIcon icon;
-    for (int size : {16, 32, 48, 128}) {
-        icon.addFile(QStringLiteral(":/res/icon-%1.png").arg(size), QSize(size, size));
+    for (int size : kIconSizes) {
+        if (twice) {
+            icon.addFile(IconFile(size), QSize(size, size));
+        } else {
+            icon.addPixmap(picture(IconFile(size)));
+        }
     }
     return icon;
+}
+
+} // namespace
+
+QIcon ApplicationIcon() {
+    return IconOf(DialogPicture);
+}
+
+QIcon ApplicationIcon(CPicturesInAdvance& pictures) {
+    return IconOf([&pictures](const QString& file) { return pictures.Take(file); });
+}
+
+QStringList ApplicationIconFiles() {
+    QStringList files;
+    for (int size : kIconSizes) {
+        files << IconFile(size);
+    }
+    return files;
 }
 
 QColor OutcomeTextColour(bool written) {
     return written ? QColor(0x00, 0x60, 0x00) : QColor(0xa0, 0x00, 0x00);
 }
 
-QPalette DialogPalette() {
+namespace {
+
+QPalette MakeDialogPalette() {
     const QColor background(0xef, 0xef, 0xef);
     const QColor light = background.lighter(150);
     const QColor mid = background.darker(130);
@@ -197,6 +237,14 @@ QPalette DialogPalette() {
         palette.setColor(group, QPalette::ToolTipText, Qt::black);
         palette.setColor(group, QPalette::PlaceholderText, placeholder);
     }
+    return palette;
+}
+
+} // namespace
+
+QPalette DialogPalette() {
+    // Made once: every window asks for it, the main dialog once for each of its controls.
+    static const QPalette palette = MakeDialogPalette();
     return palette;
 }
 
@@ -367,4 +415,14 @@ QWidget& ClientArea(QWidget& window) {
 void UseDialogStyle() {
     QApplication::setStyle(QString::fromLatin1(kDialogStyle));
     QApplication::setPalette(DialogPalette());
+}
+
+void FlushWindowSystem() {
+#if QARVEX_HAVE_XCB
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Off X11 (offscreen, Wayland) there is no connection.
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+        xcb_flush(connection);
+    }
+#endif
 }

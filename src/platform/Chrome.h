@@ -5,8 +5,10 @@
 #include <QBrush>
 #include <QIcon>
 #include <QPalette>
+#include <QStringList>
 #include <vector>
 
+class CPicturesInAdvance;
 class QDialog;
 class QStyle;
 class QWidget;
@@ -29,6 +31,10 @@ unsigned CtlColorType(const QWidget* control);
 
 // The application icon, with its 16, 32, 48 and 128 pixel images: the window icon of every dialog.
 QIcon ApplicationIcon();
+// The same with its images taken from pictures read in advance (ApplicationIconFiles among them).
+QIcon ApplicationIcon(CPicturesInAdvance& pictures);
+// The files of the icon's images.
+QStringList ApplicationIconFiles();
 
 // The widget style of the program's windows. Qt's "Windows" style draws a group box's title on its frame
 // line, as the dialog templates are laid out for (the frames start at the title's middle, the controls
@@ -56,6 +62,10 @@ bool ScrollClientAreaWhereItDoesNotFit(QDialog& window, QSize available,
 // The widget that holds a window's controls: the scroll area's page where the client area scrolls, else
 // the window itself.
 QWidget& ClientArea(QWidget& window);
+// Sends the window system what the program has asked of it so far. On X11 Qt keeps its requests (a
+// window's map among them) until the event loop waits; work done before that keeps a shown window
+// off the screen.
+void FlushWindowSystem();
 // Makes kDialogStyle the style of the whole application and DialogPalette its palette (for the message
 // boxes and menus too); call it before the first window is created.
 void UseDialogStyle();

@@ -1,13 +1,20 @@
 #include "DialogUnits.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+
+#if QARVEX_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 int MulDiv(int a, int b, int c) {
     if (c == 0) {
@@ -109,6 +116,36 @@ QPoint BesidePosition(QRect owner, QSize frameSize, QRect available) {
     return QPoint(x, y);
 }
 
+namespace {
+
+// The configuration being read in advance, which the first font waits for (made, waited for and ended on
+// the main thread).
+CFontConfigInAdvance* g_fontConfigInAdvance = nullptr;
+
+} // namespace
+
+CFontConfigInAdvance::CFontConfigInAdvance() {
+#if QARVEX_HAVE_FONTCONFIG
+    m_reading = std::async(std::launch::async, [] { FcInit(); });
+    if (!g_fontConfigInAdvance) {
+        g_fontConfigInAdvance = this;
+    }
+#endif
+}
+
+CFontConfigInAdvance::~CFontConfigInAdvance() {
+    Wait();
+    if (g_fontConfigInAdvance == this) {
+        g_fontConfigInAdvance = nullptr;
+    }
+}
+
+void CFontConfigInAdvance::Wait() {
+    if (m_reading.valid()) {
+        m_reading.get();
+    }
+}
+
 QStringList DialogFontFamilies() {
     // 宋体 under its names first; then the substitutes: WenQuanYi Micro Hei, hinted and sharp at every
     // scale; AR PL UMing, a Ming face like 宋体 drawn from its bitmaps at 11 to 16 px (at other sizes its
@@ -169,6 +206,9 @@ QFont DialogFont(int pointSize, double scale) {
     // 宋体's line is its em: pointSize at the logical DPI, in pixels.
     const double line = pointSize * scale * ScreenLogicalDpi() / 72.0;
     const double ratio = ScreenDevicePixelRatio();
+    if (g_fontConfigInAdvance) {
+        g_fontConfigInAdvance->Wait();
+    }
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : DialogFontFamilies()) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
@@ -189,18 +229,56 @@ QFont DialogFont(int pointSize, double scale) {
     return font;
 }
 
-QPixmap DialogPicture(const QString& path) {
-    if (qApp && qApp->devicePixelRatio() > 1.0) {
-        QString twice = path;
-        const int dot = twice.lastIndexOf(QLatin1Char('.'));
-        twice.insert(dot < 0 ? twice.size() : dot, QStringLiteral("@2x"));
-        if (QFile::exists(twice)) {
-            QPixmap picture(twice);
+namespace {
+
+// Reads the picture in the format its name ends with: no image plugin is loaded to look at its bytes.
+QImage ReadPicture(const QString& file) {
+    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The picture at path, or its 2x drawing (marked with its ratio) where twice asks for it and there is one.
+QImage ReadDialogPicture(const QString& path, bool twice) {
+    if (twice) {
+        QString name = path;
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        name.insert(dot < 0 ? name.size() : dot, QStringLiteral("@2x"));
+        if (QFile::exists(name)) {
+            QImage picture = ReadPicture(name);
             if (!picture.isNull()) {
                 picture.setDevicePixelRatio(2.0);
                 return picture;
             }
         }
     }
-    return QPixmap(path);
+    return ReadPicture(path);
+}
+
+bool WantsTwice() {
+    return qApp && qApp->devicePixelRatio() > 1.0;
+}
+
+} // namespace
+
+QPixmap DialogPicture(const QString& path) {
+    return QPixmap::fromImage(ReadDialogPicture(path, WantsTwice()));
+}
+
+CPicturesInAdvance::CPicturesInAdvance(QStringList paths)
+    : m_paths(std::move(paths)),
+      m_reading(std::async(std::launch::async, [paths = m_paths, twice = WantsTwice()] {
+          QList<QImage> images;
+          for (const QString& path : paths) {
+              images << ReadDialogPicture(path, twice);
+          }
+          return images;
+      })) {}
+
+QPixmap CPicturesInAdvance::Take(const QString& path) {
+    if (m_reading.valid()) {
+        m_images = m_reading.get();
+    }
+    const auto index = m_paths.indexOf(path);
+    return index < 0 ? DialogPicture(path) : QPixmap::fromImage(m_images.at(index));
 }

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <future>
 
 class CDialogUnits {
 public:
@@ -88,7 +90,38 @@ QFont DialogFont(int pointSize = 9, double scale = 1.0);
 // The families tried, in order.
 QStringList DialogFontFamilies();
 
+// The system's font configuration read on a thread of its own from the moment this is made, while the
+// application object and the first window are made: on Linux fontconfig reads and parses tens of files
+// before the first font can be chosen, a third of the main dialog's start. Wait returns once it is read;
+// DialogFont waits for it, and so does the destructor. Where Qt does not use fontconfig there is nothing
+// to read in advance.
+class CFontConfigInAdvance {
+public:
+    CFontConfigInAdvance();
+    ~CFontConfigInAdvance();
+    CFontConfigInAdvance(const CFontConfigInAdvance&) = delete;
+    CFontConfigInAdvance& operator=(const CFontConfigInAdvance&) = delete;
+    void Wait();
+
+private:
+    std::future<void> m_reading;
+};
+
 // A picture of the program's resources drawn at 1x and 2x (name@2x.png beside name.png): the 2x drawing
 // where the application's device pixel ratio is above 1, marked with its ratio so that it paints at the
 // picture's own size in device-independent pixels.
 QPixmap DialogPicture(const QString& path);
+
+// DialogPictures read on a thread of their own from the moment this is made, so that their window goes
+// on being built meanwhile (a picture the size of the window takes a few milliseconds to decode). Take
+// waits for the reading if it still runs and gives the picture of path; a path not given is read then.
+class CPicturesInAdvance {
+public:
+    explicit CPicturesInAdvance(QStringList paths);
+    QPixmap Take(const QString& path);
+
+private:
+    QStringList m_paths;
+    std::future<QList<QImage>> m_reading;
+    QList<QImage> m_images;
+};

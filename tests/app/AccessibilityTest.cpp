@@ -182,6 +182,7 @@ TEST_F(Accessible, TheLampSaysWhetherThePortIsOpen) {
     CPty pty;
     const QString path = QString::fromStdString(pty.SlavePath());
     CQarvexDlg dlg(nullptr, {path});
+    ListThePorts(dlg);
     CComboBox port = ComboOf(dlg, IDC_PORT);
     port.SetCurSel(port.FindStringExact(path));
     QAccessibleInterface* lamp = QAccessible::queryAccessibleInterface(LabelOf(dlg, IDC_PORT_LAMP));

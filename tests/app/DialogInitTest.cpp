@@ -90,7 +90,10 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     EXPECT_EQ(ComboOf(dlg, IDC_LINK_BAUD).GetCurSel(), 1);
     EXPECT_EQ(ComboOf(dlg, IDC_LINK_BAUD).Widget()->currentText(), "9600");
 
-    // The pseudo-terminal given with --port is listed; the first entry in text order is selected.
+    // The port list is filled once the event loop runs (the window shows first): the pseudo-terminal
+    // given with --port is listed; the first entry in text order is selected.
+    EXPECT_EQ(ComboOf(dlg, IDC_PORT).GetCount(), 0);
+    ListThePorts(dlg);
     EXPECT_TRUE(Entries(ComboOf(dlg, IDC_PORT).Widget()).contains(QString::fromStdString(pty.SlavePath())));
     EXPECT_EQ(ComboOf(dlg, IDC_PORT).GetCurSel(), 0);
 

@@ -31,6 +31,7 @@ namespace {
 
 // Opens the dialog's port on a pseudo-terminal with the open button.
 void OpenPort(CQarvexDlg& dlg, const std::string& path) {
+    ListThePorts(dlg);
     const int entry = ComboOf(dlg, IDC_PORT).Widget()->findText(QString::fromStdString(path));
     ASSERT_GE(entry, 0);
     ComboOf(dlg, IDC_PORT).SetCurSel(entry);

@@ -293,6 +293,7 @@ TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     dlg.move(available.topLeft() + QPoint(10, 10));
     dlg.show();
+    ListThePorts(dlg);
     ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
     ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
     ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));

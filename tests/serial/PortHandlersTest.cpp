@@ -27,6 +27,7 @@ protected:
     // The dialog with both pseudo-terminals listed and m_pty selected.
     std::unique_ptr<CQarvexDlg> MakeDialog() {
         auto dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{PathOf(m_pty), PathOf(m_other)});
+        ListThePorts(*dlg);
         Select(*dlg, m_pty);
         return dlg;
     }
@@ -271,6 +272,7 @@ TEST_F(PortDialog, LineFailureIsToldOnceAndShowsThePortClosed) {
         m_boxes.shown.clear();
         CPty pty;
         CQarvexDlg dlg(nullptr, {PathOf(pty)});
+        ListThePorts(dlg);
         Select(dlg, pty);
         Click(dlg, IDC_OPEN_PORT);
         ASSERT_TRUE(dlg.Port().IsOpen()) << where;

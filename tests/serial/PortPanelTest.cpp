@@ -68,6 +68,7 @@ TEST(PortPanel, OpensTheSelectedEntryUnlessTheTypedTextNamesAnother) {
         CFakePortView view;
         CPortPanel panel(view, {PathOf(first), PathOf(second)});
         panel.OnInitDialog();
+        panel.RefreshPortList();
         const int entry = c.selected ? view.m_ports.FindStringExact(PathOf(*ptys[*c.selected])) : -1;
         ASSERT_TRUE(!c.selected || entry >= 0) << c.name;
         view.m_ports.SetCurSel(entry);

@@ -6,6 +6,8 @@
 #include "Lists.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,10 +63,18 @@ inline QLineEdit* EditOf(const CQarvexDlg& dlg, int id) {
     return ControlOf<QLineEdit>(dlg, id);
 }
 
+// The dialog fills its port list with a call it posts to itself, which runs as soon as the program's
+// event loop starts (the system's ports take a while to find, and the window shows first). A test that
+// uses the port list runs that call first.
+inline void ListThePorts(CQarvexDlg& dlg) {
+    QCoreApplication::sendPostedEvents(&dlg, QEvent::MetaCall);
+}
+
 // Shows the dialog with the first brand and its first model loaded, as clicks on them do, and the port
 // chosen in the port list and opened with 打开串口; fails the test when the port does not open.
 inline void ShowWithFirstModelAndPortOpen(CQarvexDlg& dlg, const QString& port) {
     dlg.show();
+    ListThePorts(dlg);
     ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
     ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
     ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));

@@ -52,12 +52,6 @@ void CPortPanel::ShowPortState(bool open) {
 }
 
 void CPortPanel::OnInitDialog() {
-    CComboBox& portCombo = m_view.PortCombo();
-    for (const QString& port : EnumeratePorts(m_extraPorts)) {
-        portCombo.AddString(ToNameBytes(port));
-    }
-    portCombo.SetCurSel(portCombo.GetCount() > 0 ? 0 : -1);
-
     CComboBox& linkRate = m_view.LinkRateCombo();
     linkRate.AddString("9600");
     linkRate.AddString("115200");

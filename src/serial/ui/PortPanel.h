@@ -47,7 +47,9 @@ public:
     // The lamp's picture for an open or a closed port.
     const QPixmap& LampPicture(bool open) const { return open ? m_hBmpPortOpen : m_hBmpPortClosed; }
 
-    // Fills the port and link-rate lists and shows the port closed; once, when the window is created.
+    // Fills the link-rate list and shows the port closed; once, when the window is created. The port list
+    // is filled by RefreshPortList: asking the system for its ports walks its devices (hundreds of them
+    // on Linux), so the dialog lists them once its window is up.
     void OnInitDialog();
     // Data exchange of the protocol: false checks the radios from it, true takes it from the radios.
     void UpdateData(bool saveAndValidate);
@@ -58,7 +60,9 @@ public:
     void OnProtocolV2();
     void OnCommEvent();
     void OnLineFailed(const QString& description);
-    // Refills the port list (when it drops down), keeping the selected port if it is still there.
+    // Fills the port list again (once the window is up, and whenever it drops down) with the system's
+    // ports and those given with --port, keeping the selected port if it is still there and any text
+    // typed into the field; else the first port is chosen.
     void RefreshPortList();
     // The port the user chose in the port list, as the open button would open it; throws with a message
     // for the user when none is chosen.

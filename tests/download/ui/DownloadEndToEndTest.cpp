@@ -44,6 +44,7 @@ protected:
         ListOf(dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         ASSERT_EQ(EditOf(dlg, IDC_POWER_ON)->text(), "02 50 4F 4E 03");
         ComboOf(dlg, IDC_DELAY_SEC).SetCurSel(30);
+        ListThePorts(dlg);
         const int index = ComboOf(dlg, IDC_PORT).FindStringExact(port);
         ASSERT_GE(index, 0) << port.toStdString();
         ComboOf(dlg, IDC_PORT).SetCurSel(index);
@@ -255,6 +256,7 @@ TEST_F(DownloadEndToEnd, AModelThatCannotBeWrittenLoadsButIsNeverSent) {
     EXPECT_EQ(EditOf(dlg, IDC_POWER_ON)->text(), "02 50");
     EXPECT_TRUE(LabelOf(dlg, IDC_STATUS)->text().contains("关机代码（Close=）“01,02”"))
         << LabelOf(dlg, IDC_STATUS)->text().toStdString();
+    ListThePorts(dlg);
     ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
     ButtonOf(dlg, IDC_OPEN_PORT)->click();
     ASSERT_TRUE(dlg.Port().IsOpen());
@@ -272,6 +274,7 @@ TEST_F(DownloadEndToEnd, WithoutAModelItAsksBeforeClearingTheUnit) {
     const QString port = QString::fromStdString(unit.Device());
     CQarvexDlg dlg(nullptr, {port});
     dlg.show();
+    ListThePorts(dlg);
     ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
     ButtonOf(dlg, IDC_OPEN_PORT)->click();
     ASSERT_TRUE(dlg.Port().IsOpen());

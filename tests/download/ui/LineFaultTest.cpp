@@ -29,6 +29,7 @@ protected:
         m_port = QString::fromStdString(m_pty.SlavePath());
         m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{m_port});
         m_dlg->show();
+        ListThePorts(*m_dlg);
         ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
         ListOf(*m_dlg, IDC_MODEL).Widget()->setCurrentRow(0);
         ComboOf(*m_dlg, IDC_PORT).SetCurSel(ComboOf(*m_dlg, IDC_PORT).FindStringExact(m_port));

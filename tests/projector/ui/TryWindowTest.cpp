@@ -55,6 +55,7 @@ protected:
         m_port = QString::fromStdString(m_pty.SlavePath());
         m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{m_port});
         m_dlg->show();
+        ListThePorts(*m_dlg);
         ComboOf(*m_dlg, IDC_PORT).SetCurSel(ComboOf(*m_dlg, IDC_PORT).FindStringExact(m_port));
         ListOf(*m_dlg, IDC_BRAND).Widget()->setCurrentRow(0);
     }
@@ -593,6 +594,7 @@ TEST_F(TryWindowTest, AVanishedPortIsReportedOnceAndTheWindowStaysUsable) {
         const QString port = QString::fromStdString(link.string());
         CQarvexDlg dlg(nullptr, {port});
         dlg.show();
+        ListThePorts(dlg);
         ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
         ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
         SelectModel(dlg, "Worked");
@@ -667,6 +669,7 @@ protected:
         const QString port = QString::fromStdString(unit.Device());
         auto dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{port});
         dlg->show();
+        ListThePorts(*dlg);
         ComboOf(*dlg, IDC_PORT).SetCurSel(ComboOf(*dlg, IDC_PORT).FindStringExact(port));
         ListOf(*dlg, IDC_BRAND).Widget()->setCurrentRow(0);
         SelectModel(*dlg, "Worked");
