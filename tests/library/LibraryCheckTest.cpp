@@ -223,7 +223,7 @@ TEST_F(Library, AnImportIntoABrandFolderThatCannotBeMadeSaysWhy) {
     CImportPlan plan = PlanImport("BenQ,MX,9600,NONE,01,02,,\r\n", Root(), Path("template.ini"), {}, m_text);
     ApplyImport(plan, Path("template.ini"));
     const std::string report = Joined(ImportReport(plan, {}));
-    const std::string benq = Root() + "/BenQ";
+    const std::string benq = ShownPath(Root() + "/BenQ");
     EXPECT_TRUE(Contains(report, "无法建立文件夹 " + benq + "：" + benq + " 已经存在，但不是文件夹。"))
         << report;
     EXPECT_EQ(Read("lib/232Code/BenQ"), "not a folder");
@@ -450,7 +450,7 @@ TEST_F(Library, AFolderThatTakesNoSampleIsToldOnceWithItsCause) {
              Write("lib/232Code/BenQ", "not a folder");
              return true;
          },
-         {"没有添加品牌“BenQ”的 2 个型号：无法建立文件夹 " + benq + "：" + benq +
+         {"没有添加品牌“BenQ”的 2 个型号：无法建立文件夹 " + ShownPath(benq) + "：" + ShownPath(benq) +
           " 已经存在，但不是文件夹。"},
          2,
          2},
