@@ -96,6 +96,17 @@ TEST_F(ProgramTest, RunsCommandsWithoutADisplay) {
     EXPECT_NE(help.m_strOut.find("qarvex write --brand"), std::string::npos) << help.m_strOut;
 }
 
+// The working folder is the code library's, which a team sync fills: a library file there is never loaded
+// in place of the system's (the program's run path holds no empty entry, which would mean that folder).
+TEST_F(ProgramTest, ALibraryFileInTheWorkingFolderIsNeverLoaded) {
+    for (const char* name : {"libQt6Core.so.6", "libstdc++.so.6", "libc.so.6"}) {
+        m_folder.Write(name, "not a library");
+    }
+    const CRun list = RunQarvex({"list"});
+    EXPECT_EQ(list.m_nExit, 0) << list.m_strErr;
+    EXPECT_EQ(list.m_strOut, "Panasonic\n") << list.m_strErr;
+}
+
 TEST(ProgramLanguage, TheLocaleOrLangChoosesTheLanguageOfEveryMessage) {
     CTempWorkingFolder empty; // no code library: list refuses
     const std::string chinese = "当前文件夹中没有代码库 232Code";
