@@ -265,9 +265,18 @@ QPixmap DialogPicture(const QString& path) {
     return QPixmap::fromImage(ReadDialogPicture(path, WantsTwice()));
 }
 
+// On Windows the pictures are read when taken, on the window's thread: read on a thread of their own
+// while the window was built, they brought the program down under Wine (a fault inside Qt Core on that
+// thread) before its window appeared.
+#ifdef _WIN32
+constexpr std::launch kPictureReading = std::launch::deferred;
+#else
+constexpr std::launch kPictureReading = std::launch::async;
+#endif
+
 CPicturesInAdvance::CPicturesInAdvance(QStringList paths)
     : m_paths(std::move(paths)),
-      m_reading(std::async(std::launch::async, [paths = m_paths, twice = WantsTwice()] {
+      m_reading(std::async(kPictureReading, [paths = m_paths, twice = WantsTwice()] {
           QList<QImage> images;
           for (const QString& path : paths) {
               images << ReadDialogPicture(path, twice);
