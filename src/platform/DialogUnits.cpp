@@ -265,9 +265,21 @@ QPixmap DialogPicture(const QString& path) {
     return QPixmap::fromImage(ReadDialogPicture(path, WantsTwice()));
 }
 
+namespace {
+
+// On Windows Qt Core faults (a read through a wild pointer) when a thread of the C++ run-time's own
+// (MinGW's winpthreads) reads the pictures and then ends: there they are read when they are taken.
+#ifdef Q_OS_WIN
+constexpr std::launch kPictureReading = std::launch::deferred;
+#else
+constexpr std::launch kPictureReading = std::launch::async;
+#endif
+
+} // namespace
+
 CPicturesInAdvance::CPicturesInAdvance(QStringList paths)
     : m_paths(std::move(paths)),
-      m_reading(std::async(std::launch::async, [paths = m_paths, twice = WantsTwice()] {
+      m_reading(std::async(kPictureReading, [paths = m_paths, twice = WantsTwice()] {
           QList<QImage> images;
           for (const QString& path : paths) {
               images << ReadDialogPicture(path, twice);
