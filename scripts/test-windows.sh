@@ -29,8 +29,6 @@ declare -A not_yet_run=(
     # a UTF-16 file system, Wine has no directory links, A.INI counts as a model where case does not
     # matter, a locked file is worded otherwise, and messages mix \ and / in one path
     [test_library_ui]="its file names and messages still assume Linux"
-    # the host's lupdate is handed the source folder as a C: path
-    [test_i18n]="it hands the host's lupdate a Windows path"
 )
 
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest locales python3 cmake ninja-build \

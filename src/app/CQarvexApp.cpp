@@ -85,8 +85,15 @@ CWorkingFolder ChooseWorkingFolder(const QString& current, const QString& progra
         return where;
     }
     // The same folder that ./run.sh seeds; not AppDataLocation, which adds the organisation's name too.
-    const QString dataFolder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qarvex");
+    // On Windows %LOCALAPPDATA% when it is set, as ${XDG_DATA_HOME} is on Linux: a script may point it
+    // elsewhere.
+    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#ifdef _WIN32
+    if (const QString local = qEnvironmentVariable("LOCALAPPDATA"); !local.isEmpty()) {
+        dataHome = QDir::fromNativeSeparators(local);
+    }
+#endif
+    const QString dataFolder = dataHome + QStringLiteral("/qarvex");
     const fs::path data = PathOf(dataFolder);
     std::error_code ec;
     fs::create_directories(data, ec);

@@ -8,20 +8,21 @@
 
 namespace {
 
-// The platform's own file dialog is the system's, sized by it: on Windows it fits the screen. Elsewhere it
-// is GTK's (or the desktop portal's), which sizes itself to its theme and its last use and does not shrink
-// to the screen: under a dark GTK theme it is 1124 x 822 pixels, its buttons off a 768-pixel-high screen.
-// Where the screen's available area does not hold that with a frame, Qt's own dialog is used instead,
-// sized to the screen.
+// The platform's own file dialog is the system's, sized by it: on Windows (its "windows" platform) it fits
+// the screen. Elsewhere it is GTK's (or the desktop portal's), which sizes itself to its theme and its last
+// use and does not shrink to the screen: under a dark GTK theme it is 1124 x 822 pixels, its buttons off a
+// 768-pixel-high screen; and a platform without a dialog of its own (offscreen, on Windows too) shows Qt's
+// at its own size. Where the screen's available area does not hold that with a frame, Qt's own dialog is
+// used instead, sized to the screen.
 constexpr QSize kPlatformDialogSize(1124, 822);
 
 bool PlatformDialogFits(QSize available) {
 #ifdef Q_OS_WIN
-    Q_UNUSED(available);
-    return true;
-#else
-    return FitsOnScreen(kPlatformDialogSize, available);
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        return true;
+    }
 #endif
+    return FitsOnScreen(kPlatformDialogSize, available);
 }
 
 // The available area of the screen the dialog comes up on: its owner's, else the primary one.

@@ -55,8 +55,14 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     }
     m_folder.Write("232Code/.hidden/M.ini", "");
     m_folder.Write("232Code/loose.ini", "");
+#ifdef _WIN32
+    // A port given with --port is listed whether or not it is there; nothing here opens it.
+    const std::string given = "COM250";
+#else
     CPty pty;
-    CQarvexDlg dlg(nullptr, {QString::fromStdString(pty.SlavePath())});
+    const std::string given = pty.SlavePath();
+#endif
+    CQarvexDlg dlg(nullptr, {QString::fromStdString(given)});
 
     EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()),
               (QStringList{"Acer", "BenQ", "Epson", "nec", "zeta"}));
@@ -94,7 +100,7 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     // given with --port is listed; the first entry in text order is selected.
     EXPECT_EQ(ComboOf(dlg, IDC_PORT).GetCount(), 0);
     ListThePorts(dlg);
-    EXPECT_TRUE(Entries(ComboOf(dlg, IDC_PORT).Widget()).contains(QString::fromStdString(pty.SlavePath())));
+    EXPECT_TRUE(Entries(ComboOf(dlg, IDC_PORT).Widget()).contains(QString::fromStdString(given)));
     EXPECT_EQ(ComboOf(dlg, IDC_PORT).GetCurSel(), 0);
 
     EXPECT_EQ(ButtonOf(dlg, IDC_OPEN_PORT)->text(), "打开串口");

@@ -29,6 +29,10 @@
 
 namespace {
 
+// Each close below happens with the port open on a pseudo-terminal (CPty): POSIX only, so not in the
+// Windows build.
+#ifndef _WIN32
+
 // Opens the dialog's port on a pseudo-terminal with the open button.
 void OpenPort(CQarvexDlg& dlg, const std::string& path) {
     ListThePorts(dlg);
@@ -138,6 +142,8 @@ TEST(Closing, EndsTheProcessWithStatusZeroOnceTheDownloadItCancelledHasEnded) {
                 "closed, the download winds down\n"
                 "the process ends, the line carries fa 07 04 03 fa 01 00 01 18 18 18\n");
 }
+
+#endif // _WIN32
 
 #if QARVEX_TEST_XCB
 

@@ -284,6 +284,8 @@ TEST_F(Scaling, TheMainWindowIsNeverSmallerThanAt100PercentAndFitsTheScreen) {
         << ScreenName();
 }
 
+// The test window opens on a port, here a pseudo-terminal (CPty): POSIX only, not in the Windows build.
+#ifndef _WIN32
 TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
     // The first brand: a model without parity (pseudo-terminals take none).
     m_folder.Write("232Code/Acer/Demo.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01 02\r\n");
@@ -318,6 +320,7 @@ TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
     }
     window->close();
 }
+#endif
 
 TEST_F(Scaling, TheFileDialogsFitTheScreenWithTheirButtons) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -446,7 +449,9 @@ int main(int argc, char** argv) {
             g_screen.scale = match.captured(3).toDouble();
         }
     }
-    QTemporaryDir folder;
+    // In the current folder, named relative to it: the platform's options are split at each colon, so
+    // an absolute Windows path (C:\…) would be cut at its drive.
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("screen-XXXXXX")));
     const QString config = folder.filePath(QStringLiteral("screen.json"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -458,7 +463,8 @@ int main(int argc, char** argv) {
                    .arg(g_screen.pixels.height())
                    .toUtf8());
     file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM",
+            ("offscreen:configfile=" + QDir::current().relativeFilePath(config)).toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", QByteArray::number(g_screen.scale));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);

@@ -15,15 +15,30 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// With / between the names, as Qt writes a folder.
 QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
+    return QString::fromStdString(path.generic_string());
 }
+
+// A path as the program's messages show it (with \ on Windows).
+QString Shown(const fs::path& path) {
+    return QDir::toNativeSeparators(Q(path));
+}
+
+// Where the user's data folder lies: ${XDG_DATA_HOME}/qarvex on Linux, %LOCALAPPDATA%\qarvex on Windows.
+#ifdef _WIN32
+constexpr char kDataHome[] = "LOCALAPPDATA";
+#else
+constexpr char kDataHome[] = "XDG_DATA_HOME";
+#endif
 
 // Sets an environment variable (or removes it) for as long as the object lives.
 class CScopedEnv {
@@ -59,7 +74,7 @@ class WorkingFolder : public ::testing::Test {
 protected:
     WorkingFolder()
         : m_home("HOME", (m_folder.Path() / "home").string()),
-          m_xdg("XDG_DATA_HOME", (m_folder.Path() / "xdg").string()) {
+          m_xdg(kDataHome, (m_folder.Path() / "xdg").string()) {
         fs::create_directories(m_folder.Path() / "home");
         fs::create_directories(m_folder.Path() / "start");
         fs::create_directories(m_folder.Path() / "prog/bin");
@@ -91,12 +106,15 @@ TEST_F(WorkingFolder, StaysWhereAFolderNamed232CodeIs) {
         bool stays;
     } cases[] = {
         {"library_folder", [](const fs::path& start) { fs::create_directories(start / "232Code"); }, true},
+#ifndef _WIN32
+        // Wine makes no directory links.
         {"link_to_a_library",
          [](const fs::path& start) {
              fs::create_directories(start / "../elsewhere/232Code");
              fs::create_directory_symlink("../elsewhere/232Code", start / "232Code");
          },
          true},
+#endif
         {"file_named_232Code", [](const fs::path& start) { std::ofstream(start / "232Code") << "x"; }, false},
         {"only_a_template",
          [](const fs::path& start) {
@@ -129,13 +147,16 @@ TEST_F(WorkingFolder, FirstUseSeedsTheDataFolderFromTheSamples) {
         fs::path data;
     } cases[] = {
         {"xdg_data_home", (m_folder.Path() / "xdg").string(), Data()},
+#ifndef _WIN32
+        // Windows has no fallback under the home folder: without %LOCALAPPDATA% it asks the system.
         {"xdg_data_home_unset", std::nullopt, m_folder.Path() / "home/.local/share/qarvex"},
         {"xdg_data_home_empty", std::string(), m_folder.Path() / "home/.local/share/qarvex"},
+#endif
     };
     for (const auto& c : cases) {
         fs::remove_all(m_folder.Path() / "home/.local");
         fs::remove_all(m_folder.Path() / "xdg");
-        CScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        CScopedEnv xdg(kDataHome, c.xdg);
         const CWorkingFolder where = Choose();
         EXPECT_EQ(where.folder, Q(c.data)) << c.name;
         EXPECT_TRUE(where.seeded) << c.name;
@@ -143,7 +164,7 @@ TEST_F(WorkingFolder, FirstUseSeedsTheDataFolderFromTheSamples) {
         EXPECT_EQ(m_folder.Read(c.data / "232Code/Epson/EB-1.ini"), kModel) << c.name;
         EXPECT_EQ(m_folder.Read(c.data / "232Code/NEC/P1.ini"), kModel) << c.name;
         EXPECT_EQ(m_folder.Read(c.data / "Config/template.ini"), kTemplate) << c.name;
-        EXPECT_EQ(WorkingFolderStatus(where), QStringLiteral("代码库：") + Q(c.data / "232Code") +
+        EXPECT_EQ(WorkingFolderStatus(where), QStringLiteral("代码库：") + Shown(c.data / "232Code") +
                                                   QStringLiteral("（首次使用，已从安装的示例复制）"))
             << c.name;
     }
@@ -160,7 +181,7 @@ TEST_F(WorkingFolder, WhatTheUserChangedIsNeverOverwritten) {
     const CWorkingFolder where = Choose();
     EXPECT_EQ(where.folder, Q(Data()));
     EXPECT_FALSE(where.seeded);
-    EXPECT_EQ(WorkingFolderStatus(where), QStringLiteral("代码库：") + Q(Data() / "232Code"));
+    EXPECT_EQ(WorkingFolderStatus(where), QStringLiteral("代码库：") + Shown(Data() / "232Code"));
     EXPECT_EQ(m_folder.Read(Data() / "232Code/Epson/EB-1.ini"), "mine");
     EXPECT_FALSE(fs::exists(Data() / "232Code/NEC/P1.ini")) << "a model the user deleted came back";
     EXPECT_EQ(m_folder.Read(Data() / "232Code/Own/X.ini"), kModel);
@@ -177,7 +198,7 @@ TEST_F(WorkingFolder, WithoutSamplesTheDataFolderWaitsForThem) {
     const CWorkingFolder where = Choose();
     EXPECT_EQ(where.folder, Q(Data()));
     EXPECT_FALSE(where.seeded);
-    EXPECT_TRUE(where.problem.contains(Q(Samples() / "232Code"))) << where.problem.toStdString();
+    EXPECT_TRUE(where.problem.contains(Shown(Samples() / "232Code"))) << where.problem.toStdString();
     EXPECT_TRUE(
         WorkingFolderStatus(where).endsWith(QStringLiteral("（") + where.problem + QStringLiteral("）")));
     // No empty library is made, so the samples are copied once they are there.
@@ -187,6 +208,8 @@ TEST_F(WorkingFolder, WithoutSamplesTheDataFolderWaitsForThem) {
     EXPECT_EQ(m_folder.Read(Data() / "232Code/Epson/EB-1.ini"), kModel);
 }
 
+// The copy is cut short by a FIFO (mkfifo): POSIX only, not in the Windows build.
+#ifndef _WIN32
 TEST_F(WorkingFolder, ACopyCutShortLeavesNoLibraryAndIsTriedAgain) {
     InstallSamples();
     // A FIFO among the samples cannot be copied (whoever runs the test, root included).
@@ -203,6 +226,7 @@ TEST_F(WorkingFolder, ACopyCutShortLeavesNoLibraryAndIsTriedAgain) {
     EXPECT_TRUE(Choose().seeded);
     EXPECT_EQ(m_folder.Read(Data() / "232Code/NEC/P1.ini"), kModel);
 }
+#endif
 
 TEST_F(WorkingFolder, ADataFolderThatCannotBeMadeLeavesTheDialogWhereItStarted) {
     InstallSamples();
@@ -211,7 +235,7 @@ TEST_F(WorkingFolder, ADataFolderThatCannotBeMadeLeavesTheDialogWhereItStarted) 
     EXPECT_EQ(where.folder, Q(m_folder.Path() / "start"));
     EXPECT_FALSE(where.seeded);
     // In the file layer's words, naming the folder.
-    EXPECT_EQ(where.problem, QStringLiteral("无法创建数据文件夹：路径 ") + Q(Data()) +
+    EXPECT_EQ(where.problem, QStringLiteral("无法创建数据文件夹：路径 ") + Shown(Data()) +
                                  QStringLiteral(" 中有一部分不是文件夹。"));
 }
 
@@ -224,7 +248,7 @@ TEST_F(WorkingFolder, StatusLineNamesTheLibraryUntilAnotherTextIsThere) {
         CQarvexDlg dlg;
         ShowWorkingFolder(dlg, where);
         EXPECT_EQ(LabelOf(dlg, IDC_STATUS)->text(),
-                  QStringLiteral("代码库：") + Q(m_folder.Path() / "232Code"));
+                  QStringLiteral("代码库：") + Shown(m_folder.Path() / "232Code"));
     }
     {
         // What filling the lists had to say stays.

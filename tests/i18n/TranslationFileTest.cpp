@@ -86,6 +86,9 @@ TEST(SourceTexts, EveryChineseLiteralIsMarkedForTranslation) {
                                   << unmarked;
 }
 
+// The build machine's lupdate is no Windows program: the Windows build under Wine cannot start it, and
+// checks the tree's file as it is (the Linux suite compares it with what lupdate makes).
+#ifndef _WIN32
 // lupdate over the sources into a copy of the tree's file.
 QString UpdatedCopy(const QTemporaryDir& dir) {
     const QString copy = dir.filePath(QStringLiteral("qarvex_en.ts"));
@@ -100,11 +103,16 @@ QString UpdatedCopy(const QTemporaryDir& dir) {
     EXPECT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
     return copy;
 }
+#endif
 
 TEST(TranslationFile, EverySourceTextHasAFinishedEnglishTranslation) {
+#ifdef _WIN32
+    const QString updated = kTranslationFile;
+#else
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString updated = UpdatedCopy(dir);
+#endif
 
     QXmlStreamReader xml(ReadAll(updated));
     std::string untranslated;
@@ -134,9 +142,11 @@ TEST(TranslationFile, EverySourceTextHasAFinishedEnglishTranslation) {
         << "texts without a finished English translation in i18n/qarvex_en.ts "
            "(cmake --build build --target update-translations, then translate them):\n"
         << untranslated;
+#ifndef _WIN32
     EXPECT_TRUE(ReadAll(updated) == ReadAll(kTranslationFile))
         << "i18n/qarvex_en.ts is not what lupdate makes of the sources: cmake --build build --target "
            "update-translations";
+#endif
 }
 
 // The placeholders %1 … %9 of a text ("%%" being a plain percent sign), sorted, repeats once.
