@@ -265,20 +265,28 @@ QPixmap DialogPicture(const QString& path) {
     return QPixmap::fromImage(ReadDialogPicture(path, WantsTwice()));
 }
 
-CPicturesInAdvance::CPicturesInAdvance(QStringList paths)
-    : m_paths(std::move(paths)),
-      m_reading(std::async(std::launch::async, [paths = m_paths, twice = WantsTwice()] {
-          QList<QImage> images;
-          for (const QString& path : paths) {
-              images << ReadDialogPicture(path, twice);
-          }
-          return images;
-      })) {}
+CPicturesInAdvance::CPicturesInAdvance(QStringList paths) : m_paths(std::move(paths)) {
+    m_reading.reset(QThread::create([this, twice = WantsTwice()] {
+        for (const QString& path : m_paths) {
+            m_images << ReadDialogPicture(path, twice);
+        }
+    }));
+    m_reading->start();
+}
+
+CPicturesInAdvance::~CPicturesInAdvance() {
+    Wait();
+}
+
+void CPicturesInAdvance::Wait() {
+    if (m_reading) {
+        m_reading->wait();
+        m_reading.reset();
+    }
+}
 
 QPixmap CPicturesInAdvance::Take(const QString& path) {
-    if (m_reading.valid()) {
-        m_images = m_reading.get();
-    }
+    Wait();
     const auto index = m_paths.indexOf(path);
     return index < 0 ? DialogPicture(path) : QPixmap::fromImage(m_images.at(index));
 }
