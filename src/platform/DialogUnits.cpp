@@ -265,29 +265,28 @@ QPixmap DialogPicture(const QString& path) {
     return QPixmap::fromImage(ReadDialogPicture(path, WantsTwice()));
 }
 
-// On Windows the pictures are read when taken, on the window's thread: read on a thread of their own
-// while the window was built, they brought the program down under Wine (a fault inside Qt Core on that
-// thread) before its window appeared.
-#ifdef _WIN32
-constexpr std::launch kPictureReading = std::launch::deferred;
-#else
-constexpr std::launch kPictureReading = std::launch::async;
-#endif
+CPicturesInAdvance::CPicturesInAdvance(QStringList paths) : m_paths(std::move(paths)) {
+    m_reading.reset(QThread::create([this, twice = WantsTwice()] {
+        for (const QString& path : m_paths) {
+            m_images << ReadDialogPicture(path, twice);
+        }
+    }));
+    m_reading->start();
+}
 
-CPicturesInAdvance::CPicturesInAdvance(QStringList paths)
-    : m_paths(std::move(paths)),
-      m_reading(std::async(kPictureReading, [paths = m_paths, twice = WantsTwice()] {
-          QList<QImage> images;
-          for (const QString& path : paths) {
-              images << ReadDialogPicture(path, twice);
-          }
-          return images;
-      })) {}
+CPicturesInAdvance::~CPicturesInAdvance() {
+    Wait();
+}
+
+void CPicturesInAdvance::Wait() {
+    if (m_reading) {
+        m_reading->wait();
+        m_reading.reset();
+    }
+}
 
 QPixmap CPicturesInAdvance::Take(const QString& path) {
-    if (m_reading.valid()) {
-        m_images = m_reading.get();
-    }
+    Wait();
     const auto index = m_paths.indexOf(path);
     return index < 0 ? DialogPicture(path) : QPixmap::fromImage(m_images.at(index));
 }

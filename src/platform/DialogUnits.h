@@ -12,7 +12,9 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <QThread>
 #include <future>
+#include <memory>
 
 class CDialogUnits {
 public:
@@ -115,13 +117,20 @@ QPixmap DialogPicture(const QString& path);
 // DialogPictures read on a thread of their own from the moment this is made, so that their window goes
 // on being built meanwhile (a picture the size of the window takes a few milliseconds to decode). Take
 // waits for the reading if it still runs and gives the picture of path; a path not given is read then.
+// The thread is a QThread: a thread Qt did not start and adopts when it first touches a QObject ends
+// with a crash in Qt's own clean-up on Windows (MinGW).
 class CPicturesInAdvance {
 public:
     explicit CPicturesInAdvance(QStringList paths);
+    ~CPicturesInAdvance();
+    CPicturesInAdvance(const CPicturesInAdvance&) = delete;
+    CPicturesInAdvance& operator=(const CPicturesInAdvance&) = delete;
     QPixmap Take(const QString& path);
 
 private:
+    void Wait();
+
     QStringList m_paths;
-    std::future<QList<QImage>> m_reading;
-    QList<QImage> m_images;
+    QList<QImage> m_images; // written by the reading thread until Wait returns
+    std::unique_ptr<QThread> m_reading;
 };

@@ -41,23 +41,23 @@ CTempWorkingFolder::~CTempWorkingFolder() {
     fs::remove_all(m_path, ec);
 }
 
-void CTempWorkingFolder::Write(const fs::path& relative, const std::string& bytes) const {
-    const fs::path full = m_path / relative;
+void CTempWorkingFolder::Write(const std::string& relative, const std::string& bytes) const {
+    const fs::path full = m_path / fs::u8path(relative);
     fs::create_directories(full.parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string CTempWorkingFolder::Read(const fs::path& relative) const {
-    std::ifstream in(m_path / relative, std::ios::binary);
+std::string CTempWorkingFolder::Read(const std::string& relative) const {
+    std::ifstream in(m_path / fs::u8path(relative), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-bool CTempWorkingFolder::Exists(const fs::path& relative) const {
+bool CTempWorkingFolder::Exists(const std::string& relative) const {
     std::error_code ec;
-    return fs::exists(fs::symlink_status(m_path / relative, ec));
+    return fs::exists(fs::symlink_status(m_path / fs::u8path(relative), ec));
 }
 
 #ifndef _WIN32

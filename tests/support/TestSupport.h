@@ -14,10 +14,12 @@ public:
     CTempWorkingFolder& operator=(const CTempWorkingFolder&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
-    // Writes a file (creating its folders) with exactly these bytes, relative to the folder.
-    void Write(const std::filesystem::path& relative, const std::string& bytes) const;
-    std::string Read(const std::filesystem::path& relative) const;
-    bool Exists(const std::filesystem::path& relative) const;
+    // Writes a file (creating its folders) with exactly these bytes, relative to the folder. A relative
+    // path is given in the program's encoding (UTF-8 on Windows, where a narrow path would be taken in
+    // the code page).
+    void Write(const std::string& relative, const std::string& bytes) const;
+    std::string Read(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
 
 private:
     std::filesystem::path m_path;

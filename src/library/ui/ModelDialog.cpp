@@ -497,15 +497,15 @@ bool CModelDialog::SaveNew(const std::string& modelPath, const CModelValues& val
         return true;
     case SaveFailure::OpenTemplate:
         message = QCoreApplication::translate("CModelDialog", "打开文件：%1失败。\n错误信息为：\n%2")
-                      .arg(FromNameBytes(kTemplatePath), FromUtf8(saved.description));
+                      .arg(FromNameBytes(ShownPath(kTemplatePath)), FromUtf8(saved.description));
         break;
     case SaveFailure::CreateModel:
         message = QCoreApplication::translate("CModelDialog", "创建文件：%1失败。\n错误信息为：\n%2")
-                      .arg(FromNameBytes(modelPath), FromUtf8(saved.description));
+                      .arg(FromNameBytes(ShownPath(modelPath)), FromUtf8(saved.description));
         break;
     case SaveFailure::BadTemplate:
         message = QCoreApplication::translate("CModelDialog", "模板文件 %1 不能用来做型号文件：")
-                      .arg(FromNameBytes(kTemplatePath)) +
+                      .arg(FromNameBytes(ShownPath(kTemplatePath))) +
                   FromUtf8(saved.description) +
                   QCoreApplication::translate("CModelDialog", "\n没有保存型号。");
         break;

@@ -15,8 +15,13 @@
 
 namespace {
 
-// 爱普生 in GBK, a brand folder copied from a Chinese Windows.
+// 爱普生 in GBK, a brand folder copied from a Chinese Windows; on Windows itself the file system keeps
+// names in UTF-16, given to the program in UTF-8.
+#ifdef _WIN32
+const std::string kGbkEpson = "爱普生";
+#else
 const std::string kGbkEpson = "\xB0\xAE\xC6\xD5\xC9\xFA";
+#endif
 const char kGood[] = "BaudRate=9600\r\nParity=0\r\nOpen=01\r\nClose=02\r\n";
 
 // Every search window and report window is handed to the test's function instead of being run.

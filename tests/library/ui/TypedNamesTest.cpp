@@ -46,6 +46,9 @@ QString Hex(const std::string& bytes) {
 class TypedNames : public LibraryDialogTest {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "folder and file names in GBK bytes cannot exist on a UTF-16 file system";
+#endif
         m_folder.Write("Config/template.ini", kTemplateBytes);
         WriteModel(kGbkBrand, kGbkModel + ".ini", "BaudRate=9600\r\nParity=0\r\nOpen=01\r\n");
         WriteModel(kGbkBrand, "Other.ini", "BaudRate=9600\r\nParity=0\r\n");
