@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 // A fresh temporary folder that is the current working folder while the object lives.
 class CTempWorkingFolder {
@@ -20,6 +21,20 @@ public:
     void Write(const std::string& relative, const std::string& bytes) const;
     std::string Read(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
+    // The same for a path built with std::filesystem (only a path itself takes these: a string or a
+    // literal goes to the forms above).
+    template <class P, std::enable_if_t<std::is_same_v<P, std::filesystem::path>, int> = 0>
+    void Write(const P& path, const std::string& bytes) const {
+        Write(path.u8string(), bytes);
+    }
+    template <class P, std::enable_if_t<std::is_same_v<P, std::filesystem::path>, int> = 0>
+    std::string Read(const P& path) const {
+        return Read(path.u8string());
+    }
+    template <class P, std::enable_if_t<std::is_same_v<P, std::filesystem::path>, int> = 0>
+    bool Exists(const P& path) const {
+        return Exists(path.u8string());
+    }
 
 private:
     std::filesystem::path m_path;
