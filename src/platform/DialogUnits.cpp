@@ -266,12 +266,21 @@ QPixmap DialogPicture(const QString& path) {
 }
 
 CPicturesInAdvance::CPicturesInAdvance(QStringList paths) : m_paths(std::move(paths)) {
+#ifdef _WIN32
+    // On Windows they are read here, on the window's thread: under Wine a reading thread, a std::thread
+    // and a QThread alike, brought the program down or held it up before its window appeared.
+    const bool twice = WantsTwice();
+    for (const QString& path : m_paths) {
+        m_images << ReadDialogPicture(path, twice);
+    }
+#else
     m_reading.reset(QThread::create([this, twice = WantsTwice()] {
         for (const QString& path : m_paths) {
             m_images << ReadDialogPicture(path, twice);
         }
     }));
     m_reading->start();
+#endif
 }
 
 CPicturesInAdvance::~CPicturesInAdvance() {

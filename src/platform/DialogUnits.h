@@ -118,7 +118,8 @@ QPixmap DialogPicture(const QString& path);
 // on being built meanwhile (a picture the size of the window takes a few milliseconds to decode). Take
 // waits for the reading if it still runs and gives the picture of path; a path not given is read then.
 // The thread is a QThread: a thread Qt did not start and adopts when it first touches a QObject ends
-// with a crash in Qt's own clean-up on Windows (MinGW).
+// with a crash in Qt's own clean-up on Windows (MinGW). On Windows the pictures are read when this is
+// made, on the caller's thread.
 class CPicturesInAdvance {
 public:
     explicit CPicturesInAdvance(QStringList paths);
