@@ -181,8 +181,8 @@ if [ ! -x "$unit" ]; then
 fi
 e2e=$build/e2e
 rm -rf "$e2e"
-mkdir -p "$e2e/work"
-cp -r examples/. "$e2e/work/"
+mkdir -p "$e2e/library"
+cp -r examples/. "$e2e/library/"
 "$unit" --link "$e2e/unit" >"$e2e/unit.log" 2>&1 &
 unit_pid=$!
 for _ in $(seq 50); do [ -e "$e2e/unit" ] && break; sleep 0.1; done
@@ -192,7 +192,7 @@ wine_run wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d "$e2e/unit" /f >/dev
 stop_server
 start_server
 reports() { grep -c '^OK$' "$e2e/unit.log" || true; }
-(cd "$e2e/work" && wine_run wine "$exe" write --brand Panasonic --model PT-LB --port COM5)
+(cd "$e2e/library" && wine_run wine "$exe" write --brand Panasonic --model PT-LB --port COM5)
 for _ in $(seq 50); do [ "$(reports)" -ge 1 ] && break; sleep 0.1; done
 if [ "$(reports)" -lt 1 ]; then
     echo "the unit did not report OK after qarvex.exe write:" >&2
@@ -215,7 +215,7 @@ stop_server
 wine_env+=(DISPLAY="$display")
 start_server
 set_env QT_QPA_PLATFORM windows:fontengine=freetype
-(cd "$e2e/work" && wine_run wine "$exe" --port COM5 >"$e2e/dialog.log" 2>&1) &
+(cd "$e2e/library" && wine_run wine "$exe" --port COM5 >"$e2e/dialog.log" 2>&1) &
 app_pid=$!
 export DISPLAY=$display
 id=""
