@@ -12,7 +12,8 @@
 #     silently, the user's library kept.
 # Installs the Debian packages it needs when missing. Wine runs in a private prefix (build-windows/wine,
 # made once) with the Chinese code page (936), as the Windows the tool is used on mostly does. JOBS sets
-# the parallel build and test jobs (default: nproc).
+# the parallel build and test jobs (default: nproc). QARVEX_WINDOWS_TESTS=REGEX runs only the tests whose
+# names match it (ctest -R) and stops after them: the quick round while mending one program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -167,8 +168,12 @@ done
 # failing status, or a reset connection to its server); such a test is run again, up to twice. A test
 # that fails its own checks fails every time, so this hides no fault of ours.
 ctest --test-dir "$build/qarvex" --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3 \
-    ${excluded:+-E "$excluded"}
+    ${excluded:+-E "$excluded"} ${QARVEX_WINDOWS_TESTS:+-R "$QARVEX_WINDOWS_TESTS"}
 phase_done "tests under Wine"
+if [ -n "${QARVEX_WINDOWS_TESTS:-}" ]; then
+    printf '%s\n' "${timings[@]}"
+    exit 0
+fi
 
 echo "== a download from Windows, end to end =="
 unit=${QARVEX_UNIT:-$root/build/tools/qarvex-unit/qarvex-unit}
