@@ -13,7 +13,8 @@
 # Installs the Debian packages it needs when missing. Wine runs in a private prefix (build-windows/wine,
 # made once) with the Chinese code page (936), as the Windows the tool is used on mostly does. JOBS sets
 # the parallel build and test jobs (default: nproc). QARVEX_WINDOWS_TESTS=REGEX runs only the tests whose
-# names match it (ctest -R) and stops after them: the quick round while mending one program.
+# names match it (ctest -R) and stops after them: the quick round while mending one program, with
+# QARVEX_WINDOWS_TARGETS="test_x …" building only those programs (and the tool).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -127,6 +128,19 @@ if [ ! -f "$build/googletest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$build/googletest-build" >/dev/null
 fi
 
+echo "== the Linux side of the serial lines =="
+# The tests' serial lines under Wine are played on the Linux side: qarvex-wine-com makes a pseudo-terminal
+# (or runs the Linux simulator, qarvex-unit, on one) and links it as a COM port of the prefix
+# (dosdevices/comN, taken by Wine at once); the test talks to it over loopback. Both are Linux programs,
+# from a Linux configure of their own.
+cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQARVEX_BUILD_TESTS=ON -DQARVEX_BUILD_BENCH=OFF \
+    >/dev/null
+cmake --build "$build/linux" -j "$jobs" --target qarvex-unit qarvex-wine-com
+unit=$build/linux/tools/qarvex-unit/qarvex-unit
+wine_env+=(QARVEX_UNIT="$unit" QARVEX_WINE_COM="$build/linux/tests/support/qarvex-wine-com")
+# Links a run cut short left behind.
+find "$build/wine/dosdevices" -maxdepth 1 -name 'com[1-9][0-9]*' -type l -delete
+
 echo "== the whole tool and its tests for Windows =="
 emulator="env"
 for v in "${wine_env[@]}"; do
@@ -139,7 +153,7 @@ cmake -S . -B "$build/qarvex" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCH
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQARVEX_BUILD_BENCH=OFF -DGTest_DIR="$build/googletest/lib/cmake/GTest" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
-cmake --build "$build/qarvex" -j "$jobs"
+cmake --build "$build/qarvex" -j "$jobs" ${QARVEX_WINDOWS_TARGETS:+--target qarvex qarvex_dialog $QARVEX_WINDOWS_TARGETS}
 exe=$build/qarvex/src/app/qarvex.exe
 dialog=$build/qarvex/src/app/libqarvex_dialog.dll
 # One C++ run-time in the process: the program links the shared one, as the Qt DLLs do.
@@ -176,14 +190,6 @@ if [ -n "${QARVEX_WINDOWS_TESTS:-}" ]; then
 fi
 
 echo "== a download from Windows, end to end =="
-unit=${QARVEX_UNIT:-$root/build/tools/qarvex-unit/qarvex-unit}
-if [ ! -x "$unit" ]; then
-    # The Linux simulator alone, from a Linux configure of its own.
-    cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQARVEX_BUILD_TESTS=OFF \
-        -DQARVEX_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$build/linux" -j "$jobs" --target qarvex-unit
-    unit=$build/linux/tools/qarvex-unit/qarvex-unit
-fi
 e2e=$build/e2e
 rm -rf "$e2e"
 mkdir -p "$e2e/library"

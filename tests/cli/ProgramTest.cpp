@@ -507,10 +507,7 @@ TEST_F(ProgramTest, AFloodOfNoiseEndsInTheNoAnswerOutcome) {
     const QByteArray noise(64 * 1024, 'U');
     qint64 flooded = 0;
     while (qarvex.state() == QProcess::Running) {
-        const ssize_t n = ::write(pty.MasterFd(), noise.constData(), static_cast<size_t>(noise.size()));
-        if (n > 0) {
-            flooded += n;
-        }
+        flooded += pty.WriteSome(noise);
         fromTool += pty.Read(0);
         qarvex.waitForFinished(1);
     }

@@ -9,18 +9,16 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <functional>
-#include <unistd.h>
 
 class CScriptedPeer {
 public:
-    explicit CScriptedPeer(CPty& pty) : m_pty(pty), m_reader(pty.MasterFd(), QSocketNotifier::Read) {
+    explicit CScriptedPeer(CPty& pty) : m_pty(pty), m_reader(pty.Handle(), QSocketNotifier::Read) {
         QObject::connect(&m_reader, &QSocketNotifier::activated, [this] {
-            char buffer[4096];
-            const ssize_t n = ::read(m_pty.MasterFd(), buffer, sizeof buffer);
-            if (n <= 0) {
+            const QByteArray bytes = m_pty.ReadWaiting();
+            if (bytes.isEmpty()) {
                 return;
             }
-            m_received.append(buffer, static_cast<qsizetype>(n));
+            m_received += bytes;
             if (m_onReceived) {
                 m_onReceived(*this);
             }

@@ -10,7 +10,9 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <unistd.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include "wine/WineCom.h"
+#else
 #include <poll.h>
 #include <termios.h>
 #endif
@@ -138,16 +140,23 @@ QByteArray CPty::Read(int timeoutMs) const {
     }
 }
 
-QByteArray CPty::ReadAtLeast(int count, int timeoutMs) const {
+qint64 CPty::WriteSome(const QByteArray& bytes) const {
+    const ssize_t n = ::write(m_master, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return n > 0 ? n : 0;
+}
+
+QByteArray CPty::ReadWaiting() const {
     QByteArray out;
-    QElapsedTimer timer;
-    timer.start();
-    while (out.size() < count && timer.elapsed() < timeoutMs) {
-        // Let the tool's side (in this same process) write what it queued.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        out += Read(5);
+    char buffer[4096];
+    ssize_t n = 0;
+    while (m_master >= 0 && (n = ::read(m_master, buffer, sizeof buffer)) > 0) {
+        out.append(buffer, static_cast<qsizetype>(n));
     }
     return out;
+}
+
+qintptr CPty::Handle() const {
+    return m_master;
 }
 
 unsigned CPty::SlaveBaudRate() const {
@@ -176,7 +185,85 @@ unsigned CPty::SlaveBaudRate() const {
         return 0;
     }
 }
+#else
+std::string MissingPortPath() {
+    // qarvex-wine-com links COM10 to COM250.
+    return "COM255";
+}
+
+CPty::CPty(bool keepSlaveOpen)
+    : m_peer(std::make_unique<CWineCom>(
+          keepSlaveOpen ? std::vector<std::string>{CWineCom::DosDevices(), "line", "keep-slave"}
+                        : std::vector<std::string>{CWineCom::DosDevices(), "line"})) {
+    m_slavePath = m_peer->Port();
+}
+
+CPty::~CPty() = default;
+
+void CPty::CloseMaster() {
+    if (m_masterOpen) {
+        m_masterOpen = false;
+        std::string answer;
+        CWineCom::SendAll(m_peer->Words(), "c", 1);
+        m_peer->ReadWord(answer, 20000);
+    }
+}
+
+void CPty::Write(const QByteArray& bytes) const {
+    if (!CWineCom::SendAll(m_peer->Bytes(), bytes.constData(), static_cast<size_t>(bytes.size()))) {
+        throw std::runtime_error("write to the pseudo-terminal failed");
+    }
+}
+
+QByteArray CPty::Read(int timeoutMs) const {
+    QByteArray out;
+    char buffer[4096];
+    int n = 0;
+    while (m_masterOpen && (n = CWineCom::Receive(m_peer->Bytes(), buffer, sizeof buffer, timeoutMs)) > 0) {
+        out.append(buffer, n);
+        timeoutMs = 20;
+    }
+    return out;
+}
+
+qint64 CPty::WriteSome(const QByteArray& bytes) const {
+    // The socket does not wait for a while (a notifier may have made it so already).
+    u_long nonBlocking = 1;
+    ioctlsocket(m_peer->Bytes(), FIONBIO, &nonBlocking);
+    const int n = send(m_peer->Bytes(), bytes.constData(), static_cast<int>(bytes.size()), 0);
+    nonBlocking = 0;
+    ioctlsocket(m_peer->Bytes(), FIONBIO, &nonBlocking);
+    return n > 0 ? n : 0;
+}
+
+QByteArray CPty::ReadWaiting() const {
+    return Read(0);
+}
+
+qintptr CPty::Handle() const {
+    return m_masterOpen ? static_cast<qintptr>(m_peer->Bytes()) : -1;
+}
+
+unsigned CPty::SlaveBaudRate() const {
+    std::string answer;
+    if (!CWineCom::SendAll(m_peer->Words(), "b", 1) || !m_peer->ReadWord(answer, 20000)) {
+        return 0;
+    }
+    return static_cast<unsigned>(std::strtoul(answer.c_str(), nullptr, 10));
+}
 #endif
+
+QByteArray CPty::ReadAtLeast(int count, int timeoutMs) const {
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.size() < count && timer.elapsed() < timeoutMs) {
+        // Let the tool's side (in this same process) write what it queued.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        out += Read(5);
+    }
+    return out;
+}
 
 void PumpEvents(int ms) {
     QElapsedTimer timer;

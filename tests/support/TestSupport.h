@@ -41,15 +41,20 @@ private:
     std::filesystem::path m_previous;
 };
 
-#ifndef _WIN32
-// A device path that names nothing, its own in every test process. Qt SerialPort takes a lock file named
-// after the device (LCK..name) before it opens it: test programs running side by side that tried one
-// shared missing name would meet each other's lock and be told the device is busy.
+// A port name that names nothing, its own in every test process on Linux. Qt SerialPort takes a lock
+// file named after the device (LCK..name) before it opens it: test programs running side by side that
+// tried one shared missing name would meet each other's lock and be told the device is busy.
 std::string MissingPortPath();
 
+#ifdef _WIN32
+#include <memory>
+class CWineCom;
+#endif
+
 // A pseudo-terminal pair: the tool opens SlavePath() as its port, the test plays the other end on the
-// master. The master is in raw mode; the test keeps no slave open unless asked. POSIX only: the
-// test programs that need one are not built for Windows.
+// master. The master is in raw mode; the test keeps no slave open unless asked. On Windows (under Wine)
+// the pseudo-terminal is made on the Linux side and linked as a COM port (tests/support/wine), and
+// SlavePath() is that port's name.
 class CPty {
 public:
     explicit CPty(bool keepSlaveOpen = false);
@@ -58,22 +63,32 @@ public:
     CPty& operator=(const CPty&) = delete;
 
     const std::string& SlavePath() const { return m_slavePath; }
-    int MasterFd() const { return m_master; }
     void Write(const QByteArray& bytes) const;
+    // Writes what the line takes now, without waiting; the count written (0 when it is full).
+    qint64 WriteSome(const QByteArray& bytes) const;
     // Reads what is there within timeoutMs of the first byte's absence (a safety net, not a measure).
     QByteArray Read(int timeoutMs = 200) const;
     // Reads until at least count bytes came or timeoutMs passed without a byte.
     QByteArray ReadAtLeast(int count, int timeoutMs = 2000) const;
+    // What has come and waits, without waiting: for a reader woken by a notifier on Handle().
+    QByteArray ReadWaiting() const;
+    // What a QSocketNotifier watches for the master's side (a descriptor, or a socket on Windows); -1
+    // once the master is closed.
+    qintptr Handle() const;
     // The line speed the slave side is set to, as the tool left it.
     unsigned SlaveBaudRate() const;
     void CloseMaster();
 
 private:
+    std::string m_slavePath;
+#ifdef _WIN32
+    std::unique_ptr<CWineCom> m_peer;
+    bool m_masterOpen = true;
+#else
     int m_master = -1;
     int m_slave = -1;
-    std::string m_slavePath;
-};
 #endif
+};
 
 // Lets Qt dispatch events for about ms milliseconds (for tests that wait on a real pseudo-terminal).
 void PumpEvents(int ms);

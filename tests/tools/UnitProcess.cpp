@@ -2,6 +2,123 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+bool IsLastLine(const std::string& line) {
+    return line == "OK" || line.rfind("CANCELLED: ", 0) == 0 || line.rfind("ERROR: ", 0) == 0;
+}
+
+} // namespace
+
+std::vector<std::string> CUnitProcess::ReadReport() {
+    std::vector<std::string> lines;
+    std::string line;
+    while (ReadLine(line)) {
+        lines.push_back(line);
+        if (IsLastLine(line)) {
+            return lines;
+        }
+    }
+    ADD_FAILURE() << "the report did not end; got:\n" << JoinLines(lines);
+    return lines;
+}
+
+std::vector<std::string> CUnitProcess::ReadCommandReport() {
+    std::vector<std::string> lines;
+    std::string line;
+    while (ReadLine(line)) {
+        lines.push_back(line);
+        if (line.rfind("  answer: ", 0) == 0) {
+            return lines;
+        }
+    }
+    ADD_FAILURE() << "the command's report did not end; got:\n" << JoinLines(lines);
+    return lines;
+}
+
+bool CUnitProcess::WaitForLineStarting(const std::string& prefix) {
+    std::string line;
+    while (ReadLine(line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+#ifdef _WIN32
+#include "wine/WineCom.h"
+
+CUnitProcess::CUnitProcess(const std::vector<std::string>& args) {
+    std::vector<std::string> peerArgs = {CWineCom::DosDevices(), "unit", CWineCom::UnitProgram()};
+    peerArgs.insert(peerArgs.end(), args.begin(), args.end());
+    try {
+        m_peer = std::make_unique<CWineCom>(peerArgs);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot start qarvex-unit: " << e.what();
+        return;
+    }
+    m_bRunning = true;
+    if (!ReadLine(m_strDevice)) {
+        ADD_FAILURE() << "qarvex-unit printed no device line";
+    }
+}
+
+CUnitProcess::~CUnitProcess() {
+    if (m_bRunning) {
+        Terminate();
+    }
+}
+
+bool CUnitProcess::ReadLine(std::string& line) {
+    for (;;) {
+        const std::size_t end = m_strBuffer.find('\n');
+        if (end != std::string::npos) {
+            line = m_strBuffer.substr(0, end);
+            m_strBuffer.erase(0, end + 1);
+            return true;
+        }
+        char chunk[512];
+        const int got =
+            m_peer ? CWineCom::Receive(m_peer->Bytes(), chunk, sizeof chunk, kSafetyTimeoutMs) : -1;
+        if (got <= 0) {
+            return false;
+        }
+        m_strBuffer.append(chunk, std::size_t(got));
+    }
+}
+
+int CUnitProcess::Terminate(int signal) {
+    if (!m_bRunning) {
+        return -1;
+    }
+    const char word[2] = {'k', static_cast<char>(signal)};
+    CWineCom::SendAll(m_peer->Words(), word, sizeof word);
+    return WaitForExit();
+}
+
+int CUnitProcess::WaitForExit() {
+    if (!m_bRunning) {
+        return -1;
+    }
+    m_bRunning = false;
+    std::string line;
+    while (m_peer->ReadWord(line, kSafetyTimeoutMs)) {
+        if (line.rfind("exit ", 0) == 0) {
+            return std::stoi(line.substr(5));
+        }
+    }
+    return -1;
+}
+#else
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -63,10 +180,6 @@ int ExitStatus(pid_t pid) {
         }
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool IsLastLine(const std::string& line) {
-    return line == "OK" || line.rfind("CANCELLED: ", 0) == 0 || line.rfind("ERROR: ", 0) == 0;
 }
 
 } // namespace
@@ -153,42 +266,6 @@ bool CUnitProcess::ReadLine(std::string& line) {
     }
 }
 
-std::vector<std::string> CUnitProcess::ReadReport() {
-    std::vector<std::string> lines;
-    std::string line;
-    while (ReadLine(line)) {
-        lines.push_back(line);
-        if (IsLastLine(line)) {
-            return lines;
-        }
-    }
-    ADD_FAILURE() << "the report did not end; got:\n" << JoinLines(lines);
-    return lines;
-}
-
-std::vector<std::string> CUnitProcess::ReadCommandReport() {
-    std::vector<std::string> lines;
-    std::string line;
-    while (ReadLine(line)) {
-        lines.push_back(line);
-        if (line.rfind("  answer: ", 0) == 0) {
-            return lines;
-        }
-    }
-    ADD_FAILURE() << "the command's report did not end; got:\n" << JoinLines(lines);
-    return lines;
-}
-
-bool CUnitProcess::WaitForLineStarting(const std::string& prefix) {
-    std::string line;
-    while (ReadLine(line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int CUnitProcess::Terminate(int signal) {
     if (m_nPid <= 0) {
         return -1;
@@ -228,11 +305,4 @@ int RunUnitToExit(const std::vector<std::string>& args, std::string& output) {
     close(out);
     return ExitStatus(pid);
 }
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
+#endif

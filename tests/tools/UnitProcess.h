@@ -1,12 +1,17 @@
 // Runs the built qarvex-unit as a child process and talks to it as the tool would: through the
-// pseudo-terminal it names on its first line, with its report read from a pipe.
+// pseudo-terminal it names on its first line, with its report read from a pipe. Under Wine the simulator
+// runs on the Linux side (tests/support/wine), its pseudo-terminal linked as a COM port, which Device()
+// names, and its report comes over loopback.
 #pragma once
 
 #include <csignal>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+class CWineCom;
 
 // Every wait below is a safety net against a hung simulator, never a measurement.
 constexpr int kSafetyTimeoutMs = 20000;
@@ -61,8 +66,13 @@ private:
     // One line of the simulator's output without its newline; false at end of output or timeout.
     bool ReadLine(std::string& line);
 
+#ifdef _WIN32
+    std::unique_ptr<CWineCom> m_peer;
+    bool m_bRunning = false;
+#else
     pid_t m_nPid = -1;
     int m_nOut = -1;
+#endif
     std::string m_strBuffer;
     std::string m_strDevice;
 };

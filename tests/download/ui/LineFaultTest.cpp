@@ -129,13 +129,10 @@ TEST_F(LineFault, AFloodOfBytesWhileTheToolWaits) {
     // phase runs out of attempts at once instead of after 64 s, and nothing piles up.
     const QByteArray chunk(64 * 1024, 'U');
     qint64 sent = 0;
-    QSocketNotifier writer(m_pty.MasterFd(), QSocketNotifier::Write);
+    QSocketNotifier writer(m_pty.Handle(), QSocketNotifier::Write);
     writer.setEnabled(false);
     QObject::connect(&writer, &QSocketNotifier::activated, [&] {
-        const ssize_t n = ::write(m_pty.MasterFd(), chunk.constData(), static_cast<size_t>(chunk.size()));
-        if (n > 0) {
-            sent += n;
-        }
+        sent += m_pty.WriteSome(chunk);
         if (sent >= 8 * 1024 * 1024) {
             writer.setEnabled(false);
         }
