@@ -26,12 +26,7 @@ qt=$QARVEX_QT_WINDOWS
 
 # Built for Windows, not yet run under Wine: each still fails some of its cases there, and runs under Wine
 # once its Windows faults are mended.
-declare -A not_yet_run=(
-    # names given as narrow strings turn into code-page names, folder names in GBK bytes cannot exist on
-    # a UTF-16 file system, Wine has no directory links, A.INI counts as a model where case does not
-    # matter, a locked file is worded otherwise, and messages mix \ and / in one path
-    [test_library_ui]="its file names and messages still assume Linux"
-)
+declare -A not_yet_run=()
 
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest locales python3 cmake ninja-build \
     qt6-base-dev qt6-serialport-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n libgl-dev nsis \

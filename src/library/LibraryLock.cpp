@@ -101,8 +101,11 @@ std::string ReadHolderLine(std::FILE* file) {
     return start == std::string::npos ? bytes : bytes.substr(start + 1);
 }
 
-// The holder's line in place of whatever the file held (where the file cannot be cut, after it).
+// The holder's line in place of whatever the file held (where the file cannot be cut, after it). The file
+// may have been read last (a waiter reads the holder's line): a stream read from is positioned before it
+// is written to, or the write may fail (Windows' C library refuses it once the end-of-file mark is cleared).
 void WriteHolderLine(std::FILE* file, const std::string& line) {
+    std::fseek(file, 0, SEEK_END);
     std::error_code ec;
     TruncateFile(file, 0, ec);
     if (!line.empty()) {

@@ -460,7 +460,7 @@ void CModelDialog::OnConfirm() {
     if (!brandFolder.Problem().empty()) {
         QarvexMessageBox(this,
                          QCoreApplication::translate("CModelDialog", "创建文件：%1失败。\n错误信息为：\n%2")
-                             .arg(FromNameBytes(modelPath), FromUtf8(brandFolder.Problem())),
+                             .arg(FromNameBytes(ShownPath(modelPath)), FromUtf8(brandFolder.Problem())),
                          MbButtons::Ok, MbIcon::Exclamation);
         return;
     }

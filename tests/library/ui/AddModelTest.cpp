@@ -348,7 +348,7 @@ TEST_P(CopyFails, SaysWhichFileAndWritesNothing) {
     Type(dlg, kGood);
     Confirm(dlg);
     ASSERT_EQ(m_boxes.shown.size(), 1u);
-    EXPECT_EQ(m_boxes.shown[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(m_boxes.shown[0].text, ShownPaths(c.message));
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Exclamation);
     EXPECT_EQ(Tree(), before);
     EXPECT_TRUE(dlg.isVisible());
@@ -358,7 +358,8 @@ const CopyFailureCase kCopyFailureCases[] = {
     {"template_missing", "Config/template.ini",
      "打开文件：./Config/template.ini失败。\n错误信息为：\n没有找到 ./Config/template.ini。"},
     {"library_root_missing", "232Code",
-     "创建文件：./232Code/Epson/EB-X41.ini失败。\n错误信息为：\n无法建立文件夹 ./232Code/Epson：没有找到 ./232Code。"},
+     "创建文件：./232Code/Epson/EB-X41.ini失败。\n错误信息为：\n无法建立文件夹 ./232Code/Epson：没有找到 "
+     "./232Code。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopyFails, ::testing::ValuesIn(kCopyFailureCases),

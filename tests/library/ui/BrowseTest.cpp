@@ -28,8 +28,15 @@ TEST_F(Browse, BrandListsItsModelsSortedWithHiddenFilesAndNoSelection) {
 
     Click(ListOf(dlg, IDC_BRAND), "Epson");
     EXPECT_EQ(dlg.Library().SelectedBrandPath(), "./232Code/Epson");
+#ifdef _WIN32
+    // Case does not matter in Windows' file names: A.INI is the file of the model A.
+    EXPECT_EQ(Entries(ListOf(dlg, IDC_MODEL).Widget()),
+              (QStringList{"", ".spare", "A", "Alpha", "beta", "notes.txt", "zeta"}));
+#else
+    // Only a file ending in ".ini" (in this case) is a model's: A.INI is listed by its whole name.
     EXPECT_EQ(Entries(ListOf(dlg, IDC_MODEL).Widget()),
               (QStringList{"", ".spare", "A.INI", "Alpha", "beta", "notes.txt", "zeta"}));
+#endif
     EXPECT_EQ(ListOf(dlg, IDC_MODEL).GetCurSel(), -1);
     // The model loaded last stays shown until a model of the new brand is selected.
     EXPECT_EQ(EditText(dlg, IDC_POWER_ON), "AA");
@@ -154,14 +161,20 @@ TEST_F(Browse, CodesInGbkAreShownDecoded) {
 
 struct FailedLoadCase {
     const char* label;
-    const char* entry;        // the model entry clicked
-    const char* pathInReport; // the path the message names
+    const char* entry;                  // the model entry clicked
+    const char* pathInReport;           // the path the message names
+    const char* notOnWindows = nullptr; // why the case cannot exist on Windows; nullptr: it runs there
 };
 
 class FailedLoad : public LibraryDialogTest, public ::testing::WithParamInterface<FailedLoadCase> {};
 
 TEST_P(FailedLoad, ReportsThePathAndChangesNothing) {
     const FailedLoadCase& c = GetParam();
+#ifdef _WIN32
+    if (c.notOnWindows) {
+        GTEST_SKIP() << c.notOnWindows;
+    }
+#endif
     WriteModel("B", "Previous.ini", kPrevious);
     WriteModel("B", "A.INI", "BaudRate=1200\r\n");
     WriteModel("B", "Big.ini", "BaudRate=1200\r\n" + std::string(1024 * 1024, ' '));
@@ -177,7 +190,7 @@ TEST_P(FailedLoad, ReportsThePathAndChangesNothing) {
     Click(ListOf(dlg, IDC_MODEL), c.entry);
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_EQ(m_boxes.shown[0].icon, MbIcon::Stop);
-    EXPECT_TRUE(m_boxes.shown[0].text.contains(QString::fromUtf8(c.pathInReport)))
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(ShownPaths(c.pathInReport)))
         << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(LoadedText(dlg).baudRate, "19200");
     EXPECT_EQ(LoadedText(dlg).parity, "2");
@@ -191,7 +204,7 @@ TEST_P(FailedLoad, ReportsThePathAndChangesNothing) {
 
 const FailedLoadCase kFailedLoadCases[] = {
     {"brand_folder_vanished", "Gone", "./232Code/B/Gone.ini"},
-    {"listed_file_not_named_model_ini", "A.INI", "./232Code/B/A.INI.ini"},
+    {"listed_file_not_named_model_ini", "A.INI", "./232Code/B/A.INI.ini", kNoCaseInWindowsNames},
     {"file_over_one_mebibyte", "Big", "./232Code/B/Big.ini"},
 };
 

@@ -1,9 +1,10 @@
-// The dialog's changes take the library's lock: while another copy of the tool holds it (a forked child
-// here) 确定 and both deletes change nothing and say who holds it, and once it is free they go on. In a
-// team library they write nothing through a link.
+// The dialog's changes take the library's lock: while another copy of the tool holds it (another process
+// of the test, CLockHolder) 确定 and both deletes change nothing and say who holds it, and once it is free
+// they go on. In a team library they write nothing through a link.
 #include "LibraryDialogFixture.h"
 #include "LockHolder.h"
 #include "ModelDialog.h"
+#include "SymbolicLinks.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,15 +104,17 @@ TEST_F(ChangeLock, TheAddDialogHoldsTheLockOnlyWhileItSaves) {
 TEST_F(ChangeLock, InATeamLibraryNothingIsWrittenOrRemovedBehindALink) {
     fs::create_directory(".git");
     m_folder.Write("outside/Keep.ini", kModel);
-    fs::create_directory_symlink(m_folder.Path() / "outside", "232Code/Sony");
-    fs::create_symlink(m_folder.Path() / "outside/Keep.ini", "232Code/Epson/Linked.ini");
+    if (!MakeSymbolicLink(m_folder.Path() / "outside", "232Code/Sony", true) ||
+        !MakeSymbolicLink(m_folder.Path() / "outside/Keep.ini", "232Code/Epson/Linked.ini", false)) {
+        GTEST_SKIP() << kNoSymbolicLinks;
+    }
     {
         CModelDialog dlg;
         dlg.show();
         TypeNew(dlg, "Sony", "New");
         Press(dlg.GetDlgItem(IDC_ADD_CONFIRM));
         ASSERT_EQ(m_boxes.shown.size(), 1u);
-        EXPECT_TRUE(m_boxes.shown[0].text.contains("232Code/Sony 是一个符号链接"))
+        EXPECT_TRUE(m_boxes.shown[0].text.contains(ShownPaths("232Code/Sony 是一个符号链接")))
             << m_boxes.shown[0].text.toStdString();
         EXPECT_FALSE(dlg.Saved());
     }

@@ -1,6 +1,7 @@
 // 删除 and DEL: deleting a brand folder or a model file from the main dialog.
 #include "LibraryDialogFixture.h"
 #include "LibraryFiles.h"
+#include "SymbolicLinks.h"
 
 #include <QPushButton>
 #include <filesystem>
@@ -77,8 +78,10 @@ TEST_F(Delete, BrandGoesWithItsWholeTreeAndNothingOutsideIt) {
     WriteModel("Epson", ".hidden", "h");
     WriteModel("Epson", "old/older/.x/M.ini", "m");
     m_folder.Write("outside/keep.ini", "keep");
-    fs::create_directory_symlink(m_folder.Path() / "outside", "232Code/Epson/link");
-    fs::create_symlink(m_folder.Path() / "outside/keep.ini", "232Code/Epson/old/keep.ini");
+    if (!MakeSymbolicLink(m_folder.Path() / "outside", "232Code/Epson/link", true) ||
+        !MakeSymbolicLink(m_folder.Path() / "outside/keep.ini", "232Code/Epson/old/keep.ini", false)) {
+        GTEST_SKIP() << kNoSymbolicLinks;
+    }
     CQarvexDlg dlg;
     Click(ListOf(dlg, IDC_BRAND), "Epson");
     Click(ListOf(dlg, IDC_MODEL), "EB-1");
@@ -98,7 +101,7 @@ TEST_F(Delete, BrandGoesWithItsWholeTreeAndNothingOutsideIt) {
     Click(ListOf(dlg, IDC_MODEL), "EB-2");
     ASSERT_EQ(m_boxes.shown.size(), 2u);
     EXPECT_EQ(m_boxes.shown[1].icon, MbIcon::Stop);
-    EXPECT_TRUE(m_boxes.shown[1].text.contains("./232Code/Epson/EB-2.ini"));
+    EXPECT_TRUE(m_boxes.shown[1].text.contains(ShownPaths("./232Code/Epson/EB-2.ini")));
     Press(dlg, IDC_DELETE_MODEL);
     EXPECT_EQ(m_boxes.shown.size(), 2u);
 }
@@ -113,7 +116,8 @@ TEST_F(Delete, BrandThatCannotGoWhollyStaysListedAndSaysWhatStayed) {
     const CShownMessage& report = m_boxes.shown[1];
     EXPECT_EQ(report.icon, MbIcon::Stop);
     EXPECT_TRUE(report.text.startsWith("品牌“Epson”没有删除")) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains("./232Code/Epson/sub/locked.ini")) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(ShownPaths("./232Code/Epson/sub/locked.ini")))
+        << report.text.toStdString();
     EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()), (QStringList{"Epson", "NEC"}));
     EXPECT_FALSE(m_folder.Exists("232Code/Epson/EB-1.ini"));
     EXPECT_TRUE(m_folder.Exists("232Code/Epson/sub/locked.ini"));
@@ -137,15 +141,21 @@ TEST_F(Delete, ModelFileGoesWhileTheEditsKeepItsCodes) {
 
 struct StayingModelCase {
     const char* label;
-    const char* file;  // the file in the brand folder
-    const char* entry; // its list entry
-    const char* said;  // a part of the report
+    const char* file;                   // the file in the brand folder
+    const char* entry;                  // its list entry
+    const char* said;                   // a part of the report
+    const char* notOnWindows = nullptr; // why the case cannot exist on Windows; nullptr: it runs there
 };
 
 class ModelThatStays : public Delete, public ::testing::WithParamInterface<StayingModelCase> {};
 
 TEST_P(ModelThatStays, IsReportedAndKeepsItsEntry) {
     const StayingModelCase& c = GetParam();
+#ifdef _WIN32
+    if (c.notOnWindows) {
+        GTEST_SKIP() << c.notOnWindows;
+    }
+#endif
     WriteModel("Epson", c.file, kModel);
     SetRemoveEntry(&RemoveAllButLocked);
     CQarvexDlg dlg;
@@ -155,14 +165,14 @@ TEST_P(ModelThatStays, IsReportedAndKeepsItsEntry) {
     Press(dlg, IDC_DELETE_MODEL);
     ASSERT_EQ(m_boxes.shown.size(), 2u) << m_boxes.Texts().join("|").toStdString();
     EXPECT_EQ(m_boxes.shown[1].icon, MbIcon::Stop);
-    EXPECT_TRUE(m_boxes.shown[1].text.contains(QString::fromUtf8(c.said)))
-        << m_boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(m_boxes.shown[1].text.contains(ShownPaths(c.said))) << m_boxes.shown[1].text.toStdString();
     EXPECT_TRUE(m_folder.Exists(std::string("232Code/Epson/") + c.file));
     EXPECT_TRUE(Entries(ListOf(dlg, IDC_MODEL).Widget()).contains(c.entry));
 }
 
 const StayingModelCase kStayingModelCases[] = {
-    {"upper_case_extension", "A.INI", "A.INI", "没有找到文件 ./232Code/Epson/A.INI.ini"},
+    {"upper_case_extension", "A.INI", "A.INI", "没有找到文件 ./232Code/Epson/A.INI.ini",
+     kNoCaseInWindowsNames},
     {"cannot_be_removed", "locked.ini", "locked", "./232Code/Epson/locked.ini 无法删除"},
 };
 

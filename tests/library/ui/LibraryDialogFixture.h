@@ -4,6 +4,7 @@
 
 #include "CQarvexDlg.h"
 #include "DialogControls.h"
+#include "FileNames.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -28,6 +29,17 @@ inline void Click(const CListBox& list, const QString& text) {
     ASSERT_GE(row, 0) << text.toStdString() << " is not listed";
     list.Widget()->setCurrentRow(row);
 }
+
+// A message (UTF-8) written with '/' in its paths, as the program shows it: with the system's separator,
+// '\' on Windows. The messages these tests expect hold no other '/'.
+inline QString ShownPaths(const std::string& message) {
+    return QString::fromUtf8(ShownPath(message).c_str());
+}
+
+// Why a case about a model file named A.INI cannot exist on Windows.
+constexpr char kNoCaseInWindowsNames[] =
+    "on Windows case does not matter in file names: A.INI is the file of "
+    "the model A (listed as A, loaded and deleted as A)";
 
 inline QString EditText(const CQarvexDlg& dlg, int id) {
     return static_cast<QLineEdit*>(dlg.GetDlgItem(id))->text();

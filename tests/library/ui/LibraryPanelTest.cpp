@@ -145,7 +145,8 @@ TEST_F(LibraryPanel, ABrandFolderThatCannotBeReadIsListedAndChoosingItSaysWhy) {
         panel.OnSelchangeBrand();
         ADD_FAILURE() << "no refusal";
     } catch (const CFileError& error) {
-        EXPECT_STREQ(error.what(), "品牌文件夹 ./232Code/C 无法读取：没有访问 ./232Code/C 的权限。");
+        EXPECT_EQ(error.what(), "品牌文件夹 " + ShownPath("./232Code/C") + " 无法读取：没有访问 " +
+                                    ShownPath("./232Code/C") + " 的权限。");
     }
     SetReadFault(nullptr);
     EXPECT_EQ(view.ModelList().GetCount(), 0);

@@ -3,9 +3,7 @@
 #include "ShareDialogs.h"
 
 #include "LibraryDialogFixture.h"
-#ifndef _WIN32
-#include "LockHolder.h" // another process holding the lock: POSIX only
-#endif
+#include "LockHolder.h"
 #include "ScriptedFileDialogs.h"
 
 #include <QApplication>
@@ -184,8 +182,7 @@ TEST_F(ShareDialogs, ImportPlansAgainUnderTheLockWhenItWrites) {
         << m_reports.texts[1].toStdString();
     EXPECT_EQ(m_folder.Read("232Code/爱普生/投影机.ini"), theirs);
 
-#ifndef _WIN32
-    fs::remove_all(m_folder.Path() / "232Code/爱普生");
+    fs::remove_all(m_folder.Path() / fs::u8path("232Code/爱普生"));
     m_reports.texts.clear();
     std::unique_ptr<CLockHolder> holder;
     m_reports.onShow = [&](CShareReportDlg& report) {
@@ -203,7 +200,6 @@ TEST_F(ShareDialogs, ImportPlansAgainUnderTheLockWhenItWrites) {
         << m_boxes.shown[0].text.toStdString();
     EXPECT_EQ(m_reports.texts.size(), 1);
     EXPECT_FALSE(m_folder.Exists("232Code/爱普生"));
-#endif
 }
 
 TEST_F(ShareDialogs, CancelledOrUnreadableImportsWriteNothing) {

@@ -33,7 +33,7 @@ public:
 QStringList FolderEntries(const fs::path& folder) {
     QStringList names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        names << QString::fromLatin1(QByteArray::fromStdString(entry.path().filename().string()).toHex());
+        names << QString::fromLatin1(QByteArray::fromStdString(NameText(entry.path().filename())).toHex());
     }
     names.sort();
     return names;
@@ -43,15 +43,18 @@ QString Hex(const std::string& bytes) {
     return QString::fromLatin1(QByteArray::fromStdString(bytes).toHex());
 }
 
+// Why a case of names in bytes (GBK, or no text at all) cannot exist on Windows.
+constexpr char kNoByteNames[] = "folder and file names in GBK bytes cannot exist on a UTF-16 file system";
+
 class TypedNames : public LibraryDialogTest {
 protected:
     void SetUp() override {
-#ifdef _WIN32
-        GTEST_SKIP() << "folder and file names in GBK bytes cannot exist on a UTF-16 file system";
-#endif
         m_folder.Write("Config/template.ini", kTemplateBytes);
+#ifndef _WIN32
+        // A brand and a model named in GBK, as a library copied from a Chinese Windows has them.
         WriteModel(kGbkBrand, kGbkModel + ".ini", "BaudRate=9600\r\nParity=0\r\nOpen=01\r\n");
         WriteModel(kGbkBrand, "Other.ini", "BaudRate=9600\r\nParity=0\r\n");
+#endif
         WriteModel("Epson", "EB-X41.ini", "BaudRate=9600\r\nParity=0\r\n");
         WriteModel("Caf\xC3\xA9", "M.ini", "BaudRate=9600\r\nParity=0\r\n");
     }
@@ -71,6 +74,9 @@ protected:
 };
 
 TEST_F(TypedNames, EditOfAGbkNamedModelKeepsItWhereItIs) {
+#ifdef _WIN32
+    GTEST_SKIP() << kNoByteNames;
+#endif
     CQarvexDlg main;
     EditThrough(main, "中文", "型号", [](CModelDialog& dlg) { FieldOf(dlg, IDC_ADD_OPEN)->setText("02"); });
     EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join("|").toStdString();
@@ -83,6 +89,9 @@ TEST_F(TypedNames, EditOfAGbkNamedModelKeepsItWhereItIs) {
 }
 
 TEST_F(TypedNames, ANewNameInAGbkBrandStaysInItsFolderInGbk) {
+#ifdef _WIN32
+    GTEST_SKIP() << kNoByteNames;
+#endif
     CQarvexDlg main;
     EditThrough(main, "中文", "型号",
                 [](CModelDialog& dlg) { FieldOf(dlg, IDC_ADD_MODEL)->setText("新型号"); });
@@ -94,6 +103,9 @@ TEST_F(TypedNames, ANewNameInAGbkBrandStaysInItsFolderInGbk) {
 }
 
 TEST_F(TypedNames, AddingToABrandTypedAsTheTextOfItsGbkFolderUsesThatFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << kNoByteNames;
+#endif
     const CRunnerScope runner([](CModelDialog& dlg) {
         FieldOf(dlg, IDC_ADD_BRAND)->setText("中文");
         FieldOf(dlg, IDC_ADD_MODEL)->setText("X");
@@ -168,11 +180,14 @@ TEST_F(TypedNames, NewNamesWithAGbkFormAreTakenAsTyped) {
         static_cast<QComboBox*>(dlg.GetDlgItem(IDC_ADD_PARITY))->setCurrentIndex(0);
         static_cast<QPushButton*>(dlg.GetDlgItem(IDC_ADD_CONFIRM))->click();
         EXPECT_TRUE(m_boxes.shown.empty()) << brand << ": " << m_boxes.Texts().join("|").toStdString();
-        EXPECT_TRUE(fs::exists("232Code/" + std::string(brand) + "/EB 1.ini")) << brand;
+        EXPECT_TRUE(m_folder.Exists("232Code/" + std::string(brand) + "/EB 1.ini")) << brand;
     }
 }
 
 TEST_F(TypedNames, NamesAlreadyOnDiskStayAsTheyAre) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows drops a blank at the end of a folder name: the brand \"NEC \" cannot be made";
+#endif
     // A brand with a blank behind it and a model file of the model "EB.ini", made by hand.
     WriteModel("NEC ", "EB.ini.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01\r\n");
     CQarvexDlg main;
@@ -183,6 +198,9 @@ TEST_F(TypedNames, NamesAlreadyOnDiskStayAsTheyAre) {
 }
 
 TEST_F(TypedNames, AFolderNameThatIsNoTextIsShownWithItsBytesEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << kNoByteNames;
+#endif
     WriteModel("A\xFE", "M.ini", "BaudRate=9600\r\nParity=0\r\n");
     WriteModel("\xD6\xD0\xFF", "M.ini", "BaudRate=9600\r\nParity=0\r\n");
     CQarvexDlg main;
