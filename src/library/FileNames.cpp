@@ -936,7 +936,7 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
 
 #ifdef _WIN32
 
-CAppendOpen OpenRegularFileForAppending(const std::string& path) {
+CAppendOpen OpenRegularFileForAppending(const std::string& path, bool truncatable) {
     CAppendOpen result;
     const EntryType type = TypeOf(path, false);
     if (type == EntryType::Link || type == EntryType::Folder || type == EntryType::Other) {
@@ -944,10 +944,10 @@ CAppendOpen OpenRegularFileForAppending(const std::string& path) {
         return result;
     }
     // The reparse point itself is opened, never what it points to, and checked again once open.
-    const HANDLE handle =
-        CreateFileW(NativePath(path).c_str(), GENERIC_READ | FILE_APPEND_DATA,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = CreateFileW(
+        NativePath(path).c_str(), GENERIC_READ | FILE_APPEND_DATA | (truncatable ? FILE_WRITE_DATA : 0),
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         result.error = ErrnoOf(GetLastError());
         return result;
@@ -1004,7 +1004,7 @@ CFileLock::~CFileLock() {
 
 #else
 
-CAppendOpen OpenRegularFileForAppending(const std::string& path) {
+CAppendOpen OpenRegularFileForAppending(const std::string& path, bool) {
     CAppendOpen result;
     const auto refuse = [&result](mode_t mode) {
         result.refused = S_ISLNK(mode) ? EntryType::Link

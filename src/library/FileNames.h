@@ -160,7 +160,10 @@ struct CAppendOpen {
 // Opens path for reading and appending in binary mode ("a+b": every write goes to the end), creating a
 // missing file. Only a regular file is opened: a symbolic link, a folder, a FIFO, a device or a socket at
 // path is refused without waiting on it and without being written (a FIFO without a reader would block).
-CAppendOpen OpenRegularFileForAppending(const std::string& path);
+// On Windows the file is opened for appending only, so that writers in several processes never overwrite
+// each other's lines; truncatable adds the right to cut the file (TruncateFile), which Windows otherwise
+// refuses: for a file only one holder writes at a time, as the library's lock file.
+CAppendOpen OpenRegularFileForAppending(const std::string& path, bool truncatable = false);
 
 // Holds an exclusive lock on file, that other processes taking it through this class wait for, for the
 // object's life. It keeps no one from reading or writing the file; a file system without locks gives none

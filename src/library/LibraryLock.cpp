@@ -226,7 +226,8 @@ CLibraryLock::CLibraryLock(const std::string& folder, Mode mode) {
         table.released.notify_all();
     };
     // Never follows a link and never waits on a FIFO: anything but a regular file is refused.
-    const CAppendOpen opened = OpenRegularFileForAppending(path);
+    // The holder's line is cut away when the lock goes: the file is opened so that it can be cut.
+    const CAppendOpen opened = OpenRegularFileForAppending(path, true);
     if (opened.refused != EntryType::None) {
         giveBack();
         throw CLibraryLockError(RefusalText(path, opened.refused));
