@@ -271,6 +271,15 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
     for (const std::string& arg : CommandArgs(args)) {
         commandLine += L" " + Quoted(Wide(arg));
     }
+    // Windows takes a command line of at most 32766 characters (a longer one fails to start, or reaches
+    // git cut short): git's run fails, saying why; git is not missing.
+    constexpr std::size_t kMostCommandLine = 32766;
+    if (commandLine.size() > kMostCommandLine) {
+        result.started = true;
+        result.err = "fatal: the command line is " + std::to_string(commandLine.size()) +
+                     " characters long, more than Windows takes (" + std::to_string(kMostCommandLine) + ")\n";
+        return result;
+    }
     std::vector<std::string> inherited;
     if (wchar_t* block = GetEnvironmentStringsW()) {
         for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {

@@ -254,6 +254,27 @@ TEST_F(GitProcess, EveryArgumentReachesGitWhole) {
     EXPECT_EQ(Items(result.out), wanted);
 }
 
+// A commit of many models' paths: on Linux the arguments reach git whole; Windows takes a command line of
+// at most 32766 characters, and a longer one is a failure of git's run, never a git that is missing.
+TEST_F(GitProcess, ACommandLineTooLongForTheSystemIsNoMissingGit) {
+    std::vector<std::string> args = {"add", "-A", "--"};
+    for (int i = 0; i < 1500; ++i) {
+        args.push_back("232Code/品牌 " + std::to_string(i) + "/型号 " + std::to_string(i) + ".ini");
+    }
+    const CGitResult result = StandIn("args\n").Run(args);
+    EXPECT_TRUE(result.started);
+#ifdef _WIN32
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.err.find("command line"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << "git ran with the command line cut short";
+#else
+    EXPECT_TRUE(result.Ok()) << result.err;
+    std::vector<std::string> wanted = {"-C", Text(m_root)};
+    wanted.insert(wanted.end(), args.begin(), args.end());
+    EXPECT_TRUE(Items(result.out) == wanted) << Items(result.out).size() << " arguments";
+#endif
+}
+
 // Both outputs come back as bytes (no line ends turned, no code page applied), however much git writes
 // to both at once, with git's status; git gets no standard input to wait on.
 TEST_F(GitProcess, WhatGitWritesComesBackAsBytesWithItsStatus) {
