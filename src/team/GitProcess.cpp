@@ -219,9 +219,34 @@ void ReadAll(HANDLE pipe, const std::function<void(const char*, std::size_t)>& i
 } // namespace
 
 std::string FindGit() {
-    wchar_t found[MAX_PATH] = {};
-    const DWORD length = SearchPathW(nullptr, L"git.exe", nullptr, MAX_PATH, found, nullptr);
-    return length > 0 && length < MAX_PATH ? Narrow(found) : std::string();
+    // Only the folders PATH names, in their order: SearchPath would look in the program's own folder and
+    // in the current one first, and the current folder may be a library that a sync filled.
+    std::wstring path(GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    std::wstring folder;
+    bool quoted = false;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        // A folder may be quoted (one with a ';' in its name must be).
+        if (i < path.size() && path[i] == L'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (i < path.size() && (path[i] != L';' || quoted)) {
+            folder += path[i];
+            continue;
+        }
+        if (!folder.empty()) {
+            const std::wstring candidate =
+                folder + (folder.back() == L'\\' || folder.back() == L'/' ? L"" : L"\\") + L"git.exe";
+            const DWORD attributes = GetFileAttributesW(candidate.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                return Narrow(candidate);
+            }
+        }
+        folder.clear();
+        quoted = false;
+    }
+    return std::string();
 }
 
 CGit::CGit(std::string folder, std::string program)
@@ -245,6 +270,15 @@ CGitResult CGit::Run(const std::vector<std::string>& args) const {
                                Quoted(Wide(m_strFolder.empty() ? std::string(".") : m_strFolder));
     for (const std::string& arg : CommandArgs(args)) {
         commandLine += L" " + Quoted(Wide(arg));
+    }
+    // Windows takes a command line of at most 32766 characters (a longer one fails to start, or reaches
+    // git cut short): git's run fails, saying why; git is not missing.
+    constexpr std::size_t kMostCommandLine = 32766;
+    if (commandLine.size() > kMostCommandLine) {
+        result.started = true;
+        result.err = "fatal: the command line is " + std::to_string(commandLine.size()) +
+                     " characters long, more than Windows takes (" + std::to_string(kMostCommandLine) + ")\n";
+        return result;
     }
     std::vector<std::string> inherited;
     if (wchar_t* block = GetEnvironmentStringsW()) {

@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "LibraryFiles.h"
 #include "TeamLibrary.h"
+#include "TextBytes.h"
 #include "Translate.h"
 
 #include <algorithm>
@@ -122,6 +123,13 @@ CEntryRefusal CheckEntry(const std::string& path, const std::string& mode) {
         if (IsWindowsUnfitName(name)) {
             return {prefix, text::translate("Team", "Windows 上不能有这样的名称")};
         }
+#ifdef _WIN32
+        // Names are UTF-8 here (the file system's are UTF-16): bytes that are no UTF-8, as a GBK name
+        // pushed from Linux, name no file.
+        if (!IsValidUtf8(name)) {
+            return {prefix, text::translate("Team", "Windows 上不能有这样的名称")};
+        }
+#endif
         if (SameIgnoringCase(name, kLockFile)) {
             return {prefix, text::translate("Team", "本工具的锁文件")};
         }

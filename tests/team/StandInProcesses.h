@@ -10,6 +10,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
 // The process ids written in file (spaces between), none when there is no such file.
 inline std::vector<pid_t> PidsIn(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -19,6 +25,30 @@ inline std::vector<pid_t> PidsIn(const std::filesystem::path& file) {
     }
     return pids;
 }
+
+#ifdef _WIN32
+
+// Gone: no process has the id, or the one that has it has ended. A killed process ends at once; the wait
+// only lets the system say so.
+inline bool Gone(pid_t pid) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) {
+        return true;
+    }
+    const bool ended = WaitForSingleObject(process, 2000) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+// Ends the process (a helper a stand-in left running), if it still runs.
+inline void EndProcess(pid_t pid) {
+    if (const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid))) {
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+}
+
+#else
 
 // Gone, or a zombie nobody has reaped yet (a killed helper's parent is gone too). The kernel ends a
 // killed process at once; the loop only waits for the process table to say so.
@@ -35,3 +65,10 @@ inline bool Gone(pid_t pid) {
     }
     return false;
 }
+
+// Ends the process (a helper a stand-in left running), if it still runs.
+inline void EndProcess(pid_t pid) {
+    ::kill(pid, SIGKILL);
+}
+
+#endif
