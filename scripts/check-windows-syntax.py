@@ -21,7 +21,7 @@ WINDOWS_DEFINES = ["-DUNICODE", "-D_UNICODE", "-DWIN32", "-DWIN64", "-D_ENABLE_E
 # Flags of the Linux build that take an argument or make no sense for a syntax check.
 SKIP_WITH_ARGUMENT = {"-o", "-c", "-MF", "-MT", "-MQ"}
 # The X11 parts of the Linux build (xcb) have no Windows form.
-SKIP = {"-fPIC", "-fPIE", "-MD", "-MMD", "-DQARVEX_HAVE_XCB=1"}
+SKIP = {"-fPIC", "-fPIE", "-MD", "-MMD", "-DQARVEX_HAVE_XCB=1", "-DQARVEX_HAVE_FONTCONFIG=1"}
 
 
 def windows_command(entry):
