@@ -141,6 +141,10 @@ std::vector<std::string> GitEnvironment(const std::vector<std::string>& inherite
             // git works on the folder it is given, whatever repository the caller's shell pointed at.
             StartsWith(entry, "GIT_DIR=") || StartsWith(entry, "GIT_WORK_TREE=") ||
             StartsWith(entry, "GIT_INDEX_FILE=") || StartsWith(entry, "GIT_OBJECT_DIRECTORY=") ||
+            // The tool's paths are read as it writes them (":(literal)…"), never as globs, never
+            // regardless of case, whatever the caller's shell asked for.
+            StartsWith(entry, "GIT_LITERAL_PATHSPECS=") || StartsWith(entry, "GIT_GLOB_PATHSPECS=") ||
+            StartsWith(entry, "GIT_NOGLOB_PATHSPECS=") || StartsWith(entry, "GIT_ICASE_PATHSPECS=") ||
             (!ctype.empty() && StartsWith(entry, "LC_CTYPE="))) {
             continue;
         }

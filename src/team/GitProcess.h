@@ -103,8 +103,9 @@ private:
 
 // The environment git runs in: the caller's, with the settings that keep git from asking anything
 // (GIT_TERMINAL_PROMPT=0, GCM_INTERACTIVE=never, ssh in batch mode unless the user chose an ssh command),
-// a stalled transfer ended, no repository chosen by the caller's GIT_DIR, and the messages in English, so
-// that the tool can tell an unreachable remote from a missing credential.
+// a stalled transfer ended, no repository chosen by the caller's GIT_DIR, no reading of pathspecs chosen by
+// the caller's GIT_*_PATHSPECS, and the messages in English, so that the tool can tell an unreachable
+// remote from a missing credential.
 std::vector<std::string> GitEnvironment(const std::vector<std::string>& inherited);
 
 } // namespace team

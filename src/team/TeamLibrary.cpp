@@ -10,6 +10,8 @@
 #include "Translate.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -414,20 +416,107 @@ bool AtOrUnder(const std::string& path, const std::string& prefix) {
            (path.size() == prefix.size() || path[prefix.size()] == '/');
 }
 
-// Takes the staged entries (of paths; none: all) that the library cannot hold out of the index again:
-// back to the last commit's version, or out when it had none. Returns how many staged entries stay.
-std::size_t UnstageRefused(const CGit& git, const std::vector<std::string>& paths,
-                           std::vector<CRefusedEntry>& refused) {
-    std::vector<std::string> diff = {
-        "diff",        "--cached",     "--raw",         "-z",
-        "--no-abbrev", "--no-renames", "--no-ext-diff", "--ignore-submodules=none"};
-    if (!paths.empty()) {
-        diff.push_back("--");
-        diff.insert(diff.end(), paths.begin(), paths.end());
+// The pathspec of exactly path (a file, or a folder and all below it): no character of it a wildcard, a
+// leading ':' or '-' only a character of the name.
+std::string Literal(const std::string& path) {
+    return ":(literal)" + path;
+}
+
+// Runs "git args" (a command that reads --pathspec-from-file) with the pathspecs in a file instead of on
+// its command line, which Windows cuts at 32766 characters (a commit of a thousand models would not fit):
+// NUL-separated, so that every name passes whole, in a file of this process's own in the repository's
+// .git folder (a second copy of the tool committing there at once has its own), removed after the run.
+CGitResult MustWithPathspecs(const CGit& git, std::vector<std::string> args,
+                             const std::vector<std::string>& pathspecs) {
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = ".git/qarvex-pathspecs-" + std::to_string(CurrentProcessId()) + "-";
+    std::string relative;
+    std::string file;
+    std::FILE* out = nullptr;
+    int err = 0;
+    for (int attempt = 0; attempt < 100 && !out; ++attempt) {
+        // A name a copy of the tool that ended before it removed its file left behind is passed over.
+        relative = stem + std::to_string(counter++);
+        file = ChildPath(git.Folder(), relative);
+        out = CreateNewFile(file, err);
+        if (!out && err != EEXIST) {
+            break;
+        }
     }
-    std::vector<std::string> reset = {"--literal-pathspecs", "reset", "-q", "--"};
+    if (!out) {
+        throw CTeamError(text::Format(text::translate("Team", "写不了 %1"), {ShownPath(file)}));
+    }
+    struct CRemoved {
+        const std::string& file;
+        ~CRemoved() {
+            std::error_code ec;
+            RemoveOneEntry(NativePath(file), ec);
+        }
+    } removed{file};
+    std::string bytes;
+    for (const std::string& pathspec : pathspecs) {
+        bytes += pathspec;
+        bytes += '\0';
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written) {
+        throw CTeamError(text::Format(text::translate("Team", "写不了 %1"), {ShownPath(file)}));
+    }
+    args.push_back("--pathspec-from-file=" + relative);
+    args.push_back("--pathspec-file-nul");
+    return Must(git, args);
+}
+
+// Each folder above path and path itself: "232Code/NEC/P525.ini" gives "232Code", "232Code/NEC" and it.
+std::vector<std::string> PathAndFolders(const std::string& path) {
+    std::vector<std::string> parts;
+    for (std::size_t end = path.find('/');; end = path.find('/', end + 1)) {
+        parts.push_back(path.substr(0, end));
+        if (end == std::string::npos) {
+            return parts;
+        }
+    }
+}
+
+// A path relative to the repository as git writes an entry's: "./232Code//NEC/" is "232Code/NEC".
+std::string EntryPath(const std::string& path) {
+    std::string entry;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            entry += (entry.empty() ? "" : "/") + part;
+        }
+        start = end + 1;
+    }
+    return entry;
+}
+
+std::set<std::string> EntryPaths(const std::vector<std::string>& paths) {
+    std::set<std::string> set;
+    for (const std::string& path : paths) {
+        set.insert(EntryPath(path));
+    }
+    return set;
+}
+
+// Takes the staged entries (at or below paths; none: all) that the library cannot hold out of the index
+// again: back to the last commit's version, or out when it had none. Returns the staged entries that stay.
+std::vector<std::string> UnstageRefused(const CGit& git, const std::vector<std::string>& paths,
+                                        std::vector<CRefusedEntry>& refused) {
+    // Every staged entry, then those of the paths: git diff takes no file of pathspecs, and a thousand
+    // paths do not fit on a command line on Windows.
+    const CGitResult staged = Must(git, {"diff", "--cached", "--raw", "-z", "--no-abbrev", "--no-renames",
+                                         "--no-ext-diff", "--ignore-submodules=none"});
+    const std::set<std::string> picked = EntryPaths(paths);
     std::vector<std::string> kept;
-    for (const CRawChange& change : ParseRawChanges(Must(git, diff).out)) {
+    std::vector<std::string> unstaged;
+    for (const CRawChange& change : ParseRawChanges(staged.out)) {
+        const std::vector<std::string> parts = PathAndFolders(change.path);
+        if (!paths.empty() && std::none_of(parts.begin(), parts.end(),
+                                           [&](const std::string& part) { return picked.count(part) > 0; })) {
+            continue;
+        }
         const CEntryRefusal refusal =
             change.status == 'D' ? CEntryRefusal{} : CheckEntry(change.path, change.newMode);
         if (refusal.prefix.empty()) {
@@ -435,18 +524,26 @@ std::size_t UnstageRefused(const CGit& git, const std::vector<std::string>& path
             continue;
         }
         refused.push_back(CRefusedEntry{change.path, refusal.reason, std::string(), std::string()});
-        reset.push_back(change.path);
+        unstaged.push_back(change.path);
     }
-    if (reset.size() == 4) {
-        return kept.size();
+    if (unstaged.empty()) {
+        return kept;
     }
-    Must(git, reset);
+    std::vector<std::string> pathspecs;
+    for (const std::string& path : unstaged) {
+        pathspecs.push_back(Literal(path));
+    }
+    MustWithPathspecs(git, {"reset", "-q"}, pathspecs);
     // The reset of a link that replaced a folder puts the folder's entries back too: their deletions are
     // no longer staged.
-    return static_cast<std::size_t>(std::count_if(kept.begin(), kept.end(), [&](const std::string& path) {
-        return std::none_of(reset.begin() + 4, reset.end(),
-                            [&](const std::string& link) { return AtOrUnder(path, link); });
-    }));
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const std::string& path) {
+                                  return std::any_of(
+                                      unstaged.begin(), unstaged.end(),
+                                      [&](const std::string& link) { return AtOrUnder(path, link); });
+                              }),
+               kept.end());
+    return kept;
 }
 
 // Settles every conflict of the merge so that nothing is lost, and commits it.
@@ -1106,22 +1203,39 @@ bool CommitChanges(const CGit& git, const std::vector<std::string>& paths, const
         return false;
     }
     CheckAuthor(git);
-    std::vector<std::string> add = {"add", "-A", "--"};
-    add.insert(add.end(), paths.begin(), paths.end());
-    Must(git, add);
+    std::vector<std::string> added;
+    for (const std::string& path : paths) {
+        added.push_back(Literal(EntryPath(path)));
+    }
+    MustWithPathspecs(git, {"add", "-A"}, added);
     std::vector<CRefusedEntry> refused;
-    if (UnstageRefused(git, paths, refused) == 0) {
-        AddLeftOut(refused, leftOut);
+    const std::vector<std::string> kept = UnstageRefused(git, paths, refused);
+    AddLeftOut(refused, leftOut);
+    if (kept.empty()) {
         return false;
     }
-    // Only these paths, as the work tree has them now; never the entries just left out.
-    std::vector<std::string> commit = {"commit", "-q", "--no-verify", "-m", message, "--"};
-    commit.insert(commit.end(), paths.begin(), paths.end());
-    for (const CRefusedEntry& entry : refused) {
-        commit.push_back(":(exclude,literal)" + entry.path);
+    // Only these paths, as the work tree has them now; never the entries just left out. A path that
+    // holds no change that stays (a new link, taken out of the index again) is no pathspec: git would
+    // refuse one that names nothing it knows.
+    const std::set<std::string> given = EntryPaths(paths);
+    std::set<std::string> changed;
+    for (const std::string& path : kept) {
+        for (const std::string& part : PathAndFolders(path)) {
+            if (given.count(part) > 0) {
+                changed.insert(part);
+            }
+        }
     }
-    Must(git, commit);
-    AddLeftOut(refused, leftOut);
+    std::vector<std::string> pathspecs;
+    for (const std::string& path : paths) {
+        if (changed.erase(EntryPath(path)) > 0) {
+            pathspecs.push_back(Literal(EntryPath(path)));
+        }
+    }
+    for (const CRefusedEntry& entry : refused) {
+        pathspecs.push_back(":(exclude,literal)" + entry.path);
+    }
+    MustWithPathspecs(git, {"commit", "-q", "--no-verify", "-m", message}, pathspecs);
     return true;
 }
 
@@ -1232,7 +1346,7 @@ CSyncReport SyncWithRemote(const CGit& git, const CSyncOptions& options) {
     if (changes) {
         Must(git, {"add", "-A"});
         std::vector<CRefusedEntry> refused;
-        if (UnstageRefused(git, {}, refused) > 0) {
+        if (!UnstageRefused(git, {}, refused).empty()) {
             Commit(git, text::translate("Team", "在本工具之外改过的文件（同步时提交）"));
             report.handCommitted = true;
         }

@@ -70,9 +70,10 @@ CInitResult InitTeam(const CGit& git, const CInitOptions& options);
 // CTeamError (an address that begins with '-' included).
 void CloneTeam(const CGit& git, const std::string& url, const std::string& folder);
 
-// Commits the changed files (paths relative to git.Folder(), new, changed or deleted) with message, with
-// git's author; nothing changed: no commit, false. The library's writers call it once per run. Throws
-// CTeamError when git fails.
+// Commits the changed files (paths relative to git.Folder(), "./232Code/NEC" too; files or folders, new,
+// changed or deleted; each name taken as it is, never as a glob) with message, with git's author; nothing
+// changed: no commit, false. However many paths there are, git's command lines stay short (the paths go to
+// git in a file). The library's writers call it once per run. Throws CTeamError when git fails.
 // An entry the library cannot hold: one the fetched commits brought (never checked out) or one made in
 // the work tree that the tool's commit left out.
 struct CRefusedEntry {

@@ -8,6 +8,9 @@
 //   stdin               write what standard input gives, read to its end
 //   flood N             write N bytes to each of standard output and standard error, by turns
 //   append FILE TEXT    append TEXT to FILE (a name beside the program)
+//   record FILE         append to FILE the arguments, each ended by a NUL, and a line feed
+//   pathspecs FILE      copy to FILE what the file of the argument --pathspec-from-file=PATH holds (PATH
+//                       relative to the folder of -C), as it is while git runs
 //   helper FILE         start a helper that sleeps for 300 s holding the same outputs (as git's ssh does),
 //                       then write "own-id helper-id" to FILE
 //   sleep MS            sleep MS milliseconds
@@ -239,6 +242,19 @@ int Obey(const std::vector<std::string>& args) {
         } else if (order == "append") {
             std::ofstream(folder / rest.substr(0, second), std::ios::binary | std::ios::app)
                 << Unescaped(rest.substr(second + 1));
+        } else if (order == "record") {
+            std::ofstream(folder / rest, std::ios::binary | std::ios::app) << Ended(args) << '\n';
+        } else if (order == "pathspecs") {
+            const std::string option = "--pathspec-from-file=";
+            for (const std::string& arg : args) {
+                if (arg.compare(0, option.size(), option) == 0) {
+                    const fs::path from = fs::u8path(arg.substr(option.size()));
+                    const fs::path base =
+                        args.size() > 1 && args[0] == "-C" ? fs::u8path(args[1]) : fs::path();
+                    std::ifstream in(from.is_absolute() ? from : base / from, std::ios::binary);
+                    std::ofstream(folder / rest, std::ios::binary) << in.rdbuf();
+                }
+            }
         } else if (order == "helper") {
             const unsigned long helper = StartHelper();
             // Written whole under another name first: a reader never sees one id of the two.

@@ -1,10 +1,12 @@
 // The git child process on its own, on Linux and on Windows: a stand-in git (FakeGit.cpp, copied into the
 // test's folder with its orders beside it) shows what the runner hands git (the arguments whole, the
 // environment, no standard input), what it takes back (both outputs as bytes, however large, and the
-// status), how it finds git on PATH, its bounds and the cancel.
+// status), how it finds git on PATH, its bounds and the cancel; and how a commit of thousands of paths
+// hands them to git.
 #include "GitProcess.h"
 #include "FakeGit.h"
 #include "StandInProcesses.h"
+#include "TeamLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -315,10 +317,12 @@ TEST_F(GitProcess, WhatGitWritesComesBackAsBytesWithItsStatus) {
 }
 
 // git runs in the caller's environment with what keeps it from asking anything added, the caller's
-// repository and language left out, and a value in Chinese as the caller has it.
+// repository, language and way of reading pathspecs left out, and a value in Chinese as the caller has it.
 TEST_F(GitProcess, GitRunsInTheCallersEnvironmentWithoutPrompts) {
     SetVariable("GIT_TERMINAL_PROMPT", "1");
     SetVariable("GIT_DIR", Text(m_root / "elsewhere"));
+    SetVariable("GIT_LITERAL_PATHSPECS", "1");
+    SetVariable("GIT_ICASE_PATHSPECS", "1");
     SetVariable("GIT_ASKPASS", "askpass");
     SetVariable("LC_ALL", "zh_CN.UTF-8");
     SetVariable("QARVEX_TECHNICIAN", "张工 (上海)");
@@ -335,7 +339,8 @@ TEST_F(GitProcess, GitRunsInTheCallersEnvironmentWithoutPrompts) {
         std::count_if(env.begin(), env.end(),
                       [](const std::string& entry) { return entry.rfind("GIT_TERMINAL_PROMPT=", 0) == 0; }),
         1);
-    for (const char* gone : {"GIT_DIR=", "GIT_ASKPASS=", "LC_ALL="}) {
+    for (const char* gone :
+         {"GIT_DIR=", "GIT_ASKPASS=", "LC_ALL=", "GIT_LITERAL_PATHSPECS=", "GIT_ICASE_PATHSPECS="}) {
         EXPECT_TRUE(std::none_of(env.begin(), env.end(), [gone](const std::string& entry) {
             return entry.rfind(gone, 0) == 0;
         })) << gone;
@@ -465,6 +470,84 @@ TEST_F(GitProcess, ACancelEndsATransferAndRefusesTheNextButLetsALocalCommandFini
     EXPECT_EQ(merge.out, "done\n");
     EXPECT_EQ(Read("runs"), "run\nrun\n") << "the push after the cancel ran";
     EXPECT_EQ(started, (std::vector<std::string>{"fetch", "merge"}));
+}
+
+// An import of thousands of models into a team library: every command line git is given stays short
+// (Windows takes 32766 characters), whatever the count. The paths reach git through a file in the
+// repository's .git folder, NUL-separated, each whole and taken literally (a blank, a leading '-', a '['),
+// the links among them left out of the commit; the file is gone afterwards.
+TEST_F(GitProcess, ACommitOfThousandsOfPathsHandsThemToGitInAFile) {
+    std::vector<std::string> paths;
+    std::vector<std::string> links;
+    std::string staged; // git diff --cached --raw -z as the stand-in says it, in its orders' escapes
+    for (int i = 0; i < 3000; ++i) {
+        // 38 characters each.
+        const std::string path = "232Code/投影品牌 " + std::to_string(10 + i / 100) + "/-型号 [" +
+                                 std::to_string(1000 + i) + "] 会议室 演示机.ini";
+        paths.push_back(path);
+        const bool link = i % 3 == 0; // a link the library cannot hold
+        if (link) {
+            links.push_back(path);
+        }
+        staged += std::string(":000000 ") + (link ? "120000 " : "100644 ") + std::string(40, '0') + " " +
+                  std::string(40, 'a') + " A\\x00" + path + "\\x00";
+    }
+    fs::create_directories(m_root / ".git");
+    const fs::path program = Place(m_root, "record runs\n");
+    Place(m_root, "record runs\nout " + staged + "\n", "diff");
+    for (const std::string command : {"add", "reset", "commit"}) {
+        Place(m_root, "record runs\npathspecs " + command + "-pathspecs\n", command);
+    }
+    std::vector<CRefusedEntry> leftOut;
+    EXPECT_TRUE(
+        CommitChanges(CGit(Text(m_root), Text(program)), paths, "导入 a.csv：新增 3000 个型号", &leftOut));
+    EXPECT_EQ(leftOut.size(), links.size());
+
+    std::vector<std::string> commands;
+    const std::string runs = Read("runs");
+    for (std::size_t start = 0, end; (end = runs.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::vector<std::string> args = Items(runs.substr(start, end - start));
+        std::size_t length = 0;
+        for (const std::string& arg : args) {
+            length += arg.size() + 3; // quoted, a blank between (bytes: never fewer than UTF-16 units)
+        }
+        std::size_t at = 2; // after -C folder
+        while (at + 1 < args.size() && args[at] == "-c") {
+            at += 2;
+        }
+        ASSERT_LT(at, args.size());
+        commands.push_back(args[at]);
+        SCOPED_TRACE(args[at]);
+        EXPECT_LT(length, 1000u);
+        if (args[at] != "var" && args[at] != "diff") {
+            EXPECT_NE(std::find(args.begin(), args.end(), "--pathspec-file-nul"), args.end());
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"var", "add", "diff", "reset", "commit"}));
+    const auto file = [](const std::vector<std::string>& pathspecs) {
+        std::string bytes;
+        for (const std::string& pathspec : pathspecs) {
+            bytes += pathspec + '\0';
+        }
+        return bytes;
+    };
+    std::vector<std::string> literal;
+    std::vector<std::string> literalLinks;
+    std::vector<std::string> committed; // the models, then the links left out
+    for (const std::string& path : paths) {
+        literal.push_back(":(literal)" + path);
+        if (std::find(links.begin(), links.end(), path) == links.end()) {
+            committed.push_back(literal.back());
+        }
+    }
+    for (const std::string& link : links) {
+        literalLinks.push_back(":(literal)" + link);
+        committed.push_back(":(exclude,literal)" + link);
+    }
+    EXPECT_TRUE(Read("add-pathspecs") == file(literal)) << Read("add-pathspecs").size() << " bytes";
+    EXPECT_TRUE(Read("reset-pathspecs") == file(literalLinks)) << Read("reset-pathspecs").size() << " bytes";
+    EXPECT_TRUE(Read("commit-pathspecs") == file(committed)) << Read("commit-pathspecs").size() << " bytes";
+    EXPECT_TRUE(fs::is_empty(m_root / ".git")) << "a file of pathspecs stayed behind";
 }
 
 } // namespace

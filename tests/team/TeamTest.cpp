@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -215,6 +216,72 @@ TEST_F(Team, ASyncStartedWhileAnImportWritesWaitsForIt) {
     EXPECT_FALSE(report.handCommitted);
     EXPECT_EQ(report.sent, 1u);
     EXPECT_EQ(RemoteFile("232Code/Epson/EB-X06.ini"), kModel);
+}
+
+// An import of many models with awkward names is one commit of exactly those paths: Chinese and blanks,
+// a leading '-', glob characters ('[', '*', '?') each name only themselves, never a file beside them that
+// a glob would match, nor a change staged by hand; a name Windows cannot have is left out. The file that
+// handed git the paths is gone afterwards.
+TEST_F(Team, AnImportOfManyAwkwardNamesCommitsExactlyThosePaths) {
+    MakeTeam();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 1200; ++i) {
+        paths.push_back("232Code/品牌 [" + std::to_string(i % 7) + "]/-型号 " + std::to_string(i) +
+                        " [A1] 会议室.ini");
+    }
+    const std::vector<std::string> more = {"232Code/-NEC/-P525.ini", "232Code/Acer/A[12].ini",
+                                           "232Code/Acer/B*.ini", "232Code/Acer/C?.ini"};
+    paths.insert(paths.end(), more.begin(), more.end());
+    for (const std::string& path : paths) {
+        Write("li/" + path, kModel);
+    }
+    // A brand's folder as one path.
+    paths.push_back("232Code/Sony [X]");
+    Write("li/232Code/Sony [X]/VPL 1.ini", kModel);
+    Write("li/232Code/Sony [X]/VPL 2.ini", kModel);
+    // What those names would also take as globs, and a model staged by hand.
+    const std::vector<std::string> others = {"232Code/Acer/A1.ini", "232Code/Acer/Bx.ini",
+                                             "232Code/Acer/C1.ini", "232Code/Sony X/VPL.ini",
+                                             "232Code/品牌 1/-型号 1 A 会议室.ini"};
+    for (const std::string& other : others) {
+        Write("li/" + other, kModel);
+    }
+    Write("li/232Code/NEC/Hand.ini", kModel);
+    Git("li", {"add", "--", "232Code/NEC/Hand.ini"});
+    const std::string before = Git("li", {"rev-parse", "HEAD"}).out;
+
+    std::vector<CRefusedEntry> leftOut;
+    EXPECT_TRUE(CommitChanges(CGit(Path("li")), paths, "导入 a.csv：新增 1203 个型号", &leftOut));
+    EXPECT_EQ(Git("li", {"rev-parse", "HEAD^"}).out, before) << "not one commit";
+    const auto names = [](const std::string& out) {
+        std::set<std::string> set;
+        for (std::size_t start = 0, end; (end = out.find('\0', start)) != std::string::npos;
+             start = end + 1) {
+            set.insert(out.substr(start, end - start));
+        }
+        return set;
+    };
+    std::set<std::string> wanted(paths.begin(), paths.end() - 1);
+    wanted.erase("232Code/Acer/B*.ini");
+    wanted.erase("232Code/Acer/C?.ini");
+    wanted.insert({"232Code/Sony [X]/VPL 1.ini", "232Code/Sony [X]/VPL 2.ini"});
+    const std::set<std::string> committed =
+        names(Git("li", {"diff-tree", "-r", "-z", "--name-only", "--no-commit-id", "HEAD^", "HEAD"}).out);
+    EXPECT_EQ(committed.size(), wanted.size());
+    EXPECT_TRUE(committed == wanted);
+    std::set<std::string> refused;
+    for (const CRefusedEntry& entry : leftOut) {
+        refused.insert(entry.path);
+    }
+    EXPECT_EQ(refused, (std::set<std::string>{"232Code/Acer/B*.ini", "232Code/Acer/C?.ini"}));
+    const std::set<std::string> index = names(Git("li", {"ls-files", "-z"}).out);
+    for (const std::string& other : others) {
+        EXPECT_EQ(index.count(other), 0u) << other << " was staged";
+    }
+    EXPECT_EQ(index.count("232Code/NEC/Hand.ini"), 1u) << "the change staged by hand was taken";
+    for (const auto& entry : fs::directory_iterator(m_root / "li/.git")) {
+        EXPECT_EQ(entry.path().filename().string().find("pathspec"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(Team, WithoutAnAuthorTheCommandsSayHowToSetOne) {
