@@ -80,6 +80,19 @@ void RefuseOutsideTeamLibrary(const CGit& git) {
     }
 }
 
+// git's command among its arguments: the first after the options before it ("-c key=value",
+// "--literal-pathspecs").
+std::string CommandOf(const std::vector<std::string>& args) {
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        if (args[at] == "-c") {
+            ++at;
+        } else if (args[at].empty() || args[at][0] != '-') {
+            return args[at];
+        }
+    }
+    return std::string();
+}
+
 CGitResult Must(const CGit& git, const std::vector<std::string>& args) {
     if (!git.Found()) {
         GitMissing();
@@ -89,8 +102,8 @@ CGitResult Must(const CGit& git, const std::vector<std::string>& args) {
         GitMissing();
     }
     if (!result.Ok()) {
-        throw CTeamError(text::Format(text::translate("Team", "git %1 失败：%2"),
-                                      {args.empty() ? "" : args.front(), FirstLine(result)}));
+        throw CTeamError(
+            text::Format(text::translate("Team", "git %1 失败：%2"), {CommandOf(args), FirstLine(result)}));
     }
     return result;
 }
@@ -598,24 +611,24 @@ void SettleConflicts(const CGit& git, const CGitResult& merge, const CSyncOption
             // The remote's version under the name, the local one beside it.
             const std::string local = Must(git, {"cat-file", "blob", blobs.at(2)}).out;
             const std::string copy = KeptCopyPath(git.Folder(), path, options);
-            Must(git, {"checkout", "--theirs", "--", path});
+            Must(git, {"--literal-pathspecs", "checkout", "--theirs", "--", path});
             try {
                 WriteShareFile(ChildPath(git.Folder(), copy), local);
             } catch (const std::exception& error) {
                 throw CTeamError(error.what());
             }
-            Must(git, {"add", "--", path, copy});
+            Must(git, {"--literal-pathspecs", "add", "--", path, copy});
             report.keptCopies.push_back(copy);
             report.settled.push_back(text::Format(
                 text::translate("Team", "%1 两边都改了：对方的版本留在原名下，本机的版本另存为 %2"),
                 {shown, ShownModel(copy)}));
         } else if (theirs) {
-            Must(git, {"checkout", "--theirs", "--", path});
-            Must(git, {"add", "--", path});
+            Must(git, {"--literal-pathspecs", "checkout", "--theirs", "--", path});
+            Must(git, {"--literal-pathspecs", "add", "--", path});
             report.settled.push_back(text::Format(
                 text::translate("Team", "%1 本机删除了，对方修改了：保留修改后的版本"), {shown}));
         } else {
-            Must(git, {"add", "--", path});
+            Must(git, {"--literal-pathspecs", "add", "--", path});
             report.settled.push_back(text::Format(
                 text::translate("Team", "%1 对方删除了，本机修改了：保留修改后的版本"), {shown}));
         }
@@ -1422,7 +1435,8 @@ std::vector<CHistoryEntry> History(const CGit& git, const std::string& path) {
     RefuseOutsideTeamLibrary(git);
     // Every commit that changed the path on either side of a merge (this laptop's own edit too, when a
     // conflict's merge took the other version), and a merge only when it changed the path itself.
-    std::vector<std::string> args = {"log",
+    std::vector<std::string> args = {"--literal-pathspecs",
+                                     "log",
                                      "-z",
                                      "--full-history",
                                      "--simplify-merges",

@@ -221,7 +221,7 @@ TEST_F(Team, ASyncStartedWhileAnImportWritesWaitsForIt) {
 // An import of many models with awkward names is one commit of exactly those paths: Chinese and blanks,
 // a leading '-', glob characters ('[', '*', '?') each name only themselves, never a file beside them that
 // a glob would match, nor a change staged by hand; a name Windows cannot have is left out. The file that
-// handed git the paths is gone afterwards.
+// handed git the paths is gone afterwards; the history of such a name is its own.
 TEST_F(Team, AnImportOfManyAwkwardNamesCommitsExactlyThosePaths) {
     MakeTeam();
     std::vector<std::string> paths;
@@ -282,6 +282,8 @@ TEST_F(Team, AnImportOfManyAwkwardNamesCommitsExactlyThosePaths) {
     for (const auto& entry : fs::directory_iterator(m_root / "li/.git")) {
         EXPECT_EQ(entry.path().filename().string().find("pathspec"), std::string::npos) << entry.path();
     }
+    ASSERT_TRUE(CommitChanges(CGit(Path("li")), {"232Code/Acer/A1.ini"}, "增加 Acer A1"));
+    EXPECT_EQ(History(CGit(Path("li")), "232Code/Acer/A[12].ini").size(), 1u);
 }
 
 TEST_F(Team, WithoutAnAuthorTheCommandsSayHowToSetOne) {
