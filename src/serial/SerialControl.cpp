@@ -127,6 +127,21 @@ SerialFault SerialFaultOf(QSerialPort::SerialPortError error, bool underOpenPort
     }
 }
 
+std::optional<SerialFault> LineFaultOf(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::DeviceNotFoundError:
+        return SerialFault::DeviceGone;
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::UnknownError:
+        return SerialFault::IoError;
+    default:
+        return std::nullopt;
+    }
+}
+
 QString SerialFaultText(SerialFault fault, const QString& systemText) {
     const char* chinese = kFaultTexts[std::size(kFaultTexts) - 1].text;
     for (const CFaultText& row : kFaultTexts) {
@@ -189,6 +204,17 @@ QString PermissionRefusal(const QString&, const QString&, const QString&) {
 
 } // namespace
 
+class CSerialControl::COwnCall {
+public:
+    explicit COwnCall(CSerialControl& control) : m_control(control) { ++m_control.m_ownCalls; }
+    ~COwnCall() { --m_control.m_ownCalls; }
+    COwnCall(const COwnCall&) = delete;
+    COwnCall& operator=(const COwnCall&) = delete;
+
+private:
+    CSerialControl& m_control;
+};
+
 QString PortSystemLocation(const QString& name) {
     return QString::fromStdString(PortDevicePath(name.toStdString()));
 }
@@ -222,6 +248,7 @@ void CSerialControl::SetPortName(const QString& name) {
 
 void CSerialControl::SetInBufferCount(short count) {
     if (count == 0 && m_port.isOpen()) {
+        const COwnCall call(*this);
         m_port.clear(QSerialPort::Input);
         m_port.readAll();
     }
@@ -229,6 +256,7 @@ void CSerialControl::SetInBufferCount(short count) {
 
 void CSerialControl::SetOutBufferCount(short count) {
     if (count == 0 && m_port.isOpen()) {
+        const COwnCall call(*this);
         m_port.clear(QSerialPort::Output);
     }
 }
@@ -243,6 +271,7 @@ void CSerialControl::SetSettings(const QString& settings) {
 
 void CSerialControl::ApplySettings() {
     const CLineSettings s = ParseSettings(m_settings);
+    const COwnCall call(*this);
     const bool ok = m_port.setBaudRate(s.rate) && m_port.setParity(s.parity) &&
                     m_port.setDataBits(s.dataBits) && m_port.setStopBits(s.stopBits) &&
                     m_port.setFlowControl(QSerialPort::NoFlowControl);
@@ -306,6 +335,7 @@ void CSerialControl::SetPortOpen(bool open) {
     m_port.setStopBits(s.stopBits);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_failing = false;
+    ++m_openings;
     if (!m_port.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = m_port.error();
         const QString text = DescribeOpenFailure(error, m_port.errorString());
@@ -353,22 +383,36 @@ void CSerialControl::OnReadyRead() {
 }
 
 void CSerialControl::OnErrorOccurred(QSerialPort::SerialPortError error) {
-    if (error == QSerialPort::NoError || !m_port.isOpen()) {
+    if (!m_port.isOpen()) {
         return;
     }
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+    std::optional<SerialFault> fault = LineFaultOf(error);
+    // In a call of ours only a failed read or write of the line ends it (a write the call started at once,
+    // or a read a purge started again); any other error is the call's outcome, which it reports.
+    if (m_ownCalls > 0 && error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
         error != QSerialPort::WriteError) {
-        return;
+        fault.reset();
     }
-    // QSerialPort repeats a failing read in a tight loop while the port stays open: close it at once and
-    // tell the user once.
-    if (m_failing) {
+    // QSerialPort repeats a failing read in a tight loop while the port stays open: tell the user once.
+    if (!fault || m_failing) {
         return;
     }
     m_failing = true;
-    const QString text = LastErrorText();
-    m_port.close();
-    m_port.clearError();
-    emit LineFailed(QCoreApplication::translate("CSerialControl", "串口 %1 的连接已断开：%2。串口已关闭。")
-                        .arg(m_portName, text));
+    const QString text = SerialFaultText(*fault, m_port.errorString());
+    // The port is closed from the event loop, not in here: on Windows the error comes from the port's own
+    // notifier, which closing the port deletes. Unless the port was closed or opened again meanwhile.
+    const unsigned opening = m_openings;
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, opening] {
+            if (opening != m_openings || !m_port.isOpen()) {
+                return;
+            }
+            m_port.close();
+            m_port.clearError();
+            emit LineFailed(
+                QCoreApplication::translate("CSerialControl", "串口 %1 的连接已断开：%2。串口已关闭。")
+                    .arg(m_portName, text));
+        },
+        Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 // An access the port refused, with a description for the user.
@@ -78,6 +79,11 @@ private:
     // The port's last error in Chinese with the system's text (the port is open or was just open).
     QString LastErrorText() const;
 
+    // Counts the calls of ours into the port under way: what the port reports during one is that call's
+    // outcome, which the call reports itself.
+    class COwnCall;
+    int m_ownCalls = 0;
+
     QSerialPort m_port;
     QString m_portName;
     QString m_settings = QStringLiteral("9600,n,8,1");
@@ -88,6 +94,8 @@ private:
     long m_inputMode = 0;
     short m_commEvent = 0;
     bool m_failing = false;
+    // Counts the opens: a line failure closes the port it came from only.
+    unsigned m_openings = 0;
 };
 
 // Opens the port chosen before (SetCommPort or SetPortName) the way the unit is spoken to: buffers of 512
@@ -118,6 +126,16 @@ enum class SerialFault {
 // Windows answers so for a port another program holds, Linux for a locked or busy one (where the device
 // itself refuses the user, the open's message says so from the device's mode bits).
 SerialFault SerialFaultOf(QSerialPort::SerialPortError error, bool underOpenPort);
+
+// Whether an error the port reports on its own under an open port (in no call of ours: a read or write of
+// the line, or the wait for bytes, failed) ends the line, and the fault it is told as. Every error does but
+// those that name no failure of the line (a timeout, a port already open or not open, an operation it does
+// not do): a failed read or write is IoError, and so is an error Qt cannot name (UnknownError), and a
+// device that went away (ResourceError), no longer lets itself be opened (PermissionError) or is gone
+// (DeviceNotFoundError) is DeviceGone. Windows ends a pending read with such codes when the adapter is
+// pulled out or the far end goes away (a broken pipe, a general failure, access denied), and Qt reads no
+// more after any of them.
+std::optional<SerialFault> LineFaultOf(QSerialPort::SerialPortError error);
 
 // The fault in Chinese with the system's own text after it in parentheses, its final full stop left out:
 // "设备不存在（No such file or directory）"; the Chinese alone when the system gave no text.

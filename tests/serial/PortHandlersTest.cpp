@@ -54,8 +54,10 @@ protected:
             << where;
     }
 
+    // The port as the message names it: on Windows COM12 by its number.
     QString SuccessText(const CPty& pty, const char* rate) const {
-        return QStringLiteral("Successfully open the serial port %1:bard:%2").arg(PathOf(pty), rate);
+        return QStringLiteral("Successfully open the serial port %1:bard:%2")
+            .arg(QString::fromStdString(PortOpenedName(pty.SlavePath())), rate);
     }
 
     CTempWorkingFolder m_folder;
@@ -194,6 +196,10 @@ TEST_F(PortDialog, NoPortChosenIsReportedAndChangesNothing) {
 }
 
 TEST_F(PortDialog, RefusedOpenLeavesTheToolClosedAndTheNextPressTriesAgain) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP()
+            << "under Wine a COM port that is open opens a second time: no holder refuses the dialog";
+    }
     auto dlg = MakeDialog();
     CSerialControl holder;
     holder.SetPortName(PathOf(m_pty));

@@ -2,6 +2,7 @@
 // opens, from what the port list shows selected and what is typed into its field.
 #include "PortPanel.h"
 #include "MessageBoxes.h"
+#include "PortNames.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 
@@ -91,8 +92,9 @@ TEST(PortPanel, OpensTheSelectedEntryUnlessTheTypedTextNamesAnother) {
         EXPECT_EQ(view.m_buttonText, "关闭串口") << c.name;
         EXPECT_EQ(view.m_lamp.toImage(), panel.LampPicture(true).toImage()) << c.name;
         ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
-        EXPECT_EQ(boxes.shown[0].text,
-                  QStringLiteral("Successfully open the serial port %1:bard:9600").arg(path))
+        // The port as that message names it: on Windows COM12 by its number.
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Successfully open the serial port %1:bard:9600")
+                                           .arg(QString::fromStdString(PortOpenedName(path.toStdString()))))
             << c.name;
     }
 }

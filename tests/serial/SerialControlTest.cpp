@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -94,6 +95,7 @@ std::string RefusalOfOpen(CSerialControl& comm) {
     return "(opened)";
 }
 
+#ifndef _WIN32
 // A link to /dev/null with a name of this process's own.
 std::string NameOfNull() {
     const std::filesystem::path link =
@@ -102,6 +104,7 @@ std::string NameOfNull() {
     std::filesystem::create_symlink("/dev/null", link);
     return link.string();
 }
+#endif
 
 TEST(SerialControl, RefusedAccessCarriesADescription) {
     CSerialControl comm;
@@ -114,14 +117,28 @@ TEST(SerialControl, RefusedAccessCarriesADescription) {
     EXPECT_THROW(comm.SetOutput("x"), CCommError);
     EXPECT_THROW(comm.SetSettings("fast,n,8,1"), CCommError);
 
-    // Not a serial line: /dev/null under a name of this process's own (the lock file is named after it).
+    // Not a serial line: it opens, but takes no line settings.
+#ifdef _WIN32
+    // The null device, which Windows opens like a port; the system words its refusal of the port's
+    // settings its own way.
+    comm.SetPortName(QStringLiteral("NUL"));
+    EXPECT_EQ(RefusalOfOpen(comm).rfind("无法打开串口 NUL：", 0), 0u);
+    EXPECT_FALSE(comm.GetPortOpen());
+#else
+    // /dev/null under a name of this process's own (the lock file is named after it).
     const std::string null = NameOfNull();
     comm.SetPortName(QString::fromStdString(null));
     EXPECT_EQ(RefusalOfOpen(comm).rfind("无法打开串口 " + null + "：设备不支持这项串口操作（", 0), 0u);
+    EXPECT_FALSE(comm.GetPortOpen());
     std::filesystem::remove(null);
+#endif
 }
 
 TEST(SerialControl, PortHeldByAnotherControlIsInUse) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << "under Wine a COM port that is open opens a second time: Wine opens a serial device "
+                        "for every program that asks";
+    }
     CPty pty;
     CSerialControl holder;
     OpenAsTheDialogDoes(holder, pty.SlavePath(), "9600");
@@ -179,6 +196,31 @@ TEST(SerialControl, ErrorKindsInChineseWithTheSystemsText) {
         EXPECT_EQ(SerialFaultText(SerialFault::NoDevice, QString::fromUtf8(t.system)),
                   QString::fromUtf8(t.shown))
             << t.system;
+    }
+}
+
+// What the port reports on its own under an open port: the line's failures end it, the rest does not.
+TEST(SerialControl, ErrorsOfTheLineEndIt) {
+    struct Case {
+        QSerialPort::SerialPortError error;
+        std::optional<SerialFault> fault;
+    };
+    const Case cases[] = {
+        {QSerialPort::ResourceError, SerialFault::DeviceGone},
+        {QSerialPort::ReadError, SerialFault::IoError},
+        {QSerialPort::WriteError, SerialFault::IoError},
+        // Windows' words for a pulled adapter or a vanished far end under a pending read.
+        {QSerialPort::UnknownError, SerialFault::IoError},
+        {QSerialPort::PermissionError, SerialFault::DeviceGone},
+        {QSerialPort::DeviceNotFoundError, SerialFault::DeviceGone},
+        {QSerialPort::NoError, std::nullopt},
+        {QSerialPort::TimeoutError, std::nullopt},
+        {QSerialPort::OpenError, std::nullopt},
+        {QSerialPort::NotOpenError, std::nullopt},
+        {QSerialPort::UnsupportedOperationError, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineFaultOf(c.error), c.fault) << c.error;
     }
 }
 

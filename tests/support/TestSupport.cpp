@@ -12,6 +12,7 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include "wine/WineCom.h"
+#include <windows.h>
 #else
 #include <poll.h>
 #include <termios.h>
@@ -63,6 +64,10 @@ bool CTempWorkingFolder::Exists(const std::string& relative) const {
 }
 
 #ifndef _WIN32
+bool RunningUnderWine() {
+    return false;
+}
+
 std::string MissingPortPath() {
     return "/dev/qarvex-no-such-port-" + std::to_string(::getpid());
 }
@@ -186,15 +191,36 @@ unsigned CPty::SlaveBaudRate() const {
     }
 }
 #else
+bool RunningUnderWine() {
+    // Wine's ntdll has functions of its own that Windows' lacks.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 std::string MissingPortPath() {
     // qarvex-wine-com links COM10 to COM250.
     return "COM255";
 }
 
-CPty::CPty(bool keepSlaveOpen)
-    : m_peer(std::make_unique<CWineCom>(
-          keepSlaveOpen ? std::vector<std::string>{CWineCom::DosDevices(), "line", "keep-slave"}
-                        : std::vector<std::string>{CWineCom::DosDevices(), "line"})) {
+namespace {
+
+std::vector<std::string> LineArguments(bool keepSlaveOpen, const std::string& comPort) {
+    std::vector<std::string> args{CWineCom::DosDevices(), "line"};
+    if (keepSlaveOpen) {
+        args.push_back("keep-slave");
+    }
+    if (!comPort.empty()) {
+        args.push_back(comPort);
+    }
+    return args;
+}
+
+} // namespace
+
+CPty::CPty(bool keepSlaveOpen) : CPty(keepSlaveOpen, std::string()) {}
+
+CPty::CPty(bool keepSlaveOpen, const std::string& comPort)
+    : m_peer(std::make_unique<CWineCom>(LineArguments(keepSlaveOpen, comPort))) {
     m_slavePath = m_peer->Port();
 }
 

@@ -46,6 +46,10 @@ private:
 // tried one shared missing name would meet each other's lock and be told the device is busy.
 std::string MissingPortPath();
 
+// Whether the test runs under Wine (always false on Linux): for the cases a Windows program meets on
+// Windows but not under Wine, which are skipped there.
+bool RunningUnderWine();
+
 #ifdef _WIN32
 #include <memory>
 class CWineCom;
@@ -58,11 +62,18 @@ class CWineCom;
 class CPty {
 public:
     explicit CPty(bool keepSlaveOpen = false);
+#ifdef _WIN32
+    // Linked as this COM port ("COM12"), as an adapter plugged in again comes back under its port's name;
+    // throws when the name is taken.
+    CPty(bool keepSlaveOpen, const std::string& comPort);
+#endif
     ~CPty();
     CPty(const CPty&) = delete;
     CPty& operator=(const CPty&) = delete;
 
-    const std::string& SlavePath() const { return m_slavePath; }
+    const std::string& SlavePath() const {
+        return m_slavePath;
+    }
     void Write(const QByteArray& bytes) const;
     // Writes what the line takes now, without waiting; the count written (0 when it is full).
     qint64 WriteSome(const QByteArray& bytes) const;

@@ -37,7 +37,9 @@ std::string RefusalOf(void (*apply)(CSerialControl&, int, int), CSerialControl& 
 }
 
 // A pseudo-terminal keeps the rate but drops the parity bits, and Qt refuses a parity it cannot read
-// back; so the parity is checked in what the control and QSerialPort were given.
+// back; so the parity is checked in what the control and QSerialPort were given. Under Wine the line
+// takes some parities and refuses others (Wine's own choice): each is taken, or refused and the port
+// closed.
 TEST(TrySettings, TheModelsParityAndRateReachTheControl) {
     struct {
         int parity;
@@ -58,7 +60,7 @@ TEST(TrySettings, TheModelsParityAndRateReachTheControl) {
         EXPECT_EQ(comm.Port().baudRate(), 19200) << c.settings;
         EXPECT_EQ(comm.Port().dataBits(), QSerialPort::Data8);
         EXPECT_EQ(comm.Port().stopBits(), QSerialPort::OneStop);
-        if (c.parity == 0) {
+        if (c.parity == 0 || (RunningUnderWine() && refusal.empty())) {
             EXPECT_EQ(refusal, "");
             EXPECT_TRUE(comm.GetPortOpen());
             EXPECT_EQ(pty.SlaveBaudRate(), 19200u);
@@ -83,7 +85,7 @@ TEST(TrySettings, RefusesValuesNoModelMayHave) {
 }
 
 // The window tries on the port opened for the unit: the link's settings come back after the try, and after
-// a try the port refused.
+// a try the port refused (the next test).
 TEST(TrySettings, AScopePutsTheLinkBack) {
     CPty pty;
     CSerialControl comm;
@@ -96,7 +98,18 @@ TEST(TrySettings, AScopePutsTheLinkBack) {
     }
     EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1"));
     EXPECT_EQ(pty.SlaveBaudRate(), 9600u);
+}
 
+TEST(TrySettings, ARefusedTryPutsTheLinkBack) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << "under Wine a parity the pseudo-terminal cannot keep is taken (even) or spoils the "
+                        "line for every setting after it (odd, mark, space: Wine reads the half-kept parity "
+                        "back as none it knows): no refused try leaves the link's settings to come back";
+    }
+    CPty pty;
+    CSerialControl comm;
+    comm.SetPortName(QString::fromStdString(pty.SlavePath()));
+    OpenLinkPort(comm, QStringLiteral("9600"));
     EXPECT_THROW(CTrySettingsScope(comm, 38400, 2), CCommError) << "a pseudo-terminal takes no parity";
     EXPECT_EQ(comm.GetSettings(), QStringLiteral("9600,n,8,1"));
     EXPECT_TRUE(comm.GetPortOpen());

@@ -258,6 +258,11 @@ TEST_F(TryWindowTest, IsRefusedWithoutAModelItCanSendOrAPortItCanOpen) {
 
 // A pseudo-terminal refuses parity: the model's even parity reaches the port, and the port stays as it was.
 TEST_F(TryWindowTest, ALineThePortRefusesLeavesThePortAsItWas) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << "under Wine a parity the pseudo-terminal cannot keep is taken (even) or spoils the "
+                        "line for every setting after it (odd, mark, space: Wine reads the half-kept parity "
+                        "back as none it knows): no refused line leaves the port as it was";
+    }
     LoadModel("Even");
     for (const bool openBefore : {true, false}) {
         SCOPED_TRACE(openBefore ? "the dialog held the port open" : "the port was closed");
@@ -474,8 +479,14 @@ TEST_F(TryWindowTest, NoReplyWithinTheWaitIsSaidAndLaterBytesAreShownLate) {
         << LogText(*window).toStdString();
     EXPECT_TRUE(LogText(*window).split('\n').last().contains("迟到")) << LogText(*window).toStdString();
 
-    // Bytes that came just before a send belong to what went before: late, not the new reply.
+    // Bytes that came just before a send belong to what went before: late, not the new reply. Under Wine
+    // they reach the port a moment later (through the relay and Wine's own read), so the press waits until
+    // the window has them.
     m_pty.Write("EARLY\r");
+    if (RunningUnderWine()) {
+        EXPECT_TRUE(PumpUntil([&] { return LogText(*window).contains("\"EARLY\""); }))
+            << LogText(*window).toStdString();
+    }
     Button(*window, IDC_TRY_POWER_OFF)->click();
     const QStringList last = LogText(*window).split('\n').mid(LogText(*window).count('\n') - 2);
     ASSERT_EQ(last.size(), 3) << LogText(*window).toStdString();
@@ -577,80 +588,101 @@ TEST_F(TryWindowTest, ACloseDuringAnExchangeWaitsForItsEnd) {
     EXPECT_EQ(EnabledPortControls(), kAllPortControls);
 }
 
-TEST_F(TryWindowTest, AVanishedPortIsReportedOnceAndTheWindowStaysUsable) {
-    struct Case {
-        const char* what;
-        bool duringExchange;
-    } const cases[] = {{"between exchanges", false}, {"during an exchange", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // The port is a link to the pseudo-terminal, as /dev/serial/by-id/... is to an adapter: it goes
-        // when the device goes and comes back with it (a pseudo-terminal's own number may be taken by
-        // another program meanwhile). Its name is the folder's, unique as the port's lock file needs it.
-        const std::filesystem::path link =
-            m_folder.Path() / (m_folder.Path().filename().string() + (c.duringExchange ? "-b" : "-a"));
-        auto pty = std::make_unique<CPty>();
-        std::filesystem::create_symlink(pty->SlavePath(), link);
-        const QString port = QString::fromStdString(link.string());
-        CQarvexDlg dlg(nullptr, {port});
-        dlg.show();
-        ListThePorts(dlg);
-        ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
-        ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
-        SelectModel(dlg, "Worked");
-        ButtonOf(dlg, IDC_OPEN_PORT)->click();
-        m_boxes.shown.clear();
-        dlg.OnTryProjector();
-        CTryWindow* window = dlg.TryWindow();
-        ASSERT_TRUE(window && window->isVisible()) << m_boxes.Texts().join('|').toStdString();
-        Edit(*window, IDC_TRY_WAIT)->setText("3000");
+// The port goes away between exchanges or during one (the parameter).
+class TryWindowVanish : public TryWindowTest, public ::testing::WithParamInterface<bool> {};
 
-        {
-            CScriptedProjector projector(*pty);
-            if (c.duringExchange) {
-                projector.m_onReceived = [](CScriptedProjector& p) { p.Vanish(); };
-                Button(*window, IDC_TRY_POWER_ON)->click();
-            } else {
-                projector.Vanish();
-                ASSERT_TRUE(PumpUntil([&] { return !m_boxes.shown.empty(); }));
-            }
-            std::filesystem::remove(link);
-            PumpEvents(100);
-        }
-
-        ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
-        EXPECT_TRUE(m_boxes.shown[0].text.contains("断开")) << m_boxes.shown[0].text.toStdString();
-        EXPECT_EQ(LogText(*window).count("断开"), 1) << LogText(*window).toStdString();
-        EXPECT_FALSE(dlg.Port().IsOpen()) << "the dialog shows the port closed";
-
-        // The window stays: a button tries the port again and says why it cannot,
-        m_boxes.shown.clear();
-        EXPECT_TRUE(Button(*window, IDC_TRY_POWER_OFF)->isEnabled());
-        Button(*window, IDC_TRY_POWER_OFF)->click();
-        ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
-        EXPECT_TRUE(m_boxes.shown[0].text.contains("无法打开串口")) << m_boxes.shown[0].text.toStdString();
-
-        // and once the device is back, sends on the model's line again.
-        m_boxes.shown.clear();
-        pty = std::make_unique<CPty>();
-        std::filesystem::create_symlink(pty->SlavePath(), link);
-        Edit(*window, IDC_TRY_WAIT)->setText("100");
-        Button(*window, IDC_TRY_POWER_OFF)->click();
-        EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
-        EXPECT_EQ(pty->Read(), "%1POWR 0\r");
-        EXPECT_EQ(pty->SlaveBaudRate(), 19200u);
-        EXPECT_TRUE(LogText(*window).contains(port + " 重新打开：19200,n,8,1"))
-            << LogText(*window).toStdString();
-
-        // Closed, it gives the port back closed, as the dialog has shown it since the failure.
-        window->close();
-        EXPECT_FALSE(dlg.TryHoldsPort());
-        EXPECT_FALSE(dlg.Port().Comm().GetPortOpen());
-        EXPECT_EQ(dlg.Port().Comm().GetSettings(), "9600,n,8,1");
-        EXPECT_TRUE(dlg.GetDlgItem(IDC_OPEN_PORT)->isEnabled());
-        std::filesystem::remove(link);
+TEST_P(TryWindowVanish, AVanishedPortIsReportedOnceAndTheWindowStaysUsable) {
+    const bool duringExchange = GetParam();
+    if (duringExchange && RunningUnderWine()) {
+        GTEST_SKIP() << "under Wine a far end that goes away while the port writes is reported only now "
+                        "and then: Wine stops watching a line that hangs up, and the read waiting on it "
+                        "may never end";
     }
+#ifdef _WIN32
+    // A COM port keeps its name: the device comes back under it. The name is this process's own, above
+    // those the other tests' lines take (from COM10 up), so that no other line takes it meanwhile.
+    const QString port = QStringLiteral("COM%1").arg(200 + ::getpid() % 50);
+    auto pty = std::make_unique<CPty>(false, port.toStdString());
+#else
+    // The port is a link to the pseudo-terminal, as /dev/serial/by-id/... is to an adapter: it goes
+    // when the device goes and comes back with it (a pseudo-terminal's own number may be taken by
+    // another program meanwhile). Its name is the folder's, unique as the port's lock file needs it.
+    const std::filesystem::path link =
+        m_folder.Path() / (m_folder.Path().filename().string() + (duringExchange ? "-b" : "-a"));
+    auto pty = std::make_unique<CPty>();
+    std::filesystem::create_symlink(pty->SlavePath(), link);
+    const QString port = QString::fromStdString(link.string());
+#endif
+    CQarvexDlg dlg(nullptr, {port});
+    dlg.show();
+    ListThePorts(dlg);
+    ComboOf(dlg, IDC_PORT).SetCurSel(ComboOf(dlg, IDC_PORT).FindStringExact(port));
+    ListOf(dlg, IDC_BRAND).Widget()->setCurrentRow(0);
+    SelectModel(dlg, "Worked");
+    ButtonOf(dlg, IDC_OPEN_PORT)->click();
+    m_boxes.shown.clear();
+    dlg.OnTryProjector();
+    CTryWindow* window = dlg.TryWindow();
+    ASSERT_TRUE(window && window->isVisible()) << m_boxes.Texts().join('|').toStdString();
+    Edit(*window, IDC_TRY_WAIT)->setText("3000");
+
+    {
+        CScriptedProjector projector(*pty);
+        if (duringExchange) {
+            projector.m_onReceived = [](CScriptedProjector& p) { p.Vanish(); };
+            Button(*window, IDC_TRY_POWER_ON)->click();
+        } else {
+            projector.Vanish();
+            ASSERT_TRUE(PumpUntil([&] { return !m_boxes.shown.empty(); }));
+        }
+#ifndef _WIN32
+        std::filesystem::remove(link);
+#endif
+        PumpEvents(100);
+    }
+
+    ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("断开")) << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(LogText(*window).count("断开"), 1) << LogText(*window).toStdString();
+    EXPECT_FALSE(dlg.Port().IsOpen()) << "the dialog shows the port closed";
+
+    // The window stays: a button tries the port again and says why it cannot,
+    m_boxes.shown.clear();
+    EXPECT_TRUE(Button(*window, IDC_TRY_POWER_OFF)->isEnabled());
+    Button(*window, IDC_TRY_POWER_OFF)->click();
+    ASSERT_EQ(m_boxes.shown.size(), 1u) << m_boxes.Texts().join('|').toStdString();
+    EXPECT_TRUE(m_boxes.shown[0].text.contains("无法打开串口")) << m_boxes.shown[0].text.toStdString();
+
+    // and once the device is back, sends on the model's line again.
+    m_boxes.shown.clear();
+#ifdef _WIN32
+    pty.reset();
+    pty = std::make_unique<CPty>(false, port.toStdString());
+#else
+    pty = std::make_unique<CPty>();
+    std::filesystem::create_symlink(pty->SlavePath(), link);
+#endif
+    Edit(*window, IDC_TRY_WAIT)->setText("100");
+    Button(*window, IDC_TRY_POWER_OFF)->click();
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(pty->Read(), "%1POWR 0\r");
+    EXPECT_EQ(pty->SlaveBaudRate(), 19200u);
+    EXPECT_TRUE(LogText(*window).contains(port + " 重新打开：19200,n,8,1")) << LogText(*window).toStdString();
+
+    // Closed, it gives the port back closed, as the dialog has shown it since the failure.
+    window->close();
+    EXPECT_FALSE(dlg.TryHoldsPort());
+    EXPECT_FALSE(dlg.Port().Comm().GetPortOpen());
+    EXPECT_EQ(dlg.Port().Comm().GetSettings(), "9600,n,8,1");
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_OPEN_PORT)->isEnabled());
+#ifndef _WIN32
+    std::filesystem::remove(link);
+#endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Port, TryWindowVanish, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? "DuringAnExchange" : "BetweenExchanges";
+});
 
 // The same window against the simulator playing a projector: what it heard, at which rate, and what it
 // answered.

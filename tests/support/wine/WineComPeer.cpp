@@ -4,14 +4,16 @@
 // or runs qarvex-unit on one, links it as a free COM port and plays the test's end of it over two loopback
 // connections to the test, since pipes between a Windows and a Linux process carry nothing.
 //
-//   qarvex-wine-com TCP-PORT DOSDEVICES line [keep-slave]   a pseudo-terminal, the test on its master
+//   qarvex-wine-com TCP-PORT DOSDEVICES line [keep-slave] [COMn]
+//                                                     a pseudo-terminal, the test on its master; linked
+//                                                     as COMn when given (no port when it is taken)
 //   qarvex-wine-com TCP-PORT DOSDEVICES unit UNIT ARGS...   qarvex-unit, the port its first line names
 //   qarvex-wine-com TCP-PORT - run UNIT ARGS...             qarvex-unit to its end, no port
 //
 // The first connection carries the bytes: the master's both ways, or the unit's standard output. The
 // second carries the words: first the port's name ("COM12", or "-"), then
 //   b      -> the line speed the port is set to ("19200"), line mode
-//   c      -> the master is closed (the far end goes away) ("closed"), line mode
+//   c      -> the master is closed (the far end goes away) and the link removed ("closed"), line mode
 //   k SIG  -> qarvex-unit gets the signal, unit modes
 // and, in the unit modes, "exit STATUS" once qarvex-unit ended (-1 when it did not exit normally). When
 // the test closes the second connection, the link goes and this program ends.
@@ -75,10 +77,11 @@ void MakeRaw(int fd) {
     }
 }
 
-// Links the device as the first free COM port from COM10 on (lower ones are the prefix's own); the
-// port's name, or "" when none is free.
-std::string LinkComPort(const std::string& dosdevices, const std::string& device, std::string& link) {
-    for (int n = 10; n <= 250; ++n) {
+// Links the device as the first free COM port from COM10 on (lower ones are the prefix's own), or as
+// COM<only> when only is not 0; the port's name, or "" when none is free.
+std::string LinkComPort(const std::string& dosdevices, const std::string& device, std::string& link,
+                        int only = 0) {
+    for (int n = only != 0 ? only : 10; n <= (only != 0 ? only : 250); ++n) {
         link = dosdevices + "/com" + std::to_string(n);
         if (::symlink(device.c_str(), link.c_str()) == 0) {
             return "COM" + std::to_string(n);
@@ -118,7 +121,7 @@ unsigned BaudRate(int fd) {
     }
 }
 
-int ServeLine(int data, int words, const std::string& dosdevices, bool keepSlave) {
+int ServeLine(int data, int words, const std::string& dosdevices, bool keepSlave, int only) {
     int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         SendLine(words, "");
@@ -137,7 +140,7 @@ int ServeLine(int data, int words, const std::string& dosdevices, bool keepSlave
         }
     }
     std::string link;
-    const std::string port = LinkComPort(dosdevices, device, link);
+    const std::string port = LinkComPort(dosdevices, device, link, only);
     SendLine(words, port);
     // Bytes for the master wait here while it is full; the test's bytes are taken in only when it is
     // empty, so that the tool's bytes keep flowing the other way meanwhile.
@@ -185,6 +188,11 @@ int ServeLine(int data, int words, const std::string& dosdevices, bool keepSlave
                     ::close(master);
                     master = -1;
                     toMaster.clear();
+                }
+                // The port goes with the device, as a pseudo-terminal's does once its master is closed.
+                if (!link.empty()) {
+                    ::unlink(link.c_str());
+                    link.clear();
                 }
                 open = SendLine(words, "closed");
             }
@@ -288,9 +296,10 @@ int ServeUnit(int data, int words, const std::string& dosdevices, char** unitArg
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr,
-                     "usage: qarvex-wine-com TCP-PORT DOSDEVICES line [keep-slave] | unit UNIT ARGS... | "
-                     "run UNIT ARGS...\n");
+        std::fprintf(
+            stderr,
+            "usage: qarvex-wine-com TCP-PORT DOSDEVICES line [keep-slave] [COMn] | unit UNIT ARGS... | "
+            "run UNIT ARGS...\n");
         return 2;
     }
     // A test that dies closes its connections: this program then removes its link and ends.
@@ -301,7 +310,17 @@ int main(int argc, char** argv) {
     const int data = Connect(port);
     const int words = Connect(port);
     if (mode == "line") {
-        return ServeLine(data, words, dosdevices, argc > 4 && std::string(argv[4]) == "keep-slave");
+        bool keepSlave = false;
+        int only = 0;
+        for (int i = 4; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "keep-slave") {
+                keepSlave = true;
+            } else if (arg.rfind("COM", 0) == 0) {
+                only = std::atoi(arg.c_str() + 3);
+            }
+        }
+        return ServeLine(data, words, dosdevices, keepSlave, only);
     }
     if ((mode == "unit" || mode == "run") && argc > 4) {
         return ServeUnit(data, words, mode == "run" ? "-" : dosdevices, argv + 4);
