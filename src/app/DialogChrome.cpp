@@ -42,6 +42,9 @@ const char kIdsAboutBox[] = QT_TRANSLATE_NOOP("DialogChrome", "关于 Qarvex(&A)
 const char kIdsTryProjector[] = QT_TRANSLATE_NOOP("DialogChrome", "投影机测试(&T)...");
 // The entry that starts the count of the sitting again.
 const char kIdsResetCount[] = QT_TRANSLATE_NOOP("DialogChrome", "重新计数(&R)");
+// How long the program's end waits for the port to send what it was given (a safety limit: a few bytes
+// take milliseconds, a line that does not take them must not keep the program).
+constexpr int kExitOutputLimitMs = 2000;
 
 // The picture brush as a control at offset in the dialog paints with it: shifted so that its tiles
 // continue the dialog's own, instead of starting again at the control's corner.
@@ -204,7 +207,9 @@ void CQarvexDlg::OnClose() {
         return;
     }
     m_closingBoxes.reset();
-    // Ends the program at once, with the port open.
+    // Ends the program at once, with the port open; what the port was given goes out first (a cancelled
+    // download's CAN).
+    m_port.Comm().FinishOutput(kExitOutputLimitMs);
     ExitProcess(0);
 }
 

@@ -364,6 +364,11 @@ void CSerialControl::SetOutput(const QByteArray& bytes) {
     m_port.flush();
 }
 
+void CSerialControl::FinishOutput(int timeoutMs) {
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && m_port.waitForBytesWritten(timeoutMs)) {
+    }
+}
+
 QByteArray CSerialControl::GetInput() {
     if (!m_port.isOpen()) {
         return QByteArray();

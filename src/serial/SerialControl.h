@@ -57,6 +57,9 @@ public:
 
     // Queues exactly these bytes, in order. Throws CCommError when the port is not open.
     void SetOutput(const QByteArray& bytes);
+    // Waits until the queued bytes have gone to the device, at most about timeoutMs: Windows writes
+    // them in the background, and a program that ends meanwhile drops them.
+    void FinishOutput(int timeoutMs);
     // Every waiting byte (at most InputLen when it is not 0); they leave the buffer.
     QByteArray GetInput();
     short GetCommEvent() const { return m_commEvent; }

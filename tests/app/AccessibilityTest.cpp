@@ -178,8 +178,7 @@ TEST_F(Accessible, ComboBoxesKeepTheirEntriesAndFieldUnderTheirName) {
     EXPECT_FALSE(link->state().expanded);
 }
 
-// The port is opened on a pseudo-terminal (CPty): POSIX only, not in the Windows build.
-#ifndef _WIN32
+// The port is opened on a pseudo-terminal (CPty; under Wine one linked as a COM port).
 TEST_F(Accessible, TheLampSaysWhetherThePortIsOpen) {
     CPty pty;
     const QString path = QString::fromStdString(pty.SlavePath());
@@ -195,7 +194,6 @@ TEST_F(Accessible, TheLampSaysWhetherThePortIsOpen) {
     ButtonOf(dlg, IDC_OPEN_PORT)->click();
     EXPECT_EQ(NameOf(lamp), "串口已关闭");
 }
-#endif
 
 // The accessibility updates of one object while it lives: what assistive technology would hear of it.
 class CRecordedUpdates {

@@ -55,13 +55,8 @@ TEST_F(DialogInit, StartStateOfEveryList) {
     }
     m_folder.Write("232Code/.hidden/M.ini", "");
     m_folder.Write("232Code/loose.ini", "");
-#ifdef _WIN32
-    // A port given with --port is listed whether or not it is there; nothing here opens it.
-    const std::string given = "COM250";
-#else
     CPty pty;
     const std::string given = pty.SlavePath();
-#endif
     CQarvexDlg dlg(nullptr, {QString::fromStdString(given)});
 
     EXPECT_EQ(Entries(ListOf(dlg, IDC_BRAND).Widget()),

@@ -29,9 +29,8 @@
 
 namespace {
 
-// Each close below happens with the port open on a pseudo-terminal (CPty): POSIX only, so not in the
-// Windows build.
-#ifndef _WIN32
+// Each close below happens with the port open on a pseudo-terminal (CPty; under Wine one linked as a COM
+// port).
 
 // Opens the dialog's port on a pseudo-terminal with the open button.
 void OpenPort(CQarvexDlg& dlg, const std::string& path) {
@@ -70,6 +69,9 @@ TEST(Closing, EndsTheProgramWithStatusZeroWithoutClosingThePort) {
 }
 
 TEST(Closing, ThatComesWhileTheUnplugMessageIsOpenEndsTheProgram) {
+#ifdef _WIN32
+    GTEST_SKIP() << "under Wine a closed far end is no error of the port: no unplug message comes up";
+#endif
     CTempWorkingFolder folder;
     CScriptedMessageBoxes boxes;
     CRecordedExit exits;
@@ -142,8 +144,6 @@ TEST(Closing, EndsTheProcessWithStatusZeroOnceTheDownloadItCancelledHasEnded) {
                 "closed, the download winds down\n"
                 "the process ends, the line carries fa 07 04 03 fa 01 00 01 18 18 18\n");
 }
-
-#endif // _WIN32
 
 #if QARVEX_TEST_XCB
 

@@ -284,8 +284,7 @@ TEST_F(Scaling, TheMainWindowIsNeverSmallerThanAt100PercentAndFitsTheScreen) {
         << ScreenName();
 }
 
-// The test window opens on a port, here a pseudo-terminal (CPty): POSIX only, not in the Windows build.
-#ifndef _WIN32
+// The test window opens on a port, here a pseudo-terminal (CPty; under Wine one linked as a COM port).
 TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
     // The first brand: a model without parity (pseudo-terminals take none).
     m_folder.Write("232Code/Acer/Demo.ini", "BaudRate=9600\r\nParity=0\r\nOpen=01 02\r\n");
@@ -320,7 +319,6 @@ TEST_F(Scaling, TheTestWindowOpensBesideTheMainWindowWhereTheScreenHasRoom) {
     }
     window->close();
 }
-#endif
 
 TEST_F(Scaling, TheFileDialogsFitTheScreenWithTheirButtons) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

@@ -208,7 +208,8 @@ TEST_F(WorkingFolder, WithoutSamplesTheDataFolderWaitsForThem) {
     EXPECT_EQ(m_folder.Read(Data() / "232Code/Epson/EB-1.ini"), kModel);
 }
 
-// The copy is cut short by a FIFO (mkfifo): POSIX only, not in the Windows build.
+// The copy is cut short by a FIFO (mkfifo): Windows has no FIFO in its file system, so not in the
+// Windows build.
 #ifndef _WIN32
 TEST_F(WorkingFolder, ACopyCutShortLeavesNoLibraryAndIsTriedAgain) {
     InstallSamples();

@@ -12,7 +12,6 @@
 #include "Version.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <atomic>
 #include <csignal>
 #include <ostream>
@@ -158,14 +157,8 @@ void OpenPort(CSerialControl& comm, const CCommandRequest& request) {
     OpenLinkPort(comm, request.m_strLinkBaud);
 }
 
-// The last bytes (the answer to the unit's cancel, the CANs of a cancel) leave before the program ends.
-void DrainOutput(const CSerialControl& comm) {
-    QElapsedTimer timer;
-    timer.start();
-    while (comm.GetPortOpen() && comm.Port().bytesToWrite() > 0 && timer.elapsed() < 1000) {
-        PumpEventsFor(10);
-    }
-}
+// How long the end waits for the port's last bytes (a safety limit: they take milliseconds).
+constexpr int kDrainLimitMs = 1000;
 
 } // namespace
 
@@ -204,7 +197,8 @@ int RunWrite(const CCommandRequest& request, std::ostream& out, std::ostream& er
         err << kProgram << ": " << error.what() << std::endl;
         return kExitTransferFailed;
     }
-    DrainOutput(comm);
+    // The last bytes (the answer to the unit's cancel, the CANs of a cancel) leave before the program ends.
+    comm.FinishOutput(kDrainLimitMs);
     out << result.m_strMessage << '\n';
     out.flush();
     return result.m_outcome == CTransferOutcome::Completed ? kExitDone : kExitTransferFailed;

@@ -4,19 +4,16 @@
 #include "CsvText.h"
 #include "DialogControls.h"
 #include "DownloadRecord.h"
+#include "RxUnit.h"
 #include "ScriptedMessageBoxes.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
 
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -318,31 +315,12 @@ TEST_F(DownloadEndToEnd, DelayTypedAsAnEntryIsUsed) {
 }
 
 TEST_F(DownloadEndToEnd, LrzszRxReceivesExactlyTheImage) {
-    const QString socat = QStandardPaths::findExecutable("socat");
-    const QString rx = QStandardPaths::findExecutable("rx");
-    if (socat.isEmpty() || rx.isEmpty()) {
+    CRxUnit rx;
+    if (rx.Port().isEmpty()) {
         GTEST_SKIP() << "socat or lrzsz's rx is not installed";
     }
-    QTemporaryDir dir;
-    const QString toolSide = dir.filePath("tool");
-    const QString unitSide = dir.filePath("unit");
-    QProcess pair;
-    pair.start(socat, {"pty,raw,echo=0,link=" + toolSide, "pty,raw,echo=0,link=" + unitSide});
-    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(toolSide) && QFile::exists(unitSide); }, 5000));
-
-    // rx plays the unit once the two command frames are through: it answers with NAK (checksum mode) and
-    // writes what it receives to a file.
-    const QString received = dir.filePath("received.bin");
-    QProcess receiver;
-    // rx refuses an absolute file name when it runs as root, so it writes into its working folder.
-    receiver.setWorkingDirectory(dir.path());
-    receiver.setStandardInputFile(unitSide);
-    receiver.setStandardOutputFile(unitSide, QIODevice::Append);
-    receiver.start("sh", {"-c", "head -c 8 >/dev/null && exec \"$0\" -b received.bin", rx});
-    ASSERT_TRUE(receiver.waitForStarted());
-
-    CQarvexDlg dlg(nullptr, {toolSide});
-    PrepareDialog(dlg, toolSide);
+    CQarvexDlg dlg(nullptr, {rx.Port()});
+    PrepareDialog(dlg, rx.Port());
     ButtonOf(dlg, IDC_WRITE_UNIT)->click();
 
     // rx answers in real time: on a loaded machine a block's answer can miss its second, and the block
@@ -351,17 +329,13 @@ TEST_F(DownloadEndToEnd, LrzszRxReceivesExactlyTheImage) {
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.takeLast(), "数据正确传输完成");
     EXPECT_EQ(texts, QStringList(texts.size(), "接收端无应答，错误退出"));
-    ASSERT_TRUE(PumpUntil([&] { return receiver.state() == QProcess::NotRunning; }, 10000));
-    EXPECT_EQ(receiver.exitCode(), 0) << receiver.readAllStandardError().toStdString();
-    QFile file(received);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    std::string errors;
+    EXPECT_EQ(rx.Finish(bytes, errors), 0) << errors;
     EXPECT_TRUE(bytes.startsWith(kWorkedExampleImage)) << bytes.toHex(' ').toStdString();
     // The rest of the block is the padding: one SUB, then zeros.
     EXPECT_EQ(bytes.size(), 128);
     EXPECT_EQ(bytes.mid(39), QByteArray(1, '\x1A') + QByteArray(88, '\0'));
-    pair.kill();
-    pair.waitForFinished();
 }
 
 } // namespace

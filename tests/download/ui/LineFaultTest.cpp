@@ -55,6 +55,10 @@ protected:
 };
 
 TEST_F(LineFault, UnitVanishingInTheMiddleOfABlockClosesThePortWithOneMessage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "under Wine a closed far end is no error of the port's reads: the tool first hears no "
+                    "reply, and only a later write fails";
+#endif
     CScriptedUnit unit(m_pty);
     unit.m_onReceived = [](CScriptedUnit& u) {
         if (u.Received().size() == 8) {
@@ -120,7 +124,9 @@ TEST_F(LineFault, NoiseInPlaceOfRepliesEndsInTheUsualOutcomes) {
         EXPECT_EQ(m_boxes.Texts(), QStringList{c.outcome}) << c.what;
         EXPECT_TRUE(m_dlg->Port().IsOpen()) << c.what;
         ExpectDialogUsable();
-        m_pty.Read(50);
+        // Three CAN end the transfer; they reach the unit before the next case begins (on Windows the
+        // port writes them on its own time, after the outcome).
+        EXPECT_TRUE(PumpUntil([&] { return unit.Received().endsWith(QByteArray(3, '\x18')); })) << c.what;
     }
 }
 

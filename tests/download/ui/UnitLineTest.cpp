@@ -62,6 +62,10 @@ protected:
         m_dlg = std::make_unique<CQarvexDlg>(nullptr, QStringList{port});
         m_clock.Watch(m_dlg->ReceivePath());
         ShowWithFirstModelAndPortOpen(*m_dlg, port);
+        // The open dialog handles what its showing and opening left waiting, as it does before a user's
+        // first click. Under Wine a port opened and closed in a shown dialog before its events ever ran (a
+        // test's m_dlg.reset()) leaves the next event loop spinning in Wine's ntdll for good.
+        QCoreApplication::processEvents();
         m_boxes.shown.clear();
     }
 

@@ -9,6 +9,12 @@
 //                                                     as COMn when given (no port when it is taken)
 //   qarvex-wine-com TCP-PORT DOSDEVICES unit UNIT ARGS...   qarvex-unit, the port its first line names
 //   qarvex-wine-com TCP-PORT - run UNIT ARGS...             qarvex-unit to its end, no port
+//   qarvex-wine-com TCP-PORT DOSDEVICES rx SKIP FILE        lrzsz's rx on the master, receiving FILE
+//
+// In the rx mode rx plays the far end of a pseudo-terminal linked as the port: it drops the first SKIP
+// bytes the tool sends, then receives FILE (XMODEM) in a temporary folder of its own. Once it ended, the
+// first connection carries the file's bytes and the second "exit STATUS"; the port's name is "-" when
+// rx is not installed.
 //
 // The first connection carries the bytes: the master's both ways, or the unit's standard output. The
 // second carries the words: first the port's name ("COM12", or "-"), then
@@ -17,6 +23,7 @@
 //   k SIG  -> qarvex-unit gets the signal, unit modes
 // and, in the unit modes, "exit STATUS" once qarvex-unit ended (-1 when it did not exit normally). When
 // the test closes the second connection, the link goes and this program ends.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -292,14 +299,120 @@ int ServeUnit(int data, int words, const std::string& dosdevices, char** unitArg
     return 0;
 }
 
+// Whether PROGRAM is an executable file in one of the PATH folders (or the usual ones without PATH).
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+    folders += ":/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+int ServeRx(int data, int words, const std::string& dosdevices, long skip, const std::string& file) {
+    if (!OnPath("rx")) {
+        SendLine(words, "-");
+        return 0;
+    }
+    char folderTemplate[] = "/tmp/qarvex-wine-com-rx.XXXXXX";
+    const char* folder = ::mkdtemp(folderTemplate);
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (folder == nullptr || master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        SendLine(words, "");
+        return 1;
+    }
+    const std::string device = ::ptsname(master);
+    MakeRaw(master);
+    // A slave held open keeps the master readable (no hang-up) while the tool has the port closed.
+    const int slave = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    if (slave >= 0) {
+        MakeRaw(slave);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::chdir(folder) != 0) {
+            ::_exit(126);
+        }
+        ::dup2(master, STDIN_FILENO);
+        ::dup2(master, STDOUT_FILENO);
+        ::close(master);
+        if (slave >= 0) {
+            ::close(slave);
+        }
+        char buffer[256];
+        while (skip > 0) {
+            const ssize_t n =
+                ::read(STDIN_FILENO, buffer, static_cast<size_t>(std::min<long>(skip, sizeof buffer)));
+            if (n <= 0) {
+                ::_exit(125);
+            }
+            skip -= n;
+        }
+        ::execlp("rx", "rx", "-b", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string link;
+    const std::string port = pid > 0 ? LinkComPort(dosdevices, device, link) : "";
+    SendLine(words, port);
+    bool childRunning = pid > 0 && !port.empty();
+    for (;;) {
+        pollfd fds[1] = {{words, POLLIN, 0}};
+        ::poll(fds, 1, 50);
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
+            char word = 0;
+            if (::recv(words, &word, 1, 0) != 1) {
+                break;
+            }
+        }
+        int status = 0;
+        if (childRunning && ::waitpid(pid, &status, WNOHANG) == pid) {
+            childRunning = false;
+            const std::string received = std::string(folder) + "/" + file;
+            const int in = ::open(received.c_str(), O_RDONLY);
+            char buffer[4096];
+            ssize_t n = 0;
+            while (in >= 0 && (n = ::read(in, buffer, sizeof buffer)) > 0) {
+                SendAll(data, buffer, static_cast<size_t>(n));
+            }
+            if (in >= 0) {
+                ::close(in);
+            }
+            ::unlink(received.c_str());
+            ::shutdown(data, SHUT_WR);
+            SendLine(words, "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+        }
+    }
+    if (childRunning) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        ::unlink((std::string(folder) + "/" + file).c_str());
+    }
+    if (!link.empty()) {
+        ::unlink(link.c_str());
+    }
+    ::rmdir(folder);
+    if (slave >= 0) {
+        ::close(slave);
+    }
+    ::close(master);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(
-            stderr,
-            "usage: qarvex-wine-com TCP-PORT DOSDEVICES line [keep-slave] [COMn] | unit UNIT ARGS... | "
-            "run UNIT ARGS...\n");
+            stderr, "usage: qarvex-wine-com TCP-PORT DOSDEVICES line [keep-slave] [COMn] | unit UNIT ARGS... "
+                    "| run UNIT ARGS... | rx SKIP FILE\n");
         return 2;
     }
     // A test that dies closes its connections: this program then removes its link and ends.
@@ -321,6 +434,9 @@ int main(int argc, char** argv) {
             }
         }
         return ServeLine(data, words, dosdevices, keepSlave, only);
+    }
+    if (mode == "rx" && argc > 5) {
+        return ServeRx(data, words, dosdevices, std::atol(argv[4]), argv[5]);
     }
     if ((mode == "unit" || mode == "run") && argc > 4) {
         return ServeUnit(data, words, mode == "run" ? "-" : dosdevices, argv + 4);
