@@ -82,6 +82,8 @@ fi
 # each (test discovery times out otherwise).
 start_server() { wine_run wineserver -p >>"$build/wineserver.log" 2>&1; }
 stop_server() { wine_run wineserver -k >>"$build/wineserver.log" 2>&1 || true; }
+# A server an earlier run cut short left for the prefix would refuse a second one: it goes first.
+stop_server
 start_server
 cleanup() {
     [ -z "${unit_pid:-}" ] || kill "$unit_pid" 2>/dev/null || true
