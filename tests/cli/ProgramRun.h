@@ -2,6 +2,8 @@
 // locale (so that it speaks Chinese whatever the machine's language), in the current working folder.
 #pragma once
 
+#include "ProgramPath.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,8 +18,9 @@ constexpr int kProgramTimeoutMs = 30000;
 
 struct CRun {
     int m_nExit = -1;
-    std::string m_strOut;
+    std::string m_strOut; // as text (ConsoleText)
     std::string m_strErr;
+    QByteArray m_outBytes; // stdout's bytes as they came
 };
 
 // Starts the built program; path: the program's PATH when given, else the test's.
@@ -36,7 +39,7 @@ inline void StartQarvex(QProcess& qarvex, const std::vector<std::string>& args, 
         list << QString::fromStdString(arg);
     }
     qarvex.setProcessEnvironment(env);
-    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    qarvex.start(QarvexBinary(), list);
 }
 
 // The built program run to its end.
@@ -46,8 +49,9 @@ inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = n
     CRun run;
     EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
     run.m_nExit = qarvex.exitCode();
-    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
-    run.m_strErr = qarvex.readAllStandardError().toStdString();
+    run.m_outBytes = qarvex.readAllStandardOutput();
+    run.m_strOut = ConsoleText(run.m_outBytes);
+    run.m_strErr = ConsoleText(qarvex.readAllStandardError());
     return run;
 }
 

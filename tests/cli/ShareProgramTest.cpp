@@ -208,12 +208,13 @@ TEST_F(ShareProgram, FormulaNamesRoundTripAndADashExportsToStandardOutput) {
     const CRun exported = RunQarvex({"export", "-"});
     EXPECT_EQ(exported.m_nExit, 0) << exported.m_strErr;
     EXPECT_EQ(exported.m_strErr, "已导出 2 个型号到 标准输出。\n");
-    EXPECT_EQ(exported.m_strOut, std::string("\xEF\xBB\xBF") + kHeader +
-                                     "'=1+1,''quoted,9600,NONE,BB,,,\r\n"
-                                     "'=1+1,'@SUM(A1),9600,NONE,AA,,,\r\n");
+    // The file's bytes, its CR LF line ends too.
+    EXPECT_EQ(exported.m_outBytes.toStdString(), std::string("\xEF\xBB\xBF") + kHeader +
+                                                     "'=1+1,''quoted,9600,NONE,BB,,,\r\n"
+                                                     "'=1+1,'@SUM(A1),9600,NONE,AA,,,\r\n");
     EXPECT_FALSE(m_folder.Exists("-"));
 
-    m_folder.Write("library.csv", exported.m_strOut);
+    m_folder.Write("library.csv", exported.m_outBytes.toStdString());
     fs::remove_all(m_folder.Path() / "232Code");
     fs::create_directories(m_folder.Path() / "232Code");
     const CRun imported = RunQarvex({"import", "library.csv"});
@@ -226,11 +227,17 @@ TEST_F(ShareProgram, FormulaNamesRoundTripAndADashExportsToStandardOutput) {
 TEST_F(ShareProgram, ExportRefusesADestinationThatIsNoRegularFile) {
     Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
     m_folder.Write("target.csv", "kept");
-    ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     fs::create_directory("folder.csv");
+    std::vector<const char*> destinations = {"folder.csv"};
+#ifdef _WIN32
+    // A FIFO has no Windows form, and under Wine there are no symbolic links to make.
+#else
+    ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     fs::create_symlink("target.csv", "link.csv");
     fs::create_symlink("/dev/null", "device.csv");
-    for (const char* destination : {"fifo.csv", "folder.csv", "link.csv", "device.csv"}) {
+    destinations.insert(destinations.end(), {"fifo.csv", "link.csv", "device.csv"});
+#endif
+    for (const char* destination : destinations) {
         const fs::file_type before = fs::symlink_status(destination).type();
         const CRun run = RunQarvex({"export", destination});
         EXPECT_EQ(run.m_nExit, 2) << destination;
@@ -327,7 +334,7 @@ TEST_F(ShareProgram, ImportKilledAtAnyMomentLeavesEveryModelOldOrNew) {
         fs::copy(before, library, fs::copy_options::recursive);
         QProcess qarvex;
         qarvex.setProcessEnvironment(env);
-        qarvex.start(QStringLiteral(QARVEX_BINARY), {"import", "in.csv", "--replace"});
+        qarvex.start(QarvexBinary(), {"import", "in.csv", "--replace"});
         ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         qarvex.kill();

@@ -1,6 +1,7 @@
 // qarvex try, the built program against qarvex-unit --projector on a pseudo-terminal: what was sent and
 // the reply in both forms, the model's line as the simulator saw it, and the exit statuses. Each run with
 // a reply lasts its late window (a quarter of the wait), so the waits given are small.
+#include "ProgramPath.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
 
@@ -48,8 +49,8 @@ CRun Finish(QProcess& qarvex) {
     EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
     EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
     run.m_nExit = qarvex.exitCode();
-    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
-    run.m_strErr = qarvex.readAllStandardError().toStdString();
+    run.m_strOut = ConsoleText(qarvex.readAllStandardOutput());
+    run.m_strErr = ConsoleText(qarvex.readAllStandardError());
     return run;
 }
 
@@ -60,7 +61,7 @@ CRun RunQarvex(const std::vector<std::string>& args) {
     }
     QProcess qarvex;
     qarvex.setProcessEnvironment(HeadlessEnvironment());
-    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    qarvex.start(QarvexBinary(), list);
     EXPECT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
     return Finish(qarvex);
 }
@@ -159,12 +160,14 @@ TEST_F(TryProgramTest, SilenceExitsWithOne) {
 
 // The projector's end goes away while qarvex waits for its answer: told once, after what was sent.
 TEST_F(TryProgramTest, ALineGoneUnderTheWaitIsToldOnceAndExitsWithOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "under Wine a pseudo-terminal's hang-up never reaches the COM port";
+#endif
     CUnitProcess unit({"--projector", "--reply-delay-ms", "60000"});
     QProcess qarvex;
     qarvex.setProcessEnvironment(HeadlessEnvironment());
-    qarvex.start(QStringLiteral(QARVEX_BINARY),
-                 {"try", "--brand", "Acme", "--model", "PJ-1", "--command", "on", "--port",
-                  QString::fromStdString(unit.Device()), "--wait", "20000"});
+    qarvex.start(QarvexBinary(), {"try", "--brand", "Acme", "--model", "PJ-1", "--command", "on", "--port",
+                                  QString::fromStdString(unit.Device()), "--wait", "20000"});
     ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
     ASSERT_TRUE(unit.WaitForLineStarting("  family: ")) << "the command did not arrive";
     unit.Terminate();
