@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,16 @@ inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = n
     run.m_strOut = ConsoleText(run.m_outBytes);
     run.m_strErr = ConsoleText(qarvex.readAllStandardError());
     return run;
+}
+
+// Why the team commands cannot be run here, or empty when they can: they run git.
+inline std::string WhyNoGit() {
+#ifdef _WIN32
+    return "the team commands run git for Windows, which the Windows tests do not have: under Wine the "
+           "Linux git is no Windows program";
+#else
+    return QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty() ? "no git" : "";
+#endif
 }
 
 // git's author for the programs the test starts, and no settings of the machine's user.

@@ -235,7 +235,12 @@ TEST(ProgramLibrary, WithoutALibraryTheRefusalSaysHowToStartOneAndSamplesStartIt
     const CRun list = RunQarvex({"list"});
     EXPECT_EQ(list.m_nExit, 2);
     EXPECT_NE(list.m_strErr.find("qarvex samples --add"), std::string::npos) << list.m_strErr;
-    EXPECT_NE(list.m_strErr.find("/232Code）"), std::string::npos)
+#ifdef _WIN32
+    const std::string samplesFolder = "\\232Code）";
+#else
+    const std::string samplesFolder = "/232Code）";
+#endif
+    EXPECT_NE(list.m_strErr.find(samplesFolder), std::string::npos)
         << "names where the samples are: " << list.m_strErr;
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"team", "init"}, {"samples", "--add"}}) {
@@ -433,7 +438,9 @@ TEST_F(ProgramTest, OtherOutcomesExitWithOne) {
         const CRun run = RunQarvex(Write(unit.Device()));
         EXPECT_EQ(run.m_nExit, 1) << c.m_unitOption << ": " << run.m_strErr;
         EXPECT_EQ(run.m_strOut, c.m_strOutcome) << c.m_unitOption;
-        EXPECT_EQ(unit.ReadReport().back().rfind("CANCELLED: ", 0), 0u) << c.m_unitOption;
+        const std::vector<std::string> report = unit.ReadReport();
+        ASSERT_FALSE(report.empty()) << c.m_unitOption;
+        EXPECT_EQ(report.back().rfind("CANCELLED: ", 0), 0u) << c.m_unitOption;
     }
 }
 
@@ -475,7 +482,9 @@ TEST_F(ProgramTest, AWaitingTransferEndsOnCtrlCOrWhenTheLineGoes) {
         EXPECT_NE((err + run.m_strErr).find(c.m_strErr), std::string::npos)
             << c.m_name << ": " << run.m_strErr;
         if (c.m_bInterrupt) {
-            EXPECT_EQ(unit.ReadReport().back(), "CANCELLED: by the sender before the first block (CAN)");
+            const std::vector<std::string> report = unit.ReadReport();
+            ASSERT_FALSE(report.empty());
+            EXPECT_EQ(report.back(), "CANCELLED: by the sender before the first block (CAN)");
         }
     }
 }

@@ -206,8 +206,10 @@ TEST_F(TryProgramTest, RefusalsBeforeSendingExitWithTwo) {
         {{"--bytes", "0D", "--baud", "fast", "--parity", "0", "--port", port}, "--baud 的值"},
         {{"--bytes", "PWR ON", "--baud", "9600", "--parity", "0", "--port", port}, "代码无法读懂"},
         {{"--bytes", "0D", "--baud", "9600", "--parity", "0", "--wait", "0", "--port", port}, "--wait 的值"},
+#ifndef _WIN32 // under Wine the COM port takes the parity, whatever the pseudo-terminal behind it does
         // A pseudo-terminal takes no parity, and Qt refuses to set one there.
         {{"--brand", "Acme", "--model", "EVEN-1", "--command", "on", "--port", port}, "无法设置串口"},
+#endif
     };
     for (const CCase& c : cases) {
         std::vector<std::string> args = {"try"};
