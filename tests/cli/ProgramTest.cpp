@@ -268,8 +268,12 @@ TEST_F(ProgramTest, RefusalsExitWithTwo) {
     const CCase cases[] = {
         {{"write", "--brand", "Panasonic", "--model", "PT-LX", "--port", "/dev/null"}, "没有型号 “PT-LX”"},
         {Write("/nonexistent/ttyQ"), "无法打开串口 /nonexistent/ttyQ：设备不存在"},
-        // Not a serial line at all.
+    // Not a serial line at all.
+#ifdef _WIN32
+        {Write("NUL"), "无法打开串口 NUL"},
+#else
         {Write("/dev/null"), "无法打开串口 /dev/null"},
+#endif
         {{"write", "--model", "PT-LB"}, "需要选项 --brand"},
     };
     for (const CCase& c : cases) {

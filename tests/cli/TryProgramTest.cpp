@@ -25,6 +25,9 @@ const char kBadModel[] = "BaudRate=9600\r\nParity=0\r\nOpen=50 57 52 ZZ\r\nClose
 
 // Every wait is a safety net against a hung program, never a measurement.
 constexpr int kProgramTimeoutMs = 30000;
+// The wait of a try that gets its reply: room for a busy machine, where the reply comes through a COM
+// port of Wine's too (a run lasts a quarter of it after the reply).
+constexpr char kReplyWaitMs[] = "1000";
 
 struct CRun {
     int m_nExit = -1;
@@ -102,7 +105,7 @@ protected:
 TEST_F(TryProgramTest, ShowsASplitReplyAsOneInBothFormsOnTheModelsLine) {
     CUnitProcess unit({"--projector", "--reply-chunks", "3", "--chunk-gap-ms", "5"});
     const CRun run = RunQarvex({"try", "--brand", "Acme", "--model", "PJ-1", "--command", "on", "--port",
-                                unit.Device(), "--wait", "400"});
+                                unit.Device(), "--wait", kReplyWaitMs});
     EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
     const std::vector<std::string> out = Lines(run.m_strOut);
     ASSERT_EQ(out.size(), 2u) << run.m_strOut;
@@ -133,7 +136,7 @@ TEST_F(TryProgramTest, BytesGoOutOnTheLineChosen) {
     CUnitProcess unit({"--projector"});
     for (const CCase& c : cases) {
         std::vector<std::string> args = {"try",         "--bytes", "PWR ON<CR>", "--port",
-                                         unit.Device(), "--wait",  "200"};
+                                         unit.Device(), "--wait",  kReplyWaitMs};
         args.insert(args.end(), c.m_args.begin(), c.m_args.end());
         const CRun run = RunQarvex(args);
         EXPECT_EQ(run.m_nExit, 0) << c.m_szLine << ": " << run.m_strErr;
