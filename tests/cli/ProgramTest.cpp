@@ -515,14 +515,16 @@ TEST_F(ProgramTest, WithoutItsDialogModuleTheProgramNamesTheFileAndExitsWithTwo)
     for (const CCase& c : cases) {
         CTempWorkingFolder tree;
         std::filesystem::create_directories(tree.Path() / "bin");
-        std::filesystem::copy_file(kQarvexBinary, tree.Path() / "bin" / "qarvex");
+        // Under the program's own file name (qarvex.exe on Windows).
+        const std::filesystem::path program = tree.Path() / "bin" / kQarvexBinary.filename();
+        std::filesystem::copy_file(kQarvexBinary, program);
         if (!c.m_strBrokenModule.empty()) {
             tree.Write(c.m_strBrokenModule, "not a library\n");
         }
 
         QProcess qarvex;
         qarvex.setProcessEnvironment(HeadlessEnvironment());
-        qarvex.start(QString::fromStdString((tree.Path() / "bin" / "qarvex").string()), {});
+        qarvex.start(QString::fromStdU16String(program.u16string()), {});
         ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs)) << c.m_name;
         const CRun run = Finish(qarvex);
         EXPECT_EQ(run.m_nExit, 2) << c.m_name << ": " << run.m_strErr;
