@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -248,7 +251,9 @@ TEST_F(ShareProgram, ExportRefusesADestinationThatIsNoRegularFile) {
     fs::create_directory("folder.csv");
     std::vector<const char*> destinations = {"folder.csv"};
 #ifdef _WIN32
-    // A FIFO has no Windows form, and under Wine there are no symbolic links to make.
+    // A device is a reserved name, whatever its extension; a FIFO has no Windows form, and under Wine
+    // there are no symbolic links to make.
+    destinations.insert(destinations.end(), {"NUL", "com1.csv"});
 #else
     ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     fs::create_symlink("target.csv", "link.csv");
@@ -352,6 +357,13 @@ TEST_F(ShareProgram, ImportKilledAtAnyMomentLeavesEveryModelOldOrNew) {
         fs::copy(before, library, fs::copy_options::recursive);
         QProcess qarvex;
         qarvex.setProcessEnvironment(env);
+#ifdef _WIN32
+        // No console of its own: under Wine the console of a program killed as it starts can stay, and
+        // hold the test's output open after the test has ended.
+        qarvex.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+            args->flags = (args->flags & ~DWORD(CREATE_NO_WINDOW)) | DETACHED_PROCESS;
+        });
+#endif
         qarvex.start(QarvexBinary(), {"import", "in.csv", "--replace"});
         ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
