@@ -48,7 +48,8 @@ inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = n
     QProcess qarvex;
     StartQarvex(qarvex, args, path);
     CRun run;
-    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs))
+        << "qarvex did not end: " << qarvex.errorString().toStdString();
     run.m_nExit = qarvex.exitCode();
     run.m_outBytes = qarvex.readAllStandardOutput();
     run.m_strOut = ConsoleText(run.m_outBytes);

@@ -58,7 +58,8 @@ struct CRun {
 
 CRun Finish(QProcess& qarvex) {
     CRun run;
-    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs))
+        << "qarvex did not end: " << qarvex.errorString().toStdString();
     EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
     run.m_nExit = qarvex.exitCode();
     run.m_strOut = ConsoleText(qarvex.readAllStandardOutput());

@@ -49,7 +49,8 @@ QProcessEnvironment HeadlessEnvironment() {
 
 CRun Finish(QProcess& qarvex) {
     CRun run;
-    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs))
+        << "qarvex did not end: " << qarvex.errorString().toStdString();
     EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
     run.m_nExit = qarvex.exitCode();
     run.m_strOut = ConsoleText(qarvex.readAllStandardOutput());
