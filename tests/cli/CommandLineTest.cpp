@@ -64,7 +64,13 @@ protected:
         m_folder.Write("232Code/beta/x.ini.bak", "");
         m_folder.Write("232Code/beta/sub/inner.ini", "");
         m_folder.Write("232Code/Alpha/Lone.ini", "XOpen= 01 \r\nOpen=02 \r\nBaudRate=4800\r\nParity=1\r\n");
-        m_folder.Write("232Code/\xD6\xD0/M.ini",
+        // On Windows a name is UTF-16 and no folder is named in GBK bytes: there the brand is 中 itself.
+#ifdef _WIN32
+        const std::string zhong = "\xE4\xB8\xAD";
+#else
+        const std::string zhong = "\xD6\xD0";
+#endif
+        m_folder.Write("232Code/" + zhong + "/M.ini",
                        "BaudRate=1200\r\nParity=0\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n");
         m_folder.Write("232Code/.hidden/H.ini", kWorkedModel);
         m_folder.Write("232Code/notes.txt", "not a brand");
@@ -86,8 +92,13 @@ TEST_F(CommandLineTest, ListsBrandsAndModelsInTheDialogsOrder) {
         // Case-insensitive, not by bytes (which would put every capital first); hidden folders and files
         // in the root are no brands; a GBK name is shown decoded.
         {{"list"}, "Alpha\nbeta\nLong\nPanasonic\n中\n"},
-        // Every file that is not a folder, with every ".ini" taken out, case-sensitively.
+    // Every file that is not a folder, with every ".ini" taken out, case-sensitively (on Windows,
+    // where case does not tell names apart, C.INI is the model C).
+#ifdef _WIN32
+        {{"list", "beta"}, "A\nb\nC\nx.bak\n"},
+#else
         {{"list", "beta"}, "A\nb\nC.INI\nx.bak\n"},
+#endif
         // The brand typed in UTF-8 finds the folder named in GBK.
         {{"list", "中"}, "M\n"},
     };
@@ -97,8 +108,12 @@ TEST_F(CommandLineTest, ListsBrandsAndModelsInTheDialogsOrder) {
         if (c.m_args.back() == "beta") {
             // Listed, and said: the dialog cannot load them, their files are C.INI.ini and x.bak.ini.
             EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
+#ifdef _WIN32
+            EXPECT_EQ(run.m_strErr, "qarvex: 打开文件：.\\232Code\\beta\\x.bak.ini 失败：文件不存在。\n");
+#else
             EXPECT_EQ(run.m_strErr, "qarvex: 打开文件：./232Code/beta/C.INI.ini 失败：文件不存在。\n"
                                     "qarvex: 打开文件：./232Code/beta/x.bak.ini 失败：文件不存在。\n");
+#endif
             continue;
         }
         EXPECT_EQ(run.m_nExit, kExitDone) << c.m_args.back();
@@ -196,15 +211,17 @@ TEST_F(CommandLineTest, ModelFileTextsGiveExactlyTheirImageOrARefusal) {
     }
 }
 
-#ifndef _WIN32
 // The path the read fault fails: a brand folder the command cannot read, whoever runs the test.
-int FailAlphasFolder(const std::string& path) {
+[[maybe_unused]] int FailAlphasFolder(const std::string& path) {
     return path == "./232Code/Alpha" ? EACCES : 0;
 }
 
 // What cannot be read (a brand folder, a FIFO as a model file) is listed and said on one line by every
 // command that walks the library, which then exits with 1; a command about that one model says why.
 TEST_F(CommandLineTest, WhatCannotBeReadIsOneLineOfEachCommand) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a FIFO has no Windows form";
+#else
     ASSERT_EQ(::mkfifo((m_folder.Path() / "232Code/beta/Fifo.ini").c_str(), 0644), 0);
     SetReadFault(&FailAlphasFolder);
     const std::string alpha = "品牌文件夹 ./232Code/Alpha 无法读取：没有访问 ./232Code/Alpha 的权限。";
@@ -239,13 +256,15 @@ TEST_F(CommandLineTest, WhatCannotBeReadIsOneLineOfEachCommand) {
     const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(csv.find("Panasonic,PT-LB,9600"), std::string::npos) << csv;
     SetReadFault(nullptr);
-}
 #endif
+}
 
-#ifndef _WIN32
 // In a team library a linked brand folder is listed and never entered: what it points to is neither
 // listed nor loaded; each command says so on one line.
 TEST_F(CommandLineTest, ATeamLibrarysLinkedBrandIsListedAndNeverEntered) {
+#ifdef _WIN32
+    GTEST_SKIP() << "under Wine there are no directory links";
+#else
     const std::filesystem::path outside = m_folder.Path().string() + "-outside";
     std::filesystem::create_directories(outside);
     std::ofstream(outside / "Secret.ini", std::ios::binary) << kWorkedModel;
@@ -268,8 +287,8 @@ TEST_F(CommandLineTest, ATeamLibrarysLinkedBrandIsListedAndNeverEntered) {
     }
     EXPECT_NE(RunArgs({"list"}).m_strOut.find("Linked\n"), std::string::npos);
     std::filesystem::remove_all(outside);
-}
 #endif
+}
 
 // Export never writes into the library's own folders: the model and the template stay as they are.
 TEST_F(CommandLineTest, ExportRefusesADestinationInTheLibrarysOwnFolders) {
@@ -292,6 +311,9 @@ TEST_F(CommandLineTest, ExportRefusesADestinationInTheLibrarysOwnFolders) {
 }
 
 TEST_F(CommandLineTest, ListShowsControlCharactersEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows file name holds no control characters";
+#endif
     m_folder.Write("232Code/Odd/a\tb\x1B[2J.ini", "");
     const CRun run = RunArgs({"list", "Odd"});
     EXPECT_EQ(run.m_nExit, kExitDone);
@@ -313,8 +335,13 @@ TEST_F(CommandLineTest, RefusesBeforeTheTransferWithOneLine) {
         {{"list", "beta", "A"}, "只接受一个品牌"},
         {{"list", "--brand", "beta"}, "list 没有选项"},
         {{"image", "--brand", "Panasonic", "--model", "Nobody"}, "品牌 “Panasonic” 中没有型号 “Nobody”"},
+#ifdef _WIN32
+        // Listed as C: there is no model C.INI.
+        {{"image", "--brand", "beta", "--model", "C.INI"}, "中没有型号 “C.INI”"},
+#else
         // Listed, but the dialog cannot load it either: there is no C.INI.ini.
         {{"image", "--brand", "beta", "--model", "C.INI"}, "C.INI.ini 失败：文件不存在"},
+#endif
         {{"image", "--brand", "../232Code/Panasonic", "--model", "PT-LB"}, "不能是路径"},
         {{"image", "--brand", "Panasonic", "--model", ".."}, "不能是路径"},
         {{"image", "--brand", ".", "--model", "PT-LB"}, "不能是路径"},

@@ -2,9 +2,12 @@
 // locale (so that it speaks Chinese whatever the machine's language), in the current working folder.
 #pragma once
 
+#include "ProgramPath.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -16,8 +19,9 @@ constexpr int kProgramTimeoutMs = 30000;
 
 struct CRun {
     int m_nExit = -1;
-    std::string m_strOut;
+    std::string m_strOut; // as text (ConsoleText)
     std::string m_strErr;
+    QByteArray m_outBytes; // stdout's bytes as they came
 };
 
 // Starts the built program; path: the program's PATH when given, else the test's.
@@ -36,7 +40,7 @@ inline void StartQarvex(QProcess& qarvex, const std::vector<std::string>& args, 
         list << QString::fromStdString(arg);
     }
     qarvex.setProcessEnvironment(env);
-    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    qarvex.start(QarvexBinary(), list);
 }
 
 // The built program run to its end.
@@ -44,11 +48,23 @@ inline CRun RunQarvex(const std::vector<std::string>& args, const char* path = n
     QProcess qarvex;
     StartQarvex(qarvex, args, path);
     CRun run;
-    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs))
+        << "qarvex did not end: " << qarvex.errorString().toStdString();
     run.m_nExit = qarvex.exitCode();
-    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
-    run.m_strErr = qarvex.readAllStandardError().toStdString();
+    run.m_outBytes = qarvex.readAllStandardOutput();
+    run.m_strOut = ConsoleText(run.m_outBytes);
+    run.m_strErr = ConsoleText(qarvex.readAllStandardError());
     return run;
+}
+
+// Why the team commands cannot be run here, or empty when they can: they run git.
+inline std::string WhyNoGit() {
+#ifdef _WIN32
+    return "the team commands run git for Windows, which the Windows tests do not have: under Wine the "
+           "Linux git is no Windows program";
+#else
+    return QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty() ? "no git" : "";
+#endif
 }
 
 // git's author for the programs the test starts, and no settings of the machine's user.

@@ -1,5 +1,6 @@
 // The built program on its command line, with no display: refusals, and write against qarvex-unit on a
 // pseudo-terminal (each download takes the real 1000 ms pause, so there are few of them).
+#include "ProgramPath.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
 
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -42,7 +46,7 @@ void StartQarvex(QProcess& qarvex, const std::vector<std::string>& args, const c
         list << QString::fromStdString(arg);
     }
     qarvex.setProcessEnvironment(HeadlessEnvironment(lang));
-    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    qarvex.start(QarvexBinary(), list);
     ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
 }
 
@@ -54,11 +58,12 @@ struct CRun {
 
 CRun Finish(QProcess& qarvex) {
     CRun run;
-    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs))
+        << "qarvex did not end: " << qarvex.errorString().toStdString();
     EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
     run.m_nExit = qarvex.exitCode();
-    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
-    run.m_strErr += qarvex.readAllStandardError().toStdString();
+    run.m_strOut = ConsoleText(qarvex.readAllStandardOutput());
+    run.m_strErr += ConsoleText(qarvex.readAllStandardError());
     return run;
 }
 
@@ -66,6 +71,30 @@ CRun RunQarvex(const std::vector<std::string>& args, const char* lang = "C.UTF-8
     QProcess qarvex;
     StartQarvex(qarvex, args, lang);
     return Finish(qarvex);
+}
+
+#ifdef _WIN32
+// The test takes no Ctrl-C itself: it joins the program's console to send one there.
+BOOL WINAPI SwallowCtrlC(DWORD event) {
+    return event == CTRL_C_EVENT ? TRUE : FALSE;
+}
+#endif
+
+// Ctrl-C to the running program. On Windows it is a console's event: the test joins the program's console
+// (QProcess gives it one of its own), raises the event there and leaves it.
+bool SendCtrlC(const QProcess& qarvex) {
+#ifdef _WIN32
+    ::SetConsoleCtrlHandler(&SwallowCtrlC, TRUE);
+    ::FreeConsole();
+    if (!::AttachConsole(DWORD(qarvex.processId()))) {
+        return false;
+    }
+    const bool sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+    ::FreeConsole();
+    return sent;
+#else
+    return ::kill(static_cast<pid_t>(qarvex.processId()), SIGINT) == 0;
+#endif
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
@@ -207,7 +236,12 @@ TEST(ProgramLibrary, WithoutALibraryTheRefusalSaysHowToStartOneAndSamplesStartIt
     const CRun list = RunQarvex({"list"});
     EXPECT_EQ(list.m_nExit, 2);
     EXPECT_NE(list.m_strErr.find("qarvex samples --add"), std::string::npos) << list.m_strErr;
-    EXPECT_NE(list.m_strErr.find("/232Code）"), std::string::npos)
+#ifdef _WIN32
+    const std::string samplesFolder = "\\232Code）";
+#else
+    const std::string samplesFolder = "/232Code）";
+#endif
+    EXPECT_NE(list.m_strErr.find(samplesFolder), std::string::npos)
         << "names where the samples are: " << list.m_strErr;
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"team", "init"}, {"samples", "--add"}}) {
@@ -235,8 +269,12 @@ TEST_F(ProgramTest, RefusalsExitWithTwo) {
     const CCase cases[] = {
         {{"write", "--brand", "Panasonic", "--model", "PT-LX", "--port", "/dev/null"}, "没有型号 “PT-LX”"},
         {Write("/nonexistent/ttyQ"), "无法打开串口 /nonexistent/ttyQ：设备不存在"},
-        // Not a serial line at all.
+    // Not a serial line at all.
+#ifdef _WIN32
+        {Write("NUL"), "无法打开串口 NUL"},
+#else
         {Write("/dev/null"), "无法打开串口 /dev/null"},
+#endif
         {{"write", "--model", "PT-LB"}, "需要选项 --brand"},
     };
     for (const CCase& c : cases) {
@@ -352,11 +390,13 @@ TEST_F(ProgramTest, AnUnwritableLogChangesNoOutcome) {
     };
     const CCase cases[] = {
         {"a file where the log folder should be", [&] { m_folder.Write("logs", "a file"); }},
+#ifndef _WIN32 // a FIFO has no Windows form
         {"a FIFO at the log's path",
          [&] {
              std::filesystem::create_directories("logs");
              ASSERT_EQ(::mkfifo("logs/downloads.csv", 0600), 0);
          }},
+#endif
         {"a folder at the log's path", [&] { std::filesystem::create_directories("logs/downloads.csv"); }},
     };
     for (const CCase& c : cases) {
@@ -403,7 +443,9 @@ TEST_F(ProgramTest, OtherOutcomesExitWithOne) {
         const CRun run = RunQarvex(Write(unit.Device()));
         EXPECT_EQ(run.m_nExit, 1) << c.m_unitOption << ": " << run.m_strErr;
         EXPECT_EQ(run.m_strOut, c.m_strOutcome) << c.m_unitOption;
-        EXPECT_EQ(unit.ReadReport().back().rfind("CANCELLED: ", 0), 0u) << c.m_unitOption;
+        const std::vector<std::string> report = unit.ReadReport();
+        ASSERT_FALSE(report.empty()) << c.m_unitOption;
+        EXPECT_EQ(report.back().rfind("CANCELLED: ", 0), 0u) << c.m_unitOption;
     }
 }
 
@@ -418,7 +460,9 @@ TEST_F(ProgramTest, AWaitingTransferEndsOnCtrlCOrWhenTheLineGoes) {
     };
     const CCase cases[] = {
         {"Ctrl-C", true, "用户取消传输\n", "正在取消"},
+#ifndef _WIN32 // under Wine a pseudo-terminal's hang-up never reaches the COM port
         {"line gone", false, "", "的连接已断开"},
+#endif
     };
     for (const CCase& c : cases) {
         CUnitProcess unit({"--silent"});
@@ -432,7 +476,7 @@ TEST_F(ProgramTest, AWaitingTransferEndsOnCtrlCOrWhenTheLineGoes) {
         }
         ASSERT_NE(err.find("等待一体机应答"), std::string::npos) << c.m_name << ": " << err;
         if (c.m_bInterrupt) {
-            ::kill(static_cast<pid_t>(qarvex.processId()), SIGINT);
+            ASSERT_TRUE(SendCtrlC(qarvex)) << c.m_name;
         } else {
             unit.Terminate();
         }
@@ -443,7 +487,9 @@ TEST_F(ProgramTest, AWaitingTransferEndsOnCtrlCOrWhenTheLineGoes) {
         EXPECT_NE((err + run.m_strErr).find(c.m_strErr), std::string::npos)
             << c.m_name << ": " << run.m_strErr;
         if (c.m_bInterrupt) {
-            EXPECT_EQ(unit.ReadReport().back(), "CANCELLED: by the sender before the first block (CAN)");
+            const std::vector<std::string> report = unit.ReadReport();
+            ASSERT_FALSE(report.empty());
+            EXPECT_EQ(report.back(), "CANCELLED: by the sender before the first block (CAN)");
         }
     }
 }
@@ -470,14 +516,16 @@ TEST_F(ProgramTest, WithoutItsDialogModuleTheProgramNamesTheFileAndExitsWithTwo)
     for (const CCase& c : cases) {
         CTempWorkingFolder tree;
         std::filesystem::create_directories(tree.Path() / "bin");
-        std::filesystem::copy_file(QARVEX_BINARY, tree.Path() / "bin" / "qarvex");
+        // Under the program's own file name (qarvex.exe on Windows).
+        const std::filesystem::path program = tree.Path() / "bin" / kQarvexBinary.filename();
+        std::filesystem::copy_file(kQarvexBinary, program);
         if (!c.m_strBrokenModule.empty()) {
             tree.Write(c.m_strBrokenModule, "not a library\n");
         }
 
         QProcess qarvex;
         qarvex.setProcessEnvironment(HeadlessEnvironment());
-        qarvex.start(QString::fromStdString((tree.Path() / "bin" / "qarvex").string()), {});
+        qarvex.start(QString::fromStdU16String(program.u16string()), {});
         ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs)) << c.m_name;
         const CRun run = Finish(qarvex);
         EXPECT_EQ(run.m_nExit, 2) << c.m_name << ": " << run.m_strErr;
@@ -514,7 +562,7 @@ TEST_F(ProgramTest, AFloodOfNoiseEndsInTheNoAnswerOutcome) {
     fromTool += pty.Read(50);
     EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(qarvex.exitCode(), 1) << qarvex.readAllStandardError().toStdString();
-    EXPECT_EQ(qarvex.readAllStandardOutput().toStdString(), "终端无应答，取消传输\n");
+    EXPECT_EQ(ConsoleText(qarvex.readAllStandardOutput()), "终端无应答，取消传输\n");
     EXPECT_TRUE(fromTool.endsWith(QByteArray(3, '\x18'))) << fromTool.toHex(' ').toStdString();
     EXPECT_GT(flooded, 1024 * 1024) << "the noise must really be a flood";
 }

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +32,15 @@ namespace {
 
 const char kTemplate[] = "BaudRate=\r\nParity=\r\nOpen=\r\nClose=\r\nRgb=\r\nDefine=\r\n";
 const char kHeader[] = "品牌,型号,波特率,校验,开机,关机,VGA,HDMI\r\n";
+// A model name that CSV quotes: a comma, and a quotation mark where a file name may hold one (not on
+// Windows); then the same as a CSV field.
+#ifdef _WIN32
+const char kQuotedModel[] = "CB-W, 新";
+const char kQuotedField[] = "\"CB-W, 新\"";
+#else
+const char kQuotedModel[] = "CB-\"W\", 新";
+const char kQuotedField[] = "\"CB-\"\"W\"\", 新\"";
+#endif
 
 class ShareProgram : public ::testing::Test {
 protected:
@@ -60,7 +72,7 @@ protected:
 
 TEST_F(ShareProgram, ExportThenImportIntoAnEmptyLibraryGivesTheSameFiles) {
     Add("Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "50 57 52 20 4F 46 46 0D", "", ""});
-    Add("爱普生", "CB-\"W\", 新", {"115200", "ODD", "", "", "02 00 00", "0D"});
+    Add("爱普生", kQuotedModel, {"115200", "ODD", "", "", "02 00 00", "0D"});
     const std::map<std::string, std::string> made = Library();
 
     const CRun exported = RunQarvex({"export", "library.csv"});
@@ -69,16 +81,19 @@ TEST_F(ShareProgram, ExportThenImportIntoAnEmptyLibraryGivesTheSameFiles) {
     EXPECT_EQ(m_folder.Read("library.csv"),
               std::string("\xEF\xBB\xBF") + kHeader +
                   "Epson,EB-X41,9600,NONE,50 57 52 20 4F 4E 0D,50 57 52 20 4F 46 46 0D,,\r\n"
-                  "爱普生,\"CB-\"\"W\"\", 新\",115200,ODD,,,02 00 00,0D\r\n");
+                  "爱普生," +
+                  kQuotedField + ",115200,ODD,,,02 00 00,0D\r\n");
 
     fs::remove_all(m_folder.Path() / "232Code");
     fs::create_directories(m_folder.Path() / "232Code");
     const CRun imported = RunQarvex({"import", "library.csv"});
     EXPECT_EQ(imported.m_nExit, 0) << imported.m_strErr;
-    EXPECT_EQ(imported.m_strOut, "第 2 行 品牌“Epson”型号“EB-X41”：新增\n"
-                                 "第 3 行 品牌“爱普生”型号“CB-\"W\", 新”：新增\n"
-                                 "共 2 行：新增 2，替换 0，与现有相同 0，拒绝 0。\n"
-                                 "已写入 2 个型号文件。\n");
+    EXPECT_EQ(imported.m_strOut, std::string("第 2 行 品牌“Epson”型号“EB-X41”：新增\n"
+                                             "第 3 行 品牌“爱普生”型号“") +
+                                     kQuotedModel +
+                                     "”：新增\n"
+                                     "共 2 行：新增 2，替换 0，与现有相同 0，拒绝 0。\n"
+                                     "已写入 2 个型号文件。\n");
     EXPECT_EQ(Library(), made);
 }
 
@@ -208,12 +223,19 @@ TEST_F(ShareProgram, FormulaNamesRoundTripAndADashExportsToStandardOutput) {
     const CRun exported = RunQarvex({"export", "-"});
     EXPECT_EQ(exported.m_nExit, 0) << exported.m_strErr;
     EXPECT_EQ(exported.m_strErr, "已导出 2 个型号到 标准输出。\n");
-    EXPECT_EQ(exported.m_strOut, std::string("\xEF\xBB\xBF") + kHeader +
-                                     "'=1+1,''quoted,9600,NONE,BB,,,\r\n"
-                                     "'=1+1,'@SUM(A1),9600,NONE,AA,,,\r\n");
+    // The file's bytes, its CR LF line ends too, the models in the list's order: Windows' own ignores the
+    // apostrophe.
+    const std::string quoted = "'=1+1,''quoted,9600,NONE,BB,,,\r\n";
+    const std::string sum = "'=1+1,'@SUM(A1),9600,NONE,AA,,,\r\n";
+#ifdef _WIN32
+    const std::string rows = sum + quoted;
+#else
+    const std::string rows = quoted + sum;
+#endif
+    EXPECT_EQ(exported.m_outBytes.toStdString(), std::string("\xEF\xBB\xBF") + kHeader + rows);
     EXPECT_FALSE(m_folder.Exists("-"));
 
-    m_folder.Write("library.csv", exported.m_strOut);
+    m_folder.Write("library.csv", exported.m_outBytes.toStdString());
     fs::remove_all(m_folder.Path() / "232Code");
     fs::create_directories(m_folder.Path() / "232Code");
     const CRun imported = RunQarvex({"import", "library.csv"});
@@ -226,11 +248,19 @@ TEST_F(ShareProgram, FormulaNamesRoundTripAndADashExportsToStandardOutput) {
 TEST_F(ShareProgram, ExportRefusesADestinationThatIsNoRegularFile) {
     Add("Epson", "EB-X41", {"9600", "NONE", "AA", "", "", ""});
     m_folder.Write("target.csv", "kept");
-    ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     fs::create_directory("folder.csv");
+    std::vector<const char*> destinations = {"folder.csv"};
+#ifdef _WIN32
+    // A device is a reserved name, whatever its extension; a FIFO has no Windows form, and under Wine
+    // there are no symbolic links to make.
+    destinations.insert(destinations.end(), {"NUL", "com1.csv"});
+#else
+    ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     fs::create_symlink("target.csv", "link.csv");
     fs::create_symlink("/dev/null", "device.csv");
-    for (const char* destination : {"fifo.csv", "folder.csv", "link.csv", "device.csv"}) {
+    destinations.insert(destinations.end(), {"fifo.csv", "link.csv", "device.csv"});
+#endif
+    for (const char* destination : destinations) {
         const fs::file_type before = fs::symlink_status(destination).type();
         const CRun run = RunQarvex({"export", destination});
         EXPECT_EQ(run.m_nExit, 2) << destination;
@@ -327,7 +357,14 @@ TEST_F(ShareProgram, ImportKilledAtAnyMomentLeavesEveryModelOldOrNew) {
         fs::copy(before, library, fs::copy_options::recursive);
         QProcess qarvex;
         qarvex.setProcessEnvironment(env);
-        qarvex.start(QStringLiteral(QARVEX_BINARY), {"import", "in.csv", "--replace"});
+#ifdef _WIN32
+        // No console of its own: under Wine the console of a program killed as it starts can stay, and
+        // hold the test's output open after the test has ended.
+        qarvex.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+            args->flags = (args->flags & ~DWORD(CREATE_NO_WINDOW)) | DETACHED_PROCESS;
+        });
+#endif
+        qarvex.start(QarvexBinary(), {"import", "in.csv", "--replace"});
         ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         qarvex.kill();
@@ -379,8 +416,8 @@ TEST_F(ShareProgram, FindCheckAndSamplesExitAsTheySay) {
     run({{"check", "--brand", "Caf\xC3\xA9"},
          1,
          "~看起来一样，只是空格、大小写、看不见的字符或 Unicode 的写法不同"});
-    fs::remove_all(m_folder.Path() / "232Code/Caf\xC3\xA9");
-    fs::remove_all(m_folder.Path() / "232Code/Cafe\xCC\x81");
+    fs::remove_all(m_folder.Path() / fs::u8path("232Code/Caf\xC3\xA9"));
+    fs::remove_all(m_folder.Path() / fs::u8path("232Code/Cafe\xCC\x81"));
 
     // The samples of the source tree, for the program in its build tree: every one added but the model
     // the library has, which stays as it is; all of them pass the check.
@@ -416,8 +453,8 @@ std::string GitOutput(const QStringList& args) {
 // (not where it lay on this machine); a dry run is none. A first team init says the folder is a team
 // library now.
 TEST_F(ShareProgram, AnImportInATeamLibraryIsOneCommit) {
-    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) {
-        GTEST_SKIP() << "no git";
+    if (const std::string why = WhyNoGit(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     SetGitAuthor();
     Add("Epson", "EB-X41", {"9600", "NONE", "50 57 52 20 4F 4E 0D", "", "", ""});
@@ -442,8 +479,8 @@ TEST_F(ShareProgram, AnImportInATeamLibraryIsOneCommit) {
 // The team commands as a technician runs them: init, sync, clone, a change by hand on the other laptop,
 // history and restore, the remote gone, and no git at all.
 TEST_F(ShareProgram, TeamCommandsFromInitToRestore) {
-    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) {
-        GTEST_SKIP() << "no git";
+    if (const std::string why = WhyNoGit(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     SetGitAuthor();
     const fs::path remote = m_folder.Path().string() + "-remote.git";
@@ -516,12 +553,12 @@ TEST_F(ShareProgram, AnImportThatMustWaitForTheLockSaysWhatHoldsIt) {
     QProcess qarvex;
     StartQarvex(qarvex, {"import", "in.csv"});
     qarvex.setReadChannel(QProcess::StandardError);
-    std::string err;
-    while (err.find('\n') == std::string::npos && qarvex.waitForReadyRead(kProgramTimeoutMs)) {
-        err += qarvex.readAllStandardError().toStdString();
+    QByteArray err;
+    while (!err.contains('\n') && qarvex.waitForReadyRead(kProgramTimeoutMs)) {
+        err += qarvex.readAllStandardError();
     }
-    EXPECT_EQ(err, "qarvex: 正在等待 qarvex sync（进程 " + std::to_string(::getpid()) +
-                       "，电脑 bench-1） 释放代码库的锁……\n");
+    EXPECT_EQ(ConsoleText(err), "qarvex: 正在等待 qarvex sync（进程 " + std::to_string(::getpid()) +
+                                    "，电脑 bench-1） 释放代码库的锁……\n");
     // Nothing is written while it waits.
     EXPECT_FALSE(m_folder.Exists("232Code/Epson/EB-X41.ini"));
     held.reset();

@@ -23,8 +23,8 @@ const char kModel[] = "BaudRate=9600\r\nParity=0\r\nOpen=02 50 4F 4E 03\r\nClose
 class TeamProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty()) {
-            GTEST_SKIP() << "no git";
+        if (const std::string why = WhyNoGit(); !why.empty()) {
+            GTEST_SKIP() << why;
         }
         m_git = QStandardPaths::findExecutable(QStringLiteral("git")).toStdString();
         SetGitAuthor();

@@ -1,6 +1,7 @@
 // qarvex try, the built program against qarvex-unit --projector on a pseudo-terminal: what was sent and
 // the reply in both forms, the model's line as the simulator saw it, and the exit statuses. Each run with
 // a reply lasts its late window (a quarter of the wait), so the waits given are small.
+#include "ProgramPath.h"
 #include "TestSupport.h"
 #include "UnitProcess.h"
 
@@ -24,6 +25,9 @@ const char kBadModel[] = "BaudRate=9600\r\nParity=0\r\nOpen=50 57 52 ZZ\r\nClose
 
 // Every wait is a safety net against a hung program, never a measurement.
 constexpr int kProgramTimeoutMs = 30000;
+// The wait of a try that gets its reply: room for a busy machine, where the reply comes through a COM
+// port of Wine's too (a run lasts a quarter of it after the reply).
+constexpr char kReplyWaitMs[] = "1000";
 
 struct CRun {
     int m_nExit = -1;
@@ -45,11 +49,12 @@ QProcessEnvironment HeadlessEnvironment() {
 
 CRun Finish(QProcess& qarvex) {
     CRun run;
-    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs)) << "qarvex did not end";
+    EXPECT_TRUE(qarvex.waitForFinished(kProgramTimeoutMs))
+        << "qarvex did not end: " << qarvex.errorString().toStdString();
     EXPECT_EQ(qarvex.exitStatus(), QProcess::NormalExit);
     run.m_nExit = qarvex.exitCode();
-    run.m_strOut = qarvex.readAllStandardOutput().toStdString();
-    run.m_strErr = qarvex.readAllStandardError().toStdString();
+    run.m_strOut = ConsoleText(qarvex.readAllStandardOutput());
+    run.m_strErr = ConsoleText(qarvex.readAllStandardError());
     return run;
 }
 
@@ -60,7 +65,7 @@ CRun RunQarvex(const std::vector<std::string>& args) {
     }
     QProcess qarvex;
     qarvex.setProcessEnvironment(HeadlessEnvironment());
-    qarvex.start(QStringLiteral(QARVEX_BINARY), list);
+    qarvex.start(QarvexBinary(), list);
     EXPECT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
     return Finish(qarvex);
 }
@@ -101,7 +106,7 @@ protected:
 TEST_F(TryProgramTest, ShowsASplitReplyAsOneInBothFormsOnTheModelsLine) {
     CUnitProcess unit({"--projector", "--reply-chunks", "3", "--chunk-gap-ms", "5"});
     const CRun run = RunQarvex({"try", "--brand", "Acme", "--model", "PJ-1", "--command", "on", "--port",
-                                unit.Device(), "--wait", "400"});
+                                unit.Device(), "--wait", kReplyWaitMs});
     EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
     const std::vector<std::string> out = Lines(run.m_strOut);
     ASSERT_EQ(out.size(), 2u) << run.m_strOut;
@@ -132,7 +137,7 @@ TEST_F(TryProgramTest, BytesGoOutOnTheLineChosen) {
     CUnitProcess unit({"--projector"});
     for (const CCase& c : cases) {
         std::vector<std::string> args = {"try",         "--bytes", "PWR ON<CR>", "--port",
-                                         unit.Device(), "--wait",  "200"};
+                                         unit.Device(), "--wait",  kReplyWaitMs};
         args.insert(args.end(), c.m_args.begin(), c.m_args.end());
         const CRun run = RunQarvex(args);
         EXPECT_EQ(run.m_nExit, 0) << c.m_szLine << ": " << run.m_strErr;
@@ -159,12 +164,14 @@ TEST_F(TryProgramTest, SilenceExitsWithOne) {
 
 // The projector's end goes away while qarvex waits for its answer: told once, after what was sent.
 TEST_F(TryProgramTest, ALineGoneUnderTheWaitIsToldOnceAndExitsWithOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "under Wine a pseudo-terminal's hang-up never reaches the COM port";
+#endif
     CUnitProcess unit({"--projector", "--reply-delay-ms", "60000"});
     QProcess qarvex;
     qarvex.setProcessEnvironment(HeadlessEnvironment());
-    qarvex.start(QStringLiteral(QARVEX_BINARY),
-                 {"try", "--brand", "Acme", "--model", "PJ-1", "--command", "on", "--port",
-                  QString::fromStdString(unit.Device()), "--wait", "20000"});
+    qarvex.start(QarvexBinary(), {"try", "--brand", "Acme", "--model", "PJ-1", "--command", "on", "--port",
+                                  QString::fromStdString(unit.Device()), "--wait", "20000"});
     ASSERT_TRUE(qarvex.waitForStarted(kProgramTimeoutMs));
     ASSERT_TRUE(unit.WaitForLineStarting("  family: ")) << "the command did not arrive";
     unit.Terminate();
@@ -203,8 +210,10 @@ TEST_F(TryProgramTest, RefusalsBeforeSendingExitWithTwo) {
         {{"--bytes", "0D", "--baud", "fast", "--parity", "0", "--port", port}, "--baud 的值"},
         {{"--bytes", "PWR ON", "--baud", "9600", "--parity", "0", "--port", port}, "代码无法读懂"},
         {{"--bytes", "0D", "--baud", "9600", "--parity", "0", "--wait", "0", "--port", port}, "--wait 的值"},
+#ifndef _WIN32 // under Wine the COM port takes the parity, whatever the pseudo-terminal behind it does
         // A pseudo-terminal takes no parity, and Qt refuses to set one there.
         {{"--brand", "Acme", "--model", "EVEN-1", "--command", "on", "--port", port}, "无法设置串口"},
+#endif
     };
     for (const CCase& c : cases) {
         std::vector<std::string> args = {"try"};

@@ -28,15 +28,24 @@ void StartSockets() {
     }
 }
 
+// Under Wine a wait on the listener now and then ends at once with no connection there (seen after many
+// connections made and closed in one test program): such a wake is waited over until the safety net.
 SOCKET Accept(SOCKET listener) {
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(listener, &ready);
-    timeval wait{kConnectTimeoutMs / 1000, 0};
-    if (select(0, &ready, nullptr, nullptr, &wait) != 1) {
-        return INVALID_SOCKET;
+    const ULONGLONG deadline = GetTickCount64() + kConnectTimeoutMs;
+    for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(listener, &ready);
+        const long left = static_cast<long>(deadline - now);
+        timeval wait{left / 1000, (left % 1000) * 1000};
+        if (select(0, &ready, nullptr, nullptr, &wait) == 1) {
+            const SOCKET accepted = accept(listener, nullptr, nullptr);
+            if (accepted != INVALID_SOCKET) {
+                return accepted;
+            }
+        }
     }
-    return accept(listener, nullptr, nullptr);
+    return INVALID_SOCKET;
 }
 
 // Wine's drive Z: is the Linux root.
