@@ -14,6 +14,8 @@
 #include "wine/WineCom.h"
 #include <windows.h>
 #else
+#include "LineSpeed.h"
+
 #include <poll.h>
 #include <termios.h>
 #endif
@@ -165,30 +167,7 @@ qintptr CPty::Handle() const {
 }
 
 unsigned CPty::SlaveBaudRate() const {
-    termios tio{};
-    if (::tcgetattr(m_master, &tio) != 0) {
-        return 0;
-    }
-    switch (::cfgetospeed(&tio)) {
-    case B1200:
-        return 1200;
-    case B2400:
-        return 2400;
-    case B4800:
-        return 4800;
-    case B9600:
-        return 9600;
-    case B19200:
-        return 19200;
-    case B38400:
-        return 38400;
-    case B57600:
-        return 57600;
-    case B115200:
-        return 115200;
-    default:
-        return 0;
-    }
+    return m_master >= 0 ? LineSpeedOf(m_master) : 0;
 }
 #else
 bool RunningUnderWine() {

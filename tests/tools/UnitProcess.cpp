@@ -10,6 +10,23 @@ bool IsLastLine(const std::string& line) {
 
 } // namespace
 
+bool CUnitProcess::ReadLine(std::string& line) {
+    for (;;) {
+        const std::size_t end = m_strBuffer.find('\n');
+        if (end != std::string::npos) {
+            line = m_strBuffer.substr(0, end);
+            m_strBuffer.erase(0, end + 1);
+            return true;
+        }
+        char chunk[512];
+        const int got = ReadOutput(chunk, sizeof chunk);
+        if (got <= 0) {
+            return false;
+        }
+        m_strBuffer.append(chunk, std::size_t(got));
+    }
+}
+
 std::vector<std::string> CUnitProcess::ReadReport() {
     std::vector<std::string> lines;
     std::string line;
@@ -78,22 +95,8 @@ CUnitProcess::~CUnitProcess() {
     }
 }
 
-bool CUnitProcess::ReadLine(std::string& line) {
-    for (;;) {
-        const std::size_t end = m_strBuffer.find('\n');
-        if (end != std::string::npos) {
-            line = m_strBuffer.substr(0, end);
-            m_strBuffer.erase(0, end + 1);
-            return true;
-        }
-        char chunk[512];
-        const int got =
-            m_peer ? CWineCom::Receive(m_peer->Bytes(), chunk, sizeof chunk, kSafetyTimeoutMs) : -1;
-        if (got <= 0) {
-            return false;
-        }
-        m_strBuffer.append(chunk, std::size_t(got));
-    }
+int CUnitProcess::ReadOutput(char* chunk, int size) {
+    return m_peer ? CWineCom::Receive(m_peer->Bytes(), chunk, size, kSafetyTimeoutMs) : -1;
 }
 
 int CUnitProcess::Terminate(int signal) {
@@ -246,24 +249,11 @@ CUnitProcess::~CUnitProcess() {
     }
 }
 
-bool CUnitProcess::ReadLine(std::string& line) {
-    for (;;) {
-        const std::size_t end = m_strBuffer.find('\n');
-        if (end != std::string::npos) {
-            line = m_strBuffer.substr(0, end);
-            m_strBuffer.erase(0, end + 1);
-            return true;
-        }
-        if (m_nOut < 0 || !WaitReadable(m_nOut, kSafetyTimeoutMs)) {
-            return false;
-        }
-        char chunk[512];
-        const ssize_t got = read(m_nOut, chunk, sizeof chunk);
-        if (got <= 0) {
-            return false;
-        }
-        m_strBuffer.append(chunk, std::size_t(got));
+int CUnitProcess::ReadOutput(char* chunk, int size) {
+    if (m_nOut < 0 || !WaitReadable(m_nOut, kSafetyTimeoutMs)) {
+        return -1;
     }
+    return static_cast<int>(read(m_nOut, chunk, std::size_t(size)));
 }
 
 int CUnitProcess::Terminate(int signal) {

@@ -65,6 +65,8 @@ public:
 private:
     // One line of the simulator's output without its newline; false at end of output or timeout.
     bool ReadLine(std::string& line);
+    // What the simulator wrote next, up to size bytes: the count, or <= 0 at end of output or timeout.
+    int ReadOutput(char* chunk, int size);
 
 #ifdef _WIN32
     std::unique_ptr<CWineCom> m_peer;

@@ -23,7 +23,9 @@
 //   k SIG  -> qarvex-unit gets the signal, unit modes
 // and, in the unit modes, "exit STATUS" once qarvex-unit ended (-1 when it did not exit normally). When
 // the test closes the second connection, the link goes and this program ends.
+#include "LineSpeed.h"
 #include <algorithm>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -101,33 +103,6 @@ std::string LinkComPort(const std::string& dosdevices, const std::string& device
     return "";
 }
 
-unsigned BaudRate(int fd) {
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        return 0;
-    }
-    switch (::cfgetospeed(&tio)) {
-    case B1200:
-        return 1200;
-    case B2400:
-        return 2400;
-    case B4800:
-        return 4800;
-    case B9600:
-        return 9600;
-    case B19200:
-        return 19200;
-    case B38400:
-        return 38400;
-    case B57600:
-        return 57600;
-    case B115200:
-        return 115200;
-    default:
-        return 0;
-    }
-}
-
 int ServeLine(int data, int words, const std::string& dosdevices, bool keepSlave, int only) {
     int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -189,7 +164,7 @@ int ServeLine(int data, int words, const std::string& dosdevices, bool keepSlave
                 break;
             }
             if (word == 'b') {
-                open = SendLine(words, std::to_string(master >= 0 ? BaudRate(master) : 0));
+                open = SendLine(words, std::to_string(master >= 0 ? LineSpeedOf(master) : 0));
             } else if (word == 'c') {
                 if (master >= 0) {
                     ::close(master);
