@@ -3,6 +3,7 @@
 #include "PortNames.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <iterator>
@@ -365,7 +366,10 @@ void CSerialControl::SetOutput(const QByteArray& bytes) {
 }
 
 void CSerialControl::FinishOutput(int timeoutMs) {
-    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && m_port.waitForBytesWritten(timeoutMs)) {
+    // One limit for the whole wait: each wait may see only part of the bytes go.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && !deadline.hasExpired() &&
+           m_port.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
     }
 }
 
